@@ -1,0 +1,17 @@
+CREATE TABLE Package (ID INTEGER PRIMARY KEY, [Name] TEXT, Phase TEXT, District TEXT);
+CREATE TABLE Sections (ID INTEGER PRIMARY KEY, PackageID INTEGER, Description TEXT, Title TEXT, DesignID INTEGER DEFAULT 1);
+CREATE TABLE Initial (ID INTEGER PRIMARY KEY AUTOINCREMENT, SectionID INTEGER, Chainage REAL, Offset REAL, [Level] REAL);
+CREATE TABLE Executed (ID INTEGER PRIMARY KEY AUTOINCREMENT, SectionID INTEGER, Chainage REAL, Offset REAL, [Level] REAL, Bank REAL);
+CREATE TABLE DesignLevels (Chainage REAL, [Level] REAL, ID INTEGER PRIMARY KEY AUTOINCREMENT, SectionID INTEGER);
+CREATE TABLE DesignDetails (Chainage REAL, BW REAL, FSD REAL, FB REAL, SSI REAL, TW REAL, SRS_LEFT REAL, SRS_RIGHT REAL, ID INTEGER PRIMARY KEY AUTOINCREMENT, SectionID INTEGER);
+CREATE TABLE Outlets (ID INTEGER PRIMARY KEY AUTOINCREMENT, SectionID INTEGER, Chainage REAL);
+CREATE TABLE DesignQty (SectionID INTEGER, Chainage REAL, AreaCut REAL, AreaFill REAL);
+CREATE TABLE DesignExp (DesignID INTEGER, Serial INTEGER, LCR TEXT, Offset TEXT, Value TEXT);
+CREATE TABLE QtyDefine (DesignID INTEGER, ColNo INTEGER, QType TEXT, StartOffset TEXT, EndOffset TEXT, LRB TEXT);
+CREATE TABLE DesignList (ID INTEGER PRIMARY KEY, [Name] TEXT);
+CREATE INDEX ixInitial ON Initial (SectionID, Chainage, Offset);
+CREATE INDEX ixExecuted ON Executed (SectionID, Chainage, Offset);
+CREATE INDEX ixDesignLevels ON DesignLevels (SectionID, Chainage);
+CREATE INDEX ixDesignDetails ON DesignDetails (SectionID, Chainage);
+CREATE INDEX ixDesignQty ON DesignQty (SectionID, Chainage);
+CREATE INDEX ixSections ON Sections (PackageID);

@@ -1,0 +1,7 @@
+#include "app/core/ApplicationState.h"
+
+ApplicationState& ApplicationState::instance()
+{
+    static ApplicationState state;
+    return state;
+}

@@ -1,0 +1,83 @@
+#include "cli/CliSupport.h"
+
+#include "db/Credentials.h"
+#include "db/Database.h"
+
+#include <QMap>
+#include <QTextStream>
+
+#include <cstdio>
+
+void StderrErrorSink::ShowError(const QString& message)
+{
+    ++m_count;
+    printError(message);
+}
+
+void printError(const QString& text)
+{
+    std::fputs((text + u'\n').toUtf8().constData(), stderr);
+}
+
+void printLine(const QString& text)
+{
+    std::fputs((text + u'\n').toUtf8().constData(), stdout);
+}
+
+bool CliOptions::parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flags,
+                       QString* error)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (!a.startsWith(QLatin1String("--"))) {
+            m_positional << a;
+            continue;
+        }
+        const QString name = a.mid(2);
+        if (flags.contains(name)) {
+            m_flags << name;
+        } else if (valueOptions.contains(name)) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("option %1 needs a value").arg(a);
+                return false;
+            }
+            m_values.insert(name, args.at(++i));
+        } else {
+            *error = QStringLiteral("unknown option %1").arg(a);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CliOptions::intValue(const QString& name, int fallback, int* out, QString* error) const
+{
+    if (!m_values.contains(name)) {
+        *out = fallback;
+        return true;
+    }
+    bool ok = false;
+    *out = m_values.value(name).toInt(&ok);
+    if (!ok)
+        *error = QStringLiteral("--%1 takes a whole number").arg(name);
+    return ok;
+}
+
+bool CliOptions::doubleValue(const QString& name, double* out, QString* error) const
+{
+    bool ok = false;
+    *out = m_values.value(name).toDouble(&ok);
+    if (!ok)
+        *error = QStringLiteral("--%1 takes a number").arg(name);
+    return ok;
+}
+
+bool openProject(Database& db, const QString& path)
+{
+    QString password, error;
+    if (!Credentials::databasePassword(&password, &error) || !db.open(path, password, &error)) {
+        printError(error);
+        return false;
+    }
+    return true;
+}

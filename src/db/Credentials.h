@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The protected store of DatabasePassword: the file "credentials" beside the
+// settings file ($XDG_CONFIG_HOME/Orvelta/credentials), one line
+// "DatabasePassword=...", readable by its owner only (as ssh keys and pgpass
+// files are). The password is never logged, shown or written back.
+class Credentials {
+public:
+    static QString filePath();
+
+    // Reads DatabasePassword. On failure returns false and sets *error to a
+    // message that names the file and the fix (never the password).
+    static bool databasePassword(QString* password, QString* error);
+
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "db/Statement.h"
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+
+// The one connection to the project database (cnProject): a SQLCipher file
+// keyed with DatabasePassword. Statements are written in the old dialect and
+// translated before they are prepared (TranslateSql).
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens path with password. Refuses a missing or empty file before keying
+    // (SQLCipher would otherwise create a new database), and reads the schema
+    // right after keying so that a wrong password is found at once. On failure
+    // returns false, leaves the file unchanged and sets *error.
+    bool open(const QString& path, const QString& password, QString* error);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+
+    Statement prepare(const QString& sql) const;
+    void execute(const QString& sql) const;           // runs one statement; throws DbError
+    QVariant scalar(const QString& sql) const;        // first column of the first row; null when none
+    int changes() const;                              // rows changed by the last statement
+
+    // Explicit transactions, used only where a run writes many computed
+    // rows at once (a quantity run's areas, a sheet's save of many rows).
+    void begin() const;
+    void commit() const;
+    void rollback() const;
+
+    sqlite3* handle() const { return m_db; }
+
+    // Creates a new, empty, keyed database file; used by create-db only.
+    bool create(const QString& path, const QString& password, QString* error);
+
+private:
+    bool keyAndCheck(const QString& password, QString* error);
+    bool configure(QString* error);
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+};
+
+// Ends a transaction on scope exit: rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(const Database& db) : m_db(db) { m_db.begin(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    const Database& m_db;
+    bool m_open = true;
+};

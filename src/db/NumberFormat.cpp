@@ -1,0 +1,66 @@
+#include "db/NumberFormat.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdio>
+
+namespace NumberFormat {
+
+QString GeneralText(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (value == 0.0)
+        return QStringLiteral("0");
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*G", digits, value);
+    QString text = QString::fromLatin1(buffer);
+    // printf writes "1E-05" as "1E-05" already, but may write three exponent
+    // digits ("1E+100"); the old format uses at least two, which printf keeps.
+    return text;
+}
+
+double ToSingle(double value)
+{
+    const float f = static_cast<float>(value);
+    if (!std::isfinite(f))
+        return value;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.7G", double(f));
+    return std::strtod(buffer, nullptr);
+}
+
+QString SingleText(double value)
+{
+    return GeneralText(ToSingle(value), 7);
+}
+
+QString LongText(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString FixedText(double value, int decimals)
+{
+    return QLocale::system().toString(value, 'f', decimals);
+}
+
+bool ToInteger16(double value, int* result)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double rounded = std::nearbyint(value); // default rounding mode: halves to even
+    if (rounded < -32768.0 || rounded > 32767.0)
+        return false;
+    *result = int(rounded);
+    return true;
+}
+
+double RoundHalfEven(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::nearbyint(value * scale) / scale;
+}
+
+} // namespace NumberFormat

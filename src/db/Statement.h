@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement on the project connection. Values are bound by
+// position (1-based, as SQLite counts); columns are read by position (0-based)
+// or by name. Every failing sqlite3_* call throws DbError.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, double value);
+    Statement& bind(int index, qint64 value);
+    Statement& bind(int index, int value) { return bind(index, qint64(value)); }
+    Statement& bind(int index, const QString& value);
+    Statement& bindNull(int index);
+    // Binds a QVariant by its type: null, integer, floating point or text.
+    Statement& bind(int index, const QVariant& value);
+
+    // Advances to the next row; false when there are no more rows.
+    bool step();
+    // Runs a statement that returns no rows (or ignores them).
+    void run();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // Declared type of a column taken straight from a table, upper case; "" otherwise.
+    QString columnDeclType(int column) const;
+    int columnIndex(const QString& name) const; // -1 when absent (case-insensitive)
+    bool isNull(int column) const;
+    double columnDouble(int column) const;
+    qint64 columnInt64(int column) const;
+    QString columnText(int column) const;
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+
+private:
+    [[noreturn]] void fail(int rc) const;
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/core/ErrorSink.h"
+#include "app/core/Prompt.h"
+#include "db/Database.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A temporary XDG_CONFIG_HOME with a credentials file, so that no test
+// touches the user's settings or password. Create one before anything reads
+// settings or credentials; it stays for the life of the test executable.
+class TestEnvironment {
+public:
+    static const QString& configHome();
+    static QString password() { return QStringLiteral("Test-Pw-42"); }
+    // A folder for project files, emptied at exit.
+    static QString tempPath(const QString& name);
+};
+
+// A project database in a temporary folder: the empty schema, optionally
+// the sample project, and any fixture SQL on top.
+class TestProject {
+public:
+    explicit TestProject(bool sample = false, const QString& fixtureSql = QString());
+    Database& db() { return m_db; }
+    const QString& path() const { return m_path; }
+    // Runs several statements separated by ";" (fixture SQL text).
+    void run(const QString& sql);
+
+private:
+    QString m_path;
+    Database m_db;
+};
+
+// Records ShowError messages.
+class RecordingErrorSink : public ErrorSink {
+public:
+    void ShowError(const QString& message) override { messages << message; }
+    QStringList messages;
+};
+
+// Answers message and input boxes from a script, and records what was asked.
+class ScriptedPrompt : public Prompt {
+public:
+    QList<Answer> answers;   // next answers to message boxes (Ok when empty)
+    QStringList inputs;      // next answers to input boxes ("" = cancel when empty)
+    QStringList asked;       // texts of every box shown, in order
+    QStringList titles;
+    QList<Icon> icons;
+
+    Answer message(const QString& text, const QString& title, Icon icon, Buttons) override
+    {
+        asked << text;
+        titles << title;
+        icons << icon;
+        return answers.isEmpty() ? Answer::Ok : answers.takeFirst();
+    }
+    QString input(const QString& text, const QString& title, const QString&) override
+    {
+        asked << text;
+        titles << title;
+        icons << Icon::None;
+        return inputs.isEmpty() ? QString() : inputs.takeFirst();
+    }
+};
