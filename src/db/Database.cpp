@@ -51,7 +51,10 @@ bool Database::open(const QString& path, const QString& password, QString* error
         *error = describeOpenFailure(path, QStringLiteral("the file is empty or not a project database."));
         return false;
     }
-    const bool writable = info.isWritable();
+    // A file without any write permission is read-only for us even when the
+    // operating system would let this user (root) write it.
+    const QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const bool writable = info.isWritable() && (info.permissions() & anyWrite);
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {

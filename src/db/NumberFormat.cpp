@@ -15,10 +15,7 @@ QString GeneralText(double value, int digits)
         return QStringLiteral("0");
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*G", digits, value);
-    QString text = QString::fromLatin1(buffer);
-    // printf writes "1E-05" as "1E-05" already, but may write three exponent
-    // digits ("1E+100"); the old format uses at least two, which printf keeps.
-    return text;
+    return QString::fromLatin1(buffer);
 }
 
 double ToSingle(double value)
@@ -43,7 +40,11 @@ QString LongText(qint64 value)
 
 QString FixedText(double value, int decimals)
 {
-    return QLocale::system().toString(value, 'f', decimals);
+    // The regional decimal separator, without grouping, so that a displayed
+    // value can be typed back as it stands.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
 }
 
 bool ToInteger16(double value, int* result)

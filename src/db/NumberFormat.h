@@ -22,7 +22,8 @@ QString SingleText(double value);
 // A Long (IDs): plain decimal digits with a leading "-" when negative.
 QString LongText(qint64 value);
 
-// A displayed number: fixed count of decimals in the regional number format.
+// A displayed number: fixed count of decimals, the regional decimal separator
+// (of the default QLocale), no grouping.
 QString FixedText(double value, int decimals);
 
 // Rounds to a 16-bit integer with halves to the even neighbour; false when

@@ -1,0 +1,257 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "db/CleanOrphans.h"
+#include "db/DbError.h"
+#include "db/GetNextID.h"
+#include "db/NumberFormat.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QString writeFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = TestEnvironment::tempPath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+// A plain (unencrypted) SQLite file, made with the engine itself.
+QString plainSqliteFile()
+{
+    const QString path = TestEnvironment::tempPath(QStringLiteral("plain.db"));
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK)
+        sqlite3_exec(db, "CREATE TABLE t (x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+// The cascade fixture: two packages, three sections, a row of every
+// section-level table for each section.
+QString cascadeFixture()
+{
+    QString sql = QStringLiteral(
+        "INSERT INTO Package (ID, [Name]) VALUES (1, 'P1');"
+        "INSERT INTO Package (ID, [Name]) VALUES (2, 'P2');"
+        "INSERT INTO Sections (ID, PackageID) VALUES (10, 1);"
+        "INSERT INTO Sections (ID, PackageID) VALUES (11, 1);"
+        "INSERT INTO Sections (ID, PackageID) VALUES (20, 2);");
+    for (int section : {10, 11, 20}) {
+        const QString s = QString::number(section);
+        sql += QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (%1, 0, 0, 100);"
+                              "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES (%1, 0, 0, 100);"
+                              "INSERT INTO DesignLevels (SectionID, Chainage, [Level]) VALUES (%1, 0, 100);"
+                              "INSERT INTO DesignDetails (SectionID, Chainage, BW) VALUES (%1, 0, 6);"
+                              "INSERT INTO DesignQty (SectionID, Chainage) VALUES (%1, 0);"
+                              "INSERT INTO Outlets (SectionID, Chainage) VALUES (%1, 0);")
+                   .arg(s);
+    }
+    return sql;
+}
+
+const QStringList kSectionTables = {"Initial", "Executed", "DesignLevels", "DesignDetails", "DesignQty", "Outlets"};
+
+QList<int> sectionIdsIn(const Database& db, const QString& table)
+{
+    QList<int> ids;
+    Statement st = db.prepare(QStringLiteral("SELECT DISTINCT SectionID FROM %1 ORDER BY SectionID").arg(table));
+    while (st.step())
+        ids << int(st.columnInt64(0));
+    return ids;
+}
+
+} // namespace
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusesFilesItCannotOpen_data();
+    void refusesFilesItCannotOpen();
+    void reportsAFileLockedByAnotherProgram();
+    void refusesAReadOnlyFile();
+    void getNextId_data();
+    void getNextId();
+    void cleanOrphansAfterDeletingAPackage();
+    void cleanOrphansAfterDeletingASection();
+    void singleValueSelectsItsOwnRow_data();
+    void singleValueSelectsItsOwnRow();
+    void failedStatementReportsTheEngineMessage();
+};
+
+void DatabaseTest::refusesFilesItCannotOpen_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("reason");
+
+    const TestProject project;
+    const QString keyed = project.path();
+    QTest::newRow("wrong password") << keyed << "not-the-password" << "wrong password or not a project database";
+    QTest::newRow("text file") << writeFile("notes.mdb", QByteArray("just some notes\n").repeated(400))
+                               << TestEnvironment::password() << "wrong password or not a project database";
+    QTest::newRow("plain sqlite file") << plainSqliteFile() << TestEnvironment::password()
+                                       << "wrong password or not a project database";
+    QTest::newRow("empty file") << writeFile("empty.mdb", QByteArray()) << TestEnvironment::password()
+                                << "empty";
+    QTest::newRow("missing file") << TestEnvironment::tempPath("missing.mdb") << TestEnvironment::password()
+                                  << "does not exist";
+}
+
+void DatabaseTest::refusesFilesItCannotOpen()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, password);
+    QFETCH(QString, reason);
+    const QByteArray before = fileHash(path);
+    Database db;
+    QString error;
+    QVERIFY(!db.open(path, password, &error));
+    QVERIFY(!db.isOpen());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY(!error.contains(TestEnvironment::password()));
+    QCOMPARE(fileHash(path), before); // the file is never changed
+    QCOMPARE(QFile::exists(path), !before.isNull());
+}
+
+void DatabaseTest::reportsAFileLockedByAnotherProgram()
+{
+    TestProject project;
+    const QString path = project.path();
+    // Another connection holds an exclusive lock, as another program would.
+    Database other;
+    QString error;
+    QVERIFY(other.open(path, TestEnvironment::password(), &error));
+    other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    other.execute(QStringLiteral("INSERT INTO Package (ID) VALUES (5)"));
+
+    Database db;
+    QVERIFY(!db.open(path, TestEnvironment::password(), &error));
+    QVERIFY2(error.contains(QStringLiteral("locked by another program")), qPrintable(error));
+
+    other.rollback();
+    QVERIFY(db.open(path, TestEnvironment::password(), &error));
+}
+
+void DatabaseTest::refusesAReadOnlyFile()
+{
+    QString path;
+    {
+        TestProject project(true);
+        path = project.path();
+    }
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray before = fileHash(path);
+    Database db;
+    QString error;
+    QVERIFY(!db.open(path, TestEnvironment::password(), &error));
+    QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
+    QCOMPARE(fileHash(path), before);
+}
+
+void DatabaseTest::getNextId_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("empty table") << "" << 1;
+    QTest::newRow("gaps are not reused")
+        << "INSERT INTO Package (ID) VALUES (1); INSERT INTO Package (ID) VALUES (2); INSERT INTO Package (ID) VALUES (7)"
+        << 8;
+}
+
+void DatabaseTest::getNextId()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, expected);
+    TestProject project(false, fixture);
+    QCOMPARE(GetNextID(project.db(), QStringLiteral("Package")), expected);
+}
+
+void DatabaseTest::cleanOrphansAfterDeletingAPackage()
+{
+    TestProject project(false, cascadeFixture());
+    project.db().execute(QStringLiteral("DELETE * FROM Package WHERE ID=1"));
+    CleanOrphans(project.db(), DeletedRows::Packages);
+
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 1);
+    QCOMPARE(sectionIdsIn(project.db(), QStringLiteral("Initial")), QList<int>{20});
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("20"));
+    for (const QString& table : kSectionTables)
+        QCOMPARE(sectionIdsIn(project.db(), table), QList<int>{20});
+}
+
+void DatabaseTest::cleanOrphansAfterDeletingASection()
+{
+    TestProject project(false, cascadeFixture());
+    project.db().execute(QStringLiteral("DELETE * FROM Sections WHERE ID=10"));
+    CleanOrphans(project.db(), DeletedRows::Sections);
+
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(),
+             QStringLiteral("11,20"));
+    for (const QString& table : kSectionTables)
+        QCOMPARE(sectionIdsIn(project.db(), table), (QList<int>{11, 20}));
+}
+
+void DatabaseTest::singleValueSelectsItsOwnRow_data()
+{
+    QTest::addColumn<double>("chainage");
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("1.1 + 0.1 from arithmetic") << 1.1 + 0.1;
+    QTest::newRow("0.02") << 0.02;
+    QTest::newRow("12.346") << 12.346;
+    QTest::newRow("float 0.1") << double(0.1f);
+}
+
+void DatabaseTest::singleValueSelectsItsOwnRow()
+{
+    QFETCH(double, chainage);
+    TestProject project;
+    Statement insert = project.db().prepare(
+        QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, ?, 0, 100)"));
+    insert.bind(1, NumberFormat::ToSingle(chainage)).run();
+
+    // Read back, then written into SQL text as the program writes Singles.
+    const double stored = project.db().scalar(QStringLiteral("SELECT Chainage FROM Initial")).toDouble();
+    const QString sql = QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1 AND Chainage=")
+        + NumberFormat::SingleText(stored);
+    QCOMPARE(project.db().scalar(sql).toInt(), 1);
+    // The same value computed afresh also selects it.
+    QCOMPARE(project.db()
+                 .scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=") + NumberFormat::SingleText(chainage))
+                 .toInt(),
+             1);
+}
+
+void DatabaseTest::failedStatementReportsTheEngineMessage()
+{
+    TestProject project;
+    try {
+        project.db().execute(QStringLiteral("SELECT NoSuchColumn FROM Initial"));
+        QFAIL("a statement on a missing column succeeded");
+    } catch (const DbError& e) {
+        QVERIFY2(e.description().contains(QStringLiteral("NoSuchColumn")), qPrintable(e.description()));
+    }
+}
+
+ORVELTA_TEST(DatabaseTest)
+#include "DatabaseTest.moc"

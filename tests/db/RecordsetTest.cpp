@@ -1,0 +1,147 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "db/DbError.h"
+#include "db/NumberFormat.h"
+#include "db/Recordset.h"
+
+#include <QTest>
+
+namespace {
+
+const char* const kPackages =
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'Main Canal', '2024', 'North');"
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (2, 'Branch', '2025', 'South');"
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (3, 'Canal''s End', '2025', 'North');"
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (4, NULL, '2026', 'East')";
+
+} // namespace
+
+class RecordsetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void navigatesLikeAClientCursor();
+    void findsByValue();
+    void filtersAndRejectsBadFilters();
+    void requerySeesNewRows();
+    void writesARowBackByItsId();
+    void refusedWriteIsReported();
+};
+
+void RecordsetTest::navigatesLikeAClientCursor()
+{
+    TestProject project(false, kPackages);
+    Recordset rs;
+    rs.open(project.db(), QStringLiteral("SELECT * FROM Package ORDER BY ID"));
+    QCOMPARE(rs.recordCount(), 4);
+    QCOMPARE(rs.fieldNames(), (QStringList{"ID", "Name", "Phase", "District"}));
+    QCOMPARE(rs.absolutePosition(), 1);
+    QVERIFY(!rs.bof() && !rs.eof());
+    QCOMPARE(rs.field(QStringLiteral("name")).toString(), QStringLiteral("Main Canal"));
+
+    rs.moveLast();
+    QCOMPARE(rs.absolutePosition(), 4);
+    QVERIFY(rs.field(1).isNull());
+    rs.moveNext();
+    QVERIFY(rs.eof());
+    QVERIFY_THROWS_EXCEPTION(DbError, rs.field(0));
+    QVERIFY_THROWS_EXCEPTION(DbError, rs.moveNext());
+
+    rs.setAbsolutePosition(2);
+    QCOMPARE(rs.field(0).toInt(), 2);
+    rs.movePrevious();
+    rs.movePrevious();
+    QVERIFY(rs.bof());
+    QCOMPARE(rs.absolutePosition(), 0);
+    QVERIFY_THROWS_EXCEPTION(DbError, rs.setAbsolutePosition(5));
+
+    Recordset empty;
+    empty.open(project.db(), QStringLiteral("SELECT * FROM Package WHERE ID=99"));
+    QVERIFY(empty.bof() && empty.eof());
+    QCOMPARE(empty.fieldCount(), 4);
+}
+
+void RecordsetTest::findsByValue()
+{
+    TestProject project(false, kPackages);
+    Recordset rs;
+    rs.open(project.db(), QStringLiteral("SELECT * FROM Package ORDER BY ID"));
+    QVERIFY(rs.find(QStringLiteral("ID"), 3));
+    QCOMPARE(rs.absolutePosition(), 3);
+    QVERIFY(rs.find(QStringLiteral("District"), QStringLiteral("north"), 1));
+    QCOMPARE(rs.field(0).toInt(), 3);
+    QVERIFY(!rs.find(QStringLiteral("ID"), 42));
+    QVERIFY(rs.eof());
+}
+
+void RecordsetTest::filtersAndRejectsBadFilters()
+{
+    TestProject project(false, kPackages);
+    Recordset rs;
+    rs.open(project.db(), QStringLiteral("SELECT * FROM Package ORDER BY ID"));
+    rs.setFilter(QStringLiteral("[District] = 'North' AND [Name] LIKE '%Canal%'"));
+    QCOMPARE(rs.recordCount(), 2);
+    rs.setFilter(QStringLiteral("[Name] = 'Canal''s End'"));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.field(0).toInt(), 3);
+
+    // Two terms without AND or OR: rejected, and the sheet keeps its rows.
+    QVERIFY_THROWS_EXCEPTION(DbError, rs.setFilter(QStringLiteral("[Name] = 'a'[Name] = 'b'")));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.filter(), QStringLiteral("[Name] = 'Canal''s End'"));
+
+    rs.setFilter(QString());
+    QCOMPARE(rs.recordCount(), 4);
+    QCOMPARE(rs.fieldType(0), QStringLiteral("INTEGER"));
+}
+
+void RecordsetTest::requerySeesNewRows()
+{
+    TestProject project(false, kPackages);
+    Recordset rs;
+    rs.open(project.db(), QStringLiteral("SELECT * FROM Package ORDER BY ID"));
+    project.db().execute(QStringLiteral("INSERT INTO Package (ID) VALUES (9)"));
+    QCOMPARE(rs.recordCount(), 4);
+    rs.requery();
+    QCOMPARE(rs.recordCount(), 5);
+}
+
+void RecordsetTest::writesARowBackByItsId()
+{
+    TestProject project(false,
+                        "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.5, -3, 101);"
+                        "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.5, 3, 102)");
+    Recordset rs;
+    rs.open(project.db(), QStringLiteral("SELECT * FROM Initial WHERE SectionID=1 ORDER BY Offset"));
+    const int level = rs.fieldIndex(QStringLiteral("Level"));
+    rs.setValue(1, level, 1.1 + 0.1);
+    rs.setValue(1, rs.fieldIndex(QStringLiteral("Offset")), QVariant());
+    QCOMPARE(rs.updateRow(1, QStringLiteral("Initial")), 1);
+
+    // Only that row changed; the REAL column holds the Single of the value.
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE ID=2")).toDouble(), 1.2);
+    QVERIFY(project.db().scalar(QStringLiteral("SELECT Offset FROM Initial WHERE ID=2")).isNull());
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE ID=1")).toDouble(), 101.0);
+}
+
+void RecordsetTest::refusedWriteIsReported()
+{
+    TestProject project(false, kPackages);
+    Recordset rs;
+    rs.open(project.db(), QStringLiteral("SELECT * FROM Package ORDER BY ID"));
+    project.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Package BEGIN "
+                                        "SELECT RAISE(ABORT, 'Package rows are locked'); END"));
+    rs.setValue(0, 1, QStringLiteral("Renamed"));
+    try {
+        rs.updateRow(0, QStringLiteral("Package"));
+        QFAIL("a refused write was reported as success");
+    } catch (const DbError& e) {
+        QCOMPARE(e.description(), QStringLiteral("Package rows are locked"));
+    }
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=1")).toString(),
+             QStringLiteral("Main Canal"));
+}
+
+ORVELTA_TEST(RecordsetTest)
+#include "RecordsetTest.moc"
