@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -40,6 +41,16 @@ int main(int argc, char* argv[])
     SampleProject::fillSample(db, options);
     const QString sql = QStringLiteral("SELECT * FROM Initial WHERE SectionID=1 ORDER BY Chainage, Offset");
 
+    // Each measurement starts on a fresh connection, as a sheet opened after
+    // start-up would.
+    const auto reopen = [&] {
+        db.close();
+        if (!db.open(path, QStringLiteral("bench"), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::exit(2);
+        }
+    };
+    reopen();
     QElapsedTimer timer;
     timer.start();
     qint64 rows = 0;
@@ -51,12 +62,16 @@ int main(int argc, char* argv[])
     }
     const double plainMs = timer.nsecsElapsed() / 1e6;
 
+    reopen();
     timer.restart();
     Recordset rs;
     rs.open(db, sql);
     const double recordsetMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    rs.requery();
+    const double requeryMs = timer.nsecsElapsed() / 1e6;
 
-    std::printf("rows %lld\nplain read %.1f ms\nrecordset open %.1f ms\nratio %.2f\n", rows, plainMs, recordsetMs,
-                recordsetMs / plainMs);
+    std::printf("rows %lld\nplain read %.1f ms\nrecordset open %.1f ms (ratio %.2f)\nrequery %.1f ms\n", rows,
+                plainMs, recordsetMs, recordsetMs / plainMs, requeryMs);
     return rs.recordCount() == rows ? 0 : 1;
 }

@@ -122,7 +122,14 @@ bool Database::keyAndCheck(const QString& password, QString* error)
 
 bool Database::configure(QString* error)
 {
-    const int rc = sqlite3_create_function(m_db, "jet_isnull", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+    // Pages are decrypted on every read from the file; a 64 MB page cache keeps
+    // a large section decrypted between a sheet's load and its requery.
+    int rc = sqlite3_exec(m_db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    rc = sqlite3_create_function(m_db, "jet_isnull", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                            nullptr, jetIsNull, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(m_db));
