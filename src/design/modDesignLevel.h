@@ -1,0 +1,98 @@
+#pragma once
+
+#include "design/DesignPoint.h"
+#include "design/DesignProfileRow.h"
+#include "design/QuantityDefinition.h"
+#include "design/modVariables.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class ApplicationState;
+class Database;
+class ErrorSink;
+class Prompt;
+
+// The design engine of one open project: the loaded design profile, the
+// centre-line design level at any chainage of the current section, and the
+// design template and quantity definitions of a chainage. It keeps the
+// variable table and two small caches between calls, so that a quantity run
+// visiting chainages in ascending order reads the database only when it
+// crosses into the next design-level bracket or design-details row.
+class modDesignLevel {
+public:
+    static constexpr int kTemplateSlots = 21;
+    static constexpr int kMaxQuantityDefinitions = 16;
+
+    struct DesignTemplate {
+        std::array<DesignPoint, kTemplateSlots> Left{};
+        std::array<DesignPoint, kTemplateSlots> Right{};
+        int LeftCount = 0;
+        int RightCount = 0;
+    };
+
+    modDesignLevel(const Database& db, const ApplicationState& state, ErrorSink& errors);
+
+    // Loads the profile of design 1. True when it could not be loaded (its
+    // message box already shown through prompt, title "Orvelta", exclamation
+    // icon); the caller then closes the database.
+    bool LoadDesignProfile(Prompt& prompt);
+
+    // Design level of the current section at chainage c; 0 after any reported
+    // problem. interpolated is false only when a DesignLevels row lies at c.
+    // quiet suppresses the insufficient-levels and unknown-error messages
+    // (never the Null-level message).
+    float DesignLevelAt(float c, bool& interpolated, bool quiet);
+
+    // Builds the design template of chainage c for centre-line level cl and
+    // reloads the quantity definitions. Returns false when it stopped early
+    // with a message (no template produced; counts left as the caller set
+    // them). lpOff..rpVal come in as the caller's values and go out as the
+    // last left and right points.
+    bool ComputeDesignTemplate(float c, float cl, float& lpOff, float& lpVal, float& rpOff, float& rpVal,
+                               DesignTemplate& out);
+
+    // Forces both caches to reload on their next use (PrepareQuantities).
+    void InvalidateCaches();
+
+    const QList<QuantityDefinition>& QuantityDefinitions() const { return m_quantityDefinitions; }
+    modVariables& Variables() { return m_variables; }
+    const modVariables& Variables() const { return m_variables; }
+    const QList<DesignProfileRow>& DesignProfile() const { return m_designProfile; }
+
+private:
+    // DesignLevelBracket: the last interpolation. Empty while either level is
+    // 0 or negative.
+    struct Bracket {
+        float LowerChainage = 0;
+        float UpperChainage = 0;
+        float LowerLevel = 0;
+        float UpperLevel = 0;
+        bool Reload = true;
+    };
+    // DesignDetailsRange: chainage of the DesignDetails row in force and of
+    // the next row (or the end of the section).
+    struct DetailsRange {
+        float Lower = -1;
+        float Upper = -1;
+        bool Reload = true;
+    };
+
+    enum class LevelLookup { Found, NullLevel, Missing };
+    LevelLookup levelAt(float chainage, float* level) const;
+    bool reloadDetailsRange(float c);
+    void reloadQuantityDefinitions(float c);
+    void report(float c, const QString& text) const;
+
+    const Database& m_db;
+    const ApplicationState& m_state;
+    ErrorSink& m_errors;
+    modVariables m_variables;
+    QList<DesignProfileRow> m_designProfile;
+    QList<QuantityDefinition> m_quantityDefinitions;
+    Bracket m_bracket;
+    DetailsRange m_range;
+    qint32 m_rangeSectionID = 0;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "design/DesignVariable.h"
+
+#include <QList>
+#include <QString>
+
+// The formula evaluator and its variable table. Formulas are reduced by
+// rewriting their text: variables are substituted, then each operator of
+// OperatorList is visited in turn, its occurrences from right to left, and
+// every operation is replaced in the text by its result until only a number
+// is left. That visiting order is the precedence and the associativity every
+// stored design profile was written against, so it is kept exactly.
+class modVariables {
+public:
+    static constexpr int kCapacity = 128;
+    // A nested reduction started after this many steps yields empty text.
+    static constexpr int kNestedStepLimit = 5000;
+    // No operator loop takes another step once this many have been taken.
+    static constexpr int kStepLimit = 22000;
+
+    modVariables();
+
+    // Empties the table and the error log (the error flag keeps its value).
+    void ResetVariables();
+    // Replaces the value of the entry named exactly `name`, or inserts a new
+    // entry after every entry whose name is at least as long. Returns false
+    // (and changes nothing) when a new entry would exceed kCapacity.
+    bool SetVariable(const QString& name, double value);
+    // The formula with every "$" + name (case-insensitive, table order)
+    // replaced by the value's text. No evaluation.
+    QString SubstituteVariables(const QString& formula) const;
+    // The value of the formula as a Single, or 0 when it fails (the
+    // substituted text is then appended to the log and the flag is set).
+    double EvaluateFormula(const QString& formula);
+    // Reduces `expression` in place and returns the final text.
+    QString ReduceExpression(QString& expression);
+
+    bool FormulaErrorFlag() const { return m_errorFlag; }
+    void ClearFormulaErrorFlag() { m_errorFlag = false; }
+    QString FormulaErrorLog() const { return m_errorLog; }
+
+    const QList<DesignVariable>& Variables() const { return m_variables; }
+    // The value of the entry named exactly `name`; false when absent.
+    bool VariableValue(const QString& name, float* value) const;
+
+    // Lenient number reading of operands and single parameters: optional
+    // sign, digits, at most one decimal point (a second point ends the
+    // number); anything else ends the number; no digits at all give 0.
+    static double LenientNumber(const QString& text);
+
+    // Number formats of the evaluator: a variable value (a Single, up to 7
+    // significant digits) and an intermediate result (a double, up to 15).
+    static QString VariableText(float value);
+    static QString ResultText(double value);
+
+private:
+    bool failFormula(const QString& substituted);
+
+    QString m_operatorList;
+    QList<DesignVariable> m_variables;
+    QString m_errorLog;
+    bool m_errorFlag = false;
+    int m_reductionSteps = 0;
+    // Set when an operation cannot give a finite number (division by zero
+    // and the like); the formula then fails instead of carrying inf or NaN.
+    bool m_invalidOperation = false;
+};
