@@ -1,5 +1,6 @@
 #include "cli/CliSupport.h"
 #include "cli/CmdCreateDb.h"
+#include "cli/CmdEval.h"
 
 #include <QCoreApplication>
 
@@ -10,7 +11,8 @@ namespace {
 
 const char* const kUsage =
     "usage: orvelta-cli COMMAND ...\n"
-    "  create-db FILE [--sample [--chainages N] [--points M] [--seed S]]\n";
+    "  create-db FILE [--sample [--chainages N] [--points M] [--seed S]]\n"
+    "  eval FORMULA [NAME=VALUE ...]\n";
 
 } // namespace
 
@@ -22,6 +24,7 @@ int main(int argc, char* argv[])
 
     static const std::map<QString, std::function<int(const QStringList&)>> commands = {
         {QStringLiteral("create-db"), CmdCreateDb},
+        {QStringLiteral("eval"), CmdEval},
     };
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || !commands.count(args.first())) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <string>
+
 // The formula evaluator and its variable table. Formulas are reduced by
 // rewriting their text: variables are substituted, then each operator of
 // OperatorList is visited in turn, its occurrences from right to left, and
@@ -44,21 +46,27 @@ public:
     // The value of the entry named exactly `name`; false when absent.
     bool VariableValue(const QString& name, float* value) const;
 
-    // Lenient number reading of operands and single parameters: optional
-    // sign, digits, at most one decimal point (a second point ends the
-    // number); anything else ends the number; no digits at all give 0.
+    // Lenient reading of a single value such as SubstituteVariables("$SRS_LEFT"):
+    // blanks around it ignored, optional sign, digits, at most one decimal
+    // point (a second point ends the number), an optional exponent part;
+    // reading stops at the first other character; no digits at all give 0.
     static double LenientNumber(const QString& text);
 
-    // Number formats of the evaluator: a variable value (a Single, up to 7
-    // significant digits) and an intermediate result (a double, up to 15).
+    // A variable value as it is written into a formula: the general format
+    // of a Single, up to 7 significant digits. Also the format of results.
     static QString VariableText(float value);
-    static QString ResultText(double value);
 
 private:
-    bool failFormula(const QString& substituted);
+    std::string reduce(std::string expression);
+    double failFormula(const QString& substituted);
 
     QString m_operatorList;
     QList<DesignVariable> m_variables;
+    // Beside each entry: its value's text and its case-folded name.
+    QList<QString> m_valueTexts;
+    QList<QString> m_foldedNames;
+    // No name is empty or holds a "$" (substitution can then take one pass).
+    bool m_plainNames = true;
     QString m_errorLog;
     bool m_errorFlag = false;
     int m_reductionSteps = 0;

@@ -1,0 +1,535 @@
+#include "design/modVariables.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+const QString kOperatorList = QStringLiteral("(^%/*-+#");
+
+// Digit counts of the `#` rounding accepted: a double carries no more than
+// 15 significant decimal digits, and a negative count has no meaning.
+constexpr int kMaxRoundingDigits = 15;
+
+bool isDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+bool isSign(char ch)
+{
+    return ch == '+' || ch == '-';
+}
+
+// printf's %.<digits>G: general format, trailing zeros dropped, exponent form
+// below 1E-04 and from 10^digits up, at least two exponent digits.
+QString generalText(double value, int digits)
+{
+    if (value == 0.0)
+        return QStringLiteral("0"); // also for -0, which would print as "-0"
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    for (char* p = buffer; p != result.ptr; ++p) {
+        if (*p == 'e')
+            *p = 'E';
+    }
+    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+}
+
+void appendGeneral(std::string& out, double value, int digits)
+{
+    if (value == 0.0) {
+        out += '0';
+        return;
+    }
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    for (char* p = buffer; p != result.ptr; ++p)
+        out += *p == 'e' ? 'E' : *p;
+}
+
+// For a number text that from_chars found out of range: true when it
+// overflows (its decimal magnitude is positive), false when it underflows.
+bool overflows(std::string_view text)
+{
+    std::size_t i = 0;
+    long long magnitude = 0;
+    bool seenPoint = false;
+    bool seenNonZero = false;
+    for (; i < text.size() && (isDigit(text[i]) || text[i] == '.'); ++i) {
+        if (text[i] == '.') {
+            seenPoint = true;
+        } else if (!seenNonZero) {
+            if (text[i] != '0') {
+                seenNonZero = true;
+                if (!seenPoint)
+                    magnitude = 1;
+            } else if (seenPoint) {
+                --magnitude;
+            }
+        } else if (!seenPoint) {
+            ++magnitude;
+        }
+    }
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool negative = false;
+        if (i < text.size() && isSign(text[i]))
+            negative = text[i++] == '-';
+        long long exponent = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            exponent = std::min<long long>(exponent * 10 + (text[i] - '0'), 1000000000LL);
+        magnitude += negative ? -exponent : exponent;
+    }
+    return magnitude > 0;
+}
+
+// Lenient operand reading: optional sign, digits, at most one decimal point.
+// Returns false when the digits name a number beyond the double range.
+bool lenientValue(std::string_view text, double* value)
+{
+    *value = 0;
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && isSign(text[i])) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t begin = i;
+    bool point = false;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        if (isDigit(text[i])) {
+            digits = true;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return true;
+    double magnitude = 0;
+    const auto result = std::from_chars(text.data() + begin, text.data() + i, magnitude, std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Underflow reads as 0; overflow cannot be carried as a number.
+        if (overflows(text.substr(begin, i - begin)))
+            return false;
+        magnitude = 0;
+    }
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// The final check of a reduction: optional sign, digits with an optional
+// decimal point, an optional exponent part, blanks allowed around it.
+bool strictNumber(std::string_view text, double* value)
+{
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
+    std::size_t i = b;
+    bool negative = false;
+    if (i < e && isSign(text[i])) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t mantissa = i;
+    bool digits = false;
+    while (i < e && isDigit(text[i])) {
+        ++i;
+        digits = true;
+    }
+    if (i < e && text[i] == '.') {
+        ++i;
+        while (i < e && isDigit(text[i])) {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return false;
+    if (i < e && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < e && isSign(text[i]))
+            ++i;
+        bool exponentDigits = false;
+        while (i < e && isDigit(text[i])) {
+            ++i;
+            exponentDigits = true;
+        }
+        if (!exponentDigits)
+            return false;
+    }
+    if (i != e)
+        return false;
+    double magnitude = 0;
+    const auto result = std::from_chars(text.data() + mantissa, text.data() + e, magnitude);
+    if (result.ec == std::errc::result_out_of_range) {
+        if (overflows(text.substr(mantissa, e - mantissa)))
+            return false;
+        magnitude = 0;
+    } else if (result.ec != std::errc() || result.ptr != text.data() + e) {
+        return false;
+    }
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// The four sign-folding passes, each a whole-text replacement scanning left
+// to right without overlaps: "+-" -> "-", "--" -> "+", "-+" -> "-", "++" -> "+".
+void foldSigns(std::string& text)
+{
+    bool anyPair = false;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (isSign(text[i]) && isSign(text[i - 1])) {
+            anyPair = true;
+            break;
+        }
+    }
+    if (!anyPair)
+        return;
+    static constexpr char kPasses[4][3] = {{'+', '-', '-'}, {'-', '-', '+'}, {'-', '+', '-'}, {'+', '+', '+'}};
+    std::string out;
+    for (const auto& pass : kPasses) {
+        out.clear();
+        out.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (i + 1 < text.size() && text[i] == pass[0] && text[i + 1] == pass[1]) {
+                out += pass[2];
+                ++i;
+            } else {
+                out += text[i];
+            }
+        }
+        text.swap(out);
+    }
+}
+
+bool sameNameAt(const QString& text, qsizetype at, const QString& foldedName)
+{
+    const qsizetype n = foldedName.size();
+    if (at + n > text.size())
+        return false;
+    const QChar* t = text.constData() + at;
+    const QChar* f = foldedName.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t a = t[i].unicode();
+        const char16_t b = f[i].unicode();
+        if (a == b)
+            continue;
+        if (a < 128) {
+            if (a >= 'A' && a <= 'Z' && char16_t(a + 32) == b)
+                continue;
+            return false;
+        }
+        if (t[i].toCaseFolded().unicode() != b)
+            return false;
+    }
+    return true;
+}
+
+// One operation on its two operands. false when it has no finite result
+// (division or remainder by zero, a power without a real value, overflow, a
+// rounding digit count out of range): the formula then fails.
+bool operate(char op, double left, double right, std::string& result)
+{
+    result.clear();
+    double value = 0;
+    switch (op) {
+    case '^':
+        value = std::pow(left, right);
+        break;
+    case '%': {
+        const double a = std::nearbyint(left); // halves to the even neighbour
+        const double b = std::nearbyint(right);
+        if (b == 0)
+            return false;
+        value = std::fmod(a, b); // sign of the dividend, as integer division leaves it
+        if (!std::isfinite(value))
+            return false;
+        if (value == 0) {
+            result = "0";
+            return true;
+        }
+        char buffer[400];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+        result.assign(buffer, r.ptr);
+        return true;
+    }
+    case '/':
+        if (right == 0)
+            return false;
+        value = left / right;
+        break;
+    case '*':
+        value = left * right;
+        break;
+    case '-':
+        value = left - right;
+        break;
+    case '+':
+        value = left + right;
+        break;
+    case '#': {
+        const double digits = std::nearbyint(right);
+        if (digits < 0 || digits > kMaxRoundingDigits)
+            return false;
+        const double scale = std::pow(10.0, digits);
+        const double scaled = left * scale;
+        // From 2^52 up a double has no fractional part left to round.
+        value = std::fabs(scaled) >= 4503599627370496.0 ? left : std::nearbyint(scaled) / scale;
+        break;
+    }
+    default:
+        return false;
+    }
+    if (!std::isfinite(value))
+        return false;
+    appendGeneral(result, value, 15);
+    return true;
+}
+
+} // namespace
+
+// The reducer works on the UTF-8 bytes of the formula: every character it
+// acts on is ASCII, and the bytes of any other character can never be taken
+// for a digit, a sign or an operator.
+std::string modVariables::reduce(std::string e)
+{
+    if (m_reductionSteps > kNestedStepLimit)
+        return std::string();
+    ++m_reductionSteps;
+    std::string result;
+    for (const QChar opChar : std::as_const(m_operatorList)) {
+        const char op = char(opChar.unicode());
+        std::size_t pos = e.size() + 1; // 1-based, as the operator position is counted
+        while (pos > 1 && m_reductionSteps < kStepLimit) {
+            ++m_reductionSteps;
+            foldSigns(e);
+            const std::size_t found = e.rfind(op);
+            pos = found == std::string::npos ? 0 : found + 1;
+            if (op == '(' && pos >= 1) {
+                const std::size_t close = e.find(')', found);
+                if (close == std::string::npos) {
+                    m_invalidOperation = true; // a "(" without a later ")"
+                    return e;
+                }
+                if (close == found + 1) {
+                    m_invalidOperation = true; // "()" has no value
+                    return e;
+                }
+                const std::string inner = reduce(e.substr(found + 1, close - found - 1));
+                if (m_invalidOperation)
+                    return e;
+                e.replace(found, close - found + 1, inner);
+                continue;
+            }
+            if (pos <= 1)
+                break; // an operator in the first position is a sign
+            // Left operand: digits and points before the operator, with the
+            // sign before them when that sign does not follow a digit.
+            std::size_t start = found;
+            while (start > 0 && (isDigit(e[start - 1]) || e[start - 1] == '.'))
+                --start;
+            if (start > 0 && isSign(e[start - 1]) && (start == 1 || !isDigit(e[start - 2])))
+                --start;
+            // Right operand: an optional sign, then digits and points.
+            std::size_t end = found + 1;
+            if (end < e.size() && isSign(e[end]))
+                ++end;
+            while (end < e.size() && (isDigit(e[end]) || e[end] == '.'))
+                ++end;
+            double left = 0;
+            double right = 0;
+            if (!lenientValue(std::string_view(e).substr(start, found - start), &left)
+                || !lenientValue(std::string_view(e).substr(found + 1, end - found - 1), &right)
+                || !operate(op, left, right, result)) {
+                m_invalidOperation = true;
+                return e;
+            }
+            e.replace(start, end - start, result);
+        }
+    }
+    return e;
+}
+
+modVariables::modVariables()
+{
+    ResetVariables();
+}
+
+void modVariables::ResetVariables()
+{
+    m_operatorList = kOperatorList;
+    m_variables.clear();
+    m_valueTexts.clear();
+    m_foldedNames.clear();
+    m_plainNames = true;
+    m_errorLog.clear();
+}
+
+bool modVariables::SetVariable(const QString& name, double value)
+{
+    const float single = float(value);
+    for (qsizetype i = 0; i < m_variables.size(); ++i) {
+        if (m_variables[i].Name == name) {
+            m_variables[i].Value = single;
+            m_valueTexts[i] = VariableText(single);
+            return true;
+        }
+    }
+    if (m_variables.size() >= kCapacity)
+        return false;
+    // After every entry whose name is at least as long: longest first, and
+    // among equal lengths the earlier definition first.
+    qsizetype at = 0;
+    while (at < m_variables.size() && m_variables[at].Name.size() >= name.size())
+        ++at;
+    m_variables.insert(at, DesignVariable{name, single});
+    m_valueTexts.insert(at, VariableText(single));
+    m_foldedNames.insert(at, name.toCaseFolded());
+    if (name.isEmpty() || name.contains(QLatin1Char('$')))
+        m_plainNames = false;
+    return true;
+}
+
+bool modVariables::VariableValue(const QString& name, float* value) const
+{
+    for (const DesignVariable& v : m_variables) {
+        if (v.Name == name) {
+            *value = v.Value;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString modVariables::SubstituteVariables(const QString& formula) const
+{
+    if (!m_plainNames) {
+        // A name that is empty or holds a "$" can overlap the others'
+        // matches, so the entries are replaced one after the other.
+        QString text = formula;
+        for (qsizetype i = 0; i < m_variables.size(); ++i)
+            text.replace(QLatin1Char('$') + m_variables[i].Name, m_valueTexts[i], Qt::CaseInsensitive);
+        return text;
+    }
+    // With plain names every "$" of the formula is taken by the first entry,
+    // in table order, whose name follows it; one pass gives the result of
+    // replacing the entries one after the other.
+    const qsizetype firstDollar = formula.indexOf(QLatin1Char('$'));
+    if (firstDollar < 0 || m_variables.isEmpty())
+        return formula;
+    QString out;
+    out.reserve(formula.size() + 32);
+    out.append(QStringView(formula).left(firstDollar));
+    qsizetype i = firstDollar;
+    while (i < formula.size()) {
+        const QChar ch = formula.at(i);
+        if (ch != QLatin1Char('$')) {
+            out.append(ch);
+            ++i;
+            continue;
+        }
+        bool replaced = false;
+        for (qsizetype k = 0; k < m_foldedNames.size(); ++k) {
+            if (sameNameAt(formula, i + 1, m_foldedNames[k])) {
+                out.append(m_valueTexts[k]);
+                i += 1 + m_foldedNames[k].size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            out.append(ch);
+            ++i;
+        }
+    }
+    return out;
+}
+
+double modVariables::EvaluateFormula(const QString& formula)
+{
+    const QString substituted = SubstituteVariables(formula);
+    m_reductionSteps = 0;
+    m_invalidOperation = false;
+    // An "E" can only be an exponent form or an unknown name: both fail.
+    if (substituted.contains(QLatin1Char('E'), Qt::CaseInsensitive))
+        return failFormula(substituted);
+    const std::string reduced = reduce(substituted.toStdString());
+    double value = 0;
+    if (m_invalidOperation || !strictNumber(reduced, &value))
+        return failFormula(substituted);
+    const float single = float(value);
+    if (!std::isfinite(single))
+        return failFormula(substituted); // beyond the range of a Single
+    return single;
+}
+
+QString modVariables::ReduceExpression(QString& expression)
+{
+    m_invalidOperation = false;
+    expression = QString::fromStdString(reduce(expression.toStdString()));
+    return expression;
+}
+
+double modVariables::failFormula(const QString& substituted)
+{
+    m_errorLog += QStringLiteral("\r\n") + substituted;
+    m_errorFlag = true;
+    return 0;
+}
+
+double modVariables::LenientNumber(const QString& text)
+{
+    const std::string bytes = text.trimmed().toStdString();
+    std::size_t i = 0;
+    if (i < bytes.size() && isSign(bytes[i]))
+        ++i;
+    bool point = false;
+    bool digits = false;
+    for (; i < bytes.size(); ++i) {
+        if (isDigit(bytes[i]))
+            digits = true;
+        else if (bytes[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return 0;
+    // An exponent part counts only when digits follow it.
+    if (i < bytes.size() && (bytes[i] == 'E' || bytes[i] == 'e')) {
+        std::size_t j = i + 1;
+        if (j < bytes.size() && isSign(bytes[j]))
+            ++j;
+        const std::size_t exponentDigits = j;
+        while (j < bytes.size() && isDigit(bytes[j]))
+            ++j;
+        if (j > exponentDigits)
+            i = j;
+    }
+    double value = 0;
+    if (!strictNumber(std::string_view(bytes).substr(0, i), &value))
+        return 0;
+    return value;
+}
+
+QString modVariables::VariableText(float value)
+{
+    if (!std::isfinite(value)) {
+        // Letters stay in the text through every reduction, so a formula
+        // using such a value fails instead of computing with it.
+        return std::isnan(value) ? QStringLiteral("NAN") : value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    }
+    return generalText(double(value), 7);
+}
