@@ -1,0 +1,231 @@
+#include "quantity/ComputeAreaTable.h"
+
+#include "quantity/IntersectLines.h"
+#include "quantity/SingleValue.h"
+
+#include <algorithm>
+
+namespace {
+
+static_assert(AreaDetailTable::kRows >= 2 * (2 * HalfSection::kRows - 1),
+              "the table holds both half-sections and a crossing row between every pair of rows");
+
+enum Column {
+    kOffset = 0,
+    kGround = 1,
+    kDesign = 2,
+    kExecuted = 3,
+    kCutDepth = 4,
+    kFillDepth = 5,
+    kCutAverage = 6,
+    kFillAverage = 7,
+    kWidth = 8,
+    kCutArea = 9,
+    kFillArea = 10,
+    kExecCutDepth = 11,
+    kExecFillDepth = 12,
+    kExecCutAverage = 13,
+    kExecFillAverage = 14,
+    kExecCutArea = 15,
+    kExecFillArea = 16,
+    kCutWithin = 17,
+    kFillWithin = 18,
+};
+
+constexpr int kMaxSlot = 42;
+constexpr int kMaxDefinitions = 16;
+
+// A quantity definition with its texts decided once per cross-section.
+struct Definition {
+    int column = 0;
+    bool cut = false;
+    bool left = false;
+    bool right = false;
+    float start = 0;
+    float end = 0;
+};
+
+int sign(float v)
+{
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+double interpolate(float x, float x1, float y1, float x2, float y2)
+{
+    return y1 + (double(y2) - y1) * (double(x) - x1) / (double(x2) - x1);
+}
+
+void writeLevels(AreaDetailTable& table, int t, float offset, float ground, float design, float executed)
+{
+    table.set(t, kOffset, SingleValue(offset));
+    if (ground > 0)
+        table.set(t, kGround, SingleValue(ground));
+    if (design > 0)
+        table.set(t, kDesign, SingleValue(design));
+    if (executed > 0)
+        table.set(t, kExecuted, SingleValue(executed));
+}
+
+void writeRow(AreaDetailTable& table, const HalfSectionRow& row)
+{
+    const int t = table.addRow();
+    writeLevels(table, t, row.Offset, row.GroundLevel, row.DesignLevel, row.ExecutedLevel);
+}
+
+// The crossing row between a written row and the next half-section row, if
+// the lines cross there. a and b are the pair in the order named: (outer,
+// inner) on the left, (inner, outer) on the right; outer is the one whose
+// levels decide whether a crossing is looked for.
+void writeCrossing(AreaDetailTable& table, const HalfSectionRow& a, const HalfSectionRow& b,
+                   const HalfSectionRow& outer)
+{
+    if (!(outer.GroundLevel > 0 && outer.DesignLevel > 0))
+        return;
+    // Both rows must carry the lines whose segments are intersected; ground
+    // and design are continuous from the centre line, so this only refuses
+    // rows that have no such segment.
+    if (!(a.GroundLevel > 0 && a.DesignLevel > 0 && b.GroundLevel > 0 && b.DesignLevel > 0))
+        return;
+    if (a.Offset == b.Offset)
+        return;
+    float x = 0, y = 0;
+    const int sa = sign(a.GroundLevel - a.DesignLevel), sb = sign(b.GroundLevel - b.DesignLevel);
+    // The executed level is interpolated only between two executed levels:
+    // a row without one (0 = no point) is not a level to interpolate to.
+    const bool bothExecuted = a.ExecutedLevel > 0 && b.ExecutedLevel > 0;
+    if (sa != sb && sa != 0 && sb != 0) {
+        if (IntersectLines(a.Offset, a.GroundLevel, b.Offset, b.GroundLevel, a.Offset, a.DesignLevel, b.Offset,
+                           b.DesignLevel, x, y)) {
+            const float executed =
+                bothExecuted ? float(interpolate(x, a.Offset, a.ExecutedLevel, b.Offset, b.ExecutedLevel)) : 0.0f;
+            writeLevels(table, table.addRow(), x, y, y, executed);
+        }
+        return;
+    }
+    if (!bothExecuted)
+        return;
+    const int ea = sign(a.GroundLevel - a.ExecutedLevel), eb = sign(b.GroundLevel - b.ExecutedLevel);
+    if (ea != eb && ea != 0 && eb != 0
+        && IntersectLines(a.Offset, a.GroundLevel, b.Offset, b.GroundLevel, a.Offset, a.ExecutedLevel, b.Offset,
+                          b.ExecutedLevel, x, y)) {
+        const float design = float(interpolate(x, a.Offset, a.DesignLevel, b.Offset, b.DesignLevel));
+        writeLevels(table, table.addRow(), x, y, design, y);
+    }
+}
+
+void addToSlot(std::array<float, 43>& values, int slot, double amount)
+{
+    values[slot] = float(values[slot] + amount);
+}
+
+} // namespace
+
+void ComputeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
+                      AreaDetailTable& table, std::array<float, 43>& quantityValues)
+{
+    table.clear();
+
+    // 1. Rows, with the crossing rows between them.
+    for (int k = left.Count - 1; k >= 1; --k) {
+        const HalfSectionRow& outer = left.Rows[k];
+        writeRow(table, outer);
+        writeCrossing(table, outer, left.Rows[k - 1], outer);
+    }
+    HalfSectionRow centre = right.Count > 0 ? right.Rows[0] : HalfSectionRow{};
+    if (left.Count > 0) {
+        const HalfSectionRow& leftCentre = left.Rows[0];
+        if (!(centre.GroundLevel > 0))
+            centre.GroundLevel = leftCentre.GroundLevel;
+        if (!(centre.DesignLevel > 0))
+            centre.DesignLevel = leftCentre.DesignLevel;
+        if (!(centre.ExecutedLevel > 0))
+            centre.ExecutedLevel = leftCentre.ExecutedLevel;
+    }
+    for (int k = 0; k < right.Count; ++k) {
+        const HalfSectionRow& inner = k == 0 ? centre : right.Rows[k];
+        writeRow(table, inner);
+        if (k + 1 < right.Count)
+            writeCrossing(table, inner, right.Rows[k + 1], right.Rows[k + 1]);
+    }
+    const int rows = table.rowCount();
+
+    // 2. Depths.
+    for (int r = 0; r < rows; ++r) {
+        const double g = table.value(r, kGround), d = table.value(r, kDesign), e = table.value(r, kExecuted);
+        if (g > 0 && d > 0) {
+            table.set(r, kCutDepth, g - d > 0 ? g - d : 0.0);
+            table.set(r, kFillDepth, d - g > 0 ? d - g : 0.0);
+        }
+        if (g > 0 && e > 0) {
+            table.set(r, kExecCutDepth, g - e > 0 ? g - e : 0.0);
+            table.set(r, kExecFillDepth, e - g > 0 ? e - g : 0.0);
+        }
+    }
+
+    Definition defs[kMaxDefinitions];
+    int defCount = 0;
+    for (const QuantityDefinition& q : definitions) {
+        if (defCount == kMaxDefinitions)
+            break;
+        Definition& d = defs[defCount++];
+        d.column = q.ColNo;
+        d.cut = q.QType == QLatin1String("CUT");
+        d.left = q.LRB == QLatin1String("B") || q.LRB == QLatin1String("L");
+        d.right = q.LRB == QLatin1String("B") || q.LRB == QLatin1String("R");
+        d.start = q.StartOffset;
+        d.end = q.EndOffset;
+    }
+
+    // 3. Strips: each row with ground and design is the outer edge of the
+    // strip to its neighbour m towards the centre line.
+    bool leftSide = true;
+    for (int r = 0; r < rows; ++r) {
+        const double g = table.value(r, kGround), d = table.value(r, kDesign), e = table.value(r, kExecuted);
+        if (!(g > 0 && d > 0))
+            continue;
+        const double offset = table.value(r, kOffset);
+        if (offset == 0) {
+            leftSide = false;
+            continue;
+        }
+        const int m = leftSide ? r + 1 : r - 1;
+        if (m < 0 || m >= rows)
+            continue;
+        const double width = offset - table.value(m, kOffset);
+        const double cutAverage = (table.value(m, kCutDepth) + table.value(r, kCutDepth)) / 2;
+        const double fillAverage = (table.value(m, kFillDepth) + table.value(r, kFillDepth)) / 2;
+        table.set(r, kCutAverage, cutAverage);
+        table.set(r, kFillAverage, fillAverage);
+        table.set(r, kWidth, width);
+        const bool executed = g > 0 && e > 0;
+        if (executed) {
+            table.set(r, kExecCutAverage, (table.value(m, kExecCutDepth) + table.value(r, kExecCutDepth)) / 2);
+            table.set(r, kExecFillAverage, (table.value(m, kExecFillDepth) + table.value(r, kExecFillDepth)) / 2);
+        }
+        const float x = float(offset);
+        for (int i = 0; i < defCount; ++i) {
+            const Definition& def = defs[i];
+            if (!(leftSide ? def.left : def.right) || !(def.start < x && x <= def.end))
+                continue;
+            if (def.column < 1 || def.column > kMaxSlot)
+                continue;
+            const double amount = (def.cut ? cutAverage : fillAverage) * width;
+            table.set(r, kWidth + def.column, amount);
+            addToSlot(quantityValues, def.column, amount);
+        }
+        if (executed) {
+            const double execCut = table.value(r, kExecCutAverage) * width;
+            const double execFill = table.value(r, kExecFillAverage) * width;
+            table.set(r, kExecCutArea, execCut);
+            table.set(r, kExecFillArea, execFill);
+            addToSlot(quantityValues, 3, execCut);
+            addToSlot(quantityValues, 4, execFill);
+            const double cutWithin = std::min(table.value(r, kCutArea), execCut);
+            const double fillWithin = std::min(table.value(r, kFillArea), execFill);
+            table.set(r, kCutWithin, cutWithin);
+            table.set(r, kFillWithin, fillWithin);
+            addToSlot(quantityValues, 5, cutWithin);
+            addToSlot(quantityValues, 6, fillWithin);
+        }
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// One row of a half cross-section: an offset from the centre line and the
+// levels of the three lines there. A level of 0 means that line has no value
+// at this offset.
+struct HalfSectionRow {
+    float Offset = 0;
+    float GroundLevel = 0;
+    float DesignLevel = 0;
+    float ExecutedLevel = 0;
+};

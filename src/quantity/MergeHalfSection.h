@@ -1,0 +1,21 @@
+#pragma once
+
+#include "design/DesignPoint.h"
+#include "quantity/GroundPoint.h"
+#include "quantity/HalfSection.h"
+
+// Merges the ground, design and executed lines of one side into rows by
+// increasing offset. Row 0 is the centre line with the levels of slot 0 of
+// each list. Each further row takes the nearest next point: the ground point
+// unless it lies beyond the next design or executed point (a next point at
+// offset 0 means that list has ended), else the design point by the same
+// rule, else the executed point; ties go to ground, then design. The other
+// two lines take their point at the same offset when they have one (and move
+// on), else the level interpolated linearly between their previous and
+// current points, else no level. The merge ends when no list has a point
+// left or none can be chosen.
+//
+// The counts are the slots of each list; a list also ends at its first slot
+// whose level is not greater than 0.
+void MergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
+                      const GroundPoint* executed, int executedSlots, HalfSection& out);

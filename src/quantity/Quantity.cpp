@@ -1,0 +1,494 @@
+#include "quantity/Quantity.h"
+
+#include "app/core/ApplicationState.h"
+#include "app/core/ErrorSink.h"
+#include "app/core/ProgressSink.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/NumberFormat.h"
+#include "design/modDesignLevel.h"
+#include "quantity/AssembleCrossSection.h"
+#include "quantity/QuantityRunListener.h"
+#include "quantity/QuantityStatusBar.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using NumberFormat::FixedText;
+using NumberFormat::SingleText;
+using NumberFormat::ToSingle;
+
+// Acceptance limits of levels and offsets.
+constexpr const char* kInitialCheckSql =
+    "SELECT Chainage, Offset, [Level] FROM Initial WHERE (IsNull([Level])=TRUE or IsNull([Offset])=TRUE or "
+    "abs(Offset) > 100 or [Level] < 50 or [Level] > 200) AND SectionID=";
+constexpr const char* kDesignCheckSql =
+    "SELECT Chainage, [Level] FROM DesignLevels WHERE (IsNull([Level])=TRUE or [Level] < 50 or [Level] > 200) "
+    "AND SectionID=";
+
+// A stored value in a message: its Single text, a Null as empty text.
+QString storedText(const Statement& st, int column)
+{
+    return st.isNull(column) ? QString() : SingleText(st.columnDouble(column));
+}
+
+QString chainageText(const Statement& st, int column)
+{
+    return st.isNull(column) ? QString() : FixedText(st.columnDouble(column), 3);
+}
+
+// A stored area; a Null (a row not computed yet) counts as 0.
+float storedArea(const Statement& st, int column)
+{
+    return st.isNull(column) ? 0.0f : float(st.columnDouble(column));
+}
+
+struct QuantityRow {
+    float Chainage = 0;
+    float AreaCut = 0;
+    float AreaFill = 0;
+};
+
+} // namespace
+
+Quantity::Quantity(const Database& db, ApplicationState& state, modDesignLevel& design, ErrorSink& errors)
+    : m_db(db), m_state(state), m_design(design), m_errors(errors), m_geometry(std::make_unique<SectionGeometry>()),
+      m_leftHalf(std::make_unique<HalfSection>()), m_rightHalf(std::make_unique<HalfSection>())
+{
+}
+
+Quantity::~Quantity() = default;
+
+Statement& Quantity::statement(std::optional<Statement>& slot, const char* sql)
+{
+    if (!slot)
+        slot.emplace(m_db.prepare(QString::fromLatin1(sql)));
+    return *slot;
+}
+
+void Quantity::report(float c, const QString& text)
+{
+    m_errors.ShowError(QStringLiteral("Chainage ") + SingleText(c) + QStringLiteral(": ") + text);
+}
+
+bool Quantity::CheckLevels(float c)
+{
+    const QString section = NumberFormat::LongText(m_state.lngSectionID);
+    const QString suffix = c != -1.0f ? QStringLiteral(" AND Chainage=") + SingleText(c)
+                                      : QStringLiteral(" ORDER BY Chainage");
+    bool found = false;
+    {
+        Statement st = m_db.prepare(QString::fromLatin1(kInitialCheckSql) + section + suffix);
+        while (st.step()) {
+            m_errors.ShowError(QStringLiteral("Chainage [") + chainageText(st, 0) + QStringLiteral("], Offset [")
+                               + storedText(st, 1) + QStringLiteral("], Level [") + storedText(st, 2)
+                               + QStringLiteral("]: Null, Negative, Zero Values or Values not in acceptable range "
+                                                "in Initial Levels."));
+            found = true;
+        }
+    }
+    Statement st = m_db.prepare(QString::fromLatin1(kDesignCheckSql) + section + suffix);
+    while (st.step()) {
+        m_errors.ShowError(QStringLiteral("Chainage [") + chainageText(st, 0) + QStringLiteral("], Level [")
+                           + storedText(st, 1)
+                           + QStringLiteral("]: Null, Negative, Zero Values or Values not in acceptable range in "
+                                            "Design Levels."));
+        found = true;
+    }
+    return found;
+}
+
+void Quantity::OrderInitialLevels()
+{
+    NullProgress none;
+    ProgressSink& progress = m_progress ? *m_progress : none;
+    progress.SetProperties(QStringLiteral("Formatting Initial Table..."), 1, false);
+    progress.show();
+    progress.processEvents();
+
+    struct Row {
+        qint64 id;
+        qint64 section;
+        bool chainageMissing;
+        double chainage;
+        bool centre;
+    };
+    // The rows are read first: the updates below change offsets of rows
+    // already visited, and a scan must not meet its own changes.
+    std::vector<Row> rows;
+    {
+        Statement st = m_db.prepare(QStringLiteral("SELECT ID, SectionID, Chainage, Offset from Initial ORDER BY SectionID, ID"));
+        while (st.step()) {
+            const QVariant chainage = st.value(2);
+            const bool missing = chainage.isNull()
+                                 || (chainage.typeId() == QMetaType::QString && chainage.toString().trimmed().isEmpty());
+            rows.push_back({st.columnInt64(0), st.columnInt64(1), missing, missing ? 0.0 : chainage.toDouble(),
+                            !st.isNull(3) && st.columnDouble(3) == 0.0});
+        }
+    }
+
+    // One transaction for the whole repair: thousands of single-row updates
+    // would otherwise each wait for a disk sync.
+    Transaction tx(m_db);
+    Statement setChainage = m_db.prepare(QStringLiteral("UPDATE Initial SET Chainage=? WHERE ID=?"));
+    Statement flip = m_db.prepare(QStringLiteral(
+        "UPDATE Initial SET Offset=-Offset WHERE ID < ? AND Offset > 0 AND Chainage=? AND SectionID=?"));
+    // The running chainage carries over from one section to the next.
+    double running = 0;
+    for (const Row& row : rows) {
+        if (row.chainageMissing) {
+            setChainage.reset();
+            setChainage.bind(1, ToSingle(running)).bind(2, row.id);
+            setChainage.run();
+        } else {
+            running = row.chainage;
+        }
+        if (row.centre) {
+            flip.reset();
+            flip.bind(1, row.id).bind(2, ToSingle(running)).bind(3, row.section);
+            flip.run();
+        }
+    }
+    tx.commit();
+
+    CheckLevels(-1);
+    progress.close();
+}
+
+void Quantity::PrepareQuantities()
+{
+    m_design.InvalidateCaches();
+    if (m_state.QuantityResyncNeeded) {
+        SyncQuantityChainages();
+        m_state.QuantityResyncNeeded = false;
+    }
+}
+
+void Quantity::SyncQuantityChainages()
+{
+    NullProgress none;
+    ProgressSink& progress = m_progress ? *m_progress : none;
+    const qint64 section = m_state.lngSectionID;
+    progress.SetProperties(QStringLiteral("Inserting new chainages in Quantity..."), 1, false);
+    progress.show();
+    progress.processEvents();
+
+    Statement count = m_db.prepare(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=?"));
+    count.bind(1, section);
+    const bool hadRows = count.step() && count.columnInt64(0) > 0;
+    count.reset();
+
+    // The chainages are compared as stored (the subqueries stand for the
+    // lists of chainages); Null chainages are no cross-section and are left
+    // out, as a Null in a NOT IN list would make the test match nothing.
+    Statement insert = m_db.prepare(QStringLiteral(
+        "INSERT INTO DesignQty (Chainage, SectionID) SELECT DISTINCT Chainage, SectionID FROM Initial "
+        "WHERE SectionID=? AND Chainage IS NOT NULL "
+        "AND Chainage NOT IN (SELECT Chainage FROM DesignQty WHERE SectionID=? AND Chainage IS NOT NULL)"));
+    insert.bind(1, section).bind(2, section);
+    insert.run();
+
+    progress.SetProperties(QStringLiteral("Deleting old chainages from Quantity..."), 1, false);
+    progress.processEvents();
+    if (hadRows) {
+        Statement initial = m_db.prepare(
+            QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=? AND Chainage IS NOT NULL"));
+        initial.bind(1, section);
+        // With no Initial rows at all nothing is deleted.
+        if (initial.step() && initial.columnInt64(0) > 0) {
+            Statement remove = m_db.prepare(QStringLiteral(
+                "DELETE * FROM DesignQty WHERE SectionID=? AND Chainage NOT IN "
+                "(SELECT DISTINCT Chainage FROM Initial WHERE SectionID=? AND Chainage IS NOT NULL)"));
+            remove.bind(1, section).bind(2, section);
+            remove.run();
+        }
+    }
+    progress.close();
+}
+
+void Quantity::readGround(Statement& st, float c, std::array<GroundPoint, SectionGeometry::kGroundListSlots>& list,
+                          bool left, bool& sideFlag)
+{
+    st.reset();
+    st.bind(1, qint64(m_state.lngSectionID)).bind(2, ToSingle(c));
+    int read = 0;
+    bool anyRow = false;
+    bool ended = false;
+    bool overflow = false;
+    while (st.step()) {
+        anyRow = true;
+        if (ended)
+            continue;
+        const float level = st.isNull(1) ? 0.0f : float(st.columnDouble(1));
+        // A list ends at its first point without a level.
+        if (!(level > 0)) {
+            ended = true;
+            continue;
+        }
+        if (read == SectionGeometry::kGroundSlots) {
+            overflow = true;
+            ended = true;
+            continue;
+        }
+        list[read++] = GroundPoint{std::fabs(float(st.columnDouble(0))), level};
+    }
+    st.reset();
+    if (!anyRow)
+        report(c, left ? QStringLiteral("Left side data not found in Initial Levels")
+                       : QStringLiteral("Right side data not found in Initial Levels"));
+    if (overflow)
+        report(c, QStringLiteral("More than %1 points on the %2 side in Initial Levels; only the %1 nearest the "
+                                 "centre line are used")
+                      .arg(SectionGeometry::kGroundSlots)
+                      .arg(left ? QStringLiteral("left") : QStringLiteral("right")));
+    sideFlag = read > 1;
+}
+
+bool Quantity::readExecuted(float c)
+{
+    SectionGeometry& g = *m_geometry;
+    Statement& st = statement(m_executed, "SELECT Offset, [Level], Bank from Executed WHERE SectionID=? AND "
+                                          "Chainage=? ORDER BY Offset");
+    st.reset();
+    st.bind(1, qint64(m_state.lngSectionID)).bind(2, ToSingle(c));
+    constexpr int kSlots = SectionGeometry::kExecutedSlots;
+    // The points left of and at the centre line arrive outermost first; the
+    // last kSlots of them (the nearest the centre) are kept in a ring.
+    std::array<GroundPoint, kSlots> ring{};
+    int leftRead = 0;
+    int rightRead = 0;
+    bool anyRow = false;
+    bool centreFound = false;
+    while (st.step()) {
+        anyRow = true;
+        if (st.isNull(0))
+            continue;
+        const double offset = st.columnDouble(0);
+        // The Bank value stands in for a Null level.
+        const int levelColumn = st.isNull(1) ? 2 : 1;
+        const float level = st.isNull(levelColumn) ? 0.0f : float(st.columnDouble(levelColumn));
+        const GroundPoint point{std::fabs(float(offset)), level};
+        if (!centreFound) {
+            ring[leftRead % kSlots] = point;
+            ++leftRead;
+            if (offset == 0.0)
+                centreFound = true;
+            else
+                continue;
+        }
+        if (rightRead < kSlots)
+            g.RightExecuted[rightRead] = point;
+        ++rightRead;
+    }
+    st.reset();
+    if (!anyRow) {
+        m_errors.ShowError(QStringLiteral("Chainage not found in executed levels : ") + SingleText(c));
+        return false;
+    }
+    if (!centreFound) {
+        // Without a centre point the survey cannot be split into its two
+        // sides; computing with it would put every point on the left.
+        report(c, QStringLiteral("Centre line point (offset 0) not found in Executed Levels"));
+        return false;
+    }
+    const int kept = std::min(leftRead, kSlots);
+    for (int i = 0; i < kept; ++i)
+        g.LeftExecuted[i] = ring[(leftRead - 1 - i) % kSlots];
+    if (leftRead > kSlots || rightRead > kSlots)
+        report(c, QStringLiteral("More than %1 points on one side in Executed Levels; only the %1 nearest the "
+                                 "centre line are used")
+                      .arg(kSlots));
+    // A list ends at its first point without a level: clear what lies beyond.
+    for (auto* list : {&g.LeftExecuted, &g.RightExecuted}) {
+        auto end = std::find_if(list->begin(), list->end(), [](const GroundPoint& p) { return !(p.Level > 0); });
+        std::fill(end, list->end(), GroundPoint{});
+    }
+    return true;
+}
+
+float Quantity::sideSlopeRatio(float c, const char* name, bool needed)
+{
+    const QString variable = QStringLiteral("$") + QLatin1String(name);
+    const QString text = m_design.Variables().SubstituteVariables(variable);
+    if (needed && text.contains(u'$'))
+        report(c, QStringLiteral("Side slope ratio %1 not found in Design Details; the side slope is taken as "
+                                 "vertical")
+                      .arg(QLatin1String(name)));
+    return float(modVariables::LenientNumber(text));
+}
+
+void Quantity::ComputeSectionAreas(float& c)
+{
+    SectionGeometry& g = *m_geometry;
+    g.clear();
+    m_leftHalf->clear();
+    m_rightHalf->clear();
+
+    // The chainage's own rows are selected with the value as stored, so that
+    // a chainage stored with more than three decimals still finds its points
+    // and its DesignQty row; the design and the caller see it rounded.
+    const float stored = c;
+    c = float(NumberFormat::RoundHalfEven(double(c), 3));
+
+    bool interpolated = false;
+    const float cl = m_design.DesignLevelAt(c, interpolated, false);
+    modDesignLevel::DesignTemplate tpl;
+    float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
+    if (m_design.ComputeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, tpl)) {
+        g.LeftDesignCount = std::clamp(tpl.LeftCount, 0, SectionGeometry::kDesignSlots);
+        g.RightDesignCount = std::clamp(tpl.RightCount, 0, SectionGeometry::kDesignSlots);
+        std::copy_n(tpl.Left.begin(), g.LeftDesignCount, g.LeftDesign.begin());
+        std::copy_n(tpl.Right.begin(), g.RightDesignCount, g.RightDesign.begin());
+    } else {
+        lpOff = lpVal = rpOff = rpVal = 0;
+    }
+
+    CrossSectionSides sides;
+    readGround(statement(m_leftGround, "SELECT Offset, [Level] from Initial WHERE SectionID=? AND Chainage=? AND "
+                                       "Offset<=0 ORDER BY Offset DESC"),
+               stored, g.LeftGround, true, sides.LeftSlope);
+    readGround(statement(m_rightGround, "SELECT Offset, [Level] from Initial WHERE SectionID=? AND Chainage=? AND "
+                                        "Offset>=0 ORDER BY Offset"),
+               stored, g.RightGround, false, sides.RightSlope);
+
+    if (lpOff == 0)
+        sides.LeftSlope = false;
+    if (rpOff == 0)
+        sides.RightSlope = false;
+    if (lpOff == 0 && rpOff == 0)
+        return;
+
+    if (m_state.bnUseExecutedLevel && !readExecuted(stored)) {
+        g.QuantityValues.fill(0.0f);
+        return;
+    }
+
+    sides.LeftEdgeOffset = lpOff;
+    sides.LeftEdgeLevel = lpVal;
+    sides.RightEdgeOffset = rpOff;
+    sides.RightEdgeLevel = rpVal;
+    sides.LeftRatio = sideSlopeRatio(c, "SRS_LEFT", sides.LeftSlope);
+    sides.RightRatio = sideSlopeRatio(c, "SRS_RIGHT", sides.RightSlope);
+    AssembleCrossSection(g, sides, m_design.QuantityDefinitions(), *m_leftHalf, *m_rightHalf);
+
+    Statement& update = statement(m_updateAreas, "UPDATE DesignQty SET AreaCut=?, AreaFill=? WHERE SectionID=? AND "
+                                                 "Chainage=?");
+    update.reset();
+    update.bind(1, ToSingle(g.QuantityValues[1])).bind(2, ToSingle(g.QuantityValues[2]));
+    update.bind(3, qint64(m_state.lngSectionID)).bind(4, ToSingle(stored));
+    update.run();
+    update.reset();
+}
+
+bool Quantity::RunQuantities(QuantityRunListener* sheet, float chainage)
+{
+    QElapsedTimer timer;
+    timer.start();
+    m_totalCut = 0;
+    m_totalFill = 0;
+    NullProgress none;
+    ProgressSink& progress = m_progress && sheet ? *m_progress : none;
+    bool progressShown = false;
+    try {
+        PrepareQuantities();
+        const qint64 section = m_state.lngSectionID;
+        Statement count = m_db.prepare(QStringLiteral("SELECT Count(*) from DesignQty WHERE SectionID=?"));
+        count.bind(1, section);
+        const int n = count.step() ? int(count.columnInt64(0)) : 0;
+        count.reset();
+        if (CheckLevels(-1))
+            return false;
+
+        if (sheet) {
+            progress.SetProperties(QStringLiteral("Quantity..."), n, true);
+            progress.show();
+            progressShown = true;
+        }
+
+        // The rows are read before the loop updates their areas.
+        std::vector<QuantityRow> rows;
+        rows.reserve(size_t(std::max(n, 0)));
+        {
+            Statement st = m_db.prepare(QStringLiteral(
+                "SELECT Chainage, AreaCut, AreaFill from DesignQty WHERE SectionID=? ORDER BY Chainage"));
+            st.bind(1, section);
+            while (st.step()) {
+                if (st.isNull(0))
+                    continue;
+                rows.push_back({float(st.columnDouble(0)), storedArea(st, 1), storedArea(st, 2)});
+            }
+        }
+
+        // The areas are recomputed by every run: storing them in one
+        // transaction spares a disk sync per chainage, and a run that is cut
+        // short leaves the areas of the previous run.
+        Transaction tx(m_db);
+        float previousChainage = -1;
+        float previousCut = 0;
+        float previousFill = 0;
+        SectionGeometry& g = *m_geometry;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const QuantityRow& row = rows[size_t(i)];
+            if (sheet) {
+                sheet->ProgressCaption(QStringLiteral("Chainage : ") + SingleText(row.Chainage)
+                                       + QStringLiteral("..."));
+                progress.UpdateValue(i);
+            }
+            float c = row.Chainage;
+            if (chainage == -1.0f || chainage == c) {
+                ComputeSectionAreas(c);
+            } else {
+                g.QuantityValues[1] = row.AreaCut;
+                g.QuantityValues[2] = row.AreaFill;
+            }
+            const float cut = g.QuantityValues[1];
+            const float fill = g.QuantityValues[2];
+            // Average end areas, chainages in km, in Single arithmetic.
+            float cutVolume = 0, fillVolume = 0;
+            const bool hasVolumes = previousChainage >= 0;
+            if (hasVolumes) {
+                const float length = c - previousChainage;
+                const float metres = length * 1000.0f;
+                const float cutSum = previousCut + cut;
+                const float fillSum = previousFill + fill;
+                const float cutProduct = metres * cutSum;
+                const float fillProduct = metres * fillSum;
+                cutVolume = cutProduct / 2.0f;
+                fillVolume = fillProduct / 2.0f;
+                m_totalCut += cutVolume;
+                m_totalFill += fillVolume;
+            }
+            if (sheet)
+                sheet->SummaryRow(i, c, cut, fill, hasVolumes, cutVolume, fillVolume);
+            previousChainage = c;
+            previousCut = cut;
+            previousFill = fill;
+            progress.processEvents();
+        }
+        tx.commit();
+
+        if (progressShown)
+            progress.close();
+        if (sheet)
+            sheet->SummaryTotals(int(rows.size()), m_totalCut, m_totalFill);
+    } catch (const DbError& e) {
+        if (progressShown)
+            progress.close();
+        m_errors.ShowError(e.description());
+        return false;
+    }
+    const float seconds = float(timer.nsecsElapsed() / 1e9);
+    if (m_statusBar) {
+        m_statusBar->SetPanelText(1, QStringLiteral("Cutting Volume : ") + FixedText(m_totalCut, 2)
+                                         + QStringLiteral(" cum"));
+        m_statusBar->SetPanelText(2, QStringLiteral("Filling Volume : ") + FixedText(m_totalFill, 2)
+                                         + QStringLiteral(" cum"));
+        m_statusBar->SetPanelText(3, QStringLiteral("Time : ") + SingleText(seconds) + QStringLiteral(" secs"));
+    }
+    return true;
+}

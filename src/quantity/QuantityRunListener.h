@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The quantity summary sheet as a quantity run fills it: one row per
+// DesignQty chainage in chainage order, then the totals row. The summary
+// window shows the values with 3 decimals (the totals with 2, emphasised);
+// orvelta-cli prints them as CSV.
+class QuantityRunListener {
+public:
+    virtual ~QuantityRunListener() = default;
+    // Row `row` (from 0): its chainage and areas; the volumes from the
+    // previous chainage when hasVolumes (every row but the first).
+    virtual void SummaryRow(int row, float chainage, float cutArea, float fillArea, bool hasVolumes,
+                            float cutVolume, float fillVolume) = 0;
+    // The totals row, `row` being the index after the last chainage row.
+    virtual void SummaryTotals(int row, float totalCutVolume, float totalFillVolume) = 0;
+    // The progress window's caption label for the chainage being computed
+    // ("Chainage : 1.02..."); ProgressSink has no label of its own.
+    virtual void ProgressCaption(const QString& caption) { (void)caption; }
+};

@@ -1,0 +1,43 @@
+#include "quantity/SingleValue.h"
+
+#include "db/NumberFormat.h"
+
+#include <cmath>
+
+namespace {
+
+// Powers of ten that are exact in a double (5^22 < 2^53).
+constexpr int kExactPowers = 22;
+constexpr double kPow10[kExactPowers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+double scaled(double a, int k)
+{
+    return k >= 0 ? a * kPow10[k] : a / kPow10[-k];
+}
+
+} // namespace
+
+double SingleValue(float value)
+{
+    if (value == 0.0f || !std::isfinite(value))
+        return double(value);
+    const double a = std::fabs(double(value));
+    // k = 6 - decimal exponent: a * 10^k lies in [1e6, 1e7), so its nearest
+    // integer m holds the 7 significant digits and the text "m E-k" is the
+    // value's 7-digit form. m / 10^k with both exact is the correctly
+    // rounded quotient, the same double strtod gives for that text.
+    int k = 6 - int(std::floor(std::log10(a)));
+    if (k > kExactPowers - 1 || k < -kExactPowers + 1)
+        return NumberFormat::ToSingle(double(value));
+    while (k > -kExactPowers && scaled(a, k) >= 1e7)
+        --k;
+    while (k < kExactPowers && scaled(a, k) < 1e6)
+        ++k;
+    // The product is exact whenever it is a tie, so halves go to the even
+    // digit exactly as printf's rounding does.
+    const double m = std::nearbyint(scaled(a, k));
+    const double result = k >= 0 ? m / kPow10[k] : m * kPow10[-k];
+    return value < 0 ? -result : result;
+}
