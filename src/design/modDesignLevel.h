@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 
@@ -71,6 +72,7 @@ private:
         float LowerLevel = 0;
         float UpperLevel = 0;
         bool Reload = true;
+        qint32 SectionID = 0;   // the section it was read for
     };
     // DesignDetailsRange: chainage of the DesignDetails row in force and of
     // the next row (or the end of the section).
@@ -78,6 +80,7 @@ private:
         float Lower = -1;
         float Upper = -1;
         bool Reload = true;
+        qint32 SectionID = 0;
     };
 
     enum class LevelLookup { Found, NullLevel, Missing };
@@ -94,5 +97,4 @@ private:
     QList<QuantityDefinition> m_quantityDefinitions;
     Bracket m_bracket;
     DetailsRange m_range;
-    qint32 m_rangeSectionID = 0;
 };

@@ -1,0 +1,362 @@
+#include "design/modDesignLevel.h"
+
+#include "app/core/ApplicationState.h"
+#include "app/core/ErrorSink.h"
+#include "app/core/Prompt.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/NumberFormat.h"
+#include "db/Statement.h"
+
+#include <QVariant>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// CL, LP_Off, LP_Val, RP_Off and RP_Val are set for every chainage; their
+// slots of the variable table are kept free when the parameters are loaded.
+constexpr int kEngineVariableCount = 5;
+constexpr int kMaxDesignParameters = modVariables::kCapacity - kEngineVariableCount;
+
+QString sectionText(qint32 sectionID)
+{
+    return NumberFormat::LongText(sectionID);
+}
+
+QString chainageText(double c)
+{
+    return NumberFormat::SingleText(c);
+}
+
+// Linear interpolation between two design levels, in double precision and
+// delivered as a Single. The cached and the uncached answers both come from
+// here, so they cannot differ.
+float interpolate(float c1, float c2, float l1, float l2, float c)
+{
+    return float(double(l1) + (double(l2) - double(l1)) / (double(c2) - double(c1)) * (double(c) - double(c1)));
+}
+
+// A parameter column's value as a Single; false when it cannot be one.
+bool parameterValue(const QVariant& value, float* single)
+{
+    bool ok = false;
+    double number = 0;
+    if (value.typeId() == QMetaType::QString)
+        number = value.toString().trimmed().toDouble(&ok);
+    else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double)
+        number = value.toDouble(&ok);
+    if (!ok)
+        return false;
+    *single = float(number);
+    return std::isfinite(*single);
+}
+
+} // namespace
+
+modDesignLevel::modDesignLevel(const Database& db, const ApplicationState& state, ErrorSink& errors)
+    : m_db(db), m_state(state), m_errors(errors)
+{
+}
+
+void modDesignLevel::report(float c, const QString& text) const
+{
+    m_errors.ShowError(QStringLiteral("Chainage : ") + chainageText(c) + QLatin1Char('>') + text);
+}
+
+void modDesignLevel::InvalidateCaches()
+{
+    m_bracket.Reload = true;
+    m_range.Reload = true;
+}
+
+bool modDesignLevel::LoadDesignProfile(Prompt& prompt)
+{
+    const QString title = QStringLiteral("Orvelta");
+    // A failed load leaves no profile behind: the caller closes the database.
+    m_designProfile.clear();
+    m_quantityDefinitions.clear();
+    InvalidateCaches();
+    try {
+        const qint64 count = m_db.scalar(QStringLiteral("SELECT Count(*) FROM DesignExp WHERE DesignID=1")).toLongLong();
+        if (count < 1) {
+            prompt.message(QStringLiteral("No design profile found in the database. DB not correctly installed."), title,
+                           Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
+            return true;
+        }
+        // The row count is a 16-bit number.
+        if (count > 32767)
+            throw DbError(QStringLiteral("too many design profile rows"));
+        QList<DesignProfileRow> rows;
+        rows.reserve(count);
+        Statement st = m_db.prepare(QStringLiteral("SELECT * FROM DesignExp WHERE DesignID=1 ORDER BY Serial"));
+        const int lcr = st.columnIndex(QStringLiteral("LCR"));
+        const int offset = st.columnIndex(QStringLiteral("Offset"));
+        const int value = st.columnIndex(QStringLiteral("Value"));
+        if (lcr < 0 || offset < 0 || value < 0)
+            throw DbError(QStringLiteral("DesignExp lacks a column"));
+        while (st.step()) {
+            if (st.isNull(lcr) || st.isNull(offset) || st.isNull(value))
+                throw DbError(QStringLiteral("Null in DesignExp"));
+            rows.append(DesignProfileRow{st.columnText(lcr), st.columnText(offset), st.columnText(value)});
+        }
+        m_designProfile = rows;
+        return false;
+    } catch (const DbError&) {
+        m_designProfile.clear();
+        prompt.message(QStringLiteral("LoadDesignProfile: Table not found! Database is probably corrupt."), title,
+                       Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
+        return true;
+    }
+}
+
+modDesignLevel::LevelLookup modDesignLevel::levelAt(float chainage, float* level) const
+{
+    Statement st = m_db.prepare(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=")
+                                + sectionText(m_state.lngSectionID) + QStringLiteral(" AND Chainage=")
+                                + chainageText(chainage));
+    if (!st.step())
+        return LevelLookup::Missing;
+    if (st.isNull(0))
+        return LevelLookup::NullLevel;
+    *level = float(st.columnDouble(0));
+    return LevelLookup::Found;
+}
+
+float modDesignLevel::DesignLevelAt(float c, bool& interpolated, bool quiet)
+{
+    interpolated = false;
+    const qint32 section = m_state.lngSectionID;
+    const Bracket& b = m_bracket;
+    if (!b.Reload && b.SectionID == section && b.LowerLevel > 0 && b.UpperLevel > 0 && b.LowerChainage <= c
+        && c <= b.UpperChainage && b.LowerChainage != b.UpperChainage) {
+        // No DesignLevels row lies strictly inside a bracket; its ends are
+        // rows, answered with their own level as the exact-row query would.
+        if (c == b.LowerChainage)
+            return b.LowerLevel;
+        if (c == b.UpperChainage)
+            return b.UpperLevel;
+        interpolated = true;
+        return interpolate(b.LowerChainage, b.UpperChainage, b.LowerLevel, b.UpperLevel, c);
+    }
+
+    const QString nullLevel = QStringLiteral("Design level cannot be a NUL value.");
+    const QString unknown = QStringLiteral("Unknown Error encountered. This is inconceivable");
+    try {
+        float level = 0;
+        switch (levelAt(c, &level)) {
+        case LevelLookup::Found:
+            return level;
+        case LevelLookup::NullLevel:
+            report(c, nullLevel);
+            return 0;
+        case LevelLookup::Missing:
+            break;
+        }
+        interpolated = true;
+        const QString where = QStringLiteral(" FROM DesignLevels WHERE SectionID=") + sectionText(section)
+                              + QStringLiteral(" AND Chainage");
+        const QVariant lower = m_db.scalar(QStringLiteral("SELECT max(Chainage)") + where + QLatin1Char('<')
+                                           + chainageText(c));
+        if (lower.isNull()) {
+            if (!quiet)
+                report(c, QStringLiteral("Insufficient levels in design. Lower Design level not found"));
+            return 0;
+        }
+        // The bracket is replaced only once both of its rows have been read,
+        // so that a failed read never leaves a half-new bracket in the cache.
+        Bracket next;
+        next.LowerChainage = float(lower.toDouble());
+        switch (levelAt(next.LowerChainage, &next.LowerLevel)) {
+        case LevelLookup::Found:
+            break;
+        case LevelLookup::NullLevel:
+            report(c, nullLevel);
+            return 0;
+        case LevelLookup::Missing:
+            if (!quiet)
+                report(c, unknown);
+            return 0;
+        }
+        const QVariant upper = m_db.scalar(QStringLiteral("SELECT min(Chainage)") + where + QLatin1Char('>')
+                                           + chainageText(c));
+        if (upper.isNull())
+            return next.LowerLevel; // held flat after the last design level
+        next.UpperChainage = float(upper.toDouble());
+        switch (levelAt(next.UpperChainage, &next.UpperLevel)) {
+        case LevelLookup::Found:
+            break;
+        case LevelLookup::NullLevel:
+            report(c, nullLevel);
+            return 0;
+        case LevelLookup::Missing:
+            if (!quiet)
+                report(c, unknown);
+            return 0;
+        }
+        next.Reload = false;
+        next.SectionID = section;
+        m_bracket = next;
+        return interpolate(next.LowerChainage, next.UpperChainage, next.LowerLevel, next.UpperLevel, c);
+    } catch (const DbError& error) {
+        if (!quiet)
+            report(c, error.description());
+        return 0;
+    }
+}
+
+bool modDesignLevel::reloadDetailsRange(float c)
+{
+    m_range.Lower = -1;
+    m_range.Upper = -1;
+    const QString section = sectionText(m_state.lngSectionID);
+    const QVariant lower = m_db.scalar(QStringLiteral("Select max(Chainage) FROM DesignDetails WHERE SectionID=")
+                                       + section + QStringLiteral(" AND Chainage<=") + chainageText(c));
+    const QVariant upper = m_db.scalar(QStringLiteral("Select min(Chainage) FROM DesignDetails WHERE SectionID=")
+                                       + section + QStringLiteral(" AND Chainage>") + chainageText(c));
+    if (lower.isNull() && upper.isNull()) {
+        report(c, QStringLiteral("no design details or profile values entered."));
+        return false;
+    }
+    float lowerChainage = 0;
+    float upperChainage = 0;
+    if (!upper.isNull())
+        upperChainage = float(upper.toDouble());
+    // Before the first row the first row is in force.
+    lowerChainage = lower.isNull() ? upperChainage : float(lower.toDouble());
+    if (upper.isNull()) {
+        // After the last row it stays in force to the end of the section.
+        const QVariant last = m_db.scalar(QStringLiteral("Select max(Chainage) FROM DesignQty WHERE SectionID=") + section);
+        if (last.isNull()) {
+            report(c, QStringLiteral("Unknown Error encountered. This is inconceivable"));
+            return false;
+        }
+        upperChainage = float(1 + float(last.toDouble()));
+    }
+
+    m_variables.ResetVariables();
+    Statement st = m_db.prepare(QStringLiteral("SELECT * FROM DesignDetails WHERE SectionID=") + section
+                                + QStringLiteral(" AND Chainage=") + chainageText(lowerChainage));
+    if (st.step()) {
+        int parameters = 0;
+        for (int i = 0; i < st.columnCount(); ++i) {
+            const QString name = st.columnName(i);
+            if (name == QLatin1String("SectionID") || name == QLatin1String("ID") || name == QLatin1String("Chainage"))
+                continue;
+            if (parameters == kMaxDesignParameters) {
+                report(c, QStringLiteral("More than %1 design parameters; %2 and the columns after it are not used.")
+                              .arg(kMaxDesignParameters)
+                              .arg(name));
+                break;
+            }
+            // A parameter without a usable value is left undefined: every
+            // formula that uses it then fails and is logged.
+            const QVariant value = st.value(i);
+            float single = 0;
+            if (value.isNull()) {
+                report(c, QStringLiteral("Design parameter %1 has no value.").arg(name));
+                continue;
+            }
+            if (!parameterValue(value, &single)) {
+                report(c, QStringLiteral("Design parameter %1 is not a number.").arg(name));
+                continue;
+            }
+            m_variables.SetVariable(name, single);
+            ++parameters;
+        }
+    }
+    m_range.Lower = lowerChainage;
+    m_range.Upper = upperChainage;
+    m_range.Reload = false;
+    m_range.SectionID = m_state.lngSectionID;
+    return true;
+}
+
+void modDesignLevel::reloadQuantityDefinitions(float c)
+{
+    m_quantityDefinitions.clear();
+    Statement st = m_db.prepare(QStringLiteral("SELECT * FROM QtyDefine WHERE DesignID=1"));
+    while (st.step()) {
+        if (m_quantityDefinitions.size() == kMaxQuantityDefinitions) {
+            report(c, QStringLiteral("More than %1 quantity definitions; only the first %1 are used.")
+                          .arg(kMaxQuantityDefinitions));
+            break;
+        }
+        QuantityDefinition definition;
+        const QVariant colNo = st.value(QStringLiteral("ColNo"));
+        bool isNumber = false;
+        const double number = colNo.toDouble(&isNumber);
+        if (colNo.isNull() || !isNumber || !NumberFormat::ToInteger16(number, &definition.ColNo)) {
+            report(c, QStringLiteral("Quantity definition without a valid column number is skipped."));
+            continue;
+        }
+        definition.QType = st.value(QStringLiteral("QType")).toString();
+        definition.StartOffset = float(m_variables.EvaluateFormula(st.value(QStringLiteral("StartOffset")).toString()));
+        definition.EndOffset = float(m_variables.EvaluateFormula(st.value(QStringLiteral("EndOffset")).toString()));
+        definition.LRB = st.value(QStringLiteral("LRB")).toString();
+        m_quantityDefinitions.append(definition);
+    }
+}
+
+bool modDesignLevel::ComputeDesignTemplate(float c, float cl, float& lpOff, float& lpVal, float& rpOff, float& rpVal,
+                                           DesignTemplate& out)
+{
+    try {
+        const DetailsRange& r = m_range;
+        if (r.Reload || r.SectionID != m_state.lngSectionID || c >= r.Upper || c < r.Lower) {
+            if (!reloadDetailsRange(c))
+                return false;
+            reloadQuantityDefinitions(c);
+        }
+    } catch (const DbError& error) {
+        report(c, error.description());
+        return false;
+    }
+
+    int leftPoints = 0;
+    int rightPoints = 0;
+    for (const DesignProfileRow& row : std::as_const(m_designProfile)) {
+        leftPoints += row.LCR == QLatin1String("L") || row.LCR == QLatin1String("C");
+        rightPoints += row.LCR == QLatin1String("R") || row.LCR == QLatin1String("C");
+    }
+    if (leftPoints > kTemplateSlots || rightPoints > kTemplateSlots) {
+        report(c, QStringLiteral("The design profile has more than %1 points on one side.").arg(kTemplateSlots));
+        return false;
+    }
+
+    m_variables.SetVariable(QStringLiteral("CL"), cl);
+    out.LeftCount = 0;
+    out.RightCount = 0;
+    for (const DesignProfileRow& row : std::as_const(m_designProfile)) {
+        // Both formulas of a row are evaluated before its point variables
+        // change, so $LP_Off and the like name the previous point.
+        if (row.LCR == QLatin1String("L")) {
+            lpOff = float(m_variables.EvaluateFormula(row.OffsetFormula));
+            lpVal = float(m_variables.EvaluateFormula(row.ValueFormula));
+            m_variables.SetVariable(QStringLiteral("LP_Off"), lpOff);
+            m_variables.SetVariable(QStringLiteral("LP_Val"), lpVal);
+            out.Left[out.LeftCount++] = DesignPoint{lpOff, lpVal};
+        } else if (row.LCR == QLatin1String("R")) {
+            rpOff = float(m_variables.EvaluateFormula(row.OffsetFormula));
+            rpVal = float(m_variables.EvaluateFormula(row.ValueFormula));
+            m_variables.SetVariable(QStringLiteral("RP_Off"), rpOff);
+            m_variables.SetVariable(QStringLiteral("RP_Val"), rpVal);
+            out.Right[out.RightCount++] = DesignPoint{rpOff, rpVal};
+        } else if (row.LCR == QLatin1String("C")) {
+            // A step of the level at the current left and right offsets.
+            const float v = float(m_variables.EvaluateFormula(row.ValueFormula));
+            lpVal = v;
+            rpVal = v;
+            out.Left[out.LeftCount++] = DesignPoint{lpOff, v};
+            out.Right[out.RightCount++] = DesignPoint{rpOff, v};
+            m_variables.SetVariable(QStringLiteral("LP_Off"), lpOff);
+            m_variables.SetVariable(QStringLiteral("LP_Val"), lpVal);
+            m_variables.SetVariable(QStringLiteral("RP_Off"), rpOff);
+            m_variables.SetVariable(QStringLiteral("RP_Val"), rpVal);
+        } else {
+            report(c, QStringLiteral("Error encountered in design formula. Unrecognized value."));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,280 @@
+#include "TestRegistry.h"
+
+#include "design/modVariables.h"
+
+#include <QTest>
+
+namespace {
+
+// "NAME=VALUE" pairs, set in the order given.
+void setAll(modVariables& variables, const QStringList& assignments)
+{
+    for (const QString& a : assignments) {
+        const qsizetype equals = a.indexOf(u'=');
+        QVERIFY(variables.SetVariable(a.left(equals), a.mid(equals + 1).toDouble()));
+    }
+}
+
+QStringList names(const modVariables& variables)
+{
+    QStringList out;
+    for (const DesignVariable& v : variables.Variables())
+        out << v.Name;
+    return out;
+}
+
+} // namespace
+
+class modVariablesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void evaluate_data();
+    void evaluate();
+    void tableKeepsLengthOrder();
+    void capacityIsEnforced();
+    void substitutionIgnoresCaseAndPrefersLongNames();
+    void failuresAreLoggedWithTheSubstitutedText();
+    void stepBudgetIsPerFormula();
+    void reduceRewritesItsArgument();
+    void lenientNumber_data();
+    void lenientNumber();
+};
+
+void modVariablesTest::evaluate_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<bool>("fails");
+    const QStringList none;
+
+    // Right-to-left grouping within a level.
+    QTest::newRow("10-3-2") << "10-3-2" << none << 9.0 << false;
+    QTest::newRow("9-4-3-2") << "9-4-3-2" << none << 6.0 << false;
+    QTest::newRow("8/4/2") << "8/4/2" << none << 4.0 << false;
+    QTest::newRow("100/10/5") << "100/10/5" << none << 50.0 << false;
+    QTest::newRow("2^3^2") << "2^3^2" << none << 512.0 << false;
+    QTest::newRow("10%4%3") << "10%4%3" << none << 0.0 << false;
+    // Precedence across levels: ( ^ % / * - + #, each a separate pass.
+    QTest::newRow("2+3*4") << "2+3*4" << none << 14.0 << false;
+    QTest::newRow("(2+3)*4") << "(2+3)*4" << none << 20.0 << false;
+    QTest::newRow("2+3-1") << "2+3-1" << none << 4.0 << false;
+    QTest::newRow("5-2+1") << "5-2+1" << none << 4.0 << false;
+    QTest::newRow("1+2-3+4") << "1+2-3+4" << none << 4.0 << false;
+    QTest::newRow("2*3+4*5") << "2*3+4*5" << none << 26.0 << false;
+    QTest::newRow("2^2*3") << "2^2*3" << none << 12.0 << false;
+    QTest::newRow("8%3*2") << "8%3*2" << none << 4.0 << false;
+    QTest::newRow("1.25#1+1 rounds to 1+1 places") << "1.25#1+1" << none << 1.25 << false;
+    QTest::newRow("1+2#1") << "1+2#1" << none << 3.0 << false;
+    // Parentheses, nested.
+    QTest::newRow("((1+2)*(3+4))^2") << "((1+2)*(3+4))^2" << none << 441.0 << false;
+    QTest::newRow("2*(3-(4-5))") << "2*(3-(4-5))" << none << 8.0 << false;
+    QTest::newRow("(((7)))") << "(((7)))" << none << 7.0 << false;
+    QTest::newRow("2*(0-3)") << "2*(0-3)" << none << -6.0 << false;
+    QTest::newRow("2-(0-3)") << "2-(0-3)" << none << 5.0 << false;
+    QTest::newRow("-(2)") << "-(2)" << none << -2.0 << false;
+    // Signs: bind to the number after them, after every operator, folded.
+    QTest::newRow("-2^2") << "-2^2" << none << 4.0 << false;
+    QTest::newRow("2^-1") << "2^-1" << none << 0.5 << false;
+    QTest::newRow("7%-3") << "7%-3" << none << 1.0 << false;
+    QTest::newRow("6/-2") << "6/-2" << none << -3.0 << false;
+    QTest::newRow("3*-2") << "3*-2" << none << -6.0 << false;
+    QTest::newRow("5--2") << "5--2" << none << 7.0 << false;
+    QTest::newRow("5+-2") << "5+-2" << none << 3.0 << false;
+    QTest::newRow("5-+2") << "5-+2" << none << 3.0 << false;
+    QTest::newRow("5++2") << "5++2" << none << 7.0 << false;
+    QTest::newRow("1.25#+1") << "1.25#+1" << none << 1.2 << false;
+    QTest::newRow("--3") << "--3" << none << 3.0 << false;
+    // Remainder and rounding: halves to the even neighbour.
+    QTest::newRow("7%3") << "7%3" << none << 1.0 << false;
+    QTest::newRow("-7%3") << "-7%3" << none << -1.0 << false;
+    QTest::newRow("7.5%2") << "7.5%2" << none << 0.0 << false;
+    QTest::newRow("6.5%4") << "6.5%4" << none << 2.0 << false;
+    QTest::newRow("1.24#1") << "1.24#1" << none << 1.2 << false;
+    QTest::newRow("2.5#0") << "2.5#0" << none << 2.0 << false;
+    QTest::newRow("3.5#0") << "3.5#0" << none << 4.0 << false;
+    QTest::newRow("1.25#1") << "1.25#1" << none << 1.2 << false;
+    QTest::newRow("1.25#0.5 rounds the digit count to even") << "1.25#0.5" << none << 1.0 << false;
+    // Variables: longest name first, any case, negative values folded.
+    QTest::newRow("$WIDTH/$W") << "$WIDTH/$W" << QStringList{"W=2.5", "WIDTH=10"} << 4.0 << false;
+    QTest::newRow("$width/$w") << "$width/$w" << QStringList{"W=2.5", "WIDTH=10"} << 4.0 << false;
+    QTest::newRow("prefix chain") << "$BWX+$bw*$B" << QStringList{"B=2", "BW=10", "BWX=100"} << 120.0 << false;
+    QTest::newRow("5-$B with B=-2") << "5-$B" << QStringList{"B=-2"} << 7.0 << false;
+    QTest::newRow("$B^2 with B=-2") << "$B^2" << QStringList{"B=-2"} << 4.0 << false;
+    QTest::newRow("7 digits of a Single") << "$X*1000000" << QStringList{"X=1.23456789"} << 1234568.0 << false;
+    QTest::newRow("0.0001 written plainly") << "$X*2" << QStringList{"X=0.0001"} << 0.0002 << false;
+    QTest::newRow("1E-07 value") << "$X*2" << QStringList{"X=1E-07"} << 0.0 << true;
+    QTest::newRow("12345678 value") << "$X+1" << QStringList{"X=12345678"} << 0.0 << true;
+    QTest::newRow("unknown variable") << "$Q+1" << none << 0.0 << true;
+    QTest::newRow("unknown variable with E") << "$SLOPE*2" << none << 0.0 << true;
+    // Intermediate results carry 15 digits; their exponent form stays text.
+    QTest::newRow("1/3") << "1/3" << none << double(1.0f / 3.0f) << false;
+    QTest::newRow("small result in exponent form") << "1/3000000" << none << 1.0 / 3000000 << false;
+    QTest::newRow("exponent text then used") << "1/3000000+1" << none << 0.0 << true;
+    // Empty operands are 0.
+    QTest::newRow("5*") << "5*" << none << 0.0 << false;
+    QTest::newRow("5-") << "5-" << none << 5.0 << false;
+    QTest::newRow("2*(3+)") << "2*(3+)" << none << 6.0 << false;
+    QTest::newRow("*5 leading operator") << "*5" << none << 0.0 << true;
+    QTest::newRow("lone operator") << "+" << none << 0.0 << true;
+    QTest::newRow("lone point") << "." << none << 0.0 << true;
+    QTest::newRow("5.") << "5." << none << 5.0 << false;
+    QTest::newRow(".5") << ".5" << none << 0.5 << false;
+    QTest::newRow("second point ends an operand") << "1.2.3+1" << none << 2.2 << false;
+    // Texts that never become a number.
+    QTest::newRow("blanks") << "2 + 3" << none << 0.0 << true;
+    QTest::newRow("empty formula") << "" << none << 0.0 << true;
+    QTest::newRow("negative digit count") << "$X#$N" << QStringList{"X=2.5", "N=-1"} << 0.0 << true;
+    QTest::newRow("( without )") << "(2" << none << 0.0 << true;
+    QTest::newRow(") without (") << "2)" << none << 0.0 << true;
+    QTest::newRow("()") << "()" << none << 0.0 << true;
+    QTest::newRow("2*()") << "2*()" << none << 0.0 << true;
+    // Operations without a finite result fail instead of giving inf or NaN.
+    QTest::newRow("1/0") << "1/0" << none << 0.0 << true;
+    QTest::newRow("5/ (empty divisor)") << "5/" << none << 0.0 << true;
+    QTest::newRow("5%0") << "5%0" << none << 0.0 << true;
+    QTest::newRow("5%0.4 (divisor rounds to 0)") << "5%0.4" << none << 0.0 << true;
+    QTest::newRow("(0-8)^0.5") << "(0-8)^0.5" << none << 0.0 << true;
+    QTest::newRow("0^-1") << "0^-1" << none << 0.0 << true;
+    QTest::newRow("10^400") << "10^400" << none << 0.0 << true;
+    QTest::newRow("10^39 beyond a Single") << "10^39" << none << 0.0 << true;
+    QTest::newRow("10^38 within a Single") << "10^38" << none << 1e38 << false;
+    QTest::newRow("2.5#16 digit count too large") << "2.5#16" << none << 0.0 << true;
+    QTest::newRow("digits beyond double range") << "1" + QString(400, u'0') + "*2" << none << 0.0 << true;
+}
+
+void modVariablesTest::evaluate()
+{
+    QFETCH(QString, formula);
+    QFETCH(QStringList, variables);
+    QFETCH(double, expected);
+    QFETCH(bool, fails);
+    modVariables v;
+    setAll(v, variables);
+    const double result = v.EvaluateFormula(formula);
+    QCOMPARE(v.FormulaErrorFlag(), fails);
+    QCOMPARE(float(result), float(expected));
+    QCOMPARE(v.FormulaErrorLog().isEmpty(), !fails);
+}
+
+void modVariablesTest::tableKeepsLengthOrder()
+{
+    modVariables v;
+    setAll(v, {"A=1", "BBB=2", "CC=3", "DD=4", "EEE=5", "F=6"});
+    QCOMPARE(names(v), (QStringList{"BBB", "EEE", "CC", "DD", "A", "F"}));
+    // Redefinition replaces the value in place; lookup is case-sensitive.
+    QVERIFY(v.SetVariable("CC", 30));
+    QVERIFY(v.SetVariable("cc", 31));
+    QCOMPARE(names(v), (QStringList{"BBB", "EEE", "CC", "DD", "cc", "A", "F"}));
+    float value = 0;
+    QVERIFY(v.VariableValue("CC", &value));
+    QCOMPARE(value, 30.0f);
+    // Values are Singles.
+    QVERIFY(v.SetVariable("A", 0.1));
+    QVERIFY(v.VariableValue("A", &value));
+    QCOMPARE(value, 0.1f);
+
+    v.ResetVariables();
+    QVERIFY(v.Variables().isEmpty());
+}
+
+void modVariablesTest::capacityIsEnforced()
+{
+    modVariables v;
+    for (int i = 0; i < modVariables::kCapacity; ++i)
+        QVERIFY(v.SetVariable(QStringLiteral("V%1").arg(i), i));
+    QVERIFY(!v.SetVariable(QStringLiteral("ONE_TOO_MANY"), 1));
+    QCOMPARE(v.Variables().size(), modVariables::kCapacity);
+    QCOMPARE(v.SubstituteVariables("$ONE_TOO_MANY"), QStringLiteral("$ONE_TOO_MANY"));
+    // A full table still takes new values for its entries.
+    QVERIFY(v.SetVariable(QStringLiteral("V7"), 70));
+    QCOMPARE(v.EvaluateFormula("$V7+$V127"), 197.0);
+}
+
+void modVariablesTest::substitutionIgnoresCaseAndPrefersLongNames()
+{
+    modVariables v;
+    setAll(v, {"W=2.5", "WIDTH=10", "LP_Off=-3"});
+    QCOMPARE(v.SubstituteVariables("$Width*$w-$W+$lp_off$LP_OFF"), QStringLiteral("10*2.5-2.5+-3-3"));
+    QCOMPARE(v.SubstituteVariables("$WIDTHS"), QStringLiteral("10S"));
+    QCOMPARE(v.SubstituteVariables("no dollars"), QStringLiteral("no dollars"));
+    // Substitution alone does not evaluate or log anything.
+    QVERIFY(v.FormulaErrorLog().isEmpty());
+}
+
+void modVariablesTest::failuresAreLoggedWithTheSubstitutedText()
+{
+    modVariables v;
+    setAll(v, {"A=2"});
+    QCOMPARE(v.EvaluateFormula("$A + 1"), 0.0);
+    QCOMPARE(v.EvaluateFormula("$A+1"), 3.0);
+    QCOMPARE(v.EvaluateFormula("$A*$B"), 0.0);
+    QCOMPARE(v.FormulaErrorLog(), QStringLiteral("\r\n2 + 1\r\n2*$B"));
+    QVERIFY(v.FormulaErrorFlag());
+    // Reset empties the table and the log; the flag stays set.
+    v.ResetVariables();
+    QVERIFY(v.FormulaErrorLog().isEmpty());
+    QVERIFY(v.FormulaErrorFlag());
+    QCOMPARE(v.EvaluateFormula("1+1"), 2.0);
+    QVERIFY(v.FormulaErrorFlag());
+    v.ClearFormulaErrorFlag();
+    QVERIFY(!v.FormulaErrorFlag());
+}
+
+void modVariablesTest::stepBudgetIsPerFormula()
+{
+    modVariables v;
+    // The minus of a negative digit count reproduces its own text until the
+    // budget is spent; the formula fails and the next starts afresh.
+    QCOMPARE(v.EvaluateFormula("(2.5#-1)+(1+1)"), 0.0);
+    QCOMPARE(v.EvaluateFormula("2.5#(0-1)"), 0.0);
+    QCOMPARE(v.FormulaErrorLog(), QStringLiteral("\r\n(2.5#-1)+(1+1)\r\n2.5#(0-1)"));
+    QCOMPARE(v.EvaluateFormula("(1+1)*(2+2)"), 8.0);
+    // A nested reduction started after 5000 steps yields nothing, so a deep
+    // nest of parentheses cannot be reduced.
+    const int depth = 1000;
+    const QString deep = QString(depth, u'(') + "1" + QString(depth, u')');
+    QCOMPARE(v.EvaluateFormula(deep), 0.0);
+    const QString shallow = QString(100, u'(') + "1" + QString(100, u')');
+    QCOMPARE(v.EvaluateFormula(shallow), 1.0);
+}
+
+void modVariablesTest::reduceRewritesItsArgument()
+{
+    modVariables v;
+    QString expression = QStringLiteral("2+3*4");
+    QCOMPARE(v.ReduceExpression(expression), QStringLiteral("14"));
+    QCOMPARE(expression, QStringLiteral("14"));
+    // Intermediate results keep 15 significant digits.
+    expression = QStringLiteral("2/3");
+    v.ReduceExpression(expression);
+    QCOMPARE(expression, QStringLiteral("0.666666666666667"));
+    expression = QStringLiteral("9%4");
+    v.ReduceExpression(expression);
+    QCOMPARE(expression, QStringLiteral("1"));
+}
+
+void modVariablesTest::lenientNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "2" << 2.0;
+    QTest::newRow("blanks and sign") << " -1.5 " << -1.5;
+    QTest::newRow("second point ends") << "1.2.3" << 1.2;
+    QTest::newRow("exponent form of a Single") << "1E-07" << 1e-7;
+    QTest::newRow("letters end it") << "3x" << 3.0;
+    QTest::newRow("unknown variable") << "$SRS_LEFT" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("E without digits") << "5E" << 5.0;
+}
+
+void modVariablesTest::lenientNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(modVariables::LenientNumber(text), value);
+}
+
+ORVELTA_TEST(modVariablesTest)
+#include "modVariablesTest.moc"
