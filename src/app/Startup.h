@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/ProjectOpener.h"
+
+#include <QString>
+
+#include <memory>
+
+class ApplicationState;
+class ErrorSink;
+class frmMain;
+class Prompt;
+
+// The program's start: choose the project database, open it, load the
+// design profile, create the main window, read the settings and show it.
+class Startup {
+public:
+    Startup(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener::Chooser chooser,
+            const QString& programFolder);
+    ~Startup();
+
+    // False when the program is to end (exitCode() says how); true when the
+    // main window is shown and the program runs on its events.
+    bool Main();
+    // Chooses and opens the database. A file that does not open is reported
+    // and the chooser offered again, so that a wrong choice does not end the
+    // program; Cancel ends it, and so does a design profile that does not load.
+    bool OpenProjectDatabase();
+
+    int exitCode() const { return m_exitCode; }
+    frmMain* MainWindow() const { return m_main.get(); }
+    ProjectOpener& Opener() { return m_opener; }
+
+private:
+    ApplicationState& m_state;
+    Prompt& m_prompt;
+    ErrorSink& m_errors;
+    ProjectOpener m_opener;
+    QString m_programFolder;
+    std::unique_ptr<frmMain> m_main;
+    int m_exitCode = 0;
+};

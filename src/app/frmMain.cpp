@@ -1,0 +1,672 @@
+#include "app/frmMain.h"
+
+#include "app/DataSheet.h"
+#include "app/ProjectOpener.h"
+#include "app/QuantitySummarySheet.h"
+#include "app/Twips.h"
+#include "app/frmHelp.h"
+#include "app/frmSplash.h"
+#include "app/core/ApplicationState.h"
+#include "app/core/ErrorSink.h"
+#include "app/core/ProjectEngines.h"
+#include "app/core/Prompt.h"
+#include "db/DbError.h"
+#include "db/Statement.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <exception>
+
+namespace {
+
+// The rules of UpdateMenus. An entry is enabled when it has a handler and
+// its rule allows it.
+enum Rule {
+    Always,
+    WhileSheet,    // the active child is a data sheet
+    WithPackage,   // lngPackageID > 0
+    WithSection,   // lngSectionID > 0
+};
+
+enum Flag { None = 0, SeparatorAfter = 1, Checkable = 2, Checked = 4 };
+
+struct MenuEntry {
+    const char* menu;
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    Rule rule;
+    int flags;
+};
+
+const MenuEntry kEntries[] = {
+    {"&File", "mnuFileOpen", "&Open DB...", "Ctrl+O", Always, None},
+    {"&File", "mnuFileSave", "&Save", "Ctrl+S", Always, SeparatorAfter},
+    {"&File", "mnuFileProperties", "Propert&ies", "", Always, SeparatorAfter},
+    {"&File", "mnuFilePageSetup", "Page Set&up...", "", Always, None},
+    {"&File", "mnuFilePrint", "&Print...", "", Always, SeparatorAfter},
+    {"&File", "mnuFileExit", "E&xit", "", Always, None},
+    {"&Edit", "mnuEditUndo", "&Undo", "Ctrl+Z", WhileSheet, SeparatorAfter},
+    {"&Edit", "mnuEditCut", "Cu&t", "Ctrl+X", WhileSheet, None},
+    {"&Edit", "mnuEditCopy", "&Copy", "Ctrl+C", WhileSheet, None},
+    {"&Edit", "mnuEditPaste", "&Paste", "Ctrl+V", WhileSheet, SeparatorAfter},
+    {"&Edit", "mnuEditTransform", "T&ransform...", "Ctrl+T", WhileSheet, SeparatorAfter},
+    {"&Edit", "mnuEditAdd", "&Add", "Ctrl+N", WhileSheet, None},
+    {"&Edit", "mnuEditDelete", "&Delete", "Ctrl+D", WhileSheet, None},
+    {"&Edit", "mnuEditSelect", "&Select", "", WhileSheet, None},
+    {"&View", "mnuViewToolbar", "&Toolbar", "", Always, Checkable | Checked},
+    {"&View", "mnuViewStatusBar", "Status &Bar", "", Always, Checkable | Checked},
+    {"&View", "mnuViewDetail", "Filter Window", "", WhileSheet, Checkable | SeparatorAfter},
+    {"&View", "mnuLockColumn", "Lock/Unlock Column", "Ctrl+F3", WhileSheet, None},
+    {"&View", "mnuViewFreeze", "Freeze/Unfreeze Column", "", WhileSheet, None},
+    {"&View", "mnuViewRefresh", "&Refresh", "", WhileSheet, None},
+    {"&Data", "mnuDataPackage", "Package", "", Always, SeparatorAfter},
+    {"&Data", "mnuDataSections", "Sections", "", WithPackage, SeparatorAfter},
+    {"&Data", "mnuDataDesignSummary", "Design Profile Values", "", WithSection, SeparatorAfter},
+    {"&Data", "mnuDataDesign", "Design Levels", "", WithSection, None},
+    {"&Data", "mnuDataInitial", "Initial Levels", "", WithSection, None},
+    {"&Data", "mnuDataExecuted", "Executed Levels", "", WithSection, SeparatorAfter},
+    {"&Data", "mnuDataOutlets", "Outlets", "", WithSection, None},
+    {"&Output", "mnuOutputViewLSec", "View L Section", "", WithSection, None},
+    {"&Output", "mnuOutputViewXSec", "View X Section", "", WithSection, None},
+    {"&Output", "mnuOutputViewQty", "View Quantity", "", WithSection, SeparatorAfter},
+    {"&Output", "mnuOutputLSection", "Plot L Section", "", WithSection, None},
+    {"&Output", "mnuOutputXSection", "Plot X Section", "", WithSection, None},
+    {"&Output", "mnuOutputQtyPrint", "Print Quantity", "", WithSection, None},
+    {"&Output", "mnuOutputQuantity", "Export Quantity Sheet", "", WithSection, None},
+    {"&Tools", "mnuToolsOptions", "&Options...", "", Always, None},
+    {"&Window", "mnuWindowNewWindow", "&New Window", "", Always, SeparatorAfter},
+    {"&Window", "mnuWindowCascade", "&Cascade", "", Always, None},
+    {"&Window", "mnuWindowTileHorizontal", "Tile &Horizontal", "", Always, None},
+    {"&Window", "mnuWindowTileVertical", "Tile &Vertical", "", Always, None},
+    {"&Window", "mnuWindowArrangeIcons", "&Arrange Icons", "", Always, None},
+    {"&Help", "mnuHelpContents", "&Contents", "F1", Always, SeparatorAfter},
+    {"&Help", "mnuHelpAbout", "&About ", "", Always, None},
+};
+
+// Copy..Transform by their entry names.
+const std::pair<const char*, int> kEditCommands[] = {
+    {"mnuEditCopy", 1}, {"mnuEditCut", 2}, {"mnuFileSave", 4}, {"mnuEditPaste", 3},
+    {"mnuEditUndo", 5}, {"mnuEditTransform", 6},
+};
+
+const QString kTitle = QStringLiteral("Orvelta");
+
+} // namespace
+
+frmMain::frmMain(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener& opener,
+                 const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent),
+      m_state(state),
+      m_prompt(prompt),
+      m_errors(errors),
+      m_opener(opener),
+      m_programFolder(programFolder),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      m_endProgram([](int code) { QCoreApplication::exit(code); })
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setBackground(QColor(128, 128, 128));
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { ChildActivated(); });
+
+    // The entries that work from the start; the others are wired as their
+    // windows arrive.
+    for (const auto& [name, number] : kEditCommands) {
+        const int n = number;
+        m_handlers.insert(QString::fromLatin1(name), [this, n] { HandleEditCommand(n); });
+    }
+    m_handlers.insert(QStringLiteral("mnuFileOpen"), [this] { OpenDatabaseCommand(); });
+    m_handlers.insert(QStringLiteral("mnuFilePageSetup"), [this] { PageSetup(); });
+    m_handlers.insert(QStringLiteral("mnuFilePrint"), [this] { Print(); });
+    m_handlers.insert(QStringLiteral("mnuFileExit"), [this] { Exit(); });
+    m_handlers.insert(QStringLiteral("mnuViewToolbar"), [this] {
+        m_tbToolBar->setVisible(action(QStringLiteral("mnuViewToolbar"))->isChecked());
+    });
+    m_handlers.insert(QStringLiteral("mnuViewStatusBar"), [this] {
+        statusBar()->setVisible(action(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    });
+    m_handlers.insert(QStringLiteral("mnuLockColumn"), [this] {
+        if (DataSheet* sheet = ActiveDataSheet())
+            sheet->LockColumns();
+    });
+    m_handlers.insert(QStringLiteral("mnuViewFreeze"), [this] {
+        if (DataSheet* sheet = ActiveDataSheet())
+            sheet->FreezeCol();
+    });
+    m_handlers.insert(QStringLiteral("mnuViewRefresh"), [this] {
+        if (DataSheet* sheet = ActiveDataSheet())
+            sheet->RefreshData();
+    });
+    m_handlers.insert(QStringLiteral("mnuWindowCascade"), [this] { m_mdi->cascadeSubWindows(); });
+    m_handlers.insert(QStringLiteral("mnuWindowTileHorizontal"), [this] { TileChildren(Qt::Horizontal); });
+    m_handlers.insert(QStringLiteral("mnuWindowTileVertical"), [this] { TileChildren(Qt::Vertical); });
+    m_handlers.insert(QStringLiteral("mnuWindowArrangeIcons"), [this] { ArrangeIcons(); });
+    m_handlers.insert(QStringLiteral("mnuHelpContents"), [this] { HelpContents(); });
+    m_handlers.insert(QStringLiteral("mnuHelpAbout"), [this] { About(); });
+
+    CreateMenusAndToolbars();
+    // The load step: the menus for no package and no section.
+    UpdateMenus();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::CreateMenusAndToolbars()
+{
+    QHash<QString, QMenu*> menus;
+    for (const MenuEntry& e : kEntries) {
+        const QString menuCaption = QString::fromLatin1(e.menu);
+        QMenu*& menu = menus[menuCaption];
+        if (!menu) {
+            menu = menuBar()->addMenu(menuCaption);
+            menu->setObjectName(QStringLiteral("mnu") + QString(menuCaption).remove(QLatin1Char('&')));
+        }
+        const QString name = QString::fromLatin1(e.name);
+        QAction* a = menu->addAction(QString::fromLatin1(e.caption));
+        a->setObjectName(name);
+        if (*e.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+        a->setCheckable(e.flags & Checkable);
+        a->setChecked(e.flags & Checked);
+        connect(a, &QAction::triggered, this, [this, name] { RunEntry(name); });
+        m_entries.insert(name, a);
+        m_rules.insert(name, e.rule);
+        if (e.flags & SeparatorAfter)
+            menu->addSeparator();
+    }
+    m_editMenu = menus.value(QStringLiteral("&Edit"));
+    m_windowMenu = menus.value(QStringLiteral("&Window"));
+    m_windowMenu->addSeparator();
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMain::RebuildWindowList);
+
+    // The section toolbar's ordering of the initial levels has no menu entry
+    // of its own; it is kept as an entry so that it is wired like the others.
+    auto* initialSet = new QAction(QStringLiteral("Set Initial Levels in order"), this);
+    initialSet->setObjectName(QStringLiteral("InitialSet"));
+    m_entries.insert(QStringLiteral("InitialSet"), initialSet);
+    m_rules.insert(QStringLiteral("InitialSet"), WithSection);
+
+    m_tbToolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    m_tbToolBar->setMovable(false);
+    m_tbToolBar->setIconSize(QSize(24, 24));
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Open"), QStringLiteral("Open"), QStringLiteral("mnuFileOpen"), {});
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Save"), QStringLiteral("Save"), QStringLiteral("mnuFileSave"), {});
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Print"), QStringLiteral("Print"), QStringLiteral("mnuFilePrint"), {});
+    m_tbToolBar->addSeparator();
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Packages"), QStringLiteral("Packages"),
+                     QStringLiteral("mnuDataPackage"), {});
+    m_tbToolBar->addSeparator();
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Cut"), QStringLiteral("Cut"), QStringLiteral("mnuEditCut"), {});
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Copy"), QStringLiteral("Copy"), QStringLiteral("mnuEditCopy"), {});
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Paste"), QStringLiteral("Paste"), QStringLiteral("mnuEditPaste"), {});
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Undo"), QStringLiteral("Undo"), QStringLiteral("mnuEditUndo"), {});
+    m_tbToolBar->addSeparator();
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Filter"), QStringLiteral("Find"), QStringLiteral("mnuViewDetail"), {});
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Help"), QStringLiteral("Help"), QStringLiteral("mnuHelpContents"), {});
+    m_tbToolBar->addSeparator();
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Add"), QStringLiteral("Add"), QStringLiteral("mnuEditAdd"), {});
+    AddToolbarButton(m_tbToolBar, QStringLiteral("Delete"), QStringLiteral("Delete"), QStringLiteral("mnuEditDelete"), {});
+
+    addToolBarBreak();
+    m_tbBlockBar = addToolBar(QStringLiteral("Section"));
+    m_tbBlockBar->setObjectName(QStringLiteral("tbBlockBar"));
+    m_tbBlockBar->setMovable(false);
+    m_tbBlockBar->setIconSize(QSize(24, 24));
+    AddToolbarButton(m_tbBlockBar, QStringLiteral("Profile"), QStringLiteral("Profile"),
+                     QStringLiteral("mnuDataDesignSummary"), QStringLiteral("Design Profile Values"));
+    AddToolbarButton(m_tbBlockBar, QStringLiteral("DesignLevels"), QStringLiteral("DesignLevels"),
+                     QStringLiteral("mnuDataDesign"), QStringLiteral("Design Levels"));
+    AddToolbarButton(m_tbBlockBar, QStringLiteral("InitialLevels"), QStringLiteral("InitialLevels"),
+                     QStringLiteral("mnuDataInitial"), QStringLiteral("Initial Levels"));
+    AddToolbarButton(m_tbBlockBar, QStringLiteral("InitialSet"), QStringLiteral("InitialSet"),
+                     QStringLiteral("InitialSet"), QStringLiteral("Set Initial Levels in order"));
+    m_tbBlockBar->addSeparator();
+    AddToolbarButton(m_tbBlockBar, QStringLiteral("Lsection"), QStringLiteral("Lsection"),
+                     QStringLiteral("mnuOutputViewLSec"), QStringLiteral("Longitudinal Section"));
+    AddToolbarButton(m_tbBlockBar, QStringLiteral("Xsection"), QStringLiteral("Xsection"),
+                     QStringLiteral("mnuOutputViewXSec"), QStringLiteral("Cross Section"));
+    AddToolbarButton(m_tbBlockBar, QStringLiteral("QuantityReport"), QStringLiteral("QuantityReport"),
+                     QStringLiteral("mnuOutputViewQty"), QStringLiteral("View Quantity Report"));
+    // These two carry their caption beside the icon.
+    for (const QString& key : {QStringLiteral("Lsection"), QStringLiteral("Xsection")}) {
+        QAction* a = m_buttons.value(key);
+        a->setText(a->toolTip());
+        if (auto* button = qobject_cast<QToolButton*>(m_tbBlockBar->widgetForAction(a)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    m_tbBlockBar->addSeparator();
+    m_chkUseExecutedLevel = new QCheckBox(QStringLiteral("Executed Lvl"), m_tbBlockBar);
+    m_chkUseExecutedLevel->setObjectName(QStringLiteral("chkUseExecutedLevel"));
+    m_chkUseExecutedLevel->setChecked(false);
+    m_state.bnUseExecutedLevel = false;
+    m_tbBlockBar->addWidget(m_chkUseExecutedLevel);
+    connect(m_chkUseExecutedLevel, &QCheckBox::toggled, this,
+            [this](bool checked) { m_state.bnUseExecutedLevel = checked; });
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(bar);
+        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+        m_panels[i]->setMinimumWidth(60);
+        bar->addWidget(m_panels[i], 1);
+    }
+}
+
+void frmMain::AddToolbarButton(QToolBar* bar, const QString& key, const QString& icon, const QString& entry,
+                               const QString& tooltip)
+{
+    QAction* a = bar->addAction(QIcon(QStringLiteral(":/icons/%1.png").arg(icon)), key);
+    a->setObjectName(QStringLiteral("tb") + key);
+    a->setToolTip(tooltip.isEmpty() ? key : tooltip);
+    connect(a, &QAction::triggered, this, [this, entry] {
+        QAction* target = action(entry);
+        // A checkable entry changes its check mark as its menu entry would.
+        if (target->isCheckable())
+            target->setChecked(!target->isChecked());
+        RunEntry(entry);
+    });
+    m_buttons.insert(key, a);
+    m_buttonEntries.insert(key, entry);
+}
+
+QAction* frmMain::action(const QString& entryName) const
+{
+    return m_entries.value(entryName);
+}
+
+QAction* frmMain::toolbarButton(const QString& key) const
+{
+    return m_buttons.value(key);
+}
+
+void frmMain::SetEntryHandler(const QString& entryName, std::function<void()> handler)
+{
+    if (!m_entries.contains(entryName))
+        return;
+    if (entryName == QLatin1String("InitialSet")) {
+        auto ordering = std::move(handler);
+        m_handlers.insert(entryName, [this, ordering] {
+            if (m_state.lngSectionID <= 0)
+                return;
+            const Prompt::Answer answer = m_prompt.message(
+                QStringLiteral("Initial levels will be checked and offset and chainage will be filled correctly. "
+                               "Do you want to continue?"),
+                QStringLiteral("Set Initial Levels"), Prompt::Icon::Question, Prompt::Buttons::YesNo);
+            if (answer != Prompt::Answer::Yes)
+                return;
+            ordering();
+            if (DataSheet* sheet = ActiveDataSheet())
+                sheet->RefreshData();
+        });
+    } else {
+        m_handlers.insert(entryName, std::move(handler));
+    }
+    UpdateMenus();
+}
+
+void frmMain::RunEntry(const QString& entryName)
+{
+    const auto handler = m_handlers.constFind(entryName);
+    if (handler == m_handlers.constEnd())
+        return;
+    try {
+        (*handler)();
+    } catch (const DbError& e) {
+        m_errors.ShowError(e.description());
+    } catch (const std::exception& e) {
+        // Commands are not allowed to take the program down with them.
+        m_errors.ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmMain::UpdateMenus()
+{
+    const bool package = m_state.lngPackageID > 0;
+    const bool section = m_state.lngSectionID > 0;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        bool allowed = true;
+        switch (m_rules.value(it.key())) {
+        case WhileSheet: allowed = m_sheetActive; break;
+        case WithPackage: allowed = package; break;
+        case WithSection: allowed = section; break;
+        default: break;
+        }
+        it.value()->setEnabled(allowed && m_handlers.contains(it.key()));
+    }
+    m_editMenu->menuAction()->setEnabled(m_sheetActive);
+    m_tbBlockBar->setVisible(section);
+
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        it.value()->setEnabled(action(m_buttonEntries.value(it.key()))->isEnabled());
+    // Add and Delete are shown only while a data sheet is active.
+    m_buttons.value(QStringLiteral("Add"))->setVisible(m_sheetActive);
+    m_buttons.value(QStringLiteral("Delete"))->setVisible(m_sheetActive);
+}
+
+QMdiSubWindow* frmMain::ActiveChild() const
+{
+    // currentSubWindow, not activeSubWindow: the child stays current while
+    // another top-level window (the error list, a message box) has focus.
+    return m_mdi->currentSubWindow();
+}
+
+DataSheet* frmMain::ActiveDataSheet() const
+{
+    QMdiSubWindow* child = ActiveChild();
+    return child ? dynamic_cast<DataSheet*>(child->widget()) : nullptr;
+}
+
+void frmMain::ChildActivated()
+{
+    const bool sheet = ActiveDataSheet() != nullptr;
+    if (sheet == m_sheetActive)
+        return;
+    m_sheetActive = sheet;
+    if (!sheet) {
+        QAction* filter = action(QStringLiteral("mnuViewDetail"));
+        if (filter->isChecked()) {
+            filter->setChecked(false);
+            RunEntry(QStringLiteral("mnuViewDetail"));
+        }
+    }
+    UpdateMenus();
+}
+
+void frmMain::HandleEditCommand(int iMenuEvtNo)
+{
+    if (DataSheet* sheet = ActiveDataSheet()) {
+        try {
+            sheet->HandleMenuEvent(iMenuEvtNo);
+        } catch (...) {
+            // Edit commands ignore their failures.
+        }
+        return;
+    }
+    if (iMenuEvtNo == 4 && ActiveChild())
+        m_prompt.information(QStringLiteral("Disabled"), kTitle);
+}
+
+void frmMain::DoubleClickHandler(int& Row)
+{
+    QMdiSubWindow* child = ActiveChild();
+    if (!child)
+        return;
+    DataSheet* sheet = dynamic_cast<DataSheet*>(child->widget());
+    if (!sheet) {
+        auto* summary = dynamic_cast<QuantitySummarySheet*>(child->widget());
+        if (summary && summary->strCurrentDataSheet() == QLatin1String("QuantitySummary")) {
+            bool numeric = false;
+            const float chainage = summary->ScgText(Row, 0).trimmed().toFloat(&numeric);
+            if (numeric && m_areaDetails)
+                m_areaDetails(chainage);
+        }
+        return;
+    }
+    const QString S = sheet->strCurrentDataSheet();
+    try {
+        if (S == QLatin1String("Package")) {
+            m_state.lngPackageID = sheet->CurrentSelectedRecord();
+            child->close();
+            Statement st = m_state.cnProject.prepare(
+                QStringLiteral("Select [Name],Phase,District from Package where ID=") +
+                QString::number(m_state.lngPackageID));
+            if (!st.step())
+                throw DbError(QStringLiteral("No current record: there is no package with ID %1.")
+                                  .arg(m_state.lngPackageID));
+            m_state.strPackageName = st.isNull(0) ? QString() : st.columnText(0);
+            m_state.strPackagePhase = st.isNull(1) ? QString() : st.columnText(1);
+            m_state.strPackageDistrict = st.isNull(2) ? QString() : st.columnText(2);
+            setWindowTitle(kTitle + QStringLiteral(" - ") + m_state.strPackageName);
+            UpdateMenus();
+            RunEntry(QStringLiteral("mnuDataSections"));
+        } else if (S == QLatin1String("Sections")) {
+            m_state.lngSectionID = sheet->CurrentSelectedRecord();
+            child->close();
+            Statement st = m_state.cnProject.prepare(
+                QStringLiteral("Select [Description], [Title], [DesignID] from Sections where ID=") +
+                QString::number(m_state.lngSectionID));
+            if (!st.step())
+                throw DbError(QStringLiteral("No current record: there is no section with ID %1.")
+                                  .arg(m_state.lngSectionID));
+            m_state.strSectionDescription = st.isNull(0) ? QString() : st.columnText(0);
+            m_state.strSectionTitle = st.isNull(1) ? QString() : st.columnText(1);
+            m_state.lngDesignID = st.isNull(2) ? 0 : qint32(st.columnInt64(2));
+            setWindowTitle(kTitle + QStringLiteral(" - ") + m_state.strPackageName + QStringLiteral(" - ") +
+                           m_state.strSectionDescription);
+            m_state.QuantityResyncNeeded = true;
+            for (QLabel* panel : m_panels)
+                panel->clear();
+            UpdateMenus();
+        }
+    } catch (const DbError& e) {
+        m_errors.ShowError(e.description());
+    }
+}
+
+void frmMain::OpenDatabaseCommand()
+{
+    const QString previousPath = m_state.strDatabasePath;
+    try {
+        if (!m_opener.ChooseDatabase()) {
+            // Cancelled: the open database stays, and so does its path.
+            m_state.strDatabasePath = previousPath;
+            return;
+        }
+        QString error;
+        switch (m_opener.OpenChosenDatabase(&error)) {
+        case ProjectOpener::Result::OpenFailed:
+            if (!m_state.cnProject.isOpen() || m_state.cnProject.path() != m_state.strDatabasePath)
+                m_state.strDatabasePath = m_state.cnProject.isOpen() ? m_state.cnProject.path() : QString();
+            m_prompt.information(error, kTitle);
+            return;
+        case ProjectOpener::Result::ProfileFailed:
+            m_endProgram(1);
+            return;
+        case ProjectOpener::Result::Opened:
+            break;
+        }
+        m_engines = m_opener.TakeEngines();
+        m_state.lngDesignID = 1;
+        m_state.lngPackageID = 0;
+        m_state.lngSectionID = 0;
+        UpdateMenus();
+    } catch (const DbError& e) {
+        m_prompt.information(e.description(), kTitle);
+    }
+}
+
+void frmMain::SetEngines(std::unique_ptr<ProjectEngines> engines)
+{
+    m_engines = std::move(engines);
+}
+
+void frmMain::SetStatusPanel(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 3)
+        m_panels[panel - 1]->setText(text);
+}
+
+QString frmMain::StatusPanel(int panel) const
+{
+    return panel >= 1 && panel <= 3 ? m_panels[panel - 1]->text() : QString();
+}
+
+void frmMain::ApplyGeometryTwips(const QRectF& twips)
+{
+    const QRect px = Twips::toPixels(twips);
+    move(px.topLeft());
+    resize(px.size());
+}
+
+QRectF frmMain::GeometryTwips() const
+{
+    return Twips::fromPixels(QRect(pos(), size()));
+}
+
+void frmMain::Print()
+{
+    QMdiSubWindow* child = ActiveChild();
+    if (!child)
+        return;
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintWindowImage(child, *m_printer);
+}
+
+bool frmMain::PrintWindowImage(QWidget* window, QPrinter& printer)
+{
+    const QPixmap image = window->grab();
+    QPainter painter;
+    if (image.isNull() || !painter.begin(&printer))
+        return false;
+    // The image keeps its proportions and fills as much of the page as it can.
+    const QRect page = painter.viewport();
+    QSize size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(page.topLeft(), size), image);
+    return painter.end();
+}
+
+void frmMain::PageSetup()
+{
+    QPageSetupDialog dialog(m_printer.get(), this);
+    dialog.setWindowTitle(QStringLiteral("Page Setup"));
+    dialog.exec();
+}
+
+void frmMain::HelpContents()
+{
+    const QString contents = QDir(m_programFolder).filePath(QStringLiteral("help/index.html"));
+    if (!m_help)
+        m_help = new frmHelp(this);
+    if (!m_help->ShowPage(contents)) {
+        m_prompt.message(QStringLiteral("The help file %1 could not be opened: it does not exist.")
+                             .arg(QDir::toNativeSeparators(contents)),
+                         kTitle, Prompt::Icon::None, Prompt::Buttons::Ok);
+        return;
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+void frmMain::About()
+{
+    frmSplash splash(this);
+    splash.exec();
+}
+
+void frmMain::Exit()
+{
+    // Ends in every case, also when a sheet refused to close.
+    close();
+    m_endProgram(0);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Nothing runs after the main window unloads: the other top-level
+    // windows (error list, help) must not keep the program alive.
+    m_endProgram(0);
+}
+
+void frmMain::RebuildWindowList()
+{
+    qDeleteAll(m_windowListActions);
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow*> children = m_mdi->subWindowList();
+    for (int i = 0; i < children.size(); ++i) {
+        QMdiSubWindow* child = children.at(i);
+        const QString caption = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(child->windowTitle())
+                                      : QStringLiteral("%1 %2").arg(i + 1).arg(child->windowTitle());
+        QAction* a = m_windowMenu->addAction(caption);
+        a->setCheckable(true);
+        a->setChecked(child == ActiveChild());
+        connect(a, &QAction::triggered, this, [this, child] { m_mdi->setActiveSubWindow(child); });
+        m_windowListActions << a;
+    }
+}
+
+void frmMain::TileChildren(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow*> children;
+    for (QMdiSubWindow* child : m_mdi->subWindowList())
+        if (child->isVisible() && !child->isMinimized())
+            children << child;
+    if (children.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(children.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* child = children.at(i);
+        if (child->isMaximized())
+            child->showNormal();
+        // Horizontal tiling stacks the windows, each as wide as the area;
+        // vertical tiling sets them side by side, each as high as the area.
+        if (orientation == Qt::Horizontal) {
+            const int top = area.top() + area.height() * i / n;
+            const int bottom = area.top() + area.height() * (i + 1) / n;
+            child->setGeometry(area.left(), top, area.width(), bottom - top);
+        } else {
+            const int left = area.left() + area.width() * i / n;
+            const int right = area.left() + area.width() * (i + 1) / n;
+            child->setGeometry(left, area.top(), right - left, area.height());
+        }
+    }
+}
+
+void frmMain::ArrangeIcons()
+{
+    const QRect area = m_mdi->viewport()->rect();
+    int x = area.left();
+    int y = area.bottom();
+    for (QMdiSubWindow* child : m_mdi->subWindowList()) {
+        if (!child->isMinimized())
+            continue;
+        const QSize size = child->size();
+        if (x > area.left() && x + size.width() > area.right()) {
+            x = area.left();
+            y -= size.height();
+        }
+        child->move(x, y - size.height() + 1);
+        x += size.width();
+    }
+}

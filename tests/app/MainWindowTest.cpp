@@ -1,0 +1,438 @@
+#include "FakeDataSheet.h"
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "app/ProjectOpener.h"
+#include "app/core/ApplicationState.h"
+#include "app/frmHelp.h"
+#include "app/frmMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+const QStringList kSectionEntries = {
+    QStringLiteral("mnuDataDesignSummary"), QStringLiteral("mnuDataDesign"), QStringLiteral("mnuDataInitial"),
+    QStringLiteral("mnuDataExecuted"), QStringLiteral("mnuDataOutlets"), QStringLiteral("mnuOutputViewLSec"),
+    QStringLiteral("mnuOutputViewXSec"), QStringLiteral("mnuOutputViewQty"), QStringLiteral("mnuOutputLSection"),
+    QStringLiteral("mnuOutputXSection"), QStringLiteral("mnuOutputQtyPrint"), QStringLiteral("mnuOutputQuantity")};
+
+// A main window on the sample project with its own state and prompt.
+struct MainFixture {
+    MainFixture() : project(true)
+    {
+        QString error;
+        if (!state.cnProject.open(project.path(), TestEnvironment::password(), &error))
+            qFatal("cannot open the test project: %s", qPrintable(error));
+        opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
+        main = std::make_unique<frmMain>(state, prompt, errors, *opener, folder.path());
+        main->SetEndProgram([this](int code) { endCodes << code; });
+        main->resize(900, 600);
+        main->show();
+    }
+    // Adds a child window and makes it the active one.
+    QMdiSubWindow* addChild(QWidget* widget)
+    {
+        QMdiSubWindow* child = main->mdiArea()->addSubWindow(widget);
+        child->setAttribute(Qt::WA_DeleteOnClose);
+        child->show();
+        main->mdiArea()->setActiveSubWindow(child);
+        QCoreApplication::processEvents();
+        return child;
+    }
+    // Wires every package- and section-level entry to a counter.
+    void wireAll()
+    {
+        for (const QString& name : kSectionEntries + QStringList{QStringLiteral("mnuDataSections"),
+                                                                 QStringLiteral("mnuDataPackage")})
+            main->SetEntryHandler(name, [this, name] { opened << name; });
+    }
+
+    TestProject project;
+    QTemporaryDir folder;
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    std::unique_ptr<ProjectOpener> opener;
+    std::unique_ptr<frmMain> main;
+    QStringList opened;
+    QList<int> endCodes;
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void menuTree();
+    void updateMenusByState_data();
+    void updateMenusByState();
+    void unwiredEntriesStayDisabled();
+    void choosingPackageThenSection();
+    void choosingAnotherPackageKeepsSection();
+    void doubleClickWithoutSelectionReports();
+    void editCommandsReachActiveSheet_data();
+    void editCommandsReachActiveSheet();
+    void editCommandsWithoutSheet();
+    void sheetActivationTogglesSheetControls();
+    void viewTogglesAndExecutedLevel();
+    void tileHorizontalStacksChildren();
+    void printsActiveChildToPdf();
+    void helpContents();
+};
+
+void MainWindowTest::menuTree()
+{
+    MainFixture f;
+    QStringList tops;
+    for (QAction* a : f.main->menuBar()->actions())
+        tops << a->text();
+    QCOMPARE(tops, (QStringList{"&File", "&Edit", "&View", "&Data", "&Output", "&Tools", "&Window", "&Help"}));
+
+    // Captions, shortcuts and separators of one menu, as the user sees it.
+    QStringList file;
+    for (QAction* a : f.main->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
+        file << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
+    QCOMPARE(file, (QStringList{"&Open DB...|Ctrl+O", "&Save|Ctrl+S", "-", "Propert&ies|", "-", "Page Set&up...|",
+                                "&Print...|", "-", "E&xit|"}));
+    QCOMPARE(f.main->action(QStringLiteral("mnuLockColumn"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
+    QCOMPARE(f.main->action(QStringLiteral("mnuHelpContents"))->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(f.main->action(QStringLiteral("mnuHelpAbout"))->text(), QStringLiteral("&About "));
+    QVERIFY(f.main->action(QStringLiteral("mnuViewToolbar"))->isChecked());
+    QVERIFY(f.main->action(QStringLiteral("mnuViewStatusBar"))->isChecked());
+
+    QStringList keys;
+    for (QAction* a : f.main->tbToolBar()->actions())
+        if (!a->isSeparator())
+            keys << a->toolTip();
+    QCOMPARE(keys, (QStringList{"Open", "Save", "Print", "Packages", "Cut", "Copy", "Paste", "Undo", "Filter", "Help",
+                                "Add", "Delete"}));
+    QStringList block;
+    for (QAction* a : f.main->tbBlockBar()->actions())
+        if (!a->isSeparator() && !a->toolTip().isEmpty())
+            block << a->toolTip();
+    QCOMPARE(block.mid(0, 7), (QStringList{"Design Profile Values", "Design Levels", "Initial Levels",
+                                           "Set Initial Levels in order", "Longitudinal Section", "Cross Section",
+                                           "View Quantity Report"}));
+    QCOMPARE(f.main->chkUseExecutedLevel()->text(), QStringLiteral("Executed Lvl"));
+    QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta"));
+}
+
+void MainWindowTest::updateMenusByState_data()
+{
+    QTest::addColumn<int>("packageID");
+    QTest::addColumn<int>("sectionID");
+    QTest::addColumn<bool>("sections");
+    QTest::addColumn<bool>("sectionLevel");
+
+    QTest::newRow("no package, no section") << 0 << 0 << false << false;
+    QTest::newRow("package only") << 1 << 0 << true << false;
+    QTest::newRow("package and section") << 1 << 1 << true << true;
+    // A section stays current when another package is chosen.
+    QTest::newRow("section kept, package reset") << 0 << 1 << false << true;
+}
+
+void MainWindowTest::updateMenusByState()
+{
+    QFETCH(int, packageID);
+    QFETCH(int, sectionID);
+    QFETCH(bool, sections);
+    QFETCH(bool, sectionLevel);
+
+    MainFixture f;
+    f.wireAll();
+    f.state.lngPackageID = packageID;
+    f.state.lngSectionID = sectionID;
+    f.main->UpdateMenus();
+
+    QVERIFY(f.main->action(QStringLiteral("mnuDataPackage"))->isEnabled());
+    QCOMPARE(f.main->action(QStringLiteral("mnuDataSections"))->isEnabled(), sections);
+    for (const QString& name : kSectionEntries)
+        QVERIFY2(f.main->action(name)->isEnabled() == sectionLevel, qPrintable(name));
+    QCOMPARE(f.main->tbBlockBar()->isVisible(), sectionLevel);
+    QCOMPARE(f.main->toolbarButton(QStringLiteral("Profile"))->isEnabled(), sectionLevel);
+    // The sheet entries follow the active child, not the package or section.
+    QVERIFY(!f.main->action(QStringLiteral("mnuEditCopy"))->isEnabled());
+    QVERIFY(!f.main->action(QStringLiteral("mnuViewRefresh"))->isEnabled());
+}
+
+void MainWindowTest::unwiredEntriesStayDisabled()
+{
+    MainFixture f;
+    f.state.lngPackageID = 1;
+    f.state.lngSectionID = 1;
+    f.main->UpdateMenus();
+    QVERIFY(!f.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
+    QVERIFY(!f.main->toolbarButton(QStringLiteral("InitialLevels"))->isEnabled());
+    QVERIFY(!f.main->action(QStringLiteral("mnuToolsOptions"))->isEnabled());
+    QVERIFY(!f.main->toolbarButton(QStringLiteral("Packages"))->isEnabled());
+
+    f.main->SetEntryHandler(QStringLiteral("mnuDataInitial"), [&] { f.opened << QStringLiteral("Initial"); });
+    QVERIFY(f.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
+    f.main->toolbarButton(QStringLiteral("InitialLevels"))->trigger();
+    QCOMPARE(f.opened, QStringList{QStringLiteral("Initial")});
+}
+
+void MainWindowTest::choosingPackageThenSection()
+{
+    MainFixture f;
+    f.wireAll();
+    f.main->SetStatusPanel(1, QStringLiteral("Cut 12 cum"));
+    f.main->SetStatusPanel(3, QStringLiteral("Fill 4 cum"));
+
+    f.addChild(new FakeDataSheet(QStringLiteral("Package"), 1));
+    int row = 0;
+    f.main->DoubleClickHandler(row);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.state.lngPackageID, 1);
+    QCOMPARE(f.state.strPackageName, QStringLiteral("Demo Package"));
+    QCOMPARE(f.state.strPackageDistrict, QStringLiteral("North"));
+    QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package"));
+    QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(f.opened, QStringList{QStringLiteral("mnuDataSections")});
+    QVERIFY(f.main->action(QStringLiteral("mnuDataSections"))->isEnabled());
+    QVERIFY(!f.main->tbBlockBar()->isVisible());
+
+    f.addChild(new FakeDataSheet(QStringLiteral("Sections"), 1));
+    f.main->DoubleClickHandler(row);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.state.lngSectionID, 1);
+    QCOMPARE(f.state.strSectionDescription, QStringLiteral("Main Canal"));
+    QCOMPARE(f.state.strSectionTitle, QStringLiteral("Main Canal, km 0 to end"));
+    QCOMPARE(f.state.lngDesignID, 1);
+    QVERIFY(f.state.QuantityResyncNeeded);
+    QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
+    QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
+    for (int panel = 1; panel <= 3; ++panel)
+        QVERIFY(f.main->StatusPanel(panel).isEmpty());
+    QVERIFY(f.main->tbBlockBar()->isVisible());
+    QVERIFY(f.main->action(QStringLiteral("mnuOutputViewXSec"))->isEnabled());
+    QVERIFY(f.errors.messages.isEmpty());
+}
+
+void MainWindowTest::choosingAnotherPackageKeepsSection()
+{
+    MainFixture f;
+    f.project.run(QStringLiteral("INSERT INTO Package (ID, [Name], Phase, District) VALUES (2, 'Second', NULL, NULL)"));
+    f.wireAll();
+    f.state.lngPackageID = 1;
+    f.state.lngSectionID = 1;
+    f.state.strSectionDescription = QStringLiteral("Main Canal");
+    f.main->UpdateMenus();
+
+    f.addChild(new FakeDataSheet(QStringLiteral("Package"), 2));
+    int row = 0;
+    f.main->DoubleClickHandler(row);
+    QCOMPARE(f.state.lngPackageID, 2);
+    QCOMPARE(f.state.lngSectionID, 1);
+    // Null Phase and District read as empty text.
+    QCOMPARE(f.state.strPackagePhase, QString());
+    QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Second"));
+    QVERIFY(f.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
+    QVERIFY(f.main->tbBlockBar()->isVisible());
+}
+
+void MainWindowTest::doubleClickWithoutSelectionReports()
+{
+    MainFixture f;
+    f.wireAll();
+    f.addChild(new FakeDataSheet(QStringLiteral("Package"), 0));
+    int row = 3;
+    f.main->DoubleClickHandler(row);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.errors.messages.size(), 1);
+    QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta"));
+    QVERIFY(f.opened.isEmpty());
+
+    // Other sheets do nothing on a row-header double-click.
+    auto* levels = new FakeDataSheet(QStringLiteral("Initial"), 5);
+    f.addChild(levels);
+    f.main->DoubleClickHandler(row);
+    QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(f.state.lngSectionID, 0);
+}
+
+void MainWindowTest::editCommandsReachActiveSheet_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("number");
+    QTest::newRow("copy") << "mnuEditCopy" << "Copy" << 1;
+    QTest::newRow("cut") << "mnuEditCut" << "Cut" << 2;
+    QTest::newRow("paste") << "mnuEditPaste" << "Paste" << 3;
+    QTest::newRow("save") << "mnuFileSave" << "Save" << 4;
+    QTest::newRow("undo") << "mnuEditUndo" << "Undo" << 5;
+    QTest::newRow("transform") << "mnuEditTransform" << "" << 6;
+}
+
+void MainWindowTest::editCommandsReachActiveSheet()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, button);
+    QFETCH(int, number);
+    MainFixture f;
+    auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);
+    f.addChild(sheet);
+    QVERIFY(f.main->action(entry)->isEnabled());
+    f.main->action(entry)->trigger();
+    QCOMPARE(sheet->menuEvents, QList<int>{number});
+    if (!button.isEmpty()) {
+        f.main->toolbarButton(button)->trigger();
+        QCOMPARE(sheet->menuEvents, (QList<int>{number, number}));
+    }
+    QVERIFY(f.prompt.asked.isEmpty());
+}
+
+void MainWindowTest::editCommandsWithoutSheet()
+{
+    MainFixture f;
+    // No child at all: Save does nothing.
+    f.main->action(QStringLiteral("mnuFileSave"))->trigger();
+    QVERIFY(f.prompt.asked.isEmpty());
+
+    // A child that is not a data sheet (a viewer): Save says so, Copy is
+    // silent.
+    auto* viewer = new QWidget;
+    viewer->setWindowTitle(QStringLiteral("Viewer"));
+    f.addChild(viewer);
+    f.main->HandleEditCommand(1);
+    QVERIFY(f.prompt.asked.isEmpty());
+    f.main->action(QStringLiteral("mnuFileSave"))->trigger();
+    QCOMPARE(f.prompt.asked, QStringList{QStringLiteral("Disabled")});
+    QCOMPARE(f.prompt.icons, QList<Prompt::Icon>{Prompt::Icon::Information});
+}
+
+void MainWindowTest::sheetActivationTogglesSheetControls()
+{
+    MainFixture f;
+    bool filterShown = false;
+    f.main->SetEntryHandler(QStringLiteral("mnuViewDetail"),
+                            [&] { filterShown = f.main->action(QStringLiteral("mnuViewDetail"))->isChecked(); });
+    QMenu* edit = f.main->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+    QVERIFY(!edit->menuAction()->isEnabled());
+    QVERIFY(!f.main->toolbarButton(QStringLiteral("Add"))->isVisible());
+
+    auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);
+    QMdiSubWindow* sheetWindow = f.addChild(sheet);
+    QVERIFY(edit->menuAction()->isEnabled());
+    QVERIFY(f.main->toolbarButton(QStringLiteral("Add"))->isVisible());
+    QVERIFY(f.main->toolbarButton(QStringLiteral("Delete"))->isVisible());
+    QVERIFY(f.main->toolbarButton(QStringLiteral("Filter"))->isEnabled());
+    for (const char* name : {"mnuViewDetail", "mnuLockColumn", "mnuViewFreeze", "mnuViewRefresh"})
+        QVERIFY2(f.main->action(QString::fromLatin1(name))->isEnabled(), name);
+    f.main->action(QStringLiteral("mnuViewRefresh"))->trigger();
+    f.main->action(QStringLiteral("mnuLockColumn"))->trigger();
+    f.main->action(QStringLiteral("mnuViewFreeze"))->trigger();
+    QCOMPARE(sheet->calls, (QStringList{"RefreshData", "LockColumns", "FreezeCol"}));
+    f.main->toolbarButton(QStringLiteral("Filter"))->trigger();
+    QVERIFY(filterShown);
+    QVERIFY(f.main->action(QStringLiteral("mnuViewDetail"))->isChecked());
+
+    // Another child becomes active: the sheet's controls go, the filter
+    // window closes.
+    f.addChild(new QWidget);
+    QVERIFY(!edit->menuAction()->isEnabled());
+    QVERIFY(!f.main->toolbarButton(QStringLiteral("Add"))->isVisible());
+    QVERIFY(!f.main->toolbarButton(QStringLiteral("Filter"))->isEnabled());
+    QVERIFY(!f.main->action(QStringLiteral("mnuViewDetail"))->isChecked());
+    QVERIFY(!filterShown);
+    QVERIFY(!f.main->action(QStringLiteral("mnuViewRefresh"))->isEnabled());
+
+    f.main->mdiArea()->setActiveSubWindow(sheetWindow);
+    QVERIFY(edit->menuAction()->isEnabled());
+    sheetWindow->close();
+    QCoreApplication::processEvents();
+    f.main->mdiArea()->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    QVERIFY(!edit->menuAction()->isEnabled());
+}
+
+void MainWindowTest::viewTogglesAndExecutedLevel()
+{
+    MainFixture f;
+    QVERIFY(f.main->tbToolBar()->isVisible());
+    f.main->action(QStringLiteral("mnuViewToolbar"))->trigger();
+    QVERIFY(!f.main->tbToolBar()->isVisible());
+    f.main->action(QStringLiteral("mnuViewToolbar"))->trigger();
+    QVERIFY(f.main->tbToolBar()->isVisible());
+    f.main->action(QStringLiteral("mnuViewStatusBar"))->trigger();
+    QVERIFY(!f.main->statusBar()->isVisible());
+
+    QVERIFY(!f.state.bnUseExecutedLevel);
+    f.main->chkUseExecutedLevel()->setChecked(true);
+    QVERIFY(f.state.bnUseExecutedLevel);
+    f.main->chkUseExecutedLevel()->setChecked(false);
+    QVERIFY(!f.state.bnUseExecutedLevel);
+}
+
+void MainWindowTest::tileHorizontalStacksChildren()
+{
+    MainFixture f;
+    QMdiSubWindow* a = f.addChild(new QWidget);
+    QMdiSubWindow* b = f.addChild(new QWidget);
+    const QRect area = f.main->mdiArea()->viewport()->rect();
+    f.main->action(QStringLiteral("mnuWindowTileHorizontal"))->trigger();
+    QCOMPARE(a->width(), area.width());
+    QCOMPARE(b->width(), area.width());
+    QVERIFY(a->geometry().bottom() < b->geometry().top() || b->geometry().bottom() < a->geometry().top());
+    f.main->action(QStringLiteral("mnuWindowTileVertical"))->trigger();
+    QCOMPARE(a->height(), area.height());
+    QVERIFY(a->geometry().right() < b->geometry().left() || b->geometry().right() < a->geometry().left());
+}
+
+void MainWindowTest::printsActiveChildToPdf()
+{
+    MainFixture f;
+    auto* child = new QWidget;
+    child->setAutoFillBackground(true);
+    child->resize(300, 200);
+    QMdiSubWindow* window = f.addChild(child);
+
+    const QString pdf = f.folder.filePath(QStringLiteral("child.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QVERIFY(frmMain::PrintWindowImage(window, printer));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    // The page carries an image, not just an empty page.
+    QVERIFY(file.size() > 2000);
+}
+
+void MainWindowTest::helpContents()
+{
+    MainFixture f;
+    f.main->action(QStringLiteral("mnuHelpContents"))->trigger();
+    QCOMPARE(f.prompt.asked.size(), 1);
+    QVERIFY(f.prompt.asked.first().contains(QStringLiteral("index.html")));
+    QCOMPARE(f.prompt.icons.first(), Prompt::Icon::None);
+
+    QDir(f.folder.path()).mkpath(QStringLiteral("help"));
+    QFile page(f.folder.filePath(QStringLiteral("help/index.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Contents</title></head><body><h1>Orvelta help</h1></body></html>");
+    page.close();
+    f.main->action(QStringLiteral("mnuHelpContents"))->trigger();
+    QCOMPARE(f.prompt.asked.size(), 1);
+    QVERIFY(f.main->HelpWindow() && f.main->HelpWindow()->isVisible());
+    QCOMPARE(f.main->HelpWindow()->windowTitle(), QStringLiteral("Orvelta Help - Contents"));
+}
+
+ORVELTA_TEST(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,223 @@
+#include "TestRegistry.h"
+
+#include "app/TitleStrip.h"
+#include "app/dlgErrorForm.h"
+#include "app/dlgSelectDB.h"
+#include "app/frmProgress.h"
+#include "app/frmSplash.h"
+#include "app/core/ApplicationState.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+// The error list, progress, About and chooser windows and the title strip.
+class ShellWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void errorListCollectsMessages();
+    void errorListStartsEmptyAfterClose();
+    void progressProperties();
+    void progressIgnoresOutOfRange_data();
+    void progressIgnoresOutOfRange();
+    void titleStripThreshold_data();
+    void titleStripThreshold();
+    void titleStripMouse();
+    void versionLabel();
+    void splashClosesOnKeyAndClick();
+    void chooserListsProjectFiles();
+};
+
+void ShellWindowsTest::errorListCollectsMessages()
+{
+    ApplicationState state;
+    dlgErrorForm form(state);
+    QVERIFY(!state.bnErrorWindowOpen);
+    form.ShowError(QStringLiteral("Chainage : 1.5>Design level cannot be a NUL value."));
+    form.ShowError(QStringLiteral("Chainage 2: no ground levels"));
+    QVERIFY(state.bnErrorWindowOpen);
+    QVERIFY(form.isVisible());
+    QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Errors encountered"));
+    QCOMPARE(form.text(), QStringLiteral("Chainage : 1.5>Design level cannot be a NUL value.\r\n"
+                                         "Chainage 2: no ground levels"));
+}
+
+void ShellWindowsTest::errorListStartsEmptyAfterClose()
+{
+    ApplicationState state;
+    dlgErrorForm form(state);
+    form.ShowError(QStringLiteral("first"));
+    form.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    QVERIFY(!state.bnErrorWindowOpen);
+    QVERIFY(!form.isVisible());
+    form.ShowError(QStringLiteral("second"));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.text(), QStringLiteral("second"));
+
+    // The window's close box unloads it the same way.
+    form.close();
+    QVERIFY(!state.bnErrorWindowOpen);
+    form.DisplayMessage(QStringLiteral("third"));
+    QCOMPARE(form.text(), QStringLiteral("third"));
+}
+
+void ShellWindowsTest::progressProperties()
+{
+    frmProgress progress;
+    progress.show();
+    QCOMPARE(progress.caption(), QStringLiteral("Task Progress"));
+    QCOMPARE(progress.maximum(), 100);
+    progress.SetProperties(QStringLiteral("Computing quantities..."), 40, true);
+    QCOMPARE(progress.maximum(), 40);
+    QVERIFY(progress.barVisible());
+    // iMax 0 keeps the maximum; bnSP False shows the caption alone.
+    progress.SetProperties(QStringLiteral("Deleting old chainages from Quantity..."), 0, false);
+    QCOMPARE(progress.caption(), QStringLiteral("Deleting old chainages from Quantity..."));
+    QCOMPARE(progress.maximum(), 40);
+    QVERIFY(!progress.barVisible());
+    QVERIFY(progress.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(progress.windowFlags() & Qt::FramelessWindowHint);
+    // Centred on the screen.
+    const QRect screen = progress.screen()->geometry();
+    QVERIFY(qAbs(progress.frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(progress.frameGeometry().center().y() - screen.center().y()) <= 1);
+}
+
+void ShellWindowsTest::progressIgnoresOutOfRange_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("inside") << 7 << 7;
+    QTest::newRow("the maximum") << 10 << 10;
+    QTest::newRow("above the maximum") << 11 << 3;
+    QTest::newRow("negative") << -1 << 3;
+}
+
+void ShellWindowsTest::progressIgnoresOutOfRange()
+{
+    QFETCH(int, value);
+    QFETCH(int, expected);
+    frmProgress progress;
+    progress.SetProperties(QStringLiteral("Task"), 10, true);
+    progress.UpdateValue(3);
+    progress.UpdateValue(value);
+    QCOMPARE(progress.value(), expected);
+}
+
+void ShellWindowsTest::titleStripThreshold_data()
+{
+    QTest::addColumn<QPointF>("move");   // twips from the press point
+    QTest::addColumn<QPoint>("shift");   // expected window movement, pixels
+    QTest::newRow("20 right, 10 down: stays") << QPointF(20, 10) << QPoint(0, 0);
+    QTest::newRow("30 right: stays") << QPointF(30, 0) << QPoint(0, 0);
+    QTest::newRow("31 right: moves all of it") << QPointF(31, 0) << QPoint(2, 0);
+    QTest::newRow("31 up: moves all of it") << QPointF(0, -31) << QPoint(0, -2);
+    QTest::newRow("150 left, 45 down") << QPointF(-150, 45) << QPoint(-10, 3);
+}
+
+void ShellWindowsTest::titleStripThreshold()
+{
+    QFETCH(QPointF, move);
+    QFETCH(QPoint, shift);
+    QDialog dialog(nullptr, Qt::FramelessWindowHint);
+    auto* strip = new TitleStrip(QStringLiteral(" Select DB"), &dialog);
+    (new QVBoxLayout(&dialog))->addWidget(strip);
+    dialog.move(200, 150);
+    dialog.show();
+    const QPoint start = dialog.pos();
+    const QPointF press(300, 90);
+    strip->press(press);
+    strip->moveTo(press + move);
+    QCOMPARE(dialog.pos() - start, shift);
+    // Without a press nothing moves.
+    strip->release();
+    strip->moveTo(press + QPointF(600, 600));
+    QCOMPARE(dialog.pos() - start, shift);
+}
+
+void ShellWindowsTest::titleStripMouse()
+{
+    QDialog dialog(nullptr, Qt::FramelessWindowHint);
+    auto* strip = new TitleStrip(QStringLiteral("  Progress"), &dialog);
+    (new QVBoxLayout(&dialog))->addWidget(strip);
+    dialog.move(100, 100);
+    dialog.show();
+    const QPoint start = dialog.pos();
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, strip->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(20, 5), Qt::LeftButton);
+    QVERIFY(strip->dragging());
+    send(QEvent::MouseMove, QPointF(21, 6), Qt::LeftButton); // 15 twips: below the threshold
+    QCOMPARE(dialog.pos(), start);
+    send(QEvent::MouseMove, QPointF(30, 5), Qt::LeftButton);
+    QCOMPARE(dialog.pos(), start + QPoint(10, 0));
+    send(QEvent::MouseButtonRelease, QPointF(20, 5), Qt::NoButton);
+    QVERIFY(!strip->dragging());
+}
+
+void ShellWindowsTest::versionLabel()
+{
+    frmSplash splash;
+    QCOMPARE(splash.versionLabel(), QStringLiteral("Version 1.9.2"));
+    QCOMPARE(frmSplash::VersionText(2, 0, 15), QStringLiteral("Version 2.0.15"));
+    QCOMPARE(splash.size(), QSize(500, 280));
+}
+
+void ShellWindowsTest::splashClosesOnKeyAndClick()
+{
+    frmSplash splash;
+    splash.show();
+    QTest::keyClick(&splash, Qt::Key_A);
+    QVERIFY(!splash.isVisible());
+    QCOMPARE(splash.result(), int(QDialog::Accepted));
+
+    frmSplash clicked;
+    clicked.show();
+    QTest::mouseClick(&clicked, Qt::LeftButton, Qt::NoModifier, QPoint(250, 140));
+    QVERIFY(!clicked.isVisible());
+
+    // A modifier alone does not close it.
+    frmSplash shift;
+    shift.show();
+    QTest::keyClick(&shift, Qt::Key_Shift);
+    QVERIFY(shift.isVisible());
+}
+
+void ShellWindowsTest::chooserListsProjectFiles()
+{
+    QTemporaryDir program;
+    QDir(program.path()).mkpath(QStringLiteral("Data"));
+    for (const char* name : {"Sample.mdb", "canal-b.mdb", "notes.txt"}) {
+        QFile file(program.filePath(QStringLiteral("Data/") + QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    ApplicationState state;
+    dlgSelectDB chooser(state, program.path());
+    QStringList names;
+    for (int i = 0; i < chooser.fileList()->count(); ++i)
+        names << chooser.fileList()->item(i)->text();
+    QCOMPARE(names, (QStringList{"canal-b.mdb", "Sample.mdb"}));
+
+    chooser.fileList()->setCurrentRow(1);
+    chooser.Select();
+    QCOMPARE(state.strDatabasePath, QDir(program.path()).filePath(QStringLiteral("Data/Sample.mdb")));
+    QCOMPARE(chooser.result(), int(QDialog::Accepted));
+
+    dlgSelectDB again(state, program.path());
+    again.show();
+    QTest::keyClick(&again, Qt::Key_Escape);
+    QCOMPARE(state.strDatabasePath, QString());
+    QCOMPARE(again.result(), int(QDialog::Rejected));
+}
+
+ORVELTA_TEST(ShellWindowsTest)
+#include "ShellWindowsTest.moc"

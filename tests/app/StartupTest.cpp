@@ -1,0 +1,239 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "app/Startup.h"
+#include "app/core/ApplicationState.h"
+#include "app/core/ProjectEngines.h"
+#include "app/frmMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+// A chooser that answers from a list of paths ("" = Cancel) and counts how
+// often it was shown.
+struct ScriptedChooser {
+    ApplicationState* state = nullptr;
+    QStringList answers;
+    int shown = 0;
+    ProjectOpener::Chooser chooser()
+    {
+        return [this] {
+            ++shown;
+            state->strDatabasePath = answers.isEmpty() ? QString() : answers.takeFirst();
+        };
+    }
+};
+
+const QString kNoProfile = QStringLiteral("No design profile found in the database. DB not correctly installed.");
+
+QString junkFile(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("notes.mdb"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(4096, 'x'));
+    return path;
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsOnChosenProject();
+    void cancelEndsWithoutMessage();
+    void missingProfileEndsProgram();
+    void failedOpenOffersChooserAgain();
+    void openCommandCancelKeepsEverything();
+    void openCommandWrongFileKeepsCurrentDatabase();
+    void openCommandResetsPackageAndSection();
+    void openCommandMissingProfileEnds();
+};
+
+void StartupTest::startsOnChosenProject()
+{
+    TestProject project(true);
+    QTemporaryDir folder;
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    ScriptedChooser chooser{&state, {project.path()}};
+    Startup startup(state, prompt, errors, chooser.chooser(), folder.path());
+    QVERIFY(startup.Main());
+    QVERIFY(state.cnProject.isOpen());
+    QCOMPARE(state.strDatabasePath, project.path());
+    QCOMPARE(state.lngDesignID, 1);
+    QVERIFY(startup.MainWindow()->isVisible());
+    QVERIFY(startup.MainWindow()->Engines());
+    QCOMPARE(startup.MainWindow()->Engines()->DesignLevel().DesignProfile().size(), 7);
+    QCOMPARE(startup.MainWindow()->windowTitle(), QStringLiteral("Orvelta"));
+    QVERIFY(!startup.MainWindow()->tbBlockBar()->isVisible());
+    QVERIFY(prompt.asked.isEmpty());
+}
+
+void StartupTest::cancelEndsWithoutMessage()
+{
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    ScriptedChooser chooser{&state, {}};
+    Startup startup(state, prompt, errors, chooser.chooser(), QString());
+    QVERIFY(!startup.Main());
+    QCOMPARE(startup.exitCode(), 0);
+    QVERIFY(!startup.MainWindow());
+    QVERIFY(prompt.asked.isEmpty());
+}
+
+void StartupTest::missingProfileEndsProgram()
+{
+    TestProject project(true, QStringLiteral("DELETE FROM DesignExp WHERE DesignID=1"));
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    ScriptedChooser chooser{&state, {project.path(), project.path()}};
+    Startup startup(state, prompt, errors, chooser.chooser(), QString());
+    QVERIFY(!startup.Main());
+    QCOMPARE(startup.exitCode(), 1);
+    QCOMPARE(prompt.asked, QStringList{kNoProfile});
+    QCOMPARE(prompt.icons, QList<Prompt::Icon>{Prompt::Icon::Exclamation});
+    // The program ends: no second chooser, no main window, no connection.
+    QCOMPARE(chooser.shown, 1);
+    QVERIFY(!startup.MainWindow());
+    QVERIFY(!state.cnProject.isOpen());
+}
+
+void StartupTest::failedOpenOffersChooserAgain()
+{
+    TestProject project(true);
+    QTemporaryDir dir;
+    const QString junk = junkFile(dir);
+    const QByteArray before = [&] {
+        QFile f(junk);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    // "&Select" with nothing selected gives the folder itself.
+    ScriptedChooser chooser{&state, {junk, dir.path() + u'/', project.path()}};
+    Startup startup(state, prompt, errors, chooser.chooser(), QString());
+    QVERIFY(startup.Main());
+    QCOMPARE(chooser.shown, 3);
+    QCOMPARE(prompt.asked.size(), 2);
+    QCOMPARE(prompt.icons, (QList<Prompt::Icon>{Prompt::Icon::Information, Prompt::Icon::Information}));
+    for (const QString& message : prompt.asked)
+        QVERIFY2(!message.isEmpty(), "the failure is described");
+    QCOMPARE(state.cnProject.path(), project.path());
+    QFile after(junk);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+
+    // Cancel after a failure ends the program quietly.
+    ApplicationState state2;
+    ScriptedPrompt prompt2;
+    ScriptedChooser chooser2{&state2, {junk}};
+    Startup startup2(state2, prompt2, errors, chooser2.chooser(), QString());
+    QVERIFY(!startup2.Main());
+    QCOMPARE(startup2.exitCode(), 0);
+    QCOMPARE(chooser2.shown, 2);
+    QCOMPARE(prompt2.asked.size(), 1);
+}
+
+namespace {
+
+// A running program on the sample project, ready for the open command.
+struct Running {
+    explicit Running(const QString& first) : chooser{&state, {first}}
+    {
+        startup = std::make_unique<Startup>(state, prompt, errors, chooser.chooser(), folder.path());
+        if (!startup->Main())
+            qFatal("start-up failed");
+        startup->MainWindow()->SetEndProgram([this](int code) { endCodes << code; });
+        state.lngPackageID = 1;
+        state.lngSectionID = 1;
+        state.strPackageName = QStringLiteral("Demo Package");
+        startup->MainWindow()->setWindowTitle(QStringLiteral("Orvelta - Demo Package - Main Canal"));
+        startup->MainWindow()->UpdateMenus();
+    }
+    frmMain& main() { return *startup->MainWindow(); }
+
+    QTemporaryDir folder;
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    ScriptedChooser chooser;
+    std::unique_ptr<Startup> startup;
+    QList<int> endCodes;
+};
+
+} // namespace
+
+void StartupTest::openCommandCancelKeepsEverything()
+{
+    TestProject project(true);
+    Running run(project.path());
+    run.chooser.answers = {QString()};
+    run.main().action(QStringLiteral("mnuFileOpen"))->trigger();
+    QCOMPARE(run.chooser.shown, 2);
+    QVERIFY(run.state.cnProject.isOpen());
+    QCOMPARE(run.state.strDatabasePath, project.path());
+    QCOMPARE(run.state.lngPackageID, 1);
+    QCOMPARE(run.state.lngSectionID, 1);
+    QVERIFY(run.main().tbBlockBar()->isVisible());
+    QVERIFY(run.prompt.asked.isEmpty());
+}
+
+void StartupTest::openCommandWrongFileKeepsCurrentDatabase()
+{
+    TestProject project(true);
+    QTemporaryDir dir;
+    Running run(project.path());
+    ProjectEngines* engines = run.main().Engines();
+    run.chooser.answers = {junkFile(dir)};
+    run.main().OpenDatabaseCommand();
+    QCOMPARE(run.prompt.asked.size(), 1);
+    QCOMPARE(run.prompt.icons.first(), Prompt::Icon::Information);
+    QVERIFY(run.state.cnProject.isOpen());
+    QCOMPARE(run.state.cnProject.path(), project.path());
+    QCOMPARE(run.state.strDatabasePath, project.path());
+    QCOMPARE(run.main().Engines(), engines);
+    QCOMPARE(run.state.lngSectionID, 1);
+    QVERIFY(run.endCodes.isEmpty());
+}
+
+void StartupTest::openCommandResetsPackageAndSection()
+{
+    TestProject first(true);
+    TestProject second(true);
+    Running run(first.path());
+    run.chooser.answers = {second.path()};
+    run.main().OpenDatabaseCommand();
+    QVERIFY(run.prompt.asked.isEmpty());
+    QCOMPARE(run.state.cnProject.path(), second.path());
+    QCOMPARE(run.state.lngPackageID, 0);
+    QCOMPARE(run.state.lngSectionID, 0);
+    QCOMPARE(run.state.lngDesignID, 1);
+    QVERIFY(!run.main().tbBlockBar()->isVisible());
+    // The caption keeps its text until a package is chosen again.
+    QCOMPARE(run.main().windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
+}
+
+void StartupTest::openCommandMissingProfileEnds()
+{
+    TestProject first(true);
+    TestProject broken(true, QStringLiteral("UPDATE DesignExp SET [Value]=NULL WHERE Serial=2"));
+    Running run(first.path());
+    run.chooser.answers = {broken.path()};
+    run.main().OpenDatabaseCommand();
+    QCOMPARE(run.prompt.asked,
+             QStringList{QStringLiteral("LoadDesignProfile: Table not found! Database is probably corrupt.")});
+    QCOMPARE(run.endCodes, QList<int>{1});
+    QVERIFY(!run.state.cnProject.isOpen());
+}
+
+ORVELTA_TEST(StartupTest)
+#include "StartupTest.moc"
