@@ -79,6 +79,14 @@ void writeRow(AreaDetailTable& table, const HalfSectionRow& row)
 void writeCrossing(AreaDetailTable& table, const HalfSectionRow& a, const HalfSectionRow& b,
                    const HalfSectionRow& outer)
 {
+    // A crossing lies between the pair's offsets. Where the two lines meet
+    // the pair almost at a row (a side slope ending on the ground), Single
+    // rounding can put the computed point just outside; it is then no
+    // crossing of this pair, and a row there would make a strip of negative
+    // width.
+    const auto between = [&](float x) {
+        return x > std::min(a.Offset, b.Offset) && x < std::max(a.Offset, b.Offset);
+    };
     if (!(outer.GroundLevel > 0 && outer.DesignLevel > 0))
         return;
     // Both rows must carry the lines whose segments are intersected; ground
@@ -95,7 +103,8 @@ void writeCrossing(AreaDetailTable& table, const HalfSectionRow& a, const HalfSe
     const bool bothExecuted = a.ExecutedLevel > 0 && b.ExecutedLevel > 0;
     if (sa != sb && sa != 0 && sb != 0) {
         if (IntersectLines(a.Offset, a.GroundLevel, b.Offset, b.GroundLevel, a.Offset, a.DesignLevel, b.Offset,
-                           b.DesignLevel, x, y)) {
+                           b.DesignLevel, x, y)
+            && between(x)) {
             const float executed =
                 bothExecuted ? float(interpolate(x, a.Offset, a.ExecutedLevel, b.Offset, b.ExecutedLevel)) : 0.0f;
             writeLevels(table, table.addRow(), x, y, y, executed);
@@ -107,7 +116,8 @@ void writeCrossing(AreaDetailTable& table, const HalfSectionRow& a, const HalfSe
     const int ea = sign(a.GroundLevel - a.ExecutedLevel), eb = sign(b.GroundLevel - b.ExecutedLevel);
     if (ea != eb && ea != 0 && eb != 0
         && IntersectLines(a.Offset, a.GroundLevel, b.Offset, b.GroundLevel, a.Offset, a.ExecutedLevel, b.Offset,
-                          b.ExecutedLevel, x, y)) {
+                          b.ExecutedLevel, x, y)
+        && between(x)) {
         const float design = float(interpolate(x, a.Offset, a.DesignLevel, b.Offset, b.DesignLevel));
         writeLevels(table, table.addRow(), x, y, design, y);
     }

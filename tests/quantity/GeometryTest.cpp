@@ -1,0 +1,480 @@
+#include "TestRegistry.h"
+
+#include "db/NumberFormat.h"
+#include "quantity/AssembleCrossSection.h"
+#include "quantity/ComputeAreaTable.h"
+#include "quantity/IntersectLines.h"
+#include "quantity/MergeHalfSection.h"
+#include "quantity/SideSlopeEnd.h"
+#include "quantity/SingleValue.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using Points = QList<QPointF>;
+using Definitions = QList<QuantityDefinition>;
+
+Q_DECLARE_METATYPE(Points)
+
+namespace {
+
+QuantityDefinition definition(int col, const char* type, float start, float end, const char* lrb)
+{
+    return QuantityDefinition{col, QString::fromLatin1(type), start, end, QString::fromLatin1(lrb)};
+}
+
+// The sample design's two quantity columns: cut and fill over the whole width.
+const Definitions kCutFill = {definition(1, "CUT", 0, 9999, "B"), definition(2, "FILL", 0, 9999, "B")};
+
+void fillGround(std::array<GroundPoint, SectionGeometry::kGroundListSlots>& list, const Points& points)
+{
+    for (int i = 0; i < points.size(); ++i)
+        list[i] = GroundPoint{float(points[i].x()), float(points[i].y())};
+}
+
+HalfSection half(const QList<HalfSectionRow>& rows)
+{
+    HalfSection h;
+    for (const HalfSectionRow& r : rows)
+        h.Rows[h.Count++] = r;
+    return h;
+}
+
+// The column of every table row, as text, joined by "|".
+QString column(const AreaDetailTable& t, int col)
+{
+    QStringList cells;
+    for (int r = 0; r < t.rowCount(); ++r)
+        cells << t.text(r, col);
+    return cells.join(u'|');
+}
+
+// Area between two piecewise linear lines over [0, end], computed apart from
+// the area table: the lines are split where they cross, and each piece
+// between crossings is a polygon (ground forwards, design back) whose area is
+// the shoelace sum.
+struct Polyline {
+    std::vector<double> x, y;
+    double at(double t) const
+    {
+        for (size_t i = 1; i < x.size(); ++i)
+            if (t <= x[i])
+                return y[i - 1] + (y[i] - y[i - 1]) * (t - x[i - 1]) / (x[i] - x[i - 1]);
+        return y.back();
+    }
+};
+
+void shoelaceAreas(const Polyline& ground, const Polyline& design, double end, double& cut, double& fill)
+{
+    std::vector<double> xs;
+    for (double v : ground.x)
+        if (v < end)
+            xs.push_back(v);
+    for (double v : design.x)
+        if (v < end)
+            xs.push_back(v);
+    xs.push_back(end);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    // Break points plus crossings.
+    std::vector<double> breaks;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        breaks.push_back(xs[i]);
+        if (i + 1 < xs.size()) {
+            const double d0 = ground.at(xs[i]) - design.at(xs[i]);
+            const double d1 = ground.at(xs[i + 1]) - design.at(xs[i + 1]);
+            if (d0 * d1 < 0)
+                breaks.push_back(xs[i] + (xs[i + 1] - xs[i]) * d0 / (d0 - d1));
+        }
+    }
+    cut = fill = 0;
+    size_t start = 0;
+    for (size_t i = 1; i < breaks.size(); ++i) {
+        const double mid = (breaks[i - 1] + breaks[i]) / 2;
+        const bool crossingOrEnd = i + 1 == breaks.size()
+                                   || (ground.at(breaks[i]) - design.at(breaks[i])) * (ground.at(mid) - design.at(mid)) <= 0
+                                   || std::fabs(ground.at(breaks[i]) - design.at(breaks[i])) < 1e-12;
+        if (!crossingOrEnd)
+            continue;
+        // Polygon from breaks[start] to breaks[i].
+        std::vector<std::pair<double, double>> poly;
+        for (size_t j = start; j <= i; ++j)
+            poly.push_back({breaks[j], ground.at(breaks[j])});
+        for (size_t j = i + 1; j-- > start;)
+            poly.push_back({breaks[j], design.at(breaks[j])});
+        double twice = 0;
+        for (size_t j = 0; j < poly.size(); ++j) {
+            const auto& a = poly[j];
+            const auto& b = poly[(j + 1) % poly.size()];
+            twice += a.first * b.second - b.first * a.second;
+        }
+        const double pieceMid = (breaks[start] + breaks[i]) / 2;
+        (ground.at(pieceMid) > design.at(pieceMid) ? cut : fill) += std::fabs(twice) / 2;
+        start = i;
+    }
+}
+
+} // namespace
+
+class GeometryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void intersectLines_data();
+    void intersectLines();
+    void singleValueMatchesSingleText();
+    void sideSlopeEnd_data();
+    void sideSlopeEnd();
+    void mergeSharesRowsAndInterpolates();
+    void areaTableWorkedExample();
+    void definitionEdgesAndSides_data();
+    void definitionEdgesAndSides();
+    void severalCrossings();
+    void executedLevelsWithNarrowSurvey();
+    void executedNotInUseLeavesColumnsEmpty();
+    void oneSidedGroundUsesTheCentrePoint();
+    void randomSectionsMatchShoelaceAreas();
+};
+
+void GeometryTest::intersectLines_data()
+{
+    QTest::addColumn<QList<float>>("line");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<float>("ex");
+    QTest::addColumn<float>("ey");
+    QTest::newRow("ground level, design rising") << QList<float>{8, 101, 4, 101, 8, 102, 4, 100} << true << 6.0f
+                                                 << 101.0f;
+    QTest::newRow("cut slope meets flat ground")
+        << QList<float>{0, 101, 5, 101, 4, 100, 109, 152.5} << true << 6.0f << 101.0f;
+    QTest::newRow("parallel") << QList<float>{0, 0, 1, 1, 0, 1, 1, 2} << false << 0.0f << 0.0f;
+    QTest::newRow("same line") << QList<float>{0, 0, 2, 2, 1, 1, 3, 3} << false << 0.0f << 0.0f;
+    QTest::newRow("vertical and level") << QList<float>{3, 90, 3, 110, 0, 101.5, 10, 101.5} << true << 3.0f
+                                        << 101.5f;
+}
+
+void GeometryTest::intersectLines()
+{
+    QFETCH(QList<float>, line);
+    QFETCH(bool, found);
+    QFETCH(float, ex);
+    QFETCH(float, ey);
+    float x = -1, y = -1;
+    QCOMPARE(IntersectLines(line[0], line[1], line[2], line[3], line[4], line[5], line[6], line[7], x, y), found);
+    if (found) {
+        QVERIFY2(std::fabs(x - ex) < 1e-4f, qPrintable(QString::number(x)));
+        QVERIFY2(std::fabs(y - ey) < 1e-4f, qPrintable(QString::number(y)));
+    } else {
+        QCOMPARE(x, -1.0f);
+    }
+}
+
+void GeometryTest::singleValueMatchesSingleText()
+{
+    // SingleValue stands in for a round trip through NumberFormat::ToSingle
+    // (7-digit text and back); it must give the very same double.
+    QRandomGenerator random(7);
+    QList<float> values = {0.5f, 1.0f, 100.0f, 101.123f, 0.02f, 1.02f, 12.346f, 9999999.5f, 1234567.5f,
+                           float(std::ldexp(1.0, -11)), 0.00048828125f, 1e-5f, 3.0e9f, -7.25f, 99.99999f};
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::pow(10.0, random.bounded(-6.0) + random.bounded(12.0));
+        values << float((random.bounded(2) ? 1 : -1) * random.bounded(1.0) * magnitude);
+    }
+    for (int i = 0; i < 20000; ++i)
+        values << float(random.bounded(50000) / 1000.0 + 80);
+    for (float v : values) {
+        if (SingleValue(v) != NumberFormat::ToSingle(v))
+            QFAIL(qPrintable(QStringLiteral("%1: %2 != %3")
+                                 .arg(double(v), 0, 'g', 9)
+                                 .arg(SingleValue(v), 0, 'g', 17)
+                                 .arg(NumberFormat::ToSingle(v), 0, 'g', 17)));
+    }
+}
+
+void GeometryTest::sideSlopeEnd_data()
+{
+    QTest::addColumn<Points>("ground");
+    QTest::addColumn<QPointF>("edge");
+    QTest::addColumn<float>("ratio");
+    QTest::addColumn<QPointF>("end");
+    QTest::addColumn<QPointF>("extension"); // (0, 0): the ground is not extended
+
+    const QPointF none;
+    QTest::newRow("cut slope meets level ground")
+        << Points{{0, 101}, {5, 101}, {10, 101}, {20, 101}} << QPointF(4, 100) << 2.0f << QPointF(6, 101) << none;
+    QTest::newRow("fill slope meets level ground")
+        << Points{{0, 100}, {10, 100}, {20, 100}} << QPointF(4, 102) << 1.5f << QPointF(7, 100) << none;
+    QTest::newRow("slope outruns the survey")
+        << Points{{0, 100}, {10, 100}} << QPointF(4, 102) << 10.0f << QPointF(24, 100) << QPointF(24, 100);
+    QTest::newRow("slope meets the ground on a surveyed point")
+        << Points{{0, 101}, {6, 101}, {10, 103}, {20, 103}} << QPointF(4, 100) << 2.0f << QPointF(6, 101) << none;
+    QTest::newRow("slope meets at the template edge")
+        << Points{{0, 99}, {4, 100}, {10, 103}} << QPointF(4, 100) << 2.0f << QPointF(4, 100) << none;
+    QTest::newRow("negative ratio is taken by its size")
+        << Points{{0, 101}, {5, 101}, {20, 101}} << QPointF(4, 100) << -2.0f << QPointF(6, 101) << none;
+    QTest::newRow("vertical side") << Points{{0, 100}, {10, 102}} << QPointF(4, 103) << 0.0f << QPointF(4, 100.8)
+                                   << none;
+    QTest::newRow("vertical side beyond the survey")
+        << Points{{0, 100}, {3, 101}} << QPointF(4, 103) << 0.0f << QPointF(4, 101) << QPointF(4, 101);
+    QTest::newRow("survey without a centre point")
+        << Points{{5, 101}, {10, 101}} << QPointF(4, 100) << 2.0f << QPointF(6, 101) << none;
+    QTest::newRow("survey ends inside the template")
+        << Points{{0, 101}, {3, 101}} << QPointF(4, 100) << 2.0f << QPointF(6, 101) << QPointF(6, 101);
+}
+
+void GeometryTest::sideSlopeEnd()
+{
+    QFETCH(Points, ground);
+    QFETCH(QPointF, edge);
+    QFETCH(float, ratio);
+    QFETCH(QPointF, end);
+    QFETCH(QPointF, extension);
+
+    std::array<GroundPoint, SectionGeometry::kGroundListSlots> list{};
+    fillGround(list, ground);
+    const DesignPoint p = SideSlopeEnd(list.data(), SectionGeometry::kGroundSlots, float(edge.x()), float(edge.y()), ratio);
+    QVERIFY2(std::fabs(p.Offset - end.x()) < 1e-4 && std::fabs(p.Level - end.y()) < 1e-4,
+             qPrintable(QStringLiteral("(%1, %2)").arg(p.Offset).arg(p.Level)));
+    const GroundPoint& after = list[size_t(ground.size())];
+    QCOMPARE(after.Offset, float(extension.x()));
+    QCOMPARE(after.Level, float(extension.y()));
+    for (int i = 0; i < ground.size(); ++i)
+        QCOMPARE(list[size_t(i)].Offset, float(ground[i].x()));
+}
+
+void GeometryTest::mergeSharesRowsAndInterpolates()
+{
+    // Ground at 0 and 5, template points at 0, 3, 5 and a slope end at 9
+    // (ground extended to 9), executed levels at 0, 2 and 4.
+    const GroundPoint ground[] = {{0, 101}, {5, 102}, {9, 104}, {0, 0}};
+    const DesignPoint design[] = {{0, 100}, {3, 100}, {5, 101}, {9, 103}, {0, 0}};
+    const GroundPoint executed[] = {{0, 100.5f}, {2, 100.5f}, {4, 101.5f}, {0, 0}};
+    HalfSection h;
+    MergeHalfSection(ground, 4, design, 5, executed, 4, h);
+
+    struct Expected {
+        float offset, ground, design, executed;
+    };
+    const Expected rows[] = {{0, 101, 100, 100.5f}, {2, 101.4f, 100, 100.5f}, {3, 101.6f, 100, 101},
+                             {4, 101.8f, 100.5f, 101.5f}, {5, 102, 101, 0}, {9, 104, 103, 0}};
+    QCOMPARE(h.Count, 6);
+    for (int i = 0; i < h.Count; ++i) {
+        const HalfSectionRow& r = h.Rows[size_t(i)];
+        QVERIFY2(std::fabs(r.Offset - rows[i].offset) < 1e-5 && std::fabs(r.GroundLevel - rows[i].ground) < 1e-4
+                     && std::fabs(r.DesignLevel - rows[i].design) < 1e-4
+                     && std::fabs(r.ExecutedLevel - rows[i].executed) < 1e-4,
+                 qPrintable(QStringLiteral("row %1: %2 %3 %4 %5")
+                                .arg(i)
+                                .arg(r.Offset)
+                                .arg(r.GroundLevel)
+                                .arg(r.DesignLevel)
+                                .arg(r.ExecutedLevel)));
+    }
+}
+
+void GeometryTest::areaTableWorkedExample()
+{
+    const HalfSection left = half({{0, 101, 100, 0}, {4, 101, 100, 0}, {8, 101, 102, 0}});
+    const HalfSection right = half({{0, 101, 100, 0}});
+    auto table = std::make_unique<AreaDetailTable>();
+    std::array<float, 43> values{};
+    ComputeAreaTable(left, right, kCutFill, *table, values);
+
+    QCOMPARE(column(*table, 0), QStringLiteral("8|6|4|0"));
+    QCOMPARE(column(*table, 1), QStringLiteral("101|101|101|101"));
+    QCOMPARE(column(*table, 2), QStringLiteral("102|101|100|100"));
+    QCOMPARE(column(*table, 8), QStringLiteral("2|2|4|"));
+    QCOMPARE(column(*table, 9), QStringLiteral("0|1|4|"));
+    QCOMPARE(column(*table, 10), QStringLiteral("1|0|0|"));
+    QCOMPARE(values[1], 5.0f);
+    QCOMPARE(values[2], 1.0f);
+    QCOMPARE(table->AreaDetailRowCount(), 3);
+    QCOMPARE(column(*table, 3), QStringLiteral("|||"));
+}
+
+void GeometryTest::definitionEdgesAndSides_data()
+{
+    QTest::addColumn<Definitions>("definitions");
+    QTest::addColumn<float>("slot1");
+    QTest::addColumn<float>("slot3");
+
+    // Both sides: strips 0-4 and 4-8 in cut (depth 1) on the left and right:
+    // 4 m² each strip.
+    QTest::newRow("whole width") << Definitions{definition(1, "CUT", 0, 100, "B")} << 16.0f << 0.0f;
+    QTest::newRow("starts exactly on a strip edge") << Definitions{definition(1, "CUT", 4, 100, "B")} << 8.0f << 0.0f;
+    QTest::newRow("ends exactly on a strip edge") << Definitions{definition(1, "CUT", 0, 4, "B")} << 8.0f << 0.0f;
+    QTest::newRow("left only") << Definitions{definition(1, "CUT", 0, 100, "L")} << 8.0f << 0.0f;
+    QTest::newRow("right only, outer strips") << Definitions{definition(1, "CUT", 4, 8, "R")} << 4.0f << 0.0f;
+    QTest::newRow("fill column measures nothing in cut")
+        << Definitions{definition(1, "FILL", 0, 100, "B")} << 0.0f << 0.0f;
+    QTest::newRow("third column beside the cut")
+        << Definitions{definition(1, "CUT", 0, 100, "B"), definition(3, "CUT", 0, 4, "L")} << 16.0f << 4.0f;
+    QTest::newRow("column number beyond the slots is ignored")
+        << Definitions{definition(1, "CUT", 0, 100, "B"), definition(60, "CUT", 0, 100, "B")} << 16.0f << 0.0f;
+}
+
+void GeometryTest::definitionEdgesAndSides()
+{
+    QFETCH(Definitions, definitions);
+    QFETCH(float, slot1);
+    QFETCH(float, slot3);
+    const HalfSection side = half({{0, 101, 100, 0}, {4, 101, 100, 0}, {8, 101, 100, 0}});
+    auto table = std::make_unique<AreaDetailTable>();
+    std::array<float, 43> values{};
+    ComputeAreaTable(side, side, definitions, *table, values);
+    QCOMPARE(values[1], slot1);
+    QCOMPARE(values[3], slot3);
+    QCOMPARE(values[2], 0.0f);
+}
+
+void GeometryTest::severalCrossings()
+{
+    // Left: design level 100 throughout, ground 101, 99, 101, 99 at 0, 2, 4,
+    // 6: three crossings at 1, 3 and 5. Right: ground equal to design at 2
+    // (no crossing row beside it), then fill.
+    const HalfSection left = half({{0, 101, 100, 0}, {2, 99, 100, 0}, {4, 101, 100, 0}, {6, 99, 100, 0}});
+    const HalfSection right = half({{0, 101, 100, 0}, {2, 100, 100, 0}, {4, 99, 100, 0}});
+    auto table = std::make_unique<AreaDetailTable>();
+    std::array<float, 43> values{};
+    ComputeAreaTable(left, right, kCutFill, *table, values);
+    QCOMPARE(column(*table, 0), QStringLiteral("6|5|4|3|2|1|0|2|4"));
+    // Left: triangles of 1/2 × 1 × 1 on each side of every crossing: cut
+    // 0.5 × 3, fill 0.5 × 3. Right: cut triangle 0-2 (1 m²), fill 2-4 (1 m²).
+    QCOMPARE(values[1], 2.5f);
+    QCOMPARE(values[2], 2.5f);
+}
+
+void GeometryTest::executedLevelsWithNarrowSurvey()
+{
+    // Executed levels reach 4 m on the left, the design 8 m; the executed
+    // level sits 0.5 below the ground. The crossing between 8 and 4 has no
+    // executed level (one row of the pair has none), and no executed strip
+    // reaches beyond 4.
+    const HalfSection left = half({{0, 101, 100, 100.5f}, {4, 101, 100, 100.5f}, {8, 101, 102, 0}});
+    const HalfSection right = half({{0, 101, 100, 100.5f}});
+    auto table = std::make_unique<AreaDetailTable>();
+    std::array<float, 43> values{};
+    ComputeAreaTable(left, right, kCutFill, *table, values);
+    QCOMPARE(column(*table, 0), QStringLiteral("8|6|4|0"));
+    QCOMPARE(column(*table, 3), QStringLiteral("||100.5|100.5"));
+    QCOMPARE(values[1], 5.0f);
+    QCOMPARE(values[2], 1.0f);
+    QCOMPARE(values[3], 2.0f); // 0.5 × 4
+    QCOMPARE(values[4], 0.0f);
+    QCOMPARE(values[5], 2.0f); // the smaller of cut 4 and executed cut 2
+    QCOMPARE(values[6], 0.0f);
+
+    // Executed level below design on one row and above the ground on the
+    // next: a ground/executed crossing row with the design interpolated.
+    const HalfSection left2 = half({{0, 101, 100, 100.5f}, {4, 101, 100, 101.5f}});
+    ComputeAreaTable(left2, right, kCutFill, *table, values = {});
+    QCOMPARE(column(*table, 0), QStringLiteral("4|2|0"));
+    QCOMPARE(column(*table, 3), QStringLiteral("101.5|101|100.5"));
+    QCOMPARE(column(*table, 2), QStringLiteral("100|100|100"));
+    QCOMPARE(values[3], 0.5f); // triangle 0-2, depth 0.5
+    QCOMPARE(values[4], 0.5f); // triangle 2-4, height 0.5
+}
+
+void GeometryTest::executedNotInUseLeavesColumnsEmpty()
+{
+    const HalfSection side = half({{0, 101, 100, 0}, {4, 99, 100, 0}});
+    auto table = std::make_unique<AreaDetailTable>();
+    std::array<float, 43> values{};
+    ComputeAreaTable(side, side, kCutFill, *table, values);
+    for (int col : {3, 11, 12, 13, 14, 15, 16, 17, 18})
+        QVERIFY2(column(*table, col).remove(u'|').isEmpty(), qPrintable(QString::number(col)));
+    for (int slot : {3, 4, 5, 6})
+        QCOMPARE(values[size_t(slot)], 0.0f);
+    QCOMPARE(values[1], 2.0f);
+    QCOMPARE(values[2], 2.0f);
+}
+
+void GeometryTest::oneSidedGroundUsesTheCentrePoint()
+{
+    // Ground only left of the centre line: the centre row of the table takes
+    // the left half's centre levels, so the innermost left strip is whole.
+    const HalfSection left = half({{0, 101, 100, 0}, {4, 101, 100, 0}});
+    const HalfSection right = half({{0, 0, 100, 0}, {4, 0, 100, 0}});
+    auto table = std::make_unique<AreaDetailTable>();
+    std::array<float, 43> values{};
+    ComputeAreaTable(left, right, kCutFill, *table, values);
+    QCOMPARE(values[1], 4.0f);
+    QCOMPARE(values[2], 0.0f);
+}
+
+void GeometryTest::randomSectionsMatchShoelaceAreas()
+{
+    QRandomGenerator random(20261218);
+    auto g = std::make_unique<SectionGeometry>();
+    HalfSection left, right;
+    for (int round = 0; round < 300; ++round) {
+        g->clear();
+        CrossSectionSides sides;
+        // Levels around 10 m: offsets, levels and crossing points are held
+        // as Singles (7 significant digits), which at 100 m would round the
+        // interpolated levels to 0.0001 m and the areas beyond the 1e-4 m²
+        // this check holds them to.
+        const float centre = float(random.bounded(2000) / 1000.0 + 9.5);
+        for (auto* list : {&g->LeftGround, &g->RightGround}) {
+            const int n = 3 + int(random.bounded(30));
+            double offset = 0;
+            for (int i = 0; i < n; ++i) {
+                (*list)[size_t(i)] = GroundPoint{float(offset), float(std::round((centre + random.bounded(3.0) - 1.5) * 1000) / 1000)};
+                offset += 0.25 + std::round(random.bounded(3.0) * 100) / 100;
+            }
+        }
+        for (int side = 0; side < 2; ++side) {
+            auto& list = side == 0 ? g->LeftDesign : g->RightDesign;
+            const int n = 1 + int(random.bounded(6));
+            double offset = 0;
+            for (int i = 0; i < n; ++i) {
+                list[size_t(i)] = DesignPoint{float(offset), float(std::round((centre + random.bounded(2.0) - 1) * 1000) / 1000)};
+                offset += 0.5 + std::round(random.bounded(2.0) * 100) / 100;
+            }
+            (side == 0 ? g->LeftDesignCount : g->RightDesignCount) = n;
+            const DesignPoint edge = list[size_t(n - 1)];
+            (side == 0 ? sides.LeftEdgeOffset : sides.RightEdgeOffset) = edge.Offset;
+            (side == 0 ? sides.LeftEdgeLevel : sides.RightEdgeLevel) = edge.Level;
+            (side == 0 ? sides.LeftRatio : sides.RightRatio) = float(1 + random.bounded(4));
+            (side == 0 ? sides.LeftSlope : sides.RightSlope) = edge.Offset > 0;
+        }
+        // The centre point belongs to both sides.
+        g->RightGround[0] = g->LeftGround[0];
+        g->RightDesign[0] = g->LeftDesign[0];
+        AssembleCrossSection(*g, sides, kCutFill, left, right);
+
+        double cut = 0, fill = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto& ground = side == 0 ? g->LeftGround : g->RightGround;
+            const auto& design = side == 0 ? g->LeftDesign : g->RightDesign;
+            Polyline gl, dl;
+            for (size_t i = 0; i < ground.size() && ground[i].Level > 0; ++i) {
+                gl.x.push_back(SingleValue(ground[i].Offset));
+                gl.y.push_back(SingleValue(ground[i].Level));
+            }
+            for (size_t i = 0; i < design.size() && design[i].Level > 0; ++i) {
+                dl.x.push_back(SingleValue(design[i].Offset));
+                dl.y.push_back(SingleValue(design[i].Level));
+            }
+            if (dl.x.size() < 2 || gl.x.size() < 2)
+                continue;
+            double c = 0, f = 0;
+            shoelaceAreas(gl, dl, std::min(gl.x.back(), dl.x.back()), c, f);
+            cut += c;
+            fill += f;
+        }
+        const QString where = QStringLiteral("round %1: table %2 / %3, shoelace %4 / %5")
+                                  .arg(round)
+                                  .arg(double(g->QuantityValues[1]), 0, 'f', 6)
+                                  .arg(double(g->QuantityValues[2]), 0, 'f', 6)
+                                  .arg(cut, 0, 'f', 6)
+                                  .arg(fill, 0, 'f', 6);
+        QVERIFY2(std::fabs(g->QuantityValues[1] - cut) < 1e-4, qPrintable(where));
+        QVERIFY2(std::fabs(g->QuantityValues[2] - fill) < 1e-4, qPrintable(where));
+    }
+}
+
+ORVELTA_TEST(GeometryTest)
+#include "GeometryTest.moc"
