@@ -194,6 +194,20 @@ int Recordset::updateRow(int row, const QString& table) const
     return m_db->changes();
 }
 
+void Recordset::deleteRecord(int row, const QString& table) const
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("The record set is not open."));
+    if (row < 0 || row >= m_rowCount)
+        throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
+    const int idColumn = fieldIndex(QStringLiteral("ID"));
+    if (idColumn < 0)
+        throw DbError(QStringLiteral("The rows of this table have no ID; they cannot be deleted."));
+    Statement st = m_db->prepare(QStringLiteral("DELETE FROM [%1] WHERE ID=?").arg(table));
+    st.bind(1, value(row, idColumn));
+    st.run();
+}
+
 void Recordset::removeRow(int row)
 {
     if (row < 0 || row >= m_rowCount)

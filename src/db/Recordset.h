@@ -68,6 +68,10 @@ public:
     // the Single rule. Throws DbError; returns the number of rows changed.
     int updateRow(int row, const QString& table) const;
 
+    // Deletes the record of row from table with one DELETE keyed by its ID
+    // field; the row stays in memory (removeRow). Throws DbError.
+    void deleteRecord(int row, const QString& table) const;
+
     // Removes a row from memory only (after the caller deleted it in the db).
     void removeRow(int row);
 

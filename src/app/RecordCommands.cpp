@@ -1,0 +1,103 @@
+#include "app/RecordCommands.h"
+
+#include "app/DataSheet.h"
+#include "app/core/ApplicationState.h"
+#include "app/core/Prompt.h"
+#include "db/CleanOrphans.h"
+#include "db/DbError.h"
+#include "db/GetNextID.h"
+#include "db/NumberFormat.h"
+#include "sheets/LeadingNumber.h"
+#include "sheets/frmDataGrid.h"
+
+#include <QDate>
+
+namespace {
+
+// The count typed into the first prompt, rounded to a 16-bit integer with
+// halves to the even neighbour; false for a count that does not fit.
+bool askCount(Prompt& prompt, const QString& title, int* n)
+{
+    const QString answer = prompt.input(QStringLiteral("Number of records to add ?"), title, QStringLiteral("1"));
+    return NumberFormat::ToInteger16(LeadingNumber(answer), n);
+}
+
+} // namespace
+
+void RecordCommands::Add(DataSheet* sheet, ApplicationState& state, Prompt& prompt)
+{
+    if (!sheet)
+        return;
+    const QString s = sheet->strCurrentDataSheet();
+    const Database& db = state.cnProject;
+    try {
+        // The sheet is requeried after the insert: values still being typed
+        // are stored first, and a refused one stops the command.
+        if (auto* grid = dynamic_cast<frmDataGrid*>(sheet); grid && !grid->SaveBeforeAdd())
+            return;
+        if (s == QLatin1String("Package")) {
+            const qint32 id = GetNextID(db, QStringLiteral("Package"));
+            db.execute(QStringLiteral("INSERT INTO Package (ID, PHASE) VALUES (") + NumberFormat::LongText(id)
+                       + QStringLiteral(", ") + QString::number(QDate::currentDate().year()) + QStringLiteral(")"));
+            sheet->RefreshData();
+            sheet->SeekRecord(id);
+        } else if (s == QLatin1String("Sections")) {
+            const qint32 id = GetNextID(db, QStringLiteral("Sections"));
+            db.execute(QStringLiteral("INSERT INTO Sections (ID, PackageID) VALUES (") + NumberFormat::LongText(id)
+                       + QStringLiteral(", ") + NumberFormat::LongText(state.lngPackageID) + QStringLiteral(")"));
+            sheet->RefreshData();
+            sheet->SeekRecord(id);
+        } else if (s == QLatin1String("Initial") || s == QLatin1String("Executed")) {
+            const QString title = QStringLiteral("Add Initial Data");
+            int n = 0;
+            if (!askCount(prompt, title, &n))
+                return;
+            const double c = NumberFormat::ToSingle(
+                LeadingNumber(prompt.input(QStringLiteral("Chainage ?"), title, QStringLiteral("0"))));
+            // s is one of the two fixed names tested above.
+            const QString sql = QStringLiteral("INSERT INTO ") + s + QStringLiteral(" ([SectionID], Chainage) VALUES (")
+                + NumberFormat::LongText(state.lngSectionID) + QStringLiteral(",") + NumberFormat::SingleText(c)
+                + QStringLiteral(")");
+            for (; n >= 1; --n)
+                db.execute(sql);
+            sheet->RefreshData();
+        } else if (s == QLatin1String("DesignDetails") || s == QLatin1String("DesignLevels")
+                   || s == QLatin1String("Outlets")) {
+            int n = 0;
+            if (!askCount(prompt, QStringLiteral("Add Data"), &n))
+                return;
+            const QString sql = QStringLiteral("INSERT INTO ") + s + QStringLiteral(" ([SectionID]) VALUES (")
+                + NumberFormat::LongText(state.lngSectionID) + QStringLiteral(")");
+            for (; n >= 1; --n)
+                db.execute(sql);
+            sheet->RefreshData();
+        }
+    } catch (const DbError&) {
+        // Ends silently; the rows already inserted stay.
+    }
+}
+
+void RecordCommands::Delete(DataSheet* sheet, ApplicationState& state, Prompt&)
+{
+    if (!sheet)
+        return;
+    const QString s = sheet->strCurrentDataSheet();
+    try {
+        if (s == QLatin1String("DesignDetails") || s == QLatin1String("DesignLevels")
+            || s == QLatin1String("Executed") || s == QLatin1String("Outlets")) {
+            sheet->DeleteRecord();
+        } else if (s == QLatin1String("Initial")) {
+            sheet->DeleteRecord();
+            // DesignQty rows of vanished chainages go before the next quantity work.
+            state.QuantityResyncNeeded = true;
+        } else if (s == QLatin1String("Package")) {
+            sheet->DeleteRecord();
+            CleanOrphans(state.cnProject, DeletedRows::Packages);
+        } else if (s == QLatin1String("Sections")) {
+            sheet->DeleteRecord();
+            CleanOrphans(state.cnProject, DeletedRows::Sections);
+        }
+    } catch (const DbError&) {
+        // Ends silently.
+    }
+}

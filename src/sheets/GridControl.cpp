@@ -1,0 +1,749 @@
+#include "sheets/GridControl.h"
+
+#include "sheets/GridDelegate.h"
+#include "sheets/GridModel.h"
+#include "sheets/GridView.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHeaderHeight = 35;
+constexpr int kRowHeaderWidth = 25;
+constexpr int kRowHeight = 20;
+
+void setupView(QTableView* view)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    view->setFont(font);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setMouseTracking(true);
+    view->setWordWrap(false);
+    view->setTabKeyNavigation(false);
+    QHeaderView* vh = view->verticalHeader();
+    vh->setMinimumSectionSize(1);
+    vh->setDefaultSectionSize(kRowHeight);
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setFixedWidth(kRowHeaderWidth);
+    vh->setSectionsClickable(true);
+    QHeaderView* hh = view->horizontalHeader();
+    hh->setFixedHeight(kHeaderHeight);
+    hh->setSectionsClickable(true);
+    hh->setHighlightSections(false);
+    vh->setHighlightSections(false);
+    // Header titles are centred and wrapped (the header row is 35 high).
+    hh->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(int(Qt::TextWordWrap)));
+}
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+GridControl::GridControl(QWidget* parent)
+    : QWidget(parent)
+    , m_model(new GridModel(this))
+    , m_view(new GridView(this, this))
+    , m_frozenView(nullptr)
+    , m_delegate(new GridDelegate(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setupView(m_view);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+
+    // Frozen columns: a second view over the same model and current cell,
+    // laid over the left edge of the main view and scrolled vertically with it.
+    m_frozenView = new GridView(this, m_view);
+    setupView(m_frozenView);
+    m_frozenView->setModel(m_model);
+    m_frozenView->setSelectionModel(m_view->selectionModel());
+    m_frozenView->setItemDelegate(m_delegate);
+    m_frozenView->setFocusPolicy(Qt::NoFocus);
+    m_frozenView->verticalHeader()->hide();
+    m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenView->setFrameShape(QFrame::NoFrame);
+    m_frozenView->setStyleSheet(QStringLiteral("QTableView { border-right: 2px solid #404040; }"));
+    m_frozenView->hide();
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_frozenView->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_frozenView->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        m_frozenView->setColumnWidth(col, size);
+        updateFrozenGeometry();
+    });
+    connect(m_model, &GridModel::modelReset, this, &GridControl::updateFrozenGeometry);
+    connect(m_model, &GridModel::columnsRemoved, this, &GridControl::updateFrozenGeometry);
+
+    connect(m_model, &GridModel::cellEdited, this, &GridControl::CellChanged);
+    for (QHeaderView* header : {m_view->verticalHeader(), m_view->horizontalHeader(),
+                                m_frozenView->horizontalHeader()})
+        header->viewport()->installEventFilter(this);
+    connect(m_view->verticalHeader(), &QHeaderView::sectionPressed, this, &GridControl::rowHeaderPressed);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionPressed, this, &GridControl::colHeaderPressed);
+    connect(m_frozenView->horizontalHeader(), &QHeaderView::sectionPressed, this, &GridControl::colHeaderPressed);
+    connect(m_view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int row) { emit CellDoubleClick(row, -1); });
+    m_view->viewport()->installEventFilter(this);
+    setFocusProxy(m_view);
+}
+
+// ---- binding and display -------------------------------------------------
+
+void GridControl::SetDataSource(Recordset* rs)
+{
+    m_cellState.clear();
+    m_selRows.clear();
+    m_selCols.clear();
+    m_model->setRecordset(rs);
+    applyPercentWidths();
+}
+
+void GridControl::SetUpdateTable(const QString& table)
+{
+    m_model->setTable(table);
+}
+
+void GridControl::Refresh()
+{
+    const int row = Row();
+    const int col = Col();
+    const int top = TopRow();
+    m_selRows.clear();
+    m_selCols.clear();
+    m_model->reload();
+    // Keep the user's place in the sheet where the rows allow it.
+    if (Rows() > 0 && Cols() > 0 && row >= 0) {
+        m_view->selectionModel()->setCurrentIndex(
+            m_model->index(std::min(row, Rows() - 1), std::clamp(col, 0, Cols() - 1)),
+            QItemSelectionModel::NoUpdate);
+        SetTopRow(top);
+    }
+}
+
+void GridControl::SetRedraw(bool on)
+{
+    m_redraw = on;
+    m_view->viewport()->setUpdatesEnabled(on);
+    m_frozenView->viewport()->setUpdatesEnabled(on);
+    if (on) {
+        m_view->viewport()->update();
+        m_frozenView->viewport()->update();
+    }
+}
+
+int GridControl::Rows() const { return m_model->rowCount(); }
+int GridControl::Cols() const { return m_model->columnCount(); }
+
+void GridControl::SetCols(int cols)
+{
+    m_model->setUnboundColumns(cols);
+}
+
+int GridControl::Row() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+int GridControl::Col() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.column() : -1;
+}
+
+void GridControl::SetRow(int row)
+{
+    if (row < 0 || row >= Rows() || Cols() == 0)
+        return;
+    m_view->selectionModel()->setCurrentIndex(m_model->index(row, std::max(Col(), 0)), QItemSelectionModel::NoUpdate);
+}
+
+void GridControl::SetCol(int col)
+{
+    if (col < 0 || col >= Cols() || Rows() == 0)
+        return;
+    m_view->selectionModel()->setCurrentIndex(m_model->index(std::max(Row(), 0), col), QItemSelectionModel::NoUpdate);
+    m_view->scrollTo(m_view->currentIndex());
+}
+
+int GridControl::TopRow() const
+{
+    if (Rows() == 0)
+        return 0;
+    // Scrolling is per row: the scroll bar's value is the first visible row.
+    return std::clamp(m_view->verticalScrollBar()->value(), 0, Rows() - 1);
+}
+
+int GridControl::BottomRow() const
+{
+    if (Rows() == 0)
+        return 0;
+    return std::min(Rows() - 1, TopRow() + m_view->visibleRowCount() - 1);
+}
+
+void GridControl::SetTopRow(int row)
+{
+    m_view->verticalScrollBar()->setValue(std::max(0, row));
+}
+
+void GridControl::SetBottomRow(int row)
+{
+    SetTopRow(row - m_view->visibleRowCount() + 1);
+}
+
+QString GridControl::Text(int row, int col) const
+{
+    if (row == -1)
+        return m_model->title(col);
+    return m_model->text(row, col);
+}
+
+void GridControl::SetText(int row, int col, const QString& text)
+{
+    if (row == -1) {
+        m_model->setTitle(col, text);
+        return;
+    }
+    m_model->setText(row, col, text);
+    // The open editor shows the cell it edits.
+    if (IsEditing() && m_delegate->editor()) {
+        const QModelIndex edited = m_delegate->editedIndex();
+        if (edited.row() == row && edited.column() == col)
+            m_delegate->editor()->setText(text);
+    }
+}
+
+void GridControl::SetColWidth(int col, int width)
+{
+    m_percent.remove(col);
+    m_view->setColumnWidth(col, width);
+}
+
+int GridControl::ColWidth(int col) const
+{
+    return m_view->columnWidth(col);
+}
+
+void GridControl::SetColWidthPercent(int col, int percent)
+{
+    m_percent.insert(col, percent);
+    applyPercentWidths();
+}
+
+void GridControl::applyPercentWidths()
+{
+    const int width = m_view->viewport()->width();
+    for (auto it = m_percent.cbegin(); it != m_percent.cend(); ++it) {
+        if (it.key() < Cols())
+            m_view->setColumnWidth(it.key(), std::max(10, width * it.value() / 100));
+    }
+}
+
+void GridControl::SetColTextAlign(int col, int code)
+{
+    m_model->setColTextAlign(col, code);
+}
+
+int GridControl::ColTextAlign(int col) const
+{
+    return m_model->colTextAlign(col);
+}
+
+void GridControl::DeleteCols(int first, int count)
+{
+    m_model->deleteCols(first, count);
+}
+
+void GridControl::SetRowForeColor(int row, const QColor& colour) { m_model->setRowForeColor(row, colour); }
+void GridControl::SetCellForeColor(int row, int col, const QColor& colour) { m_model->setCellForeColor(row, col, colour); }
+void GridControl::SetCellBackColor(int row, int col, const QColor& colour) { m_model->setCellBackColor(row, col, colour); }
+QColor GridControl::CellBackColor(int row, int col) const { return m_model->cellBackColor(row, col); }
+QColor GridControl::CellForeColor(int row, int col) const { return m_model->cellForeColor(row, col); }
+
+void GridControl::SetRowStyle(int row, int code, const QColor& colour)
+{
+    if (row == -1)
+        m_model->setHeaderStyle(Qt::Horizontal, code, colour);
+}
+
+void GridControl::SetColStyle(int col, int code, const QColor& colour)
+{
+    if (col == -1)
+        m_model->setHeaderStyle(Qt::Vertical, code, colour);
+}
+
+void GridControl::SetCellStyle(int row, int col, int code, const QColor& colour)
+{
+    if (row == -1)
+        m_model->setHeaderCellStyle(col, code, colour);
+}
+
+QColor GridControl::HeaderColour(int col) const
+{
+    return col < 0 ? m_model->headerColour(Qt::Vertical, 0) : m_model->headerColour(Qt::Horizontal, col);
+}
+
+bool GridControl::ColEditable(int col) const { return m_model->colEditable(col); }
+void GridControl::SetColEditable(int col, bool editable) { m_model->setColEditable(col, editable); }
+int GridControl::ColKind(int) const { return 0; }
+
+void GridControl::SetCellState(int row, int col, int state)
+{
+    const qint64 k = (qint64(row) << 16) | quint16(col);
+    if (state == 0)
+        m_cellState.remove(k);
+    else
+        m_cellState.insert(k, state);
+}
+
+int GridControl::CellState(int row, int col) const
+{
+    return m_cellState.value((qint64(row) << 16) | quint16(col), 0);
+}
+
+// ---- cell editor ---------------------------------------------------------
+
+int GridControl::EditSelStart() const
+{
+    QLineEdit* e = IsEditing() ? m_delegate->editor() : nullptr;
+    if (!e)
+        return 0;
+    return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+
+int GridControl::EditSelLength() const
+{
+    QLineEdit* e = IsEditing() ? m_delegate->editor() : nullptr;
+    return e ? int(e->selectedText().size()) : 0;
+}
+
+void GridControl::SetEditSelStart(int pos)
+{
+    if (QLineEdit* e = IsEditing() ? m_delegate->editor() : nullptr)
+        e->setCursorPosition(pos);
+}
+
+void GridControl::SetEditSelLength(int length)
+{
+    QLineEdit* e = IsEditing() ? m_delegate->editor() : nullptr;
+    if (!e)
+        return;
+    const int start = e->cursorPosition();
+    if (length > 0)
+        e->setSelection(start, length);
+    else
+        e->setCursorPosition(start);
+}
+
+GridView* GridControl::editingView() const
+{
+    if (m_freeze && m_frozenView->isVisible() && Col() >= 0 && Col() < m_frozenCols)
+        return m_frozenView;
+    return m_view;
+}
+
+void GridControl::StartEdit()
+{
+    if (IsEditing() || Row() < 0 || Col() < 0)
+        return;
+    GridView* view = editingView();
+    view->edit(m_view->currentIndex());
+}
+
+void GridControl::EndEdit()
+{
+    if (IsEditing())
+        m_delegate->finish(true);
+}
+
+bool GridControl::IsEditing() const
+{
+    return m_view->isEditing() || m_frozenView->isEditing();
+}
+
+QString GridControl::EditorText() const
+{
+    QLineEdit* e = IsEditing() ? m_delegate->editor() : nullptr;
+    return e ? e->text() : QString();
+}
+
+QWidget* GridControl::Editor() const
+{
+    return IsEditing() ? m_delegate->editor() : nullptr;
+}
+
+void GridControl::notifyEditStarting()
+{
+    emit EditStarting();
+}
+
+// ---- rows ----------------------------------------------------------------
+
+void GridControl::GotoCell(int row, int col)
+{
+    if (row < 0 || row >= Rows() || col < 0 || col >= Cols())
+        return;
+    const QModelIndex i = m_model->index(row, col);
+    m_view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+    m_view->scrollTo(i);
+}
+
+void GridControl::UpdateRow(int row)
+{
+    m_model->writeRow(row);
+}
+
+void GridControl::DeleteRow(int row)
+{
+    m_model->deleteRow(row);
+}
+
+bool GridControl::RowPending(int row) const { return m_model->rowPending(row); }
+QList<int> GridControl::PendingRows() const { return m_model->pendingRows(); }
+
+void GridControl::ClearSelection()
+{
+    m_selRows.clear();
+    m_selCols.clear();
+    m_model->setSelectedRows({});
+}
+
+int GridControl::SelRowCount() const { return int(m_selRows.size()); }
+int GridControl::SelColCount() const { return int(m_selCols.size()); }
+
+int GridControl::SelItem(int i) const
+{
+    const QList<int>& items = m_selRows.isEmpty() ? m_selCols : m_selRows;
+    return i >= 1 && i <= items.size() ? items.at(i - 1) : -1;
+}
+
+void GridControl::SelectRows(const QList<int>& rows)
+{
+    m_selCols.clear();
+    m_selRows.clear();
+    for (int r : rows) {
+        if (r >= 0 && r < Rows())
+            m_selRows << r;
+    }
+    std::sort(m_selRows.begin(), m_selRows.end());
+    m_selRows.erase(std::unique(m_selRows.begin(), m_selRows.end()), m_selRows.end());
+    m_model->setSelectedRows(m_selRows);
+}
+
+void GridControl::SelectCols(const QList<int>& cols)
+{
+    m_selRows.clear();
+    m_model->setSelectedRows({});
+    m_selCols.clear();
+    for (int c : cols) {
+        if (c >= 0 && c < Cols())
+            m_selCols << c;
+    }
+    std::sort(m_selCols.begin(), m_selCols.end());
+    m_selCols.erase(std::unique(m_selCols.begin(), m_selCols.end()), m_selCols.end());
+}
+
+void GridControl::rowHeaderPressed(int row)
+{
+    QList<int> rows;
+    if (m_shift & 2) {
+        rows = m_selRows;
+        if (rows.contains(row))
+            rows.removeAll(row);
+        else
+            rows << row;
+    } else if ((m_shift & 1) && m_lastRowHeader >= 0 && !m_selRows.isEmpty()) {
+        for (int r = std::min(row, m_lastRowHeader); r <= std::max(row, m_lastRowHeader); ++r)
+            rows << r;
+    } else {
+        rows << row;
+    }
+    if (!(m_shift & 1))
+        m_lastRowHeader = row;
+    SelectRows(rows);
+    emit CellClick(row, -1);
+}
+
+void GridControl::colHeaderPressed(int col)
+{
+    QList<int> cols;
+    if (m_shift & 2) {
+        cols = m_selCols;
+        if (cols.contains(col))
+            cols.removeAll(col);
+        else
+            cols << col;
+    } else if ((m_shift & 1) && m_lastColHeader >= 0 && !m_selCols.isEmpty()) {
+        for (int c = std::min(col, m_lastColHeader); c <= std::max(col, m_lastColHeader); ++c)
+            cols << c;
+    } else {
+        cols << col;
+    }
+    if (!(m_shift & 1))
+        m_lastColHeader = col;
+    SelectCols(cols);
+    emit CellClick(-1, col);
+}
+
+// ---- freezing ------------------------------------------------------------
+
+void GridControl::SetFrozenCols(int cols)
+{
+    m_frozenCols = std::max(0, cols);
+    updateFrozenGeometry();
+}
+
+void GridControl::SetFreeze(bool on)
+{
+    m_freeze = on;
+    updateFrozenGeometry();
+}
+
+void GridControl::updateFrozenGeometry()
+{
+    const bool show = m_freeze && m_frozenCols > 0 && Cols() > m_frozenCols;
+    if (!show) {
+        m_frozenView->hide();
+        return;
+    }
+    int width = 0;
+    for (int c = 0; c < Cols(); ++c) {
+        const bool frozen = c < m_frozenCols;
+        m_frozenView->setColumnHidden(c, !frozen);
+        if (frozen) {
+            m_frozenView->setColumnWidth(c, m_view->columnWidth(c));
+            width += m_view->columnWidth(c);
+        }
+    }
+    const int fw = m_view->frameWidth();
+    m_frozenView->setGeometry(m_view->verticalHeader()->width() + fw, fw, width,
+                              m_view->viewport()->height() + m_view->horizontalHeader()->height());
+    m_frozenView->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value());
+    m_frozenView->show();
+    m_frozenView->raise();
+}
+
+void GridControl::AddRows(int row) { m_model->addRows(row); }
+void GridControl::SetCellEmphasis(int row, int col, bool on) { m_model->setEmphasis(row, col, on); }
+void GridControl::SetHighlight(const QRect& block) { m_model->setHighlight(block); }
+QRect GridControl::Highlight() const { return m_model->highlight(); }
+
+QPoint GridControl::CellPosition(int row, int col) const
+{
+    return m_view->visualRect(m_model->index(row, col)).center();
+}
+
+// ---- events --------------------------------------------------------------
+
+int GridControl::ShiftMaskOf(Qt::KeyboardModifiers modifiers)
+{
+    int mask = 0;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= 1;
+    if (modifiers & Qt::ControlModifier)
+        mask |= 2;
+    if (modifiers & Qt::AltModifier)
+        mask |= 4;
+    return mask;
+}
+
+int GridControl::KeyCodeOf(const QKeyEvent* event)
+{
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default:
+        break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return 112 + (key - Qt::Key_F1);
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return key;
+    return key & 0xffff;
+}
+
+bool GridControl::handleKeyDown(QKeyEvent* event)
+{
+    m_shift = ShiftMaskOf(event->modifiers());
+    // Shift+Tab arrives as Backtab; the sheet sees Tab with Shift.
+    if (event->key() == Qt::Key_Backtab)
+        m_shift |= 1;
+    bool consumed = false;
+    emit KeyDown(KeyCodeOf(event), m_shift, consumed);
+    return consumed;
+}
+
+void GridControl::viewKeyPress(GridView* view, QKeyEvent* event)
+{
+    if (handleKeyDown(event))
+        return;
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).unicode() > 30 && !(m_shift & 6)) {
+        bool consumed = false;
+        emit KeyPress(text.at(0).unicode(), consumed);
+        return;
+    }
+    // Only navigation reaches the view: its keyboard search and edit
+    // triggers would otherwise move or open cells behind the sheet's back.
+    if (isNavigationKey(event->key()))
+        view->navigate(event);
+    else
+        event->ignore();
+}
+
+GridControl::EditorKey GridControl::editorKeyPress(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool enterOrTab = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
+        || key == Qt::Key_Backtab;
+    // The sheet's Enter and Tab handling stores the row: the typed text goes
+    // into the cell first.
+    if (enterOrTab)
+        m_delegate->commit();
+    if (handleKeyDown(event))
+        return EditorKey::Consumed;
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down
+        || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        GridView* view = editingView();
+        m_delegate->finish(true);
+        view->navigate(event);
+        return EditorKey::Consumed;
+    }
+    if (enterOrTab || key == Qt::Key_Escape)
+        return EditorKey::Default;
+    return EditorKey::ToEditor;
+}
+
+void GridControl::viewMousePressing(GridView* view, QMouseEvent* event)
+{
+    m_shift = ShiftMaskOf(event->modifiers());
+    const QModelIndex index = view->indexAt(event->position().toPoint());
+    const int row = index.isValid() ? index.row() : -1;
+    const int col = index.isValid() ? index.column() : -1;
+    if (row != m_hoverRow || col != m_hoverCol) {
+        m_hoverRow = row;
+        m_hoverCol = col;
+        emit CellHover(row, col);
+    }
+    if (index.isValid() && (!m_selRows.isEmpty() || !m_selCols.isEmpty()))
+        ClearSelection();
+}
+
+void GridControl::viewMousePressed(GridView*, QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    emit MouseDown(int(event->button()), m_shift, p.x(), p.y());
+}
+
+void GridControl::viewMouseMove(GridView* view, QMouseEvent* event)
+{
+    const QModelIndex index = view->indexAt(event->position().toPoint());
+    const int row = index.isValid() ? index.row() : -1;
+    const int col = index.isValid() ? index.column() : -1;
+    if (row == m_hoverRow && col == m_hoverCol)
+        return;
+    m_hoverRow = row;
+    m_hoverCol = col;
+    if (index.isValid())
+        emit CellHover(row, col);
+}
+
+void GridControl::viewMouseRelease(GridView*, QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    emit MouseUp(int(event->button()), ShiftMaskOf(event->modifiers()), p.x(), p.y());
+}
+
+void GridControl::viewDoubleClick(int row, int col)
+{
+    emit CellDoubleClick(row, col);
+}
+
+void GridControl::viewEditorClosed()
+{
+    const QModelIndex index = m_delegate->editedIndex();
+    if (index.isValid())
+        emit EditEnded(index.row(), index.column());
+}
+
+void GridControl::viewCurrentChanged(GridView* view, const QModelIndex& current, const QModelIndex& previous)
+{
+    if (view != m_view)
+        return;
+    emit CurrentCellChanged(current.isValid() ? current.row() : -1, current.isValid() ? current.column() : -1,
+                            previous.isValid() ? previous.row() : -1);
+}
+
+void GridControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyPercentWidths();
+    updateFrozenGeometry();
+}
+
+bool GridControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport()) {
+        // Percentages are of the cells area, known only once the view is laid out.
+        if (event->type() == QEvent::Resize) {
+            applyPercentWidths();
+            updateFrozenGeometry();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        m_shift = ShiftMaskOf(static_cast<QMouseEvent*>(event)->modifiers());
+    return QWidget::eventFilter(watched, event);
+}

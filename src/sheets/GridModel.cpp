@@ -1,0 +1,510 @@
+#include "sheets/GridModel.h"
+
+#include "db/DbError.h"
+#include "db/NumberFormat.h"
+#include "db/Recordset.h"
+
+#include <QBrush>
+#include <QFont>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kHighlightBack(0, 128, 192);
+const QColor kHeaderBack(128, 128, 255);
+const QColor kSelectedRowBack(0, 120, 215);
+
+// Display text of a stored value: Single columns in their 7-digit general
+// form (the form in which they were stored), integers in decimal, text as is.
+QString valueText(const QVariant& v, const QString& declType)
+{
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return declType == QLatin1String("REAL") ? NumberFormat::SingleText(v.toDouble())
+                                                 : NumberFormat::GeneralText(v.toDouble(), 15);
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return NumberFormat::LongText(v.toLongLong());
+    default:
+        return v.toString();
+    }
+}
+
+// The value to store for a typed text in a column of declType. Numbers are
+// read with "." as the decimal point; text that is not a number in a numeric
+// column is refused rather than stored as text.
+QVariant typedValue(const QString& text, const QString& declType, const QString& field)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    if (declType == QLatin1String("REAL")) {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw DbError(QStringLiteral("Type mismatch: \"%1\" is not a number (field %2).").arg(t, field));
+        return NumberFormat::ToSingle(d);
+    }
+    if (declType == QLatin1String("INTEGER")) {
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (ok)
+            return n;
+        const double d = t.toDouble(&ok);
+        if (!ok || d != double(qint64(d)))
+            throw DbError(QStringLiteral("Type mismatch: \"%1\" is not a whole number (field %2).").arg(t, field));
+        return qint64(d);
+    }
+    return text;
+}
+
+} // namespace
+
+bool GridModel::validCell(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();
+}
+
+GridModel::GridModel(QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_headerRowColour(kHeaderBack)
+    , m_headerColColour(kHeaderBack)
+{
+}
+
+void GridModel::setRecordset(Recordset* rs)
+{
+    beginResetModel();
+    m_rs = rs;
+    const QStringList fields = rs ? rs->fieldNames() : QStringList();
+    if (fields != m_fieldsSeen || m_columns.isEmpty()) {
+        m_columns.clear();
+        for (int i = 0; i < fields.size(); ++i)
+            m_columns << i;
+        m_fieldsSeen = fields;
+        m_titles.clear();
+    }
+    m_pending.clear();
+    m_rowFore.clear();
+    m_cellFore.clear();
+    m_cellBack.clear();
+    m_highlight = QRect();
+    m_selectedRows.clear();
+    endResetModel();
+}
+
+void GridModel::reload()
+{
+    setRecordset(m_rs);
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_rs ? m_rs->recordCount() : m_unboundRows;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_rs ? int(m_columns.size()) : m_unboundCols;
+}
+
+QVariant GridModel::storedValue(int row, int col) const
+{
+    const int field = m_columns.value(col, -1);
+    if (!m_rs || field < 0 || row < 0 || row >= m_rs->recordCount())
+        return QVariant();
+    return m_rs->value(row, field);
+}
+
+QString GridModel::storedText(int row, int col) const
+{
+    if (!m_rs)
+        return m_unbound.value(key(row, col));
+    const int field = m_columns.value(col, -1);
+    if (field < 0)
+        return QString();
+    return valueText(storedValue(row, col), m_rs->fieldType(field));
+}
+
+QString GridModel::text(int row, int col) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        return QString();
+    const auto it = m_pending.constFind(row);
+    if (it != m_pending.cend()) {
+        const auto cell = it->constFind(col);
+        if (cell != it->cend())
+            return *cell;
+    }
+    return storedText(row, col);
+}
+
+void GridModel::setText(int row, int col, const QString& text)
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        return;
+    if (!m_rs)
+        m_unbound.insert(key(row, col), text);
+    else
+        m_pending[row].insert(col, text);
+    const QModelIndex i = index(row, col);
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+}
+
+QString GridModel::title(int col) const
+{
+    const auto it = m_titles.constFind(col);
+    if (it != m_titles.cend())
+        return *it;
+    if (m_rs)
+        return m_rs->fieldName(m_columns.value(col, -1));
+    return QString();
+}
+
+void GridModel::setTitle(int col, const QString& title)
+{
+    if (col < 0 || col >= columnCount())
+        return;
+    m_titles.insert(col, title);
+    emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!validCell(index))
+        return QVariant();
+    const int row = index.row();
+    const int col = index.column();
+    const bool inBlock = m_highlight.isValid() && m_highlight.contains(col, row);
+    const bool rowSelected = std::binary_search(m_selectedRows.cbegin(), m_selectedRows.cend(), row);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return text(row, col);
+    case Qt::TextAlignmentRole: {
+        // Alignment codes: 0 left, 1 centred, 2 right (the DrawText flags).
+        const int code = colTextAlign(col);
+        const Qt::Alignment h = code == 1 ? Qt::AlignHCenter : code == 2 ? Qt::AlignRight : Qt::AlignLeft;
+        return QVariant::fromValue(h | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole:
+        if (inBlock)
+            return QBrush(kHighlightBack);
+        if (rowSelected)
+            return QBrush(kSelectedRowBack);
+        return QBrush(cellBackColor(row, col));
+    case Qt::ForegroundRole:
+        if (inBlock || rowSelected)
+            return QBrush(Qt::white);
+        return QBrush(cellForeColor(row, col));
+    case Qt::FontRole:
+        if (m_emphasis.value(key(row, col))) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !validCell(index))
+        return false;
+    const QString t = value.toString();
+    if (t == text(index.row(), index.column()) && !m_pending.contains(index.row())) {
+        // Nothing typed over the stored text: nothing becomes pending.
+        return true;
+    }
+    setText(index.row(), index.column(), t);
+    emit cellEdited(index.row(), index.column());
+    return true;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section < 0 || section >= (orientation == Qt::Horizontal ? columnCount() : rowCount()))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return orientation == Qt::Horizontal ? QVariant(title(section)) : QVariant();
+    case Qt::BackgroundRole:
+        return QBrush(headerColour(orientation, section));
+    case Qt::ForegroundRole:
+        return QBrush(Qt::white);
+    case Qt::FontRole: {
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSizeF(8.25);
+        f.setBold(true);
+        return f;
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!validCell(index))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (colEditable(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void GridModel::deleteCols(int first, int count)
+{
+    if (count < 1 || first < 0 || first >= columnCount())
+        return;
+    const int last = std::min(columnCount(), first + count) - 1;
+    beginRemoveColumns(QModelIndex(), first, last);
+    if (m_rs)
+        m_columns.remove(first, last - first + 1);
+    else
+        m_unboundCols -= last - first + 1;
+    endRemoveColumns();
+}
+
+void GridModel::setColEditable(int col, bool editable)
+{
+    m_locked.removeAll(col);
+    if (!editable)
+        m_locked << col;
+}
+
+void GridModel::setColTextAlign(int col, int code)
+{
+    m_align.insert(col, code);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::TextAlignmentRole});
+}
+
+void GridModel::emitRow(int row)
+{
+    if (row >= 0 && row < rowCount() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+void GridModel::setRowForeColor(int row, const QColor& colour)
+{
+    m_rowFore.insert(row, colour);
+    emitRow(row);
+}
+
+void GridModel::setCellForeColor(int row, int col, const QColor& colour)
+{
+    m_cellFore.insert(key(row, col), colour);
+    if (row >= 0 && row < rowCount() && col >= 0 && col < columnCount())
+        emit dataChanged(index(row, col), index(row, col), {Qt::ForegroundRole});
+}
+
+void GridModel::setCellBackColor(int row, int col, const QColor& colour)
+{
+    if (row < 0) {
+        setHeaderCellBackColor(col, colour);
+        return;
+    }
+    m_cellBack.insert(key(row, col), colour);
+    if (row < rowCount() && col >= 0 && col < columnCount())
+        emit dataChanged(index(row, col), index(row, col), {Qt::BackgroundRole});
+}
+
+QColor GridModel::cellBackColor(int row, int col) const
+{
+    return m_cellBack.value(key(row, col), QColor(Qt::white));
+}
+
+QColor GridModel::cellForeColor(int row, int col) const
+{
+    const auto it = m_cellFore.constFind(key(row, col));
+    if (it != m_cellFore.cend())
+        return *it;
+    return m_rowFore.value(row, QColor(Qt::black));
+}
+
+void GridModel::setHeaderStyle(Qt::Orientation orientation, int code, const QColor& colour)
+{
+    if (code != 3)
+        return;
+    if (orientation == Qt::Horizontal)
+        m_headerRowColour = colour;
+    else
+        m_headerColColour = colour;
+    const int n = orientation == Qt::Horizontal ? columnCount() : rowCount();
+    if (n > 0)
+        emit headerDataChanged(orientation, 0, n - 1);
+}
+
+void GridModel::setHeaderCellStyle(int col, int code, const QColor& colour)
+{
+    if (code == 3)
+        setHeaderCellBackColor(col, colour);
+}
+
+void GridModel::setHeaderCellBackColor(int col, const QColor& colour)
+{
+    // The last colour given to a header cell, as style or as background, is
+    // the one it shows.
+    m_headerCellColour.insert(col, colour);
+    if (col >= 0 && col < columnCount())
+        emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+QColor GridModel::headerColour(Qt::Orientation orientation, int section) const
+{
+    if (orientation == Qt::Horizontal)
+        return m_headerCellColour.value(section, m_headerRowColour);
+    return m_headerColColour;
+}
+
+void GridModel::setHighlight(const QRect& block)
+{
+    const QRect old = m_highlight;
+    m_highlight = block;
+    for (const QRect& r : {old, block}) {
+        if (!r.isValid() || rowCount() == 0 || columnCount() == 0)
+            continue;
+        const int top = std::clamp(r.top(), 0, rowCount() - 1);
+        const int bottom = std::clamp(r.bottom(), 0, rowCount() - 1);
+        const int left = std::clamp(r.left(), 0, columnCount() - 1);
+        const int right = std::clamp(r.right(), 0, columnCount() - 1);
+        emit dataChanged(index(top, left), index(bottom, right), {Qt::BackgroundRole, Qt::ForegroundRole});
+    }
+}
+
+void GridModel::setSelectedRows(const QList<int>& rows)
+{
+    QList<int> changed = m_selectedRows;
+    m_selectedRows = rows;
+    std::sort(m_selectedRows.begin(), m_selectedRows.end());
+    m_selectedRows.erase(std::unique(m_selectedRows.begin(), m_selectedRows.end()), m_selectedRows.end());
+    changed << m_selectedRows;
+    for (int r : changed)
+        emitRow(r);
+}
+
+void GridModel::setEmphasis(int row, int col, bool on)
+{
+    m_emphasis.insert(key(row, col), on);
+    if (row >= 0 && row < rowCount() && col >= 0 && col < columnCount())
+        emit dataChanged(index(row, col), index(row, col), {Qt::FontRole});
+}
+
+void GridModel::writeRow(int row)
+{
+    if (!m_rs)
+        return;
+    if (row < 0 || row >= m_rs->recordCount())
+        throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
+    const auto it = m_pending.constFind(row);
+    if (it == m_pending.cend())
+        return;
+    // Convert everything first, so that a refused value changes nothing.
+    QList<QPair<int, QVariant>> values;
+    for (auto cell = it->cbegin(); cell != it->cend(); ++cell) {
+        const int field = m_columns.value(cell.key(), -1);
+        if (field < 0)
+            continue;
+        values << qMakePair(field, typedValue(cell.value(), m_rs->fieldType(field), m_rs->fieldName(field)));
+    }
+    QList<QPair<int, QVariant>> previous;
+    for (const auto& v : values) {
+        previous << qMakePair(v.first, m_rs->value(row, v.first));
+        m_rs->setValue(row, v.first, v.second);
+    }
+    try {
+        m_rs->updateRow(row, m_table);
+    } catch (const DbError&) {
+        for (const auto& v : previous)
+            m_rs->setValue(row, v.first, v.second);
+        throw;
+    }
+    m_pending.remove(row);
+    if (columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridModel::shiftRowsAfterDelete(int row)
+{
+    auto shiftMap = [row](auto& map) {
+        std::remove_reference_t<decltype(map)> shifted;
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (it.key() < row)
+                shifted.insert(it.key(), it.value());
+            else if (it.key() > row)
+                shifted.insert(it.key() - 1, it.value());
+        }
+        map = shifted;
+    };
+    shiftMap(m_pending);
+    shiftMap(m_rowFore);
+    auto shiftCells = [row](QHash<qint64, QColor>& cells) {
+        QHash<qint64, QColor> shifted;
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const int r = int(it.key() >> 16);
+            const int c = int(quint16(it.key() & 0xffff));
+            if (r < row)
+                shifted.insert(it.key(), it.value());
+            else if (r > row)
+                shifted.insert(key(r - 1, c), it.value());
+        }
+        cells = shifted;
+    };
+    shiftCells(m_cellFore);
+    shiftCells(m_cellBack);
+    QList<int> rows;
+    for (int r : m_selectedRows) {
+        if (r < row)
+            rows << r;
+        else if (r > row)
+            rows << r - 1;
+    }
+    m_selectedRows = rows;
+}
+
+void GridModel::deleteRow(int row)
+{
+    if (!m_rs || row < 0 || row >= m_rs->recordCount())
+        throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
+    const int idField = m_rs->fieldIndex(QStringLiteral("ID"));
+    if (idField < 0)
+        throw DbError(QStringLiteral("The rows of this table have no ID; they cannot be deleted."));
+    m_rs->deleteRecord(row, m_table);
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rs->removeRow(row);
+    shiftRowsAfterDelete(row);
+    endRemoveRows();
+}
+
+void GridModel::addRows(int row)
+{
+    if (m_rs || row < m_unboundRows)
+        return;
+    beginInsertRows(QModelIndex(), m_unboundRows, row);
+    m_unboundRows = row + 1;
+    endInsertRows();
+}
+
+void GridModel::setUnboundColumns(int cols)
+{
+    if (m_rs || cols < 0)
+        return;
+    beginResetModel();
+    m_unboundCols = cols;
+    m_unbound.clear();
+    if (cols == 0)
+        m_unboundRows = 0;
+    endResetModel();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class Recordset;
+
+// The table model of a data sheet: one row per record of a Recordset, one
+// column per field that the sheet shows. Cell edits are held here as text
+// (pending) until writeRow() stores the row; the recordset keeps the values
+// last read from or written to the database.
+//
+// Colours: a row text colour, per-cell text and background colours, and the
+// highlighted block, which is a rectangle rather than per-cell colours so
+// that a block over a whole column of a large sheet costs nothing.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    // Binds the recordset (not owned; nullptr unbinds). Keeps the removed
+    // columns when the fields are the same as before.
+    void setRecordset(Recordset* rs);
+    Recordset* recordset() const { return m_rs; }
+    // The recordset was requeried or filtered: drop pending edits and colours
+    // of rows and show its rows again.
+    void reload();
+    void setTable(const QString& table) { m_table = table; }
+    const QString& table() const { return m_table; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    QString text(int row, int col) const;
+    // Sets a cell's text as pending; no signal other than dataChanged.
+    void setText(int row, int col, const QString& text);
+    QString title(int col) const;
+    void setTitle(int col, const QString& title);
+
+    // Removes grid columns only; the recordset keeps its fields.
+    void deleteCols(int first, int count);
+    int fieldOfColumn(int col) const { return m_columns.value(col, -1); }
+
+    bool colEditable(int col) const { return !m_locked.contains(col); }
+    void setColEditable(int col, bool editable);
+    int colTextAlign(int col) const { return m_align.value(col, 0); }
+    void setColTextAlign(int col, int code);
+
+    void setRowForeColor(int row, const QColor& colour);
+    void setCellForeColor(int row, int col, const QColor& colour);
+    void setCellBackColor(int row, int col, const QColor& colour);
+    QColor cellBackColor(int row, int col) const;
+    QColor cellForeColor(int row, int col) const;
+    // Header decoration: style code 3 paints the style colour.
+    void setHeaderStyle(Qt::Orientation orientation, int code, const QColor& colour);
+    void setHeaderCellStyle(int col, int code, const QColor& colour);
+    void setHeaderCellBackColor(int col, const QColor& colour);
+    QColor headerColour(Qt::Orientation orientation, int section) const;
+
+    // The highlighted block in (column, row) coordinates; an empty rect means none.
+    void setHighlight(const QRect& block);
+    QRect highlight() const { return m_highlight; }
+    // Rows chosen by clicking row headers, painted as selected.
+    void setSelectedRows(const QList<int>& rows);
+
+    void setEmphasis(int row, int col, bool on);
+
+    bool rowPending(int row) const { return m_pending.contains(row); }
+    int pendingRowCount() const { return int(m_pending.size()); }
+    QList<int> pendingRows() const { return m_pending.keys(); }
+    // Stores row: pending texts are converted to their column's type (empty
+    // text is Null, REAL and INTEGER columns take numbers only) and the row
+    // goes to the database with one UPDATE keyed by its ID. A row without
+    // pending edits already holds what the database holds and is not written.
+    // Throws DbError; on failure the row stays pending and unchanged.
+    void writeRow(int row);
+    // Deletes the row's record from the database and the row from the grid.
+    void deleteRow(int row);
+    // Adds empty rows up to index row (only for an unbound grid).
+    void addRows(int row);
+    // Unbound grids (no recordset) keep their texts here.
+    void setUnboundColumns(int cols);
+
+signals:
+    // A cell's text was changed by the user through the cell editor.
+    void cellEdited(int row, int col);
+
+private:
+    static qint64 key(int row, int col) { return (qint64(row) << 16) | quint16(col); }
+    bool validCell(const QModelIndex& index) const;
+    QVariant storedValue(int row, int col) const;
+    QString storedText(int row, int col) const;
+    void emitRow(int row);
+    void shiftRowsAfterDelete(int row);
+
+    Recordset* m_rs = nullptr;
+    QString m_table;
+    QStringList m_fieldsSeen;
+    QList<int> m_columns;                    // grid column -> recordset field
+    QMap<int, QHash<int, QString>> m_pending; // row -> grid column -> typed text
+    QHash<int, QString> m_titles;
+    QHash<int, int> m_align;
+    QList<int> m_locked;
+    QHash<int, QColor> m_rowFore;
+    QHash<qint64, QColor> m_cellFore;
+    QHash<qint64, QColor> m_cellBack;
+    QColor m_headerRowColour, m_headerColColour;
+    QHash<int, QColor> m_headerCellColour;
+    QRect m_highlight;
+    QList<int> m_selectedRows; // sorted
+    QHash<qint64, bool> m_emphasis;
+    // Unbound grids (quantity sheets): texts by cell.
+    int m_unboundRows = 0;
+    int m_unboundCols = 0;
+    QHash<qint64, QString> m_unbound;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "TestProject.h"
+#include "app/core/ApplicationState.h"
+
+#include <QMdiArea>
+#include <QString>
+#include <QVariant>
+
+class frmDataGrid;
+
+// A project, an application state whose connection is open on it, scripted
+// prompts and a shown child-window area in which the tests open real sheets.
+class SheetHarness {
+public:
+    explicit SheetHarness(bool sample = true, const QString& fixtureSql = QString());
+    ~SheetHarness();
+
+    // Opens a sheet by its name ("Package", "Sections", "Initial", ...)
+    // through its layout; nullptr when the layout refused it.
+    frmDataGrid* open(const QString& sheet);
+    QVariant scalar(const QString& sql) { return state.cnProject.scalar(sql); }
+
+    TestProject project;
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    QMdiArea area;
+};
