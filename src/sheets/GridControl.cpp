@@ -74,6 +74,7 @@ GridControl::GridControl(QWidget* parent)
     , m_view(new GridView(this, this))
     , m_frozenView(nullptr)
     , m_delegate(new GridDelegate(this))
+    , m_frozenDelegate(new GridDelegate(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +89,7 @@ GridControl::GridControl(QWidget* parent)
     setupView(m_frozenView);
     m_frozenView->setModel(m_model);
     m_frozenView->setSelectionModel(m_view->selectionModel());
-    m_frozenView->setItemDelegate(m_delegate);
+    m_frozenView->setItemDelegate(m_frozenDelegate);
     m_frozenView->setFocusPolicy(Qt::NoFocus);
     m_frozenView->verticalHeader()->hide();
     m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -239,10 +240,10 @@ void GridControl::SetText(int row, int col, const QString& text)
     }
     m_model->setText(row, col, text);
     // The open editor shows the cell it edits.
-    if (IsEditing() && m_delegate->editor()) {
-        const QModelIndex edited = m_delegate->editedIndex();
+    if (IsEditing() && delegateInUse()->editor()) {
+        const QModelIndex edited = delegateInUse()->editedIndex();
         if (edited.row() == row && edited.column() == col)
-            m_delegate->editor()->setText(text);
+            delegateInUse()->editor()->setText(text);
     }
 }
 
@@ -338,7 +339,7 @@ int GridControl::CellState(int row, int col) const
 
 int GridControl::EditSelStart() const
 {
-    QLineEdit* e = IsEditing() ? m_delegate->editor() : nullptr;
+    QLineEdit* e = IsEditing() ? delegateInUse()->editor() : nullptr;
     if (!e)
         return 0;
     return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
@@ -346,19 +347,19 @@ int GridControl::EditSelStart() const
 
 int GridControl::EditSelLength() const
 {
-    QLineEdit* e = IsEditing() ? m_delegate->editor() : nullptr;
+    QLineEdit* e = IsEditing() ? delegateInUse()->editor() : nullptr;
     return e ? int(e->selectedText().size()) : 0;
 }
 
 void GridControl::SetEditSelStart(int pos)
 {
-    if (QLineEdit* e = IsEditing() ? m_delegate->editor() : nullptr)
+    if (QLineEdit* e = IsEditing() ? delegateInUse()->editor() : nullptr)
         e->setCursorPosition(pos);
 }
 
 void GridControl::SetEditSelLength(int length)
 {
-    QLineEdit* e = IsEditing() ? m_delegate->editor() : nullptr;
+    QLineEdit* e = IsEditing() ? delegateInUse()->editor() : nullptr;
     if (!e)
         return;
     const int start = e->cursorPosition();
@@ -386,7 +387,7 @@ void GridControl::StartEdit()
 void GridControl::EndEdit()
 {
     if (IsEditing())
-        m_delegate->finish(true);
+        delegateInUse()->finish(true);
 }
 
 bool GridControl::IsEditing() const
@@ -396,13 +397,18 @@ bool GridControl::IsEditing() const
 
 QString GridControl::EditorText() const
 {
-    QLineEdit* e = IsEditing() ? m_delegate->editor() : nullptr;
+    QLineEdit* e = IsEditing() ? delegateInUse()->editor() : nullptr;
     return e ? e->text() : QString();
+}
+
+GridDelegate* GridControl::delegateInUse() const
+{
+    return m_frozenView->isEditing() ? m_frozenDelegate : m_delegate;
 }
 
 QWidget* GridControl::Editor() const
 {
-    return IsEditing() ? m_delegate->editor() : nullptr;
+    return IsEditing() ? delegateInUse()->editor() : nullptr;
 }
 
 void GridControl::notifyEditStarting()
@@ -651,13 +657,13 @@ GridControl::EditorKey GridControl::editorKeyPress(QKeyEvent* event)
     // The sheet's Enter and Tab handling stores the row: the typed text goes
     // into the cell first.
     if (enterOrTab)
-        m_delegate->commit();
+        delegateInUse()->commit();
     if (handleKeyDown(event))
         return EditorKey::Consumed;
     if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down
         || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
         GridView* view = editingView();
-        m_delegate->finish(true);
+        delegateInUse()->finish(true);
         view->navigate(event);
         return EditorKey::Consumed;
     }
@@ -711,9 +717,9 @@ void GridControl::viewDoubleClick(int row, int col)
     emit CellDoubleClick(row, col);
 }
 
-void GridControl::viewEditorClosed()
+void GridControl::viewEditorClosed(GridView* view)
 {
-    const QModelIndex index = m_delegate->editedIndex();
+    const QModelIndex index = (view == m_frozenView ? m_frozenDelegate : m_delegate)->editedIndex();
     if (index.isValid())
         emit EditEnded(index.row(), index.column());
 }

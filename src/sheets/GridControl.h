@@ -139,7 +139,7 @@ public:
     void viewMouseMove(GridView* view, QMouseEvent* event);
     void viewMouseRelease(GridView* view, QMouseEvent* event);
     void viewDoubleClick(int row, int col);
-    void viewEditorClosed();
+    void viewEditorClosed(GridView* view);
     void viewCurrentChanged(GridView* view, const QModelIndex& current, const QModelIndex& previous);
 
     // The key code of the old keyboard interface for a Qt key (13 Enter,
@@ -178,6 +178,8 @@ private:
     GridView* m_view;
     GridView* m_frozenView;
     GridDelegate* m_delegate;
+    GridDelegate* m_frozenDelegate;
+    GridDelegate* delegateInUse() const;
     bool m_redraw = true;
     int m_frozenCols = 0;
     bool m_freeze = false;

@@ -58,7 +58,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event)
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     QTableView::closeEditor(editor, hint);
-    m_owner->viewEditorClosed();
+    m_owner->viewEditorClosed(this);
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

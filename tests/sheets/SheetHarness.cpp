@@ -52,3 +52,9 @@ frmDataGrid* SheetHarness::open(const QString& sheet)
     QCoreApplication::processEvents();
     return w;
 }
+
+void SheetHarness::settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -20,6 +20,8 @@ public:
     // through its layout; nullptr when the layout refused it.
     frmDataGrid* open(const QString& sheet);
     QVariant scalar(const QString& sql) { return state.cnProject.scalar(sql); }
+    // Runs pending events, deferred deletions of closed windows included.
+    static void settle();
 
     TestProject project;
     ApplicationState state;

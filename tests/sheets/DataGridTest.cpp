@@ -1,0 +1,228 @@
+#include "SheetHarness.h"
+#include "SheetInput.h"
+#include "TestRegistry.h"
+
+#include "sheets/frmDataGrid.h"
+
+#include <QTest>
+
+namespace {
+
+const char* kTwoSections =
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'Demo', '2026', 'North');"
+    "INSERT INTO Sections (ID, PackageID, Description) VALUES (1, 1, 'Main'), (2, 1, 'Branch');"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0, -10, 100), (1, 0, 0, 101), (1, 0, 10, 102),"
+    " (2, 0.5, -5, 90), (2, 0.5, 5, 91), (1, 0.02, 0, 103);";
+
+const QString kClosePrompt =
+    QStringLiteral("The db has changed since it was last saved. Do you wish to save changes before closing ?");
+
+} // namespace
+
+// The sheet window: loading, the close prompt, the record operations.
+class DataGridTest : public QObject {
+    Q_OBJECT
+private slots:
+    void queryTakesTheCurrentSection();
+    void closePrompt_data();
+    void closePrompt();
+    void cleanSheetClosesWithoutPrompt();
+    void saveAllRowsStopsAtTheRefusedRow();
+    void currentSelectedRecordAndSeek();
+    void deleteThreeSelectedRows();
+    void failingQueryIsReportedAndNotShown();
+};
+
+void DataGridTest::queryTakesTheCurrentSection()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.lngSectionID = 2;
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    QCOMPARE(w->strCurrentDataSheet(), QStringLiteral("Initial"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Initial"));
+    GridControl* g = w->SCGrid1;
+    QCOMPARE(g->Rows(), 2);
+    QCOMPARE(g->Text(-1, 0), QStringLiteral("Chainage"));
+    QCOMPARE(g->Text(-1, 2), QStringLiteral("Level"));
+    QCOMPARE(g->Text(1, 1), QStringLiteral("5"));
+    QCOMPARE(g->ColWidth(0), 60);
+    QCOMPARE(g->ColTextAlign(2), 2);
+    // A query with the section placeholder takes the section current when it opens.
+    w->strSheetQuery = QStringLiteral("SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=<paramSectionID> "
+                                      "ORDER BY Chainage, Offset, ID");
+    h.state.lngSectionID = 1;
+    w->LoadFormData();
+    QCOMPARE(g->Rows(), 4);
+    QCOMPARE(g->Cols(), 3);
+    // Ordered by chainage, then offset.
+    QCOMPARE(g->Text(3, 0), QStringLiteral("0.02"));
+    QCOMPARE(g->Text(0, 1), QStringLiteral("-10"));
+}
+
+void DataGridTest::closePrompt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("No discards") << int(Prompt::Answer::No) << false << true << 100.0;
+    QTest::newRow("Cancel keeps the window") << int(Prompt::Answer::Cancel) << false << false << 100.0;
+    QTest::newRow("Yes saves") << int(Prompt::Answer::Yes) << false << true << 77.0;
+    QTest::newRow("Yes with a refused row keeps the window") << int(Prompt::Answer::Yes) << true << false << 100.0;
+}
+
+void DataGridTest::closePrompt()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, refuse);
+    QFETCH(bool, closed);
+    QFETCH(double, stored);
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    if (refuse)
+        h.state.cnProject.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Initial "
+                                                 "BEGIN SELECT RAISE(ABORT, 'constraint failed'); END"));
+    h.state.AutoSave = false;
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    QPointer<QMdiSubWindow> sub = w->subWindow();
+    SheetInput::clickCell(w->SCGrid1, 0, 2);
+    SheetInput::type(w->SCGrid1, QStringLiteral("77"));
+    SheetInput::key(w->SCGrid1, Qt::Key_Return);
+    QVERIFY(w->dirty());
+    h.prompt.answers << Prompt::Answer(answer);
+    sub->close();
+    SheetHarness::settle();
+    QCOMPARE(h.prompt.asked.value(0), kClosePrompt);
+    QCOMPARE(h.prompt.titles.value(0), QStringLiteral("Save Changes"));
+    QCOMPARE(h.prompt.icons.value(0), Prompt::Icon::Question);
+    QCOMPARE(sub.isNull() || !sub->isVisible(), closed);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=-10")).toDouble(), stored);
+    if (refuse) {
+        QCOMPARE(h.prompt.asked.value(1),
+                 QStringLiteral("constraint failed\nError encountered while updating row 1"));
+        QCOMPARE(h.prompt.icons.value(1), Prompt::Icon::Exclamation);
+        QVERIFY(w->dirty());
+        QCOMPARE(w->SCGrid1->Text(0, 2), QStringLiteral("77"));
+    }
+}
+
+void DataGridTest::cleanSheetClosesWithoutPrompt()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.AutoSave = false;
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    QPointer<QMdiSubWindow> first = w->subWindow();
+    first->close();
+    SheetHarness::settle();
+    QVERIFY(first.isNull());
+    w = h.open(QStringLiteral("Initial"));
+    QPointer<QMdiSubWindow> second = w->subWindow();
+    w->SCGrid1->GotoCell(1, 2);
+    SheetInput::type(w->SCGrid1, QStringLiteral("5"));
+    SheetInput::key(w->SCGrid1, Qt::Key_Return);
+    QVERIFY(w->dirty());
+    w->HandleMenuEvent(4);
+    QVERIFY(!w->dirty());
+    second->close();
+    SheetHarness::settle();
+    QVERIFY(second.isNull());
+    QVERIFY(h.prompt.asked.isEmpty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=0 AND Chainage=0")).toDouble(),
+             5.0);
+}
+
+void DataGridTest::saveAllRowsStopsAtTheRefusedRow()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.cnProject.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Initial WHEN NEW.[Level] = 666 "
+                                             "BEGIN SELECT RAISE(ABORT, 'level refused'); END"));
+    h.state.AutoSave = false;
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    g->SetText(0, 2, QStringLiteral("1"));
+    g->SetText(1, 2, QStringLiteral("2"));
+    g->SetText(2, 2, QStringLiteral("666"));
+    g->SetText(3, 2, QStringLiteral("4"));
+    QVERIFY(!w->SaveAllRows());
+    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("level refused\nError encountered while updating row 3"));
+    QVERIFY(w->dirty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat([Level]) FROM (SELECT [Level] FROM Initial WHERE SectionID=1 "
+                                     "ORDER BY Chainage, Offset)")).toString(),
+             QStringLiteral("1.0,2.0,102.0,103.0"));
+    QVERIFY(g->RowPending(2));
+    QVERIFY(g->RowPending(3));
+    // Once the value is corrected, the rest goes too.
+    g->SetText(2, 2, QStringLiteral("3"));
+    QVERIFY(w->SaveAllRows());
+    QVERIFY(!w->dirty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT SUM([Level]) FROM Initial WHERE SectionID=1")).toDouble(), 10.0);
+}
+
+void DataGridTest::currentSelectedRecordAndSeek()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    QCOMPARE(w->CurrentSelectedRecord(), 0);
+    SheetInput::clickRowHeader(g, 3);
+    const qint32 id = h.scalar(QStringLiteral("SELECT ID FROM Initial WHERE Chainage=0.02")).toInt();
+    QCOMPARE(w->CurrentSelectedRecord(), id);
+    g->GotoCell(2, 1);
+    w->SeekRecord(987654);
+    QCOMPARE(g->Row(), 2);
+    QCOMPARE(g->Col(), 1);
+    w->SeekRecord(id);
+    QCOMPARE(g->Row(), 3);
+    QCOMPARE(g->Col(), 0);
+
+    h.state.lngSectionID = 42;
+    frmDataGrid* empty = h.open(QStringLiteral("Initial"));
+    QVERIFY(empty);
+    QCOMPARE(empty->SCGrid1->Rows(), 0);
+    empty->SeekRecord(id);
+    QCOMPARE(empty->SCGrid1->Row(), -1);
+}
+
+void DataGridTest::deleteThreeSelectedRows()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    w->DeleteRecord(QString());
+    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("No records selected. Select one or more records for deletion!"));
+    SheetInput::clickRowHeader(g, 0);
+    SheetInput::clickRowHeader(g, 1, Qt::ControlModifier);
+    SheetInput::clickRowHeader(g, 3, Qt::ControlModifier);
+    QCOMPARE(g->SelRowCount(), 3);
+    h.prompt.answers << Prompt::Answer::No;
+    QVERIFY(!w->DeleteRecord(QString()));
+    QCOMPARE(h.prompt.asked.value(1), QStringLiteral("Surely delete 3 record(s) from the database?"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial")).toInt(), 6);
+    h.prompt.answers << Prompt::Answer::Yes;
+    QVERIFY(w->DeleteRecord(QString()));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(Offset) FROM Initial WHERE SectionID=1")).toString(),
+             QStringLiteral("10.0"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=2")).toInt(), 2);
+    QCOMPARE(g->Rows(), 1);
+    QCOMPARE(g->Text(0, 1), QStringLiteral("10"));
+    QCOMPARE(g->SelRowCount(), 0);
+}
+
+void DataGridTest::failingQueryIsReportedAndNotShown()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.cnProject.execute(QStringLiteral("DROP TABLE Outlets"));
+    QVERIFY(!h.open(QStringLiteral("Outlets")));
+    QCOMPARE(h.errors.messages.size(), 1);
+    QVERIFY2(h.errors.messages.value(0).contains(QStringLiteral("Outlets")), qPrintable(h.errors.messages.value(0)));
+    SheetHarness::settle();
+    QVERIFY(h.area.subWindowList().isEmpty());
+}
+
+ORVELTA_TEST(DataGridTest)
+#include "DataGridTest.moc"
