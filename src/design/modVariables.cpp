@@ -303,10 +303,10 @@ bool operate(char op, double left, double right, std::string& result)
 // The reducer works on the UTF-8 bytes of the formula: every character it
 // acts on is ASCII, and the bytes of any other character can never be taken
 // for a digit, a sign or an operator.
-std::string modVariables::reduce(std::string e)
+std::string modVariables::reduce(std::string& e)
 {
     if (m_reductionSteps > kNestedStepLimit)
-        return std::string();
+        return std::string(); // e stays as it was
     ++m_reductionSteps;
     std::string result;
     for (const QChar opChar : std::as_const(m_operatorList)) {
@@ -327,7 +327,8 @@ std::string modVariables::reduce(std::string e)
                     m_invalidOperation = true; // "()" has no value
                     return e;
                 }
-                const std::string inner = reduce(e.substr(found + 1, close - found - 1));
+                std::string inner = e.substr(found + 1, close - found - 1);
+                inner = reduce(inner);
                 if (m_invalidOperation)
                     return e;
                 e.replace(found, close - found + 1, inner);
@@ -465,7 +466,8 @@ double modVariables::EvaluateFormula(const QString& formula)
     // An "E" can only be an exponent form or an unknown name: both fail.
     if (substituted.contains(QLatin1Char('E'), Qt::CaseInsensitive))
         return failFormula(substituted);
-    const std::string reduced = reduce(substituted.toStdString());
+    std::string reduced = substituted.toStdString();
+    reduce(reduced);
     double value = 0;
     if (m_invalidOperation || !strictNumber(reduced, &value))
         return failFormula(substituted);
@@ -477,9 +479,12 @@ double modVariables::EvaluateFormula(const QString& formula)
 
 QString modVariables::ReduceExpression(QString& expression)
 {
+    m_reductionSteps = 0;
     m_invalidOperation = false;
-    expression = QString::fromStdString(reduce(expression.toStdString()));
-    return expression;
+    std::string text = expression.toStdString();
+    const std::string result = reduce(text);
+    expression = QString::fromStdString(text);
+    return QString::fromStdString(result);
 }
 
 double modVariables::failFormula(const QString& substituted)

@@ -35,7 +35,8 @@ public:
     // The value of the formula as a Single, or 0 when it fails (the
     // substituted text is then appended to the log and the flag is set).
     double EvaluateFormula(const QString& formula);
-    // Reduces `expression` in place and returns the final text.
+    // Reduces `expression` in place and returns the final text, with a step
+    // budget of its own (EvaluateFormula's reduction starts one too).
     QString ReduceExpression(QString& expression);
 
     bool FormulaErrorFlag() const { return m_errorFlag; }
@@ -57,7 +58,9 @@ public:
     static QString VariableText(float value);
 
 private:
-    std::string reduce(std::string expression);
+    // Rewrites e in place; returns it, or empty text when the step budget
+    // for nested reductions was already spent on entry.
+    std::string reduce(std::string& e);
     double failFormula(const QString& substituted);
 
     QString m_operatorList;

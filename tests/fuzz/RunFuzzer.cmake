@@ -1,0 +1,13 @@
+# Runs one libFuzzer target for a bounded time, starting from the kept
+# corpus (seed formulas and every input that once failed; libFuzzer runs
+# them all first). Fails when the fuzzer finds a crash, a leak, an undefined
+# operation or an input slower than the per-input timeout.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/artifacts)
+execute_process(
+  COMMAND ${FUZZER} -max_total_time=${SECONDS} -max_len=512 -timeout=10 -rss_limit_mb=2048
+          -dict=${DICT} -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus ${CORPUS}
+  RESULT_VARIABLE fuzz_result)
+if(NOT fuzz_result EQUAL 0)
+  message(FATAL_ERROR "the fuzzer failed (${fuzz_result}); the failing input is in ${WORK}/artifacts")
+endif()
