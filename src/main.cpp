@@ -1,3 +1,4 @@
+#include "app/GuiResources.h"
 #include "app/MessageBoxPrompt.h"
 #include "app/Startup.h"
 #include "app/dlgErrorForm.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Orvelta"));
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(ORVELTA_VERSION_MAJOR).arg(ORVELTA_VERSION_MINOR).arg(ORVELTA_VERSION_PATCH));
+    GuiResources::Load();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
 
     ApplicationState& state = ApplicationState::instance();

@@ -1,9 +1,12 @@
 #include "app/frmHelp.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QUrl>
 
@@ -46,6 +49,11 @@ bool frmHelp::ShowPage(const QString& file)
     if (!QFileInfo(file).isFile())
         return false;
     m_contents = file;
+    // The pages share one style sheet beside them; the text browser takes it
+    // as the document's default rather than through each page's link.
+    QFile css(QFileInfo(file).dir().filePath(QStringLiteral("style.css")));
+    if (css.open(QIODevice::ReadOnly))
+        m_browser->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
     m_browser->setSource(QUrl::fromLocalFile(file));
     return true;
 }

@@ -1,10 +1,12 @@
 #include "app/frmMain.h"
 
 #include "app/DataSheet.h"
+#include "app/GuiResources.h"
 #include "app/ProjectOpener.h"
 #include "app/QuantitySummarySheet.h"
 #include "app/Twips.h"
 #include "app/frmHelp.h"
+#include "app/frmProgress.h"
 #include "app/frmSplash.h"
 #include "app/core/ApplicationState.h"
 #include "app/core/ErrorSink.h"
@@ -121,6 +123,7 @@ frmMain::frmMain(ApplicationState& state, Prompt& prompt, ErrorSink& errors, Pro
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       m_endProgram([](int code) { QCoreApplication::exit(code); })
 {
+    GuiResources::Load();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
@@ -580,6 +583,13 @@ void frmMain::HelpContents()
     m_help->show();
     m_help->raise();
     m_help->activateWindow();
+}
+
+frmProgress& frmMain::Progress()
+{
+    if (!m_progress)
+        m_progress = new frmProgress(this);
+    return *m_progress;
 }
 
 void frmMain::About()

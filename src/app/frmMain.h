@@ -12,6 +12,7 @@ class ApplicationState;
 class DataSheet;
 class ErrorSink;
 class frmHelp;
+class frmProgress;
 class ProjectEngines;
 class ProjectOpener;
 class Prompt;
@@ -95,6 +96,12 @@ public:
     frmHelp* HelpWindow() const { return m_help; }
     void HelpContents();
 
+    // The services the child windows report through: the error list, the
+    // message boxes and the one progress window (made on first use).
+    ErrorSink& Errors() const { return m_errors; }
+    Prompt& Prompts() const { return m_prompt; }
+    frmProgress& Progress();
+
     // The active child window, when it is a data sheet.
     DataSheet* ActiveDataSheet() const;
 
@@ -134,7 +141,8 @@ private:
     QToolBar* m_tbBlockBar = nullptr;
     QCheckBox* m_chkUseExecutedLevel = nullptr;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
-    frmHelp* m_help = nullptr; // owned as a child window
+    frmHelp* m_help = nullptr;         // owned as a child window
+    frmProgress* m_progress = nullptr; // owned as a child window
 
     QHash<QString, QAction*> m_entries;
     // Which rule of UpdateMenus governs each entry, by name.

@@ -1,5 +1,7 @@
 #include "app/frmSplash.h"
 
+#include "app/GuiResources.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -7,12 +9,14 @@
 
 frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    GuiResources::Load();
     setObjectName(QStringLiteral("frmSplash"));
     setModal(true);
     const QPixmap picture(QStringLiteral(":/pictures/About.gif"));
     setFixedSize(picture.isNull() ? QSize(500, 280) : picture.size());
 
     auto* background = new QLabel(this);
+    background->setObjectName(QStringLiteral("picture"));
     background->setPixmap(picture);
     background->setGeometry(rect());
 
@@ -22,6 +26,11 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Placed in the clear band the picture leaves for it, bottom right.
     lblVersion->setGeometry(width() - 200, height() - 58, 180, 20);
+    auto* Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/Orvelta.png")));
+    Image1->setGeometry(width() - 78, 26, 48, 48);
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Clicks anywhere, label included, reach the window.
     background->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblVersion->setAttribute(Qt::WA_TransparentForMouseEvents);

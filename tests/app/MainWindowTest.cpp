@@ -116,9 +116,12 @@ void MainWindowTest::menuTree()
     QVERIFY(f.main->action(QStringLiteral("mnuViewStatusBar"))->isChecked());
 
     QStringList keys;
-    for (QAction* a : f.main->tbToolBar()->actions())
-        if (!a->isSeparator())
-            keys << a->toolTip();
+    for (QAction* a : f.main->tbToolBar()->actions()) {
+        if (a->isSeparator())
+            continue;
+        keys << a->toolTip();
+        QVERIFY2(!a->icon().pixmap(24, 24).isNull(), qPrintable(a->toolTip()));
+    }
     QCOMPARE(keys, (QStringList{"Open", "Save", "Print", "Packages", "Cut", "Copy", "Paste", "Undo", "Filter", "Help",
                                 "Add", "Delete"}));
     QStringList block;

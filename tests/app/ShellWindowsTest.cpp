@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -169,6 +170,9 @@ void ShellWindowsTest::versionLabel()
     frmSplash splash;
     QCOMPARE(splash.versionLabel(), QStringLiteral("Version 1.9.2"));
     QCOMPARE(frmSplash::VersionText(2, 0, 15), QStringLiteral("Version 2.0.15"));
+    const QLabel* picture = splash.findChild<QLabel*>(QStringLiteral("picture"));
+    QVERIFY(picture);
+    QCOMPARE(picture->pixmap().size(), QSize(500, 280));
     QCOMPARE(splash.size(), QSize(500, 280));
 }
 

@@ -1,0 +1,18 @@
+#include "app/GuiResources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void loadGuiResources()
+{
+    Q_INIT_RESOURCE(gui);
+}
+
+void GuiResources::Load()
+{
+    static const bool loaded = [] {
+        loadGuiResources();
+        return true;
+    }();
+    (void)loaded;
+}
