@@ -33,7 +33,9 @@ void setupView(QTableView* view)
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setMouseTracking(true);
     view->setWordWrap(false);
-    view->setTabKeyNavigation(false);
+    // Tab reaches keyPressEvent (as Tab, or Backtab with Shift) instead of
+    // moving the focus; the sheet's Tab rule handles it.
+    view->setTabKeyNavigation(true);
     QHeaderView* vh = view->verticalHeader();
     vh->setMinimumSectionSize(1);
     vh->setDefaultSectionSize(kRowHeight);

@@ -221,8 +221,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role != Qt::EditRole || !validCell(index))
         return false;
     const QString t = value.toString();
-    if (t == text(index.row(), index.column()) && !m_pending.contains(index.row())) {
-        // Nothing typed over the stored text: nothing becomes pending.
+    if (t == text(index.row(), index.column())) {
+        // The editor gives back the text the cell holds: nothing changed.
         return true;
     }
     setText(index.row(), index.column(), t);

@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
 #include "sheets/GridControl.h"
+#include "sheets/GridModel.h"
 #include "sheets/GridView.h"
 #include "sheets/LeadingNumber.h"
 #include "sheets/MouseWheelModule.h"
@@ -72,6 +73,11 @@ frmDataGrid::frmDataGrid(ApplicationState& state, Prompt& prompt, ErrorSink& err
     connect(SCGrid1, &GridControl::CurrentCellChanged, this, &frmDataGrid::onCurrentCellChanged);
     connect(SCGrid1, &GridControl::CellDoubleClick, this, &frmDataGrid::onCellDoubleClick);
     connect(SCGrid1, &GridControl::CellChanged, this, [this] { m_dirty = true; });
+    connect(SCGrid1->Model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.contains(Qt::DisplayRole))
+                    m_changedSinceRefusal = true;
+            });
     if (m_area)
         connect(m_area, &QMdiArea::subWindowActivated, this, &frmDataGrid::onSubWindowActivated);
 
@@ -225,6 +231,8 @@ bool frmDataGrid::SaveAllRows()
     }
     if (failedRow >= 0) {
         m_dirty = true;
+        m_refusedRow = failedRow;
+        m_changedSinceRefusal = false;
         reportRowError(failure, failedRow);
         return false;
     }
@@ -237,14 +245,20 @@ bool frmDataGrid::writeRow(int row)
 {
     if (row < 0 || row >= SCGrid1->Rows())
         return true;
+    if (row == m_refusedRow && !m_changedSinceRefusal)
+        return false;
     try {
         modGridStyles::ColourRow(this, row);
         SCGrid1->UpdateRow(row);
     } catch (const DbError& e) {
         m_dirty = true;
+        m_refusedRow = row;
+        m_changedSinceRefusal = false;
         reportRowError(e.description(), row);
         return false;
     }
+    if (row == m_refusedRow)
+        m_refusedRow = -1;
     // Other rows may still hold edits that an earlier write refused.
     m_dirty = !SCGrid1->PendingRows().isEmpty();
     return true;

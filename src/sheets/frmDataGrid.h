@@ -145,4 +145,8 @@ private:
     bool m_dragSelect = false;
     int m_hoverRow = 0, m_hoverCol = 0;
     UndoRecord m_undo[2]; // newest, previous
+    // A refused row is reported once; it is tried again by the automatic
+    // writes only after a cell has changed (SaveAllRows always tries).
+    int m_refusedRow = -1;
+    bool m_changedSinceRefusal = false;
 };

@@ -1,0 +1,498 @@
+#include "SheetHarness.h"
+#include "SheetInput.h"
+#include "TestRegistry.h"
+
+#include "sheets/MouseWheelModule.h"
+#include "sheets/dlgSelectTransform.h"
+#include "sheets/frmDataGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+using namespace SheetInput;
+
+namespace {
+
+// Two packages whose three shown cells read a b c and d e f (sorted by District).
+const char* kPackages =
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'a', 'b', 'c'), (2, 'd', 'e', 'f'),"
+    " (3, 'g', 'h', 'i');";
+
+// Forty ground points of one section.
+QString levelRows(int n)
+{
+    QString sql = QStringLiteral("INSERT INTO Package (ID, [Name]) VALUES (1, 'P');"
+                                 "INSERT INTO Sections (ID, PackageID, Description) VALUES (1, 1, 'S');");
+    for (int i = 0; i < n; ++i)
+        sql += QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, %1, %2, %3);")
+                   .arg(i / 5 * 0.02)
+                   .arg(i % 5 * 5 - 10)
+                   .arg(100 + i);
+    return sql;
+}
+
+void selectBlock(GridControl* g, int row1, int col1, int row2, int col2)
+{
+    clickCell(g, row1, col1);
+    clickCell(g, row2, col2, Qt::ShiftModifier);
+}
+
+// Answers the transform dialog once it is shown.
+void answerTransform(int index, const QString& value, bool ok = true)
+{
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<dlgSelectTransform*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(!dialog->OKButton->isEnabled());
+        dialog->cmbTransformation->setCurrentIndex(index);
+        QVERIFY(dialog->OKButton->isEnabled());
+        dialog->txtValue->setText(value);
+        QTest::mouseClick(ok ? dialog->OKButton : dialog->CancelButton, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+// Block editing, the keys, the wheel and column locking on real sheets.
+class GridEditingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void copyOfATwoByThreeBlock();
+    void pasteDropsWhatFallsOutside_data();
+    void pasteDropsWhatFallsOutside();
+    void cutThenTwoUndos();
+    void typingThenEsc();
+    void f2ThenRightMovesTheCaretFirst();
+    void enterRight_data();
+    void enterRight();
+    void transform_data();
+    void transform();
+    void transformCancelChangesNothing();
+    void deleteKey_data();
+    void deleteKey();
+    void lockColumns();
+    void wheelStepsTwoRows();
+    void rowHeaderDoubleClick();
+    void singleRowWriteRefusedIsReported();
+};
+
+void GridEditingTest::copyOfATwoByThreeBlock()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    selectBlock(w->SCGrid1, 0, 0, 1, 2);
+    QVERIFY(w->blockHighlighted());
+    QCOMPARE(w->SCGrid1->Highlight(), QRect(QPoint(0, 0), QPoint(2, 1)));
+    // The same block whichever corner is the anchor.
+    QGuiApplication::clipboard()->clear();
+    w->HandleMenuEvent(1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\tc\r\nd\te\tf"));
+    selectBlock(w->SCGrid1, 1, 2, 0, 0);
+    w->HandleMenuEvent(1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\tc\r\nd\te\tf"));
+    QCOMPARE(w->SCGrid1->Text(0, 0), QStringLiteral("a"));
+}
+
+void GridEditingTest::pasteDropsWhatFallsOutside_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("inside") << 0 << QStringLiteral("1\t2\t3\r\n4\t5\t6")
+                            << QStringList{QStringLiteral("a b c"), QStringLiteral("1 2 3"), QStringLiteral("4 5 6")};
+    QTest::newRow("last column") << 2 << QStringLiteral("1\t2\t3\r\n4\t5\t6")
+                                 << QStringList{QStringLiteral("a b c"), QStringLiteral("d e 1"), QStringLiteral("g h 4")};
+    QTest::newRow("below the last row") << 0 << QStringLiteral("1\r\n2\r\n3\r\n")
+                                        << QStringList{QStringLiteral("a b c"), QStringLiteral("d e f"), QStringLiteral("1 h i")};
+    QTest::newRow("line feeds of a spreadsheet") << 1 << QStringLiteral("x\ty\nz\tw\n")
+                                                 << QStringList{QStringLiteral("a b c"), QStringLiteral("d x y"), QStringLiteral("g z w")};
+    QTest::newRow("empty clipboard") << 1 << QString()
+                                     << QStringList{QStringLiteral("a b c"), QStringLiteral("d  f"), QStringLiteral("g h i")};
+}
+
+void GridEditingTest::pasteDropsWhatFallsOutside()
+{
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    QFETCH(QStringList, rows);
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    h.state.AutoSave = false;
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    const int startRow = text.count(u'\n') > 2 ? 2 : 1;
+    clickCell(g, startRow, col);
+    QGuiApplication::clipboard()->setText(text);
+    w->HandleMenuEvent(3);
+    QCOMPARE(g->Rows(), 3);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(g->Text(r, 0) + u' ' + g->Text(r, 1) + u' ' + g->Text(r, 2), rows.at(r));
+    QVERIFY(w->dirty());
+    // Undo puts every replaced cell back.
+    w->HandleMenuEvent(5);
+    for (int r = 0; r < 3; ++r) {
+        const QString letters = QString::fromLatin1("abcdefghi").mid(r * 3, 3);
+        QCOMPARE(g->Text(r, 0) + g->Text(r, 1) + g->Text(r, 2), letters);
+    }
+}
+
+void GridEditingTest::cutThenTwoUndos()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    clickCell(g, 2, 0);
+    type(g, QStringLiteral("9"));
+    key(g, Qt::Key_Return);
+    QCOMPARE(g->Text(2, 0), QStringLiteral("9"));
+    selectBlock(g, 0, 1, 1, 2);
+    w->HandleMenuEvent(2);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b\tc\r\ne\tf"));
+    QCOMPARE(g->Text(0, 1) + g->Text(0, 2) + g->Text(1, 1) + g->Text(1, 2), QString());
+    // AutoSave is on: the cut is stored.
+    QVERIFY(h.scalar(QStringLiteral("SELECT Phase FROM Package WHERE ID=1")).isNull());
+    w->HandleMenuEvent(5);
+    QCOMPARE(g->Text(0, 1) + g->Text(0, 2) + g->Text(1, 1) + g->Text(1, 2), QStringLiteral("bcef"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT Phase FROM Package WHERE ID=1")).toString(), QStringLiteral("b"));
+    QCOMPARE(g->Text(2, 0), QStringLiteral("9"));
+    w->HandleMenuEvent(5);
+    QCOMPARE(g->Text(2, 0), QStringLiteral("g"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=3")).toString(), QStringLiteral("g"));
+    // Nothing is redone.
+    w->HandleMenuEvent(5);
+    QCOMPARE(g->Text(2, 0), QStringLiteral("g"));
+    QCOMPARE(g->Text(0, 1), QStringLiteral("b"));
+}
+
+void GridEditingTest::typingThenEsc()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    clickCell(g, 1, 0);
+    type(g, QStringLiteral("5"));
+    QVERIFY(g->IsEditing());
+    QCOMPARE(g->EditorText(), QStringLiteral("5"));
+    QCOMPARE(g->EditSelStart(), 1);
+    QCOMPARE(g->CellState(1, 0), 3);
+    type(g, QStringLiteral("7"));
+    key(g, Qt::Key_Escape);
+    QVERIFY(!g->IsEditing());
+    QCOMPARE(g->Text(1, 0), QStringLiteral("d"));
+    QCOMPARE(g->CellState(1, 0), 0);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=2")).toString(), QStringLiteral("d"));
+    // Typing, then Right: the value stays and the next cell is current.
+    type(g, QStringLiteral("5"));
+    key(g, Qt::Key_Right);
+    QVERIFY(!g->IsEditing());
+    QCOMPARE(g->Col(), 1);
+    QCOMPARE(g->Text(1, 0), QStringLiteral("5"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=2")).toString(), QStringLiteral("5"));
+}
+
+void GridEditingTest::f2ThenRightMovesTheCaretFirst()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    h.project.run(QStringLiteral("UPDATE Package SET [Name]='abc' WHERE ID=1"));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    clickCell(g, 0, 0);
+    key(g, Qt::Key_F2);
+    QVERIFY(g->IsEditing());
+    QVERIFY(w->editMode());
+    QCOMPARE(g->EditSelStart(), 3);
+    key(g, Qt::Key_Left);
+    key(g, Qt::Key_Left);
+    QCOMPARE(g->EditSelStart(), 1);
+    QCOMPARE(g->Col(), 0);
+    key(g, Qt::Key_Right);
+    key(g, Qt::Key_Right);
+    QCOMPARE(g->EditSelStart(), 3);
+    QCOMPARE(g->Col(), 0);
+    QVERIFY(g->IsEditing());
+    key(g, Qt::Key_Right);
+    QCOMPARE(g->Col(), 1);
+    QCOMPARE(g->Row(), 0);
+    QVERIFY(!g->IsEditing());
+    QVERIFY(!w->editMode());
+}
+
+void GridEditingTest::enterRight_data()
+{
+    QTest::addColumn<bool>("enterRight");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("lockedCol");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<int>("toCol");
+    QTest::newRow("off: down") << false << 0 << 1 << -1 << 1 << 1;
+    QTest::newRow("off: last row stays") << false << 2 << 1 << -1 << 2 << 1;
+    QTest::newRow("on: right") << true << 0 << 0 << -1 << 0 << 1;
+    QTest::newRow("on: last column to the next row") << true << 0 << 2 << -1 << 1 << 0;
+    QTest::newRow("on: skips a locked first column") << true << 0 << 2 << 0 << 1 << 1;
+    QTest::newRow("on: last cell only closes the editor") << true << 2 << 2 << -1 << 2 << 2;
+}
+
+void GridEditingTest::enterRight()
+{
+    QFETCH(bool, enterRight);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(int, lockedCol);
+    QFETCH(int, toRow);
+    QFETCH(int, toCol);
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    h.state.EnterRight = enterRight;
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    if (lockedCol >= 0) {
+        clickColHeader(g, lockedCol);
+        w->LockColumns();
+        QVERIFY(!g->ColEditable(lockedCol));
+    }
+    clickCell(g, row, col);
+    type(g, QStringLiteral("Z"));
+    key(g, Qt::Key_Return);
+    QVERIFY(!g->IsEditing());
+    QCOMPARE(g->Row(), toRow);
+    QCOMPARE(g->Col(), toCol);
+    QCOMPARE(g->Text(row, col), QStringLiteral("Z"));
+    QVERIFY(!w->dirty());
+}
+
+void GridEditingTest::transform_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList cells{QStringLiteral("1"), QStringLiteral("x"), QString()};
+    QTest::newRow("Add 0.5") << 1 << QStringLiteral("0.5") << cells
+                             << QStringList{QStringLiteral("1.5"), QStringLiteral("0.5"), QStringLiteral("0.5")};
+    QTest::newRow("Set 2") << 0 << QStringLiteral("2") << cells
+                           << QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2")};
+    QTest::newRow("Add 0.1 uses the 32-bit operand")
+        << 1 << QStringLiteral("0.1") << QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}
+        << QStringList{QStringLiteral("1.10000000149012"), QStringLiteral("1.10000000149012"),
+                       QStringLiteral("1.10000000149012")};
+    QTest::newRow("Set 0.1") << 0 << QStringLiteral("0.1") << cells
+                             << QStringList{QStringLiteral("0.1"), QStringLiteral("0.1"), QStringLiteral("0.1")};
+    QTest::newRow("Subtract 3") << 2 << QStringLiteral("3") << cells
+                                << QStringList{QStringLiteral("-2"), QStringLiteral("-3"), QStringLiteral("-3")};
+    QTest::newRow("Multiply 2.5") << 3 << QStringLiteral("2.5 m") << cells
+                                  << QStringList{QStringLiteral("2.5"), QStringLiteral("0"), QStringLiteral("0")};
+}
+
+void GridEditingTest::transform()
+{
+    QFETCH(int, operation);
+    QFETCH(QString, value);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, expected);
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    h.state.AutoSave = false;
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    for (int r = 0; r < 3; ++r)
+        g->SetText(r, 0, cells.at(r));
+    selectBlock(g, 0, 0, 2, 0);
+    answerTransform(operation, value);
+    w->HandleMenuEvent(6);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(g->Text(r, 0), expected.at(r));
+    QVERIFY(w->dirty());
+    w->HandleMenuEvent(5);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(g->Text(r, 0), cells.at(r));
+}
+
+void GridEditingTest::transformCancelChangesNothing()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    // Without a highlighted block Transform asks nothing.
+    const auto dialog = w->chooseTransform;
+    int asked = 0;
+    w->chooseTransform = [&asked](QWidget*) {
+        ++asked;
+        return std::make_pair(1, 1.0f);
+    };
+    clickCell(g, 0, 0);
+    w->HandleMenuEvent(6);
+    QCOMPARE(asked, 0);
+    QCOMPARE(g->Text(0, 0), QStringLiteral("a"));
+    w->chooseTransform = dialog;
+    selectBlock(g, 0, 0, 1, 1);
+    answerTransform(1, QStringLiteral("5"), false);
+    w->HandleMenuEvent(6);
+    QCOMPARE(g->Text(0, 0) + g->Text(0, 1) + g->Text(1, 0) + g->Text(1, 1), QStringLiteral("abde"));
+    QVERIFY(!w->newestUndo().valid);
+    QVERIFY(!w->dirty());
+}
+
+void GridEditingTest::deleteKey_data()
+{
+    QTest::addColumn<bool>("autoSave");
+    QTest::addColumn<bool>("withBlock");
+    QTest::newRow("AutoSave off") << false << false;
+    QTest::newRow("AutoSave on") << true << false;
+    QTest::newRow("AutoSave off, block") << false << true;
+    QTest::newRow("AutoSave on, block") << true << true;
+}
+
+void GridEditingTest::deleteKey()
+{
+    QFETCH(bool, autoSave);
+    QFETCH(bool, withBlock);
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    h.state.AutoSave = autoSave;
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    if (withBlock)
+        selectBlock(g, 0, 0, 1, 0);
+    else
+        clickCell(g, 0, 0);
+    key(g, Qt::Key_Delete);
+    QCOMPARE(g->Text(0, 0), QString());
+    QCOMPARE(g->Text(1, 0), withBlock ? QString() : QStringLiteral("d"));
+    QCOMPARE(w->dirty(), !autoSave);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package WHERE [Name] IS NULL")).toInt(),
+             autoSave ? (withBlock ? 2 : 1) : 0);
+    if (!autoSave) {
+        h.prompt.answers << Prompt::Answer::Cancel;
+        w->subWindow()->close();
+        QCOMPARE(h.prompt.asked.value(0).left(20), QStringLiteral("The db has changed s"));
+    }
+}
+
+void GridEditingTest::lockColumns()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    clickCell(g, 0, 0);
+    w->LockColumns();
+    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Select a column by clicking on the column header to lock it"));
+    QCOMPARE(h.prompt.icons.value(0), Prompt::Icon::Exclamation);
+    clickColHeader(g, 1);
+    QCOMPARE(g->SelColCount(), 1);
+    w->LockColumns();
+    QVERIFY(!g->ColEditable(1));
+    QCOMPARE(g->HeaderColour(1), QColor(255, 102, 51));
+    // Tab skips it, Delete and typing leave it alone.
+    clickCell(g, 0, 0);
+    key(g, Qt::Key_Tab);
+    QCOMPARE(g->Col(), 2);
+    key(g, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(g->Col(), 0);
+    clickCell(g, 0, 1);
+    key(g, Qt::Key_Delete);
+    type(g, QStringLiteral("q"));
+    QCOMPARE(g->Text(0, 1), QStringLiteral("b"));
+    QVERIFY(!g->IsEditing());
+    clickColHeader(g, 1);
+    w->LockColumns();
+    QVERIFY(g->ColEditable(1));
+    QCOMPARE(g->HeaderColour(1), QColor(255, 162, 130));
+}
+
+void GridEditingTest::wheelStepsTwoRows()
+{
+    SheetHarness h(false, levelRows(40));
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    QCOMPARE(MouseWheelModule::HookedWindow(), w);
+    QWidget* viewport = g->View()->viewport();
+    const QPoint at = viewport->rect().center();
+    auto notch = [&](int rotation) {
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, rotation), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+    QCOMPARE(g->TopRow(), 0);
+    notch(-120);
+    QCOMPARE(g->TopRow(), 2);
+    notch(-120);
+    QCOMPARE(g->TopRow(), 4);
+    notch(120);
+    QCOMPARE(g->TopRow(), 2);
+    notch(120);
+    notch(120);
+    QCOMPARE(g->TopRow(), 0);
+    for (int i = 0; i < 40; ++i)
+        notch(-120);
+    QCOMPARE(g->BottomRow(), 39);
+    const int top = g->TopRow();
+    notch(-120);
+    QCOMPARE(g->TopRow(), top);
+    // A window that is not hooked gets nothing.
+    MouseWheelModule::UnhookMouseWheel(w);
+    QVERIFY(!MouseWheelModule::HookedWindow());
+}
+
+void GridEditingTest::rowHeaderDoubleClick()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    QSignalSpy spy(w, &frmDataGrid::rowHeaderDoubleClicked);
+    QHeaderView* header = w->SCGrid1->View()->verticalHeader();
+    const QPoint p(header->width() / 2, header->sectionViewportPosition(1) + header->sectionSize(1) / 2);
+    // A user's double-click: the first click selects the row.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(w->CurrentSelectedRecord(), 2);
+    // A double-click on a cell opens its editor instead.
+    clickCell(w->SCGrid1, 0, 1);
+    QTest::mouseDClick(w->SCGrid1->View()->viewport(), Qt::LeftButton, Qt::NoModifier, w->SCGrid1->CellPosition(0, 1));
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(w->SCGrid1->IsEditing());
+    QCOMPARE(w->SCGrid1->EditorText(), QStringLiteral("b"));
+}
+
+void GridEditingTest::singleRowWriteRefusedIsReported()
+{
+    SheetHarness h(false, levelRows(5));
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    clickCell(g, 1, 2);
+    type(g, QStringLiteral("high"));
+    key(g, Qt::Key_Return);
+    QCOMPARE(h.prompt.asked.size(), 1);
+    QVERIFY2(h.prompt.asked.value(0).endsWith(QStringLiteral("\nError encountered while updating row 2")),
+             qPrintable(h.prompt.asked.value(0)));
+    QVERIFY(w->dirty());
+    QCOMPARE(g->Text(1, 2), QStringLiteral("high"));
+    // Another row stored meanwhile leaves the sheet dirty while the refused one waits.
+    clickCell(g, 3, 2);
+    type(g, QStringLiteral("7"));
+    key(g, Qt::Key_Return);
+    QVERIFY(w->dirty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE Offset=5")).toDouble(), 7.0);
+    g->SetText(1, 2, QStringLiteral("8"));
+    QVERIFY(w->SaveAllRows());
+    QVERIFY(!w->dirty());
+}
+
+ORVELTA_TEST(GridEditingTest)
+#include "GridEditingTest.moc"
