@@ -1,6 +1,10 @@
 #include "cli/CliSupport.h"
+#include "cli/CmdAreaDetails.h"
+#include "cli/CmdCheck.h"
 #include "cli/CmdCreateDb.h"
 #include "cli/CmdEval.h"
+#include "cli/CmdGeometry.h"
+#include "cli/CmdQuantities.h"
 
 #include <QCoreApplication>
 
@@ -12,7 +16,11 @@ namespace {
 const char* const kUsage =
     "usage: orvelta-cli COMMAND ...\n"
     "  create-db FILE [--sample [--chainages N] [--points M] [--seed S]]\n"
-    "  eval FORMULA [NAME=VALUE ...]\n";
+    "  eval FORMULA [NAME=VALUE ...]\n"
+    "  quantities FILE --section ID [--executed] [--chainage C]\n"
+    "  area-details FILE --section ID --chainage C [--executed]\n"
+    "  geometry FILE --section ID --chainage C [--executed]\n"
+    "  check FILE --section ID\n";
 
 } // namespace
 
@@ -25,6 +33,10 @@ int main(int argc, char* argv[])
     static const std::map<QString, std::function<int(const QStringList&)>> commands = {
         {QStringLiteral("create-db"), CmdCreateDb},
         {QStringLiteral("eval"), CmdEval},
+        {QStringLiteral("quantities"), CmdQuantities},
+        {QStringLiteral("area-details"), CmdAreaDetails},
+        {QStringLiteral("geometry"), CmdGeometry},
+        {QStringLiteral("check"), CmdCheck},
     };
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || !commands.count(args.first())) {

@@ -512,7 +512,9 @@ void QuantityTest::killedRunLosesNothing()
     if (!QFile::exists(cli))
         QSKIP("orvelta-cli is not built beside the tests");
     const QString path = TestEnvironment::tempPath(QStringLiteral("kill.mdb"));
-    qint64 initialRows = 0;
+    const QString counts = QStringLiteral("SELECT (SELECT Count(*) FROM Initial) || ',' || (SELECT Count(*) FROM "
+                                          "DesignLevels) || ',' || (SELECT Count(*) FROM DesignDetails)");
+    QString before;
     {
         Database db;
         QString error;
@@ -521,7 +523,7 @@ void QuantityTest::killedRunLosesNothing()
         options.chainages = 20000;
         options.points = 41;
         SampleProject::fillSample(db, options);
-        initialRows = db.scalar("SELECT Count(*) FROM Initial").toLongLong();
+        before = db.scalar(counts).toString();
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
         QProcess process;
@@ -540,10 +542,11 @@ void QuantityTest::killedRunLosesNothing()
         QString error;
         QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
         QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
-        QCOMPARE(db.scalar("SELECT Count(*) FROM Initial").toLongLong(), initialRows);
-        QCOMPARE(db.scalar("SELECT Count(*) FROM DesignLevels").toLongLong(), 2);
-        QCOMPARE(db.scalar("SELECT Count(*) FROM DesignDetails").toLongLong(), 1);
+        QCOMPARE(db.scalar(counts).toString(), before);
         QCOMPARE(db.scalar("SELECT Count(DISTINCT Chainage) FROM DesignQty").toLongLong(), 20000);
+        // The areas of the interrupted run were one transaction: none of
+        // them is stored.
+        QCOMPARE(db.scalar("SELECT Count(*) FROM DesignQty WHERE AreaCut IS NOT NULL").toLongLong(), 0);
     }
 }
 

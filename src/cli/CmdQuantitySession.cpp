@@ -1,0 +1,78 @@
+#include "cli/CmdQuantitySession.h"
+
+#include "cli/CmdPrompt.h"
+#include "db/DbError.h"
+#include "db/NumberFormat.h"
+
+#include <cmath>
+
+int CmdQuantitySession::open(const QStringList& args, const QString& usage, Chainage chainage, bool executedOption)
+{
+    CliOptions options;
+    QString error;
+    QStringList valueOptions{QStringLiteral("section")};
+    if (chainage != Chainage::None)
+        valueOptions << QStringLiteral("chainage");
+    QStringList flags;
+    if (executedOption)
+        flags << QStringLiteral("executed");
+    int section = 0;
+    double c = 0;
+    if (!options.parse(args, valueOptions, flags, &error) || options.positional().size() != 1
+        || !options.has(QStringLiteral("section")) || !options.intValue(QStringLiteral("section"), 0, &section, &error)
+        || (chainage == Chainage::Required && !options.has(QStringLiteral("chainage")))
+        || (options.has(QStringLiteral("chainage")) && !options.doubleValue(QStringLiteral("chainage"), &c, &error))) {
+        if (!error.isEmpty())
+            printError(error);
+        printError(usage);
+        return kExitUsage;
+    }
+    m_hasChainage = options.has(QStringLiteral("chainage"));
+    // A chainage typed on the command line is a Single, as typed into a cell.
+    m_chainage = m_hasChainage ? float(NumberFormat::ToSingle(c)) : -1.0f;
+
+    Database& db = m_state.cnProject;
+    if (!openProject(db, options.positional().first()))
+        return kExitUsage;
+    try {
+        Statement st = db.prepare(QStringLiteral("SELECT Count(*) FROM Sections WHERE ID=?"));
+        st.bind(1, section);
+        if (!st.step() || st.columnInt64(0) == 0) {
+            printError(QStringLiteral("no section with ID %1 in %2").arg(section).arg(options.positional().first()));
+            return kExitUsage;
+        }
+    } catch (const DbError& e) {
+        printError(e.description());
+        return kExitUsage;
+    }
+    m_state.strDatabasePath = options.positional().first();
+    m_state.lngDesignID = 1;
+    m_state.lngSectionID = section;
+    m_state.QuantityResyncNeeded = true;
+    m_state.bnUseExecutedLevel = options.has(QStringLiteral("executed"));
+
+    m_design = std::make_unique<modDesignLevel>(db, m_state, m_errors);
+    CmdPrompt prompt;
+    if (m_design->LoadDesignProfile(prompt))
+        return kExitUsage;
+    m_quantity = std::make_unique<Quantity>(db, m_state, *m_design, m_errors);
+    return kExitOk;
+}
+
+int CmdQuantitySession::finish()
+{
+    modVariables& variables = m_design->Variables();
+    if (variables.FormulaErrorFlag()) {
+        for (const QString& formula : variables.FormulaErrorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            m_errors.ShowError(QStringLiteral("Formula failed: ") + formula);
+    }
+    return m_errors.count() > 0 ? kExitProblems : kExitOk;
+}
+
+QString cliNumber(double value, int decimals)
+{
+    // A value that prints as zero prints without its sign.
+    if (std::nearbyint(value * std::pow(10.0, decimals)) == 0)
+        value = 0;
+    return QString::number(value, 'f', decimals);
+}
