@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "app/ProjectOpener.h"
+#include "app/QuantitySummarySheet.h"
 #include "app/core/ApplicationState.h"
 #include "app/frmHelp.h"
 #include "app/frmMain.h"
@@ -24,6 +25,14 @@
 #include <memory>
 
 namespace {
+
+// The quantity summary as the main window sees it: chainages in column 0.
+class FakeSummary : public QWidget, public QuantitySummarySheet {
+public:
+    QStringList chainages;
+    QString strCurrentDataSheet() const override { return QStringLiteral("QuantitySummary"); }
+    QString ScgText(int row, int col) const override { return col == 0 ? chainages.value(row) : QString(); }
+};
 
 const QStringList kSectionEntries = {
     QStringLiteral("mnuDataDesignSummary"), QStringLiteral("mnuDataDesign"), QStringLiteral("mnuDataInitial"),
@@ -85,6 +94,9 @@ private slots:
     void choosingPackageThenSection();
     void choosingAnotherPackageKeepsSection();
     void doubleClickWithoutSelectionReports();
+    void summaryRowOpensAreaDetails();
+    void initialSetAsksFirst_data();
+    void initialSetAsksFirst();
     void editCommandsReachActiveSheet_data();
     void editCommandsReachActiveSheet();
     void editCommandsWithoutSheet();
@@ -268,6 +280,51 @@ void MainWindowTest::doubleClickWithoutSelectionReports()
     f.main->DoubleClickHandler(row);
     QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(f.state.lngSectionID, 0);
+}
+
+void MainWindowTest::summaryRowOpensAreaDetails()
+{
+    MainFixture f;
+    QList<float> shown;
+    f.main->SetAreaDetailsHandler([&](float chainage) { shown << chainage; });
+    auto* summary = new FakeSummary;
+    summary->chainages = {QStringLiteral("0.000"), QStringLiteral("1.250"), QStringLiteral("Total")};
+    f.addChild(summary);
+    int row = 1;
+    f.main->DoubleClickHandler(row);
+    row = 2;
+    f.main->DoubleClickHandler(row);
+    row = 7;
+    f.main->DoubleClickHandler(row);
+    QCOMPARE(shown, QList<float>{1.25f});
+    QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
+}
+
+void MainWindowTest::initialSetAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("ordered");
+    QTest::newRow("yes") << int(Prompt::Answer::Yes) << true;
+    QTest::newRow("no") << int(Prompt::Answer::No) << false;
+}
+
+void MainWindowTest::initialSetAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, ordered);
+    MainFixture f;
+    int orderings = 0;
+    f.main->SetEntryHandler(QStringLiteral("InitialSet"), [&] { ++orderings; });
+    f.state.lngSectionID = 1;
+    f.main->UpdateMenus();
+    auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);
+    f.addChild(sheet);
+    f.prompt.answers = {Prompt::Answer(answer)};
+    f.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
+    QCOMPARE(f.prompt.titles, QStringList{QStringLiteral("Set Initial Levels")});
+    QCOMPARE(f.prompt.icons, QList<Prompt::Icon>{Prompt::Icon::Question});
+    QCOMPARE(orderings, ordered ? 1 : 0);
+    QCOMPARE(sheet->calls, ordered ? QStringList{QStringLiteral("RefreshData")} : QStringList());
 }
 
 void MainWindowTest::editCommandsReachActiveSheet_data()
