@@ -11,6 +11,7 @@
 #include "sheets/GridView.h"
 #include "sheets/LeadingNumber.h"
 #include "sheets/MouseWheelModule.h"
+#include "sheets/dlgSearchWindow.h"
 #include "sheets/dlgSelectTransform.h"
 #include "sheets/modGridStyles.h"
 
@@ -940,6 +941,7 @@ void frmDataGrid::activate()
 void frmDataGrid::deactivate()
 {
     MouseWheelModule::UnhookMouseWheel(this);
+    dlgSearchWindow::CloseFilterWindow();
     if (m_active) {
         m_active = false;
         emit sheetDeactivated();

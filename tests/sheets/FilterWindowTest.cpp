@@ -1,0 +1,173 @@
+#include "SheetHarness.h"
+#include "SheetInput.h"
+#include "TestRegistry.h"
+
+#include "sheets/dlgSearchWindow.h"
+#include "sheets/frmDataGrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const char* kPackages =
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES"
+    " (1, 'Main Canal', '2025', 'North'), (2, 'Canal''s branch', '2026', 'North'),"
+    " (3, 'Ring Road', '2026', 'North'), (4, 'East Canal', '2026', 'South'), (5, '50% done', '2026', 'South'),"
+    " (6, '50 done', '2026', 'South');";
+
+void term(dlgSearchWindow* f, const QString& field, const QString& condition, const QString& value)
+{
+    f->cmbField->setCurrentText(field);
+    f->cmbCondition->setCurrentText(condition);
+    f->txtValue->setText(value);
+}
+
+QStringList names(GridControl* g)
+{
+    QStringList out;
+    for (int r = 0; r < g->Rows(); ++r)
+        out << g->Text(r, 0);
+    return out;
+}
+
+} // namespace
+
+// The filter window on a real Package sheet.
+class FilterWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldsAndButtons();
+    void filters_data();
+    void filters();
+    void rejectedFilterIsShownAndChangesNothing();
+    void closesWhenTheSheetCloses();
+};
+
+void FilterWindowTest::fieldsAndButtons()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    QVERIFY(h.open(QStringLiteral("Package")));
+    dlgSearchWindow f(&h.area);
+    QCOMPARE(f.cmbField->count(), 3);
+    QCOMPARE(f.cmbField->itemText(0), QStringLiteral("Name"));
+    QCOMPARE(f.cmbField->itemText(2), QStringLiteral("District"));
+    QCOMPARE(f.cmbCondition->count(), 7);
+    QVERIFY(!f.cmdAND->isEnabled() && !f.cmdOR->isEnabled() && !f.cmdExecute->isEnabled());
+    term(&f, QStringLiteral("Name"), QStringLiteral("LIKE"), QStringLiteral("   "));
+    QVERIFY(!f.cmdExecute->isEnabled());
+    f.txtValue->setText(QString());
+    QVERIFY(!f.cmdAND->isEnabled());
+    f.cmbCondition->setCurrentText(QStringLiteral("="));
+    QVERIFY(f.cmdAND->isEnabled() && f.cmdOR->isEnabled() && f.cmdExecute->isEnabled());
+    QTest::mouseClick(f.cmdOR, Qt::LeftButton);
+    QCOMPARE(f.lblSearchText->text(), QStringLiteral("[Name] = '' OR "));
+    QCOMPARE(f.cmbField->currentIndex(), -1);
+    QCOMPARE(f.cmbCondition->currentIndex(), -1);
+    QVERIFY(!f.cmdExecute->isEnabled());
+}
+
+void FilterWindowTest::filters_data()
+{
+    QTest::addColumn<QStringList>("terms"); // field, condition, value, button ...
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("District and LIKE")
+        << QStringList{"District", "=", "North", "AND", "Name", "LIKE", "Canal", "Done"}
+        << QStringLiteral("[District] = 'North' AND [Name] LIKE '%Canal%'")
+        << QStringList{QStringLiteral("Canal's branch"), QStringLiteral("Main Canal")};
+    QTest::newRow("a quote in the value") << QStringList{"Name", "=", "Canal's branch", "Done"}
+                                          << QStringLiteral("[Name] = 'Canal''s branch'")
+                                          << QStringList{QStringLiteral("Canal's branch")};
+    QTest::newRow("OR and a number as text")
+        << QStringList{"Phase", "<", "2026", "OR", "District", "=", "South", "Done"}
+        << QStringLiteral("[Phase] < '2026' OR [District] = 'South'")
+        << QStringList{QStringLiteral("Main Canal"), QStringLiteral("50 done"), QStringLiteral("50% done"),
+                       QStringLiteral("East Canal")};
+    QTest::newRow("a percent sign is matched as itself")
+        << QStringList{"Name", "LIKE", "50%", "Done"} << QStringLiteral("[Name] LIKE '%50\\%%' ESCAPE '\\'")
+        << QStringList{QStringLiteral("50% done")};
+    QTest::newRow("a value that tries to end the literal")
+        << QStringList{"Name", "=", "x' OR '1'='1", "Done"} << QStringLiteral("[Name] = 'x'' OR ''1''=''1'")
+        << QStringList{};
+}
+
+void FilterWindowTest::filters()
+{
+    QFETCH(QStringList, terms);
+    QFETCH(QString, text);
+    QFETCH(QStringList, rows);
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    dlgSearchWindow f(&h.area);
+    for (int i = 0; i + 3 < terms.size() + 1; i += 4) {
+        term(&f, terms.at(i), terms.at(i + 1), terms.at(i + 2));
+        const QString button = terms.at(i + 3);
+        QPushButton* b = button == QLatin1String("AND") ? f.cmdAND : button == QLatin1String("OR") ? f.cmdOR : f.cmdExecute;
+        QVERIFY(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QCOMPARE(f.lblSearchText->text(), text);
+    QVERIFY2(h.prompt.asked.isEmpty(), qPrintable(h.prompt.asked.join(u'|')));
+    QCOMPARE(names(w->SCGrid1), rows);
+    QTest::mouseClick(f.cmdClear, Qt::LeftButton);
+    QCOMPARE(f.lblSearchText->text(), QString());
+    QCOMPARE(w->SCGrid1->Rows(), 6);
+}
+
+void FilterWindowTest::rejectedFilterIsShownAndChangesNothing()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    dlgSearchWindow f(&h.area);
+    term(&f, QStringLiteral("District"), QStringLiteral("="), QStringLiteral("South"));
+    QTest::mouseClick(f.cmdExecute, Qt::LeftButton);
+    QCOMPARE(w->SCGrid1->Rows(), 3);
+    // Done twice: two terms with nothing between them.
+    term(&f, QStringLiteral("Name"), QStringLiteral("="), QStringLiteral("East Canal"));
+    QTest::mouseClick(f.cmdExecute, Qt::LeftButton);
+    QCOMPARE(h.prompt.asked.size(), 1);
+    QVERIFY2(h.prompt.asked.value(0).contains(QStringLiteral("syntax error")), qPrintable(h.prompt.asked.value(0)));
+    QCOMPARE(h.prompt.icons.value(0), Prompt::Icon::Exclamation);
+    QCOMPARE(f.lblSearchText->text(), QStringLiteral("[District] = 'South'[Name] = 'East Canal'"));
+    // The sheet is not filtered by the rejected text.
+    QCOMPARE(w->SCGrid1->Rows(), 3);
+    QCOMPARE(w->recordset().filter(), QStringLiteral("[District] = 'South'"));
+    // Edits go to the visible rows.
+    w->SCGrid1->GotoCell(0, 1);
+    w->SCGrid1->SetText(0, 1, QStringLiteral("1999"));
+    QVERIFY(w->SaveAllRows());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE Phase='1999'")).toString(), QStringLiteral("50 done"));
+}
+
+void FilterWindowTest::closesWhenTheSheetCloses()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    frmDataGrid* other = h.open(QStringLiteral("Package"));
+    QVERIFY(other);
+    auto* f = new dlgSearchWindow(&h.area);
+    QSignalSpy unloaded(f, &dlgSearchWindow::unloaded);
+    f->show();
+    QCOMPARE(dlgSearchWindow::Instance(), f);
+    // Another sheet becoming active closes it.
+    h.area.setActiveSubWindow(w->subWindow());
+    SheetHarness::settle();
+    QCOMPARE(unloaded.size(), 1);
+    QVERIFY(!dlgSearchWindow::Instance());
+    f = new dlgSearchWindow(&h.area);
+    f->show();
+    w->subWindow()->close();
+    SheetHarness::settle();
+    QVERIFY(!dlgSearchWindow::Instance());
+}
+
+ORVELTA_TEST(FilterWindowTest)
+#include "FilterWindowTest.moc"
