@@ -1,0 +1,245 @@
+#include "SheetHarness.h"
+#include "SheetInput.h"
+#include "TestRegistry.h"
+
+#include "app/RecordCommands.h"
+#include "db/NumberFormat.h"
+#include "sheets/LeadingNumber.h"
+#include "sheets/frmDataGrid.h"
+
+#include <QDate>
+#include <QTest>
+
+namespace {
+
+const char* kTwoPackages =
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'One', '2025', 'North'), (2, 'Two', '2025', 'South');"
+    "INSERT INTO Sections (ID, PackageID, Description) VALUES (1, 1, 'A'), (2, 1, 'B'), (3, 2, 'C');"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0, 0, 100), (2, 0, 0, 100), (3, 0, 0, 100);"
+    "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES (1, 0, 0, 100), (3, 0, 0, 100);"
+    "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, 99, 1), (0, 99, 3);"
+    "INSERT INTO DesignDetails (Chainage, BW, SectionID) VALUES (0, 6, 2), (0, 6, 3);"
+    "INSERT INTO Outlets (SectionID, Chainage) VALUES (1, 0.5), (3, 0.5);"
+    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0), (2, 0), (3, 0);";
+
+int countOf(SheetHarness& h, const QString& table, int section)
+{
+    return h.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SectionID=%2").arg(table).arg(section)).toInt();
+}
+
+} // namespace
+
+// Edit > Add and Delete on real sheets, and the number reading of the prompts.
+class RecordCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void leadingNumber_data();
+    void leadingNumber();
+    void addOnAnEmptyPackageTable();
+    void addSectionTakesTheCurrentPackage();
+    void addLevelRows_data();
+    void addLevelRows();
+    void addStoresTypedValuesFirst();
+    void deletePackageCascades();
+    void deleteSectionLeavesTheRest();
+    void nothingWithoutADataSheet();
+};
+
+void RecordCommandsTest::leadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("empty") << QString() << 0.0;
+    QTest::newRow("word") << QStringLiteral("abc") << 0.0;
+    QTest::newRow("integer") << QStringLiteral("3") << 3.0;
+    QTest::newRow("trailing text") << QStringLiteral("12.5 m") << 12.5;
+    QTest::newRow("blanks inside") << QStringLiteral(" 1 2 . 5 ") << 12.5;
+    QTest::newRow("sign") << QStringLiteral("- 4") << -4.0;
+    QTest::newRow("plus") << QStringLiteral("+.5") << 0.5;
+    QTest::newRow("second point stops") << QStringLiteral("1.2.3") << 1.2;
+    QTest::newRow("comma is no decimal point") << QStringLiteral("1,5") << 1.0;
+    QTest::newRow("E exponent") << QStringLiteral("1e1") << 10.0;
+    QTest::newRow("D exponent") << QStringLiteral("2.5D-1") << 0.25;
+    QTest::newRow("signed exponent") << QStringLiteral("3E+2x") << 300.0;
+    QTest::newRow("exponent without digits") << QStringLiteral("7e") << 7.0;
+    QTest::newRow("hexadecimal") << QStringLiteral("&H1F") << 31.0;
+    QTest::newRow("hexadecimal lower case") << QStringLiteral("&hff zz") << 255.0;
+    QTest::newRow("octal") << QStringLiteral("&O17") << 15.0;
+    QTest::newRow("octal stops at 8") << QStringLiteral("&O78") << 7.0;
+    QTest::newRow("ampersand alone") << QStringLiteral("&X1") << 0.0;
+}
+
+void RecordCommandsTest::leadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(LeadingNumber(text), value);
+}
+
+void RecordCommandsTest::addOnAnEmptyPackageTable()
+{
+    SheetHarness h(false);
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    QCOMPARE(w->SCGrid1->Rows(), 0);
+    RecordCommands::Add(w, h.state, h.prompt);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 1);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT ID FROM Package")).toInt(), 1);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT Phase FROM Package")).toString(), QString::number(QDate::currentDate().year()));
+    QCOMPARE(w->SCGrid1->Rows(), 1);
+    QCOMPARE(w->SCGrid1->Row(), 0);
+    QCOMPARE(w->SCGrid1->Col(), 0);
+    QVERIFY(h.prompt.asked.isEmpty());
+    // The new row takes its name straight away.
+    SheetInput::type(w->SCGrid1, QStringLiteral("New"));
+    SheetInput::key(w->SCGrid1, Qt::Key_Return);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=1")).toString(), QStringLiteral("New"));
+}
+
+void RecordCommandsTest::addSectionTakesTheCurrentPackage()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoPackages));
+    h.state.lngPackageID = 2;
+    frmDataGrid* w = h.open(QStringLiteral("Sections"));
+    QVERIFY(w);
+    QCOMPARE(w->SCGrid1->Rows(), 1);
+    RecordCommands::Add(w, h.state, h.prompt);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT PackageID FROM Sections WHERE ID=4")).toInt(), 2);
+    QCOMPARE(w->SCGrid1->Rows(), 2);
+    // Null sorts first: the new section is the first row, and current.
+    QCOMPARE(w->SCGrid1->Row(), 0);
+    QCOMPARE(w->CurrentSelectedRecord(), 0);
+}
+
+void RecordCommandsTest::addLevelRows_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("prompts");
+    QTest::addColumn<double>("chainage");
+    QTest::newRow("Initial 3 at 1.5") << QStringLiteral("Initial") << QStringList{"3", "1.5"} << 3 << 2 << 1.5;
+    QTest::newRow("Executed 2 at 0.04") << QStringLiteral("Executed") << QStringList{"2", "0.04"} << 2 << 2 << 0.04;
+    QTest::newRow("0 adds nothing") << QStringLiteral("Initial") << QStringList{"0", "1"} << 0 << 2 << 0.0;
+    QTest::newRow("cancel adds nothing") << QStringLiteral("Initial") << QStringList{"", ""} << 0 << 2 << 0.0;
+    QTest::newRow("a word adds nothing") << QStringLiteral("Executed") << QStringList{"abc", "2"} << 0 << 2 << 0.0;
+    QTest::newRow("2.5 adds two") << QStringLiteral("Initial") << QStringList{"2.5", "0"} << 2 << 2 << 0.0;
+    QTest::newRow("3.5 adds four") << QStringLiteral("Initial") << QStringList{"3.5", "0"} << 4 << 2 << 0.0;
+    QTest::newRow("1e1 adds ten") << QStringLiteral("Initial") << QStringList{"1e1", "0"} << 10 << 2 << 0.0;
+    QTest::newRow("a count above 32767 ends the command") << QStringLiteral("Initial") << QStringList{"40000", "0"} << 0
+                                                          << 1 << 0.0;
+    QTest::newRow("DesignLevels 2") << QStringLiteral("DesignLevels") << QStringList{"2"} << 2 << 1 << 0.0;
+    QTest::newRow("DesignDetails 1") << QStringLiteral("DesignDetails") << QStringList{"1"} << 1 << 1 << 0.0;
+    QTest::newRow("Outlets 3.5") << QStringLiteral("Outlets") << QStringList{"3.5"} << 4 << 1 << 0.0;
+    QTest::newRow("Outlets none") << QStringLiteral("Outlets") << QStringList{"-1"} << 0 << 1 << 0.0;
+}
+
+void RecordCommandsTest::addLevelRows()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, answers);
+    QFETCH(int, added);
+    QFETCH(int, prompts);
+    QFETCH(double, chainage);
+    SheetHarness h(false, QString::fromLatin1(kTwoPackages));
+    h.state.lngSectionID = 3;
+    frmDataGrid* w = h.open(sheet);
+    QVERIFY(w);
+    const int before = countOf(h, sheet, 3);
+    const int others = countOf(h, sheet, 1) + countOf(h, sheet, 2);
+    const int rowsBefore = w->SCGrid1->Rows();
+    h.prompt.inputs = answers;
+    RecordCommands::Add(w, h.state, h.prompt);
+    QCOMPARE(h.prompt.asked.size(), prompts);
+    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Number of records to add ?"));
+    const bool levels = sheet == QLatin1String("Initial") || sheet == QLatin1String("Executed");
+    QCOMPARE(h.prompt.titles.value(0), levels ? QStringLiteral("Add Initial Data") : QStringLiteral("Add Data"));
+    if (prompts == 2)
+        QCOMPARE(h.prompt.asked.value(1), QStringLiteral("Chainage ?"));
+    QCOMPARE(countOf(h, sheet, 3), before + added);
+    QCOMPARE(w->SCGrid1->Rows(), rowsBefore + added);
+    QCOMPARE(countOf(h, sheet, 1) + countOf(h, sheet, 2), others);
+    if (levels && added > 0) {
+        QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SectionID=3 AND Chainage=%2 AND Offset IS NULL "
+                                         "AND [Level] IS NULL").arg(sheet, NumberFormat::SingleText(chainage))).toInt(),
+                 added);
+    }
+}
+
+void RecordCommandsTest::addStoresTypedValuesFirst()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoPackages));
+    h.state.AutoSave = false;
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    SheetInput::clickCell(w->SCGrid1, 0, 2);
+    SheetInput::type(w->SCGrid1, QStringLiteral("88"));
+    SheetInput::key(w->SCGrid1, Qt::Key_Return);
+    QVERIFY(w->dirty());
+    h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("0.5")};
+    RecordCommands::Add(w, h.state, h.prompt);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Chainage=0")).toDouble(), 88.0);
+    QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 2);
+    QVERIFY(!w->dirty());
+}
+
+void RecordCommandsTest::deletePackageCascades()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    SheetInput::clickRowHeader(w->SCGrid1, 0); // One, North
+    h.prompt.answers << Prompt::Answer::Yes;
+    RecordCommands::Delete(w, h.state, h.prompt);
+    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Package")).toString(), QStringLiteral("2"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("3"));
+    for (const QString table : {"Initial", "Executed", "DesignLevels", "DesignDetails", "Outlets", "DesignQty"}) {
+        QCOMPARE(countOf(h, table, 1) + countOf(h, table, 2), 0);
+        QCOMPARE(countOf(h, table, 3), 1);
+    }
+    QCOMPARE(h.state.lngPackageID, 1);
+    QCOMPARE(w->SCGrid1->Rows(), 1);
+}
+
+void RecordCommandsTest::deleteSectionLeavesTheRest()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Sections"));
+    QVERIFY(w);
+    QCOMPARE(w->SCGrid1->Text(1, 0), QStringLiteral("B"));
+    SheetInput::clickRowHeader(w->SCGrid1, 1);
+    h.prompt.answers << Prompt::Answer::Yes;
+    RecordCommands::Delete(w, h.state, h.prompt);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("1,3"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 2);
+    QCOMPARE(countOf(h, QStringLiteral("DesignDetails"), 2), 0);
+    QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 1);
+    QCOMPARE(countOf(h, QStringLiteral("DesignQty"), 3), 1);
+    // Declining deletes nothing; the clean-up still runs and finds nothing.
+    SheetInput::clickRowHeader(w->SCGrid1, 0);
+    h.prompt.answers << Prompt::Answer::No;
+    RecordCommands::Delete(w, h.state, h.prompt);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Sections")).toInt(), 2);
+    // Deleting initial rows asks for the quantity chainages to be synchronised.
+    frmDataGrid* levels = h.open(QStringLiteral("Initial"));
+    QVERIFY(levels);
+    SheetInput::clickRowHeader(levels->SCGrid1, 0);
+    h.prompt.answers << Prompt::Answer::Yes;
+    QVERIFY(!h.state.QuantityResyncNeeded);
+    RecordCommands::Delete(levels, h.state, h.prompt);
+    QVERIFY(h.state.QuantityResyncNeeded);
+    QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 0);
+}
+
+void RecordCommandsTest::nothingWithoutADataSheet()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoPackages));
+    RecordCommands::Add(nullptr, h.state, h.prompt);
+    RecordCommands::Delete(nullptr, h.state, h.prompt);
+    QVERIFY(h.prompt.asked.isEmpty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 2);
+}
+
+ORVELTA_TEST(RecordCommandsTest)
+#include "RecordCommandsTest.moc"
