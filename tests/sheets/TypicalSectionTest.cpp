@@ -1,0 +1,160 @@
+#include "SheetHarness.h"
+#include "TestRegistry.h"
+
+#include "sheets/GridControl.h"
+#include "sheets/MouseWheelModule.h"
+#include "sheets/frmDataGrid.h"
+#include "sheets/frmTypicalSection.h"
+#include "sheets/modGridStyles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A 40 x 30 picture.
+const char* kSmallGif =
+    "47494638396128001e00f00000ff000000000021f90400000000002c0000000028001e00000221848fa9cbed0fa39cb4da8bb3debcfb0f86e2"
+    "4896e689a6eacab6ee0bc7f24c7305003b";
+
+// A program folder whose Models/ holds the given pictures.
+class ProgramFolder {
+public:
+    void addSmall(const QString& name)
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("Models")));
+        QFile f(m_dir.filePath(QStringLiteral("Models/") + name + QStringLiteral(".gif")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromHex(kSmallGif));
+    }
+    void addShipped(const QString& name)
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("Models")));
+        QVERIFY(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../resources/models/Canal.gif"),
+                            m_dir.filePath(QStringLiteral("Models/") + name + QStringLiteral(".gif"))));
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+// The typical-section window: its picture, its error texts, the scroll bars and the wheel.
+class TypicalSectionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void loadProblemsShownInTheWindow_data();
+    void loadProblemsShownInTheWindow();
+    void smallPictureDoesNotScroll();
+    void largePictureScrollsAndTheWheelPans();
+    void designProfileValuesOpensSheetAndPicture();
+};
+
+void TypicalSectionTest::loadProblemsShownInTheWindow_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no DesignList row 1") << QStringLiteral("INSERT INTO DesignList (ID, [Name]) VALUES (2, 'Road')")
+                                         << QStringLiteral("No image name associated with database");
+    QTest::newRow("missing picture") << QStringLiteral("INSERT INTO DesignList (ID, [Name]) VALUES (1, 'Weir')")
+                                     << QStringLiteral("Models/Weir.gif");
+}
+
+void TypicalSectionTest::loadProblemsShownInTheWindow()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, message);
+    SheetHarness h(false, fixture);
+    ProgramFolder folder;
+    folder.addSmall(QStringLiteral("Canal"));
+    frmTypicalSection w(h.state, folder.path());
+    w.show();
+    QVERIFY(!w.lblErrorText->isHidden());
+    QVERIFY2(w.lblErrorText->text().contains(message), qPrintable(w.lblErrorText->text()));
+    QVERIFY(w.Image1->pixmap().isNull());
+    QVERIFY(h.prompt.asked.isEmpty());
+}
+
+void TypicalSectionTest::smallPictureDoesNotScroll()
+{
+    SheetHarness h(false, QStringLiteral("INSERT INTO DesignList (ID, [Name]) VALUES (1, 'Canal')"));
+    ProgramFolder folder;
+    folder.addSmall(QStringLiteral("Canal"));
+    frmTypicalSection w(h.state, folder.path());
+    w.resize(300, 200);
+    w.show();
+    QVERIFY(w.lblErrorText->isHidden());
+    QCOMPARE(w.Image1->size(), QSize(40, 30));
+    QCOMPARE(w.fsbHorizontal->maximum(), 0);
+    QCOMPARE(w.fsbVertical->maximum(), 0);
+    w.MouseWheel(0, -120, 0, 0);
+    QCOMPARE(w.fsbHorizontal->value(), 0);
+    QCOMPARE(w.Image1->pos(), QPoint(0, 0));
+}
+
+void TypicalSectionTest::largePictureScrollsAndTheWheelPans()
+{
+    SheetHarness h(false, QStringLiteral("INSERT INTO DesignList (ID, [Name]) VALUES (1, 'Canal')"));
+    ProgramFolder folder;
+    folder.addShipped(QStringLiteral("Canal"));
+    frmTypicalSection w(h.state, folder.path());
+    w.resize(300, 200);
+    w.show();
+    const QSize picture = w.Image1->size();
+    QVERIFY(picture.width() > 300 && picture.height() > 200);
+    const int bar = frmTypicalSection::kBar;
+    QCOMPARE(w.fsbHorizontal->maximum(), picture.width() - (300 - bar));
+    QCOMPARE(w.fsbVertical->maximum(), picture.height() - (200 - bar));
+    QCOMPARE(w.fsbHorizontal->geometry(), QRect(0, 200 - bar, 300 - bar, bar));
+    QCOMPARE(w.fsbVertical->geometry(), QRect(300 - bar, 0, bar, 200 - bar));
+    w.fsbVertical->setValue(30);
+    QCOMPARE(w.Image1->y(), -30);
+    // The wheel pans sideways only, one step a notch, within the bar's range.
+    const int step = w.fsbHorizontal->singleStep();
+    w.MouseWheel(0, -120, 0, 0);
+    QCOMPARE(w.fsbHorizontal->value(), step);
+    QCOMPARE(w.Image1->pos(), QPoint(-step, -30));
+    w.MouseWheel(0, 120, 0, 0);
+    w.MouseWheel(0, 120, 0, 0);
+    QCOMPARE(w.fsbHorizontal->value(), 0);
+    for (int i = 0; i < 100; ++i)
+        w.MouseWheel(0, -120, 0, 0);
+    QCOMPARE(w.fsbHorizontal->value(), w.fsbHorizontal->maximum());
+    QCOMPARE(w.fsbVertical->value(), 30);
+}
+
+void TypicalSectionTest::designProfileValuesOpensSheetAndPicture()
+{
+    SheetHarness h(true);
+    QVERIFY(modGridStyles::ShowDesignProfileValues(&h.area, h.state, h.prompt, h.errors));
+    SheetHarness::settle();
+    const QList<QMdiSubWindow*> windows = h.area.subWindowList();
+    QCOMPARE(windows.size(), 2);
+    auto* sheet = qobject_cast<frmDataGrid*>(windows.at(0)->widget());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->strCurrentDataSheet(), QStringLiteral("DesignDetails"));
+    QCOMPARE(sheet->SCGrid1->Text(-1, 1), QStringLiteral("BW"));
+    QCOMPARE(sheet->SCGrid1->Text(0, 1), QStringLiteral("6"));
+    QCOMPARE(sheet->SCGrid1->ColWidth(3), 70);
+    QVERIFY(qobject_cast<frmTypicalSection*>(windows.at(1)->widget()));
+    // Tiled one above the other, each the full width.
+    QCOMPARE(windows.at(0)->width(), h.area.viewport()->width());
+    QCOMPARE(windows.at(1)->y(), windows.at(0)->height());
+    // The picture window takes the wheel while it is active.
+    h.area.setActiveSubWindow(windows.at(1));
+    SheetHarness::settle();
+    QCOMPARE(MouseWheelModule::HookedWindow(), windows.at(1)->widget());
+    h.area.setActiveSubWindow(windows.at(0));
+    SheetHarness::settle();
+    QCOMPARE(MouseWheelModule::HookedWindow(), sheet);
+}
+
+ORVELTA_TEST(TypicalSectionTest)
+#include "TypicalSectionTest.moc"
