@@ -6,10 +6,8 @@ static_assert(AreaDetailTable::kColumns <= 64, "one bit per column in m_written"
 
 void AreaDetailTable::clear()
 {
-    for (int r = 0; r < m_rows; ++r) {
-        m_cells[r].fill(0.0);
+    for (int r = 0; r < m_rows; ++r)
         m_written[r] = 0;
-    }
     m_rows = 0;
 }
 

@@ -27,8 +27,9 @@ public:
     // pair of neighbours; the table never runs out of rows.
     static constexpr int kRows = 384;
 
-    // Empties the rows written since the last clear (only those, so that a
-    // run over many cross-sections does not wipe the whole table each time).
+    // Empties the table. Only the written-marks of the rows in use are reset
+    // (an unwritten cell reads as 0 whatever it holds), so a run over many
+    // cross-sections does not wipe the whole table each time.
     void clear();
 
     int rowCount() const { return m_rows; }
@@ -45,7 +46,7 @@ public:
     }
     bool has(int row, int column) const { return (m_written[row] >> column) & 1u; }
     // An empty cell reads as 0.
-    double value(int row, int column) const { return m_cells[row][column]; }
+    double value(int row, int column) const { return has(row, column) ? m_cells[row][column] : 0.0; }
 
     QString text(int row, int column) const;
 

@@ -10,6 +10,7 @@
 #include "quantity/AssembleCrossSection.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantityStatusBar.h"
+#include "quantity/SingleValue.h"
 
 #include <QElapsedTimer>
 
@@ -215,7 +216,7 @@ void Quantity::readGround(Statement& st, float c, std::array<GroundPoint, Sectio
                           bool left, bool& sideFlag)
 {
     st.reset();
-    st.bind(1, qint64(m_state.lngSectionID)).bind(2, ToSingle(c));
+    st.bind(1, qint64(m_state.lngSectionID)).bind(2, SingleValue(c));
     int read = 0;
     bool anyRow = false;
     bool ended = false;
@@ -255,7 +256,7 @@ bool Quantity::readExecuted(float c)
     Statement& st = statement(m_executed, "SELECT Offset, [Level], Bank from Executed WHERE SectionID=? AND "
                                           "Chainage=? ORDER BY Offset");
     st.reset();
-    st.bind(1, qint64(m_state.lngSectionID)).bind(2, ToSingle(c));
+    st.bind(1, qint64(m_state.lngSectionID)).bind(2, SingleValue(c));
     constexpr int kSlots = SectionGeometry::kExecutedSlots;
     // The points left of and at the centre line arrive outermost first; the
     // last kSlots of them (the nearest the centre) are kept in a ring.
@@ -379,8 +380,8 @@ void Quantity::ComputeSectionAreas(float& c)
     Statement& update = statement(m_updateAreas, "UPDATE DesignQty SET AreaCut=?, AreaFill=? WHERE SectionID=? AND "
                                                  "Chainage=?");
     update.reset();
-    update.bind(1, ToSingle(g.QuantityValues[1])).bind(2, ToSingle(g.QuantityValues[2]));
-    update.bind(3, qint64(m_state.lngSectionID)).bind(4, ToSingle(stored));
+    update.bind(1, SingleValue(g.QuantityValues[1])).bind(2, SingleValue(g.QuantityValues[2]));
+    update.bind(3, qint64(m_state.lngSectionID)).bind(4, SingleValue(stored));
     update.run();
     update.reset();
 }
