@@ -443,6 +443,11 @@ bool Quantity::RunQuantities(QuantityRunListener* sheet, float chainage)
             float c = row.Chainage;
             if (chainage == -1.0f || chainage == c) {
                 ComputeSectionAreas(c);
+                // The areas as DesignQty now holds them (a Single's 7-digit
+                // form): a run of one chainage reads the other rows back from
+                // there, and must come to the same volumes as a full run.
+                g.QuantityValues[1] = float(SingleValue(g.QuantityValues[1]));
+                g.QuantityValues[2] = float(SingleValue(g.QuantityValues[2]));
             } else {
                 g.QuantityValues[1] = row.AreaCut;
                 g.QuantityValues[2] = row.AreaFill;

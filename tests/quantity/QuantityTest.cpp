@@ -502,8 +502,11 @@ void QuantityTest::runStoresAreasOfEveryChainage()
     float c = row.chainage;
     f.quantity.PrepareQuantities();
     f.quantity.ComputeSectionAreas(c);
-    QCOMPARE(f.quantity.Geometry().QuantityValues[1], row.cut);
-    QCOMPARE(f.quantity.Geometry().QuantityValues[2], row.fill);
+    // The run works with the areas as stored (7 significant digits).
+    QCOMPARE(NumberFormat::ToSingle(f.quantity.Geometry().QuantityValues[1]), double(row.cut));
+    QCOMPARE(NumberFormat::ToSingle(f.quantity.Geometry().QuantityValues[2]), double(row.fill));
+    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty WHERE Chainage=" + NumberFormat::SingleText(row.chainage)),
+             QList<double>{row.cut});
 }
 
 void QuantityTest::killedRunLosesNothing()
