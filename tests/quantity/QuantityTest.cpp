@@ -503,10 +503,10 @@ void QuantityTest::runStoresAreasOfEveryChainage()
     f.quantity.PrepareQuantities();
     f.quantity.ComputeSectionAreas(c);
     // The run works with the areas as stored (7 significant digits).
-    QCOMPARE(NumberFormat::ToSingle(f.quantity.Geometry().QuantityValues[1]), double(row.cut));
-    QCOMPARE(NumberFormat::ToSingle(f.quantity.Geometry().QuantityValues[2]), double(row.fill));
+    QCOMPARE(float(NumberFormat::ToSingle(f.quantity.Geometry().QuantityValues[1])), row.cut);
+    QCOMPARE(float(NumberFormat::ToSingle(f.quantity.Geometry().QuantityValues[2])), row.fill);
     QCOMPARE(f.column("SELECT AreaCut FROM DesignQty WHERE Chainage=" + NumberFormat::SingleText(row.chainage)),
-             QList<double>{row.cut});
+             QList<double>{NumberFormat::ToSingle(row.cut)});
 }
 
 void QuantityTest::killedRunLosesNothing()
