@@ -24,7 +24,9 @@ class modDesignLevel;
 //
 // The statements of the per-chainage work are prepared once and kept, so a
 // run over thousands of chainages prepares nothing per chainage; the run's
-// area updates go into one transaction.
+// area updates go into one transaction. An instance therefore lives no
+// longer than the connection it was made for. Database failures reach the
+// caller as DbError, except in RunQuantities, which reports them.
 class Quantity {
 public:
     Quantity(const Database& db, ApplicationState& state, modDesignLevel& design, ErrorSink& errors);

@@ -137,6 +137,7 @@ private slots:
     void executedNotInUseLeavesColumnsEmpty();
     void oneSidedGroundUsesTheCentrePoint();
     void randomSectionsMatchShoelaceAreas();
+    void tableOfMoreThanTwoHundredRows();
 };
 
 void GeometryTest::intersectLines_data()
@@ -474,6 +475,41 @@ void GeometryTest::randomSectionsMatchShoelaceAreas()
         QVERIFY2(std::fabs(g->QuantityValues[1] - cut) < 1e-4, qPrintable(where));
         QVERIFY2(std::fabs(g->QuantityValues[2] - fill) < 1e-4, qPrintable(where));
     }
+}
+
+void GeometryTest::tableOfMoreThanTwoHundredRows()
+{
+    // Full lists on both sides: 36 ground points zigzagging around a design
+    // line of 21 points, and 36 executed points between them. Every pair of
+    // rows gets a crossing, and the table holds them all.
+    auto g = std::make_unique<SectionGeometry>();
+    for (auto* list : {&g->LeftGround, &g->RightGround})
+        for (int i = 0; i < SectionGeometry::kGroundSlots; ++i)
+            (*list)[size_t(i)] = GroundPoint{float(i), i % 2 ? 11.0f : 9.0f};
+    for (auto* list : {&g->LeftExecuted, &g->RightExecuted})
+        for (int i = 0; i < SectionGeometry::kExecutedSlots; ++i)
+            (*list)[size_t(i)] = GroundPoint{i == 0 ? 0.0f : float(i) - 0.5f, i % 2 ? 9.5f : 10.5f};
+    for (auto* list : {&g->LeftDesign, &g->RightDesign})
+        for (int i = 0; i < SectionGeometry::kDesignSlots; ++i)
+            (*list)[size_t(i)] = DesignPoint{i == 0 ? 0.0f : float(i) + 0.25f, 10.0f};
+    g->LeftDesignCount = g->RightDesignCount = SectionGeometry::kDesignSlots;
+    HalfSection left, right;
+    AssembleCrossSection(*g, CrossSectionSides{}, kCutFill, left, right);
+    QVERIFY2(g->AreaDetails.AreaDetailRowCount() > 200, qPrintable(QString::number(g->AreaDetails.rowCount())));
+    // Ground ±1 around the design to 20.25 m on each side: cut and fill
+    // triangles of 0.5 m² per metre.
+    double cut = 0, fill = 0;
+    Polyline ground, design;
+    for (int i = 0; i < SectionGeometry::kGroundSlots; ++i) {
+        ground.x.push_back(i);
+        ground.y.push_back(i % 2 ? 11 : 9);
+    }
+    design.x = {0, 20.25};
+    design.y = {10, 10};
+    shoelaceAreas(ground, design, 20.25, cut, fill);
+    QVERIFY(std::fabs(g->QuantityValues[1] - 2 * cut) < 1e-4);
+    QVERIFY(std::fabs(g->QuantityValues[2] - 2 * fill) < 1e-4);
+    QVERIFY(g->QuantityValues[3] > 0 && g->QuantityValues[4] > 0);
 }
 
 ORVELTA_TEST(GeometryTest)

@@ -146,6 +146,8 @@ private slots:
     void executedLevelsMissing_data();
     void executedLevelsMissing();
     void groundOnOneSideOnly();
+    void moreGroundPointsThanTheListHolds();
+    void undefinedSideSlopeRatio();
     void averageEndAreaVolumes();
     void runOfOneChainage();
     void runStopsOnBadLevels();
@@ -392,6 +394,41 @@ void QuantityTest::groundOnOneSideOnly()
     QCOMPARE(f.column("SELECT AreaCut FROM DesignQty ORDER BY Chainage"), (QList<double>{5, 5, 5}));
 }
 
+void QuantityTest::moreGroundPointsThanTheListHolds()
+{
+    QList<QPointF> points{{-5, 101}, {-10, 101}};
+    for (int i = 0; i < 40; ++i)
+        points << QPointF(i, 101);
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + ground(1, points));
+    f.quantity.PrepareQuantities();
+    float c = 1;
+    f.quantity.ComputeSectionAreas(c);
+    QCOMPARE(f.errors.messages, QStringList{"Chainage 1: More than 36 points on the right side in Initial Levels; "
+                                            "only the 36 nearest the centre line are used"});
+    const SectionGeometry& g = f.quantity.Geometry();
+    QCOMPARE(g.RightGround[35].Offset, 35.0f);
+    QCOMPARE(g.RightGround[36].Level, 0.0f);
+    QCOMPARE(g.QuantityValues[1], 10.0f);
+}
+
+void QuantityTest::undefinedSideSlopeRatio()
+{
+    // No SRS_LEFT value: the left side slope is vertical, from the bed edge
+    // (4, 100) up to the ground at 101; the right side keeps its 2:1 slope.
+    Fixture f(QString::fromLatin1(kDesign) + levelGround(1)
+              + "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
+                " VALUES (0, 8, 1, 1, 1, 1, NULL, 2, 1)");
+    f.quantity.PrepareQuantities();
+    float c = 1;
+    f.quantity.ComputeSectionAreas(c);
+    QVERIFY(f.errors.messages.contains(
+        "Chainage 1: Side slope ratio SRS_LEFT not found in Design Details; the side slope is taken as vertical"));
+    const SectionGeometry& g = f.quantity.Geometry();
+    QVERIFY(near(g.LeftDesign[2].Offset, 4) && near(g.LeftDesign[2].Level, 101));
+    QVERIFY(near(g.RightDesign[2].Offset, 6));
+    QCOMPARE(g.QuantityValues[1], 9.0f);
+}
+
 void QuantityTest::averageEndAreaVolumes()
 {
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(1.02)
@@ -399,7 +436,9 @@ void QuantityTest::averageEndAreaVolumes()
     f.state.QuantityResyncNeeded = false;
     RecordingSheet sheet;
     RecordingStatusBar status;
+    RecordingProgress progress;
     f.quantity.SetStatusBar(&status);
+    f.quantity.SetProgressSink(&progress);
     // A chainage that is no row: every row keeps its stored areas.
     QVERIFY(f.quantity.RunQuantities(&sheet, 5));
     QCOMPARE(sheet.rows.size(), 2);
@@ -412,7 +451,10 @@ void QuantityTest::averageEndAreaVolumes()
     QCOMPARE(status.panels[1], QStringLiteral("Cutting Volume : ") + NumberFormat::FixedText(240, 2) + " cum");
     QCOMPARE(status.panels[2], QStringLiteral("Filling Volume : ") + NumberFormat::FixedText(20, 2) + " cum");
     QVERIFY(status.panels[3].startsWith("Time : ") && status.panels[3].endsWith(" secs"));
-    QCOMPARE(sheet.captions.first(), QStringLiteral("Chainage : 1..."));
+    QCOMPARE(sheet.captions, (QStringList{"Chainage : 1...", "Chainage : 1.02..."}));
+    QCOMPARE(progress.captions, QStringList{"Quantity..."});
+    QCOMPARE(progress.lastValue, 1);
+    QCOMPARE(progress.closed, 1);
 
     // A single chainage: no volume, totals 0.
     f.db().execute("DELETE FROM DesignQty WHERE Chainage=1");
