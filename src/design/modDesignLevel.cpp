@@ -76,6 +76,9 @@ bool modDesignLevel::LoadDesignProfile(Prompt& prompt)
     const QString title = QStringLiteral("Orvelta");
     // A failed load leaves no profile behind: the caller closes the database.
     m_designProfile.clear();
+    m_rowKinds.clear();
+    m_leftPoints = 0;
+    m_rightPoints = 0;
     m_quantityDefinitions.clear();
     InvalidateCaches();
     try {
@@ -102,6 +105,15 @@ bool modDesignLevel::LoadDesignProfile(Prompt& prompt)
             rows.append(DesignProfileRow{st.columnText(lcr), st.columnText(offset), st.columnText(value)});
         }
         m_designProfile = rows;
+        for (const DesignProfileRow& row : std::as_const(m_designProfile)) {
+            const RowKind kind = row.LCR == QLatin1String("L")   ? RowKind::Left
+                                 : row.LCR == QLatin1String("R") ? RowKind::Right
+                                 : row.LCR == QLatin1String("C") ? RowKind::Centre
+                                                                 : RowKind::Unrecognized;
+            m_rowKinds.append(kind);
+            m_leftPoints += kind == RowKind::Left || kind == RowKind::Centre;
+            m_rightPoints += kind == RowKind::Right || kind == RowKind::Centre;
+        }
         return false;
     } catch (const DbError&) {
         m_designProfile.clear();
@@ -314,13 +326,7 @@ bool modDesignLevel::ComputeDesignTemplate(float c, float cl, float& lpOff, floa
         return false;
     }
 
-    int leftPoints = 0;
-    int rightPoints = 0;
-    for (const DesignProfileRow& row : std::as_const(m_designProfile)) {
-        leftPoints += row.LCR == QLatin1String("L") || row.LCR == QLatin1String("C");
-        rightPoints += row.LCR == QLatin1String("R") || row.LCR == QLatin1String("C");
-    }
-    if (leftPoints > kTemplateSlots || rightPoints > kTemplateSlots) {
+    if (m_leftPoints > kTemplateSlots || m_rightPoints > kTemplateSlots) {
         report(c, QStringLiteral("The design profile has more than %1 points on one side.").arg(kTemplateSlots));
         return false;
     }
@@ -328,22 +334,26 @@ bool modDesignLevel::ComputeDesignTemplate(float c, float cl, float& lpOff, floa
     m_variables.SetVariable(QStringLiteral("CL"), cl);
     out.LeftCount = 0;
     out.RightCount = 0;
-    for (const DesignProfileRow& row : std::as_const(m_designProfile)) {
+    for (qsizetype i = 0; i < m_designProfile.size(); ++i) {
+        const DesignProfileRow& row = m_designProfile[i];
         // Both formulas of a row are evaluated before its point variables
         // change, so $LP_Off and the like name the previous point.
-        if (row.LCR == QLatin1String("L")) {
+        switch (m_rowKinds[i]) {
+        case RowKind::Left:
             lpOff = float(m_variables.EvaluateFormula(row.OffsetFormula));
             lpVal = float(m_variables.EvaluateFormula(row.ValueFormula));
             m_variables.SetVariable(QStringLiteral("LP_Off"), lpOff);
             m_variables.SetVariable(QStringLiteral("LP_Val"), lpVal);
             out.Left[out.LeftCount++] = DesignPoint{lpOff, lpVal};
-        } else if (row.LCR == QLatin1String("R")) {
+            break;
+        case RowKind::Right:
             rpOff = float(m_variables.EvaluateFormula(row.OffsetFormula));
             rpVal = float(m_variables.EvaluateFormula(row.ValueFormula));
             m_variables.SetVariable(QStringLiteral("RP_Off"), rpOff);
             m_variables.SetVariable(QStringLiteral("RP_Val"), rpVal);
             out.Right[out.RightCount++] = DesignPoint{rpOff, rpVal};
-        } else if (row.LCR == QLatin1String("C")) {
+            break;
+        case RowKind::Centre: {
             // A step of the level at the current left and right offsets.
             const float v = float(m_variables.EvaluateFormula(row.ValueFormula));
             lpVal = v;
@@ -354,8 +364,11 @@ bool modDesignLevel::ComputeDesignTemplate(float c, float cl, float& lpOff, floa
             m_variables.SetVariable(QStringLiteral("LP_Val"), lpVal);
             m_variables.SetVariable(QStringLiteral("RP_Off"), rpOff);
             m_variables.SetVariable(QStringLiteral("RP_Val"), rpVal);
-        } else {
+            break;
+        }
+        case RowKind::Unrecognized:
             report(c, QStringLiteral("Error encountered in design formula. Unrecognized value."));
+            break;
         }
     }
     return true;

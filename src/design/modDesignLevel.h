@@ -84,6 +84,8 @@ private:
     };
 
     enum class LevelLookup { Found, NullLevel, Missing };
+    // LCR of a profile row, compared once at load (case-sensitive).
+    enum class RowKind { Left, Right, Centre, Unrecognized };
     LevelLookup levelAt(float chainage, float* level) const;
     bool reloadDetailsRange(float c);
     void reloadQuantityDefinitions(float c);
@@ -94,6 +96,9 @@ private:
     ErrorSink& m_errors;
     modVariables m_variables;
     QList<DesignProfileRow> m_designProfile;
+    QList<RowKind> m_rowKinds;          // beside each profile row
+    int m_leftPoints = 0;               // template points the profile makes
+    int m_rightPoints = 0;
     QList<QuantityDefinition> m_quantityDefinitions;
     Bracket m_bracket;
     DetailsRange m_range;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -28,19 +29,6 @@ bool isSign(char ch)
 
 // printf's %.<digits>G: general format, trailing zeros dropped, exponent form
 // below 1E-04 and from 10^digits up, at least two exponent digits.
-QString generalText(double value, int digits)
-{
-    if (value == 0.0)
-        return QStringLiteral("0"); // also for -0, which would print as "-0"
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-    for (char* p = buffer; p != result.ptr; ++p) {
-        if (*p == 'e')
-            *p = 'E';
-    }
-    return QString::fromLatin1(buffer, int(result.ptr - buffer));
-}
-
 void appendGeneral(std::string& out, double value, int digits)
 {
     if (value == 0.0) {
@@ -51,6 +39,18 @@ void appendGeneral(std::string& out, double value, int digits)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
     for (char* p = buffer; p != result.ptr; ++p)
         out += *p == 'e' ? 'E' : *p;
+}
+
+// A variable value's text (see modVariables::VariableText).
+std::string variableBytes(float value)
+{
+    // Letters stay in the text through every reduction, so a formula using
+    // such a value fails instead of computing with it.
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF";
+    std::string out;
+    appendGeneral(out, double(value), 7);
+    return out;
 }
 
 // For a number text that from_chars found out of range: true when it
@@ -89,6 +89,35 @@ bool overflows(std::string_view text)
     return magnitude > 0;
 }
 
+// Digits with at most one point, read exactly when that is cheap: a
+// mantissa below 2^53 divided by a power of ten up to 10^22 (both exact as
+// doubles) is correctly rounded by the one division. false otherwise.
+bool fastDecimal(std::string_view text, double* value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = -1;
+    for (const char ch : text) {
+        if (ch == '.') {
+            fraction = 0;
+            continue;
+        }
+        if (++digits > 18)
+            return false;
+        mantissa = mantissa * 10 + std::uint64_t(ch - '0');
+        if (fraction >= 0)
+            ++fraction;
+    }
+    if (fraction < 0)
+        fraction = 0;
+    if (mantissa > (std::uint64_t(1) << 53) || fraction > 22)
+        return false;
+    *value = double(mantissa) / kPowers[fraction];
+    return true;
+}
+
 // Lenient operand reading: optional sign, digits, at most one decimal point.
 // Returns false when the digits name a number beyond the double range.
 bool lenientValue(std::string_view text, double* value)
@@ -115,6 +144,10 @@ bool lenientValue(std::string_view text, double* value)
     if (!digits)
         return true;
     double magnitude = 0;
+    if (fastDecimal(text.substr(begin, i - begin), &magnitude)) {
+        *value = negative ? -magnitude : magnitude;
+        return true;
+    }
     const auto result = std::from_chars(text.data() + begin, text.data() + i, magnitude, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range) {
         // Underflow reads as 0; overflow cannot be carried as a number.
@@ -172,6 +205,11 @@ bool strictNumber(std::string_view text, double* value)
     if (i != e)
         return false;
     double magnitude = 0;
+    if (text.substr(mantissa, e - mantissa).find_first_of("Ee") == std::string_view::npos
+        && fastDecimal(text.substr(mantissa, e - mantissa), &magnitude)) {
+        *value = negative ? -magnitude : magnitude;
+        return true;
+    }
     const auto result = std::from_chars(text.data() + mantissa, text.data() + e, magnitude);
     if (result.ec == std::errc::result_out_of_range) {
         if (overflows(text.substr(mantissa, e - mantissa)))
@@ -186,7 +224,8 @@ bool strictNumber(std::string_view text, double* value)
 
 // The four sign-folding passes, each a whole-text replacement scanning left
 // to right without overlaps: "+-" -> "-", "--" -> "+", "-+" -> "-", "++" -> "+".
-void foldSigns(std::string& text)
+// Returns false when the text held no two adjacent signs (nothing to fold).
+bool foldSigns(std::string& text)
 {
     bool anyPair = false;
     for (std::size_t i = 1; i < text.size(); ++i) {
@@ -196,7 +235,7 @@ void foldSigns(std::string& text)
         }
     }
     if (!anyPair)
-        return;
+        return false;
     static constexpr char kPasses[4][3] = {{'+', '-', '-'}, {'-', '-', '+'}, {'-', '+', '-'}, {'+', '+', '+'}};
     std::string out;
     for (const auto& pass : kPasses) {
@@ -212,6 +251,7 @@ void foldSigns(std::string& text)
         }
         text.swap(out);
     }
+    return true;
 }
 
 bool sameNameAt(const QString& text, qsizetype at, const QString& foldedName)
@@ -257,7 +297,7 @@ bool operate(char op, double left, double right, std::string& result)
         if (!std::isfinite(value))
             return false;
         if (value == 0) {
-            result = "0";
+            result.push_back('0'); // not "-0"
             return true;
         }
         char buffer[400];
@@ -309,13 +349,27 @@ std::string modVariables::reduce(std::string& e)
         return std::string(); // e stays as it was
     ++m_reductionSteps;
     std::string result;
+    // Results and sign folding only ever write digits, ".", "+", "-" and
+    // "E", so an operator other than "+" and "-" that is absent now stays
+    // absent: its searches can be skipped (its steps are still counted).
+    bool present[128] = {};
+    present[std::size_t('+')] = true;
+    present[std::size_t('-')] = true;
+    for (const char ch : e) {
+        if (static_cast<unsigned char>(ch) < 128)
+            present[std::size_t(ch)] = true;
+    }
+    // True while the text is known to hold no two adjacent signs, that is
+    // while folding would leave it as it is.
+    bool folded = false;
     for (const QChar opChar : std::as_const(m_operatorList)) {
         const char op = char(opChar.unicode());
         std::size_t pos = e.size() + 1; // 1-based, as the operator position is counted
         while (pos > 1 && m_reductionSteps < kStepLimit) {
             ++m_reductionSteps;
-            foldSigns(e);
-            const std::size_t found = e.rfind(op);
+            if (!folded)
+                folded = !foldSigns(e);
+            const std::size_t found = present[std::size_t(op)] ? e.rfind(op) : std::string::npos;
             pos = found == std::string::npos ? 0 : found + 1;
             if (op == '(' && pos >= 1) {
                 const std::size_t close = e.find(')', found);
@@ -332,6 +386,7 @@ std::string modVariables::reduce(std::string& e)
                 if (m_invalidOperation)
                     return e;
                 e.replace(found, close - found + 1, inner);
+                folded = false;
                 continue;
             }
             if (pos <= 1)
@@ -358,6 +413,7 @@ std::string modVariables::reduce(std::string& e)
                 return e;
             }
             e.replace(start, end - start, result);
+            folded = false;
         }
     }
     return e;
@@ -372,9 +428,9 @@ void modVariables::ResetVariables()
 {
     m_operatorList = kOperatorList;
     m_variables.clear();
-    m_valueTexts.clear();
-    m_foldedNames.clear();
+    m_substitutions.clear();
     m_plainNames = true;
+    m_asciiNames = true;
     m_errorLog.clear();
 }
 
@@ -382,9 +438,9 @@ bool modVariables::SetVariable(const QString& name, double value)
 {
     const float single = float(value);
     for (qsizetype i = 0; i < m_variables.size(); ++i) {
-        if (m_variables[i].Name == name) {
+        if (m_variables[i].Name.size() == name.size() && m_variables[i].Name == name) {
             m_variables[i].Value = single;
-            m_valueTexts[i] = VariableText(single);
+            m_substitutions[std::size_t(i)].valueText = variableBytes(single);
             return true;
         }
     }
@@ -395,11 +451,22 @@ bool modVariables::SetVariable(const QString& name, double value)
     qsizetype at = 0;
     while (at < m_variables.size() && m_variables[at].Name.size() >= name.size())
         ++at;
+    Substitution entry{variableBytes(single), name.toCaseFolded(), std::string()};
+    bool ascii = true;
+    for (const QChar ch : name) {
+        if (ch.unicode() >= 128) {
+            ascii = false;
+            break;
+        }
+        const char byte = char(ch.unicode());
+        entry.lowerName += byte >= 'A' && byte <= 'Z' ? char(byte + 32) : byte;
+    }
     m_variables.insert(at, DesignVariable{name, single});
-    m_valueTexts.insert(at, VariableText(single));
-    m_foldedNames.insert(at, name.toCaseFolded());
+    m_substitutions.insert(m_substitutions.begin() + at, std::move(entry));
     if (name.isEmpty() || name.contains(QLatin1Char('$')))
         m_plainNames = false;
+    if (!ascii)
+        m_asciiNames = false;
     return true;
 }
 
@@ -420,8 +487,10 @@ QString modVariables::SubstituteVariables(const QString& formula) const
         // A name that is empty or holds a "$" can overlap the others'
         // matches, so the entries are replaced one after the other.
         QString text = formula;
-        for (qsizetype i = 0; i < m_variables.size(); ++i)
-            text.replace(QLatin1Char('$') + m_variables[i].Name, m_valueTexts[i], Qt::CaseInsensitive);
+        for (qsizetype i = 0; i < m_variables.size(); ++i) {
+            text.replace(QLatin1Char('$') + m_variables[i].Name,
+                         QString::fromStdString(m_substitutions[std::size_t(i)].valueText), Qt::CaseInsensitive);
+        }
         return text;
     }
     // With plain names every "$" of the formula is taken by the first entry,
@@ -442,10 +511,10 @@ QString modVariables::SubstituteVariables(const QString& formula) const
             continue;
         }
         bool replaced = false;
-        for (qsizetype k = 0; k < m_foldedNames.size(); ++k) {
-            if (sameNameAt(formula, i + 1, m_foldedNames[k])) {
-                out.append(m_valueTexts[k]);
-                i += 1 + m_foldedNames[k].size();
+        for (const Substitution& entry : m_substitutions) {
+            if (sameNameAt(formula, i + 1, entry.foldedName)) {
+                out.append(QLatin1String(entry.valueText.data(), qsizetype(entry.valueText.size())));
+                i += 1 + entry.foldedName.size();
                 replaced = true;
                 break;
             }
@@ -458,22 +527,75 @@ QString modVariables::SubstituteVariables(const QString& formula) const
     return out;
 }
 
+bool modVariables::substituteAscii(const QString& formula, bool* hasE)
+{
+    if (!m_plainNames || !m_asciiNames)
+        return false;
+    m_buffer.clear();
+    const QChar* text = formula.constData();
+    const std::size_t size = std::size_t(formula.size());
+    bool e = false;
+    for (std::size_t i = 0; i < size;) {
+        const char16_t ch = text[i].unicode();
+        if (ch >= 128)
+            return false; // non-ASCII letters may fold onto ASCII ones
+        if (ch != u'$') {
+            e = e || ch == u'E' || ch == u'e';
+            m_buffer += char(ch);
+            ++i;
+            continue;
+        }
+        const Substitution* match = nullptr;
+        for (const Substitution& entry : m_substitutions) {
+            const std::size_t n = entry.lowerName.size();
+            if (i + 1 + n > size)
+                continue;
+            std::size_t k = 0;
+            for (; k < n; ++k) {
+                char16_t c = text[i + 1 + k].unicode();
+                if (c >= u'A' && c <= u'Z')
+                    c = char16_t(c + 32);
+                if (c != char16_t(static_cast<unsigned char>(entry.lowerName[k])))
+                    break;
+            }
+            if (k == n) {
+                match = &entry;
+                break;
+            }
+        }
+        if (match) {
+            m_buffer += match->valueText;
+            e = e || match->valueText.find('E') != std::string::npos;
+            i += 1 + match->lowerName.size();
+        } else {
+            m_buffer += '$';
+            ++i;
+        }
+    }
+    *hasE = e;
+    return true;
+}
+
 double modVariables::EvaluateFormula(const QString& formula)
 {
-    const QString substituted = SubstituteVariables(formula);
     m_reductionSteps = 0;
     m_invalidOperation = false;
+    bool hasE = false;
+    if (!substituteAscii(formula, &hasE)) {
+        const QString substituted = SubstituteVariables(formula);
+        hasE = substituted.contains(QLatin1Char('E'), Qt::CaseInsensitive);
+        m_buffer = substituted.toStdString();
+    }
     // An "E" can only be an exponent form or an unknown name: both fail.
-    if (substituted.contains(QLatin1Char('E'), Qt::CaseInsensitive))
-        return failFormula(substituted);
-    std::string reduced = substituted.toStdString();
-    reduce(reduced);
+    if (hasE)
+        return failFormula(SubstituteVariables(formula));
+    reduce(m_buffer);
     double value = 0;
-    if (m_invalidOperation || !strictNumber(reduced, &value))
-        return failFormula(substituted);
+    if (m_invalidOperation || !strictNumber(m_buffer, &value))
+        return failFormula(SubstituteVariables(formula));
     const float single = float(value);
     if (!std::isfinite(single))
-        return failFormula(substituted); // beyond the range of a Single
+        return failFormula(SubstituteVariables(formula)); // beyond the range of a Single
     return single;
 }
 
@@ -531,10 +653,5 @@ double modVariables::LenientNumber(const QString& text)
 
 QString modVariables::VariableText(float value)
 {
-    if (!std::isfinite(value)) {
-        // Letters stay in the text through every reduction, so a formula
-        // using such a value fails instead of computing with it.
-        return std::isnan(value) ? QStringLiteral("NAN") : value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    }
-    return generalText(double(value), 7);
+    return QString::fromStdString(variableBytes(value));
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 // The formula evaluator and its variable table. Formulas are reduced by
 // rewriting their text: variables are substituted, then each operator of
@@ -58,18 +59,30 @@ public:
     static QString VariableText(float value);
 
 private:
+    // The substituted formula in m_buffer, and whether it contains an "E";
+    // false when the fast path does not apply (non-ASCII text or names).
+    bool substituteAscii(const QString& formula, bool* hasE);
     // Rewrites e in place; returns it, or empty text when the step budget
     // for nested reductions was already spent on entry.
     std::string reduce(std::string& e);
     double failFormula(const QString& substituted);
 
     QString m_operatorList;
+    // Beside each entry of m_variables, at the same index: what substitution
+    // needs, prepared once when the entry is set.
+    struct Substitution {
+        std::string valueText;  // VariableText of the value (ASCII)
+        QString foldedName;     // case-folded name
+        std::string lowerName;  // lower-case name, when the name is ASCII
+    };
     QList<DesignVariable> m_variables;
-    // Beside each entry: its value's text and its case-folded name.
-    QList<QString> m_valueTexts;
-    QList<QString> m_foldedNames;
-    // No name is empty or holds a "$" (substitution can then take one pass).
+    std::vector<Substitution> m_substitutions;
+    // No name is empty or holds a "$": substitution can take one pass.
     bool m_plainNames = true;
+    // Every name is plain ASCII as well: formulas in ASCII are substituted
+    // straight into the reducer's buffer.
+    bool m_asciiNames = true;
+    std::string m_buffer;
     QString m_errorLog;
     bool m_errorFlag = false;
     int m_reductionSteps = 0;

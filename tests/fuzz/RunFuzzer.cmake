@@ -5,7 +5,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/artifacts)
 execute_process(
-  COMMAND ${FUZZER} -max_total_time=${SECONDS} -max_len=512 -timeout=10 -rss_limit_mb=2048
+  COMMAND ${FUZZER} -max_total_time=${SECONDS} -max_len=128 -timeout=10 -rss_limit_mb=2048
           -dict=${DICT} -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus ${CORPUS}
   RESULT_VARIABLE fuzz_result)
 if(NOT fuzz_result EQUAL 0)

@@ -1,0 +1,153 @@
+// The design engine on a large sample: DesignLevelAt and ComputeDesignTemplate
+// for every chainage in order, beside the same loop doing only the database
+// reads those answers depend on (what the engine would read without its
+// caches); then the evaluation rate of the seven-row sample profile.
+//   bench_design [--chainages N] [--points M]
+#include "app/core/ApplicationState.h"
+#include "app/core/ErrorSink.h"
+#include "app/core/Prompt.h"
+#include "db/Database.h"
+#include "db/NumberFormat.h"
+#include "db/SampleProject.h"
+#include "db/Statement.h"
+#include "design/modDesignLevel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int argValue(const QStringList& args, const QString& name, int fallback)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
+}
+
+class CountingErrorSink : public ErrorSink {
+public:
+    void ShowError(const QString& message) override
+    {
+        if (count++ == 0)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+    int count = 0;
+};
+
+class SilentPrompt : public Prompt {
+public:
+    Answer message(const QString& text, const QString&, Icon, Buttons) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return Answer::Ok;
+    }
+    QString input(const QString&, const QString&, const QString&) override { return QString(); }
+};
+
+// The reads of one chainage without caches: the design level (the exact
+// row, or the bracket's two rows) and the design-details row in force.
+double readsOfChainage(const Database& db, float c)
+{
+    const QString cText = NumberFormat::SingleText(c);
+    double sum = 0;
+    const QVariant exact = db.scalar(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=1 AND Chainage=") + cText);
+    if (exact.isNull()) {
+        const QVariant lower = db.scalar(QStringLiteral("SELECT max(Chainage) FROM DesignLevels WHERE SectionID=1 AND Chainage<") + cText);
+        const QVariant upper = db.scalar(QStringLiteral("SELECT min(Chainage) FROM DesignLevels WHERE SectionID=1 AND Chainage>") + cText);
+        for (const QVariant& bound : {lower, upper}) {
+            if (!bound.isNull())
+                sum += db.scalar(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=1 AND Chainage=")
+                                 + NumberFormat::SingleText(bound.toDouble())).toDouble();
+        }
+    } else {
+        sum += exact.toDouble();
+    }
+    const QVariant inForce = db.scalar(QStringLiteral("Select max(Chainage) FROM DesignDetails WHERE SectionID=1 AND Chainage<=") + cText);
+    Statement st = db.prepare(QStringLiteral("SELECT * FROM DesignDetails WHERE SectionID=1 AND Chainage=")
+                              + NumberFormat::SingleText(inForce.toDouble()));
+    if (st.step()) {
+        for (int i = 0; i < st.columnCount(); ++i)
+            sum += st.columnDouble(i);
+    }
+    return sum;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    SampleProject::Options options;
+    options.chainages = argValue(app.arguments(), QStringLiteral("--chainages"), 5000);
+    options.points = argValue(app.arguments(), QStringLiteral("--points"), 21);
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/bench.mdb");
+    Database db;
+    QString error;
+    if (!SampleProject::createEmpty(db, path, QStringLiteral("bench"), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    SampleProject::fillSample(db, options);
+    // The quantity chainages, as the chainage synchronisation makes them.
+    db.execute(QStringLiteral("INSERT INTO DesignQty (SectionID, Chainage) SELECT DISTINCT 1, Chainage FROM Initial WHERE SectionID=1"));
+    QList<float> chainages;
+    {
+        Statement st = db.prepare(QStringLiteral("SELECT Chainage FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"));
+        while (st.step())
+            chainages << float(st.columnDouble(0));
+    }
+
+    ApplicationState state;
+    state.lngSectionID = 1;
+    CountingErrorSink errors;
+    SilentPrompt prompt;
+    modDesignLevel design(db, state, errors);
+    if (design.LoadDesignProfile(prompt))
+        return 2;
+
+    QElapsedTimer timer;
+    timer.start();
+    double check = 0;
+    for (float c : chainages)
+        check += readsOfChainage(db, c);
+    const double readsMs = timer.nsecsElapsed() / 1e6;
+
+    design.InvalidateCaches();
+    timer.restart();
+    modDesignLevel::DesignTemplate t;
+    for (float c : chainages) {
+        bool interpolated = false;
+        const float cl = design.DesignLevelAt(c, interpolated, false);
+        float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
+        design.ComputeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, t);
+        check += lpOff + rpVal;
+    }
+    const double engineMs = timer.nsecsElapsed() / 1e6;
+
+    // The seven-row profile evaluated over and over at one chainage (its
+    // range cached), with a new centre-line level each time.
+    const int evaluations = argValue(app.arguments(), QStringLiteral("--evaluations"), 400000);
+    const float c = chainages.value(chainages.size() / 2);
+    timer.restart();
+    for (int i = 0; i < evaluations; ++i) {
+        float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
+        design.ComputeDesignTemplate(c, 100.0f + float(i % 1000) * 0.001f, lpOff, lpVal, rpOff, rpVal, t);
+        check += lpVal;
+    }
+    const double profileSeconds = timer.nsecsElapsed() / 1e9;
+
+    std::printf("chainages %lld\n", qlonglong(chainages.size()));
+    std::printf("reads alone %.1f ms (%.1f us per chainage)\n", readsMs, readsMs * 1000 / chainages.size());
+    std::printf("design engine %.1f ms (%.1f us per chainage, ratio %.2f)\n", engineMs,
+                engineMs * 1000 / chainages.size(), engineMs / readsMs);
+    std::printf("profile evaluations %.0f per second (%d in %.2f s, 14 formulas each)\n", evaluations / profileSeconds,
+                evaluations, profileSeconds);
+    std::printf("messages %d, check %.3f\n", errors.count, check);
+    return errors.count == 0 && !design.Variables().FormulaErrorFlag() ? 0 : 1;
+}
