@@ -140,7 +140,7 @@ float modDesignLevel::DesignLevelAt(float c, bool& interpolated, bool quiet)
 {
     interpolated = false;
     const qint32 section = m_state.lngSectionID;
-    const Bracket& b = m_bracket;
+    const DesignLevelBracket& b = m_bracket;
     if (!b.Reload && b.SectionID == section && b.LowerLevel > 0 && b.UpperLevel > 0 && b.LowerChainage <= c
         && c <= b.UpperChainage && b.LowerChainage != b.UpperChainage) {
         // No DesignLevels row lies strictly inside a bracket; its ends are
@@ -178,7 +178,7 @@ float modDesignLevel::DesignLevelAt(float c, bool& interpolated, bool quiet)
         }
         // The bracket is replaced only once both of its rows have been read,
         // so that a failed read never leaves a half-new bracket in the cache.
-        Bracket next;
+        DesignLevelBracket next;
         next.LowerChainage = float(lower.toDouble());
         switch (levelAt(next.LowerChainage, &next.LowerLevel)) {
         case LevelLookup::Found:
@@ -315,7 +315,7 @@ bool modDesignLevel::ComputeDesignTemplate(float c, float cl, float& lpOff, floa
                                            DesignTemplate& out)
 {
     try {
-        const DetailsRange& r = m_range;
+        const DesignDetailsRange& r = m_range;
         if (r.Reload || r.SectionID != m_state.lngSectionID || c >= r.Upper || c < r.Lower) {
             if (!reloadDetailsRange(c))
                 return false;

@@ -64,9 +64,8 @@ public:
     const QList<DesignProfileRow>& DesignProfile() const { return m_designProfile; }
 
 private:
-    // DesignLevelBracket: the last interpolation. Empty while either level is
-    // 0 or negative.
-    struct Bracket {
+    // The last interpolation. Empty while either level is 0 or negative.
+    struct DesignLevelBracket {
         float LowerChainage = 0;
         float UpperChainage = 0;
         float LowerLevel = 0;
@@ -74,9 +73,9 @@ private:
         bool Reload = true;
         qint32 SectionID = 0;   // the section it was read for
     };
-    // DesignDetailsRange: chainage of the DesignDetails row in force and of
-    // the next row (or the end of the section).
-    struct DetailsRange {
+    // Chainage of the DesignDetails row in force and of the next row (or
+    // the end of the section).
+    struct DesignDetailsRange {
         float Lower = -1;
         float Upper = -1;
         bool Reload = true;
@@ -100,6 +99,6 @@ private:
     int m_leftPoints = 0;               // template points the profile makes
     int m_rightPoints = 0;
     QList<QuantityDefinition> m_quantityDefinitions;
-    Bracket m_bracket;
-    DetailsRange m_range;
+    DesignLevelBracket m_bracket;
+    DesignDetailsRange m_range;
 };
