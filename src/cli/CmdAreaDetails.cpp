@@ -2,15 +2,11 @@
 
 #include "cli/CmdQuantitySession.h"
 #include "db/DbError.h"
+#include "quantity/AreaDetailsGrid.h"
 
 namespace {
 
 const char* const kUsage = "usage: orvelta-cli area-details FILE --section ID --chainage C [--executed]";
-
-// The area calculation window's columns: grid column <- table column.
-constexpr int kBaseColumns = 10;
-constexpr int kExecutedColumns = 19;
-constexpr int kTableColumn[kExecutedColumns] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 3, 11, 12, 13, 14, 15, 16, 17, 18};
 
 } // namespace
 
@@ -30,46 +26,16 @@ int CmdAreaDetails(const QStringList& args)
         return kExitProblems;
     }
 
-    const bool executed = session.state().bnUseExecutedLevel;
-    const int columns = executed ? kExecutedColumns : kBaseColumns;
-    QStringList header{QStringLiteral("Offset"),           QStringLiteral("OGL"),
-                       QStringLiteral("Design Level"),     QStringLiteral("Depth of Cut"),
-                       QStringLiteral("Depth of Fill"),    QStringLiteral("Avg Depth of Cut"),
-                       QStringLiteral("Avg Depth of Fill"), QStringLiteral("Horiz Distance"),
-                       QStringLiteral("Cut Area"),         QStringLiteral("Fill Area")};
-    while (header.size() < columns)
-        header << QString();
+    const AreaDetailsGrid grid(quantity.Geometry(), session.state().bnUseExecutedLevel);
+    QStringList header;
+    for (int col = 0; col < grid.columnCount(); ++col)
+        header << AreaDetailsGrid::title(col);
     printLine(header.join(u','));
-
-    const SectionGeometry& g = quantity.Geometry();
-    const AreaDetailTable& table = g.AreaDetails;
-    for (int r = 0; r <= table.AreaDetailRowCount(); ++r) {
+    for (int row = 0; row < grid.rowCount(); ++row) {
         QStringList cells;
-        for (int col = 0; col < columns; ++col) {
-            const int t = kTableColumn[col];
-            const double v = table.value(r, t);
-            // What the window shows: the offset whenever written, levels
-            // above 0, every other value when it is not 0.
-            bool shown = false;
-            if (t == 0)
-                shown = table.has(r, t);
-            else if (t <= 3)
-                shown = v > 0;
-            else
-                shown = v != 0;
-            cells << (shown ? cliNumber(v, 3) : QString());
-        }
+        for (int col = 0; col < grid.columnCount(); ++col)
+            cells << grid.text(row, col);
         printLine(cells.join(u','));
     }
-    QStringList summary;
-    for (int col = 0; col < columns; ++col)
-        summary << QString();
-    summary[8] = cliNumber(g.QuantityValues[1], 3);
-    summary[9] = cliNumber(g.QuantityValues[2], 3);
-    if (executed) {
-        for (int slot = 3; slot <= 6; ++slot)
-            summary[15 + slot - 3] = cliNumber(g.QuantityValues[size_t(slot)], 3);
-    }
-    printLine(summary.join(u','));
     return session.finish();
 }

@@ -4,6 +4,8 @@
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 int CmdQuantitySession::open(const QStringList& args, const QString& usage, Chainage chainage, bool executedOption)
@@ -27,6 +29,9 @@ int CmdQuantitySession::open(const QStringList& args, const QString& usage, Chai
         printError(usage);
         return kExitUsage;
     }
+    // Numbers on the command line, also those in the core's messages and
+    // displays, use "." as the decimal point whatever the user's region.
+    QLocale::setDefault(QLocale::c());
     m_hasChainage = options.has(QStringLiteral("chainage"));
     // A chainage typed on the command line is a Single, as typed into a cell.
     m_chainage = m_hasChainage ? float(NumberFormat::ToSingle(c)) : -1.0f;

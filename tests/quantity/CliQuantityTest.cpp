@@ -15,9 +15,15 @@ struct CliResult {
     QStringList err;
 };
 
-CliResult runCli(const QStringList& args)
+CliResult runCli(const QStringList& args, const QString& locale = QString())
 {
     QProcess process;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+        process.setProcessEnvironment(env);
+    }
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"), args);
     CliResult result;
     if (!process.waitForFinished(120000))
@@ -94,7 +100,8 @@ void CliQuantityTest::badLevelsStopTheRun()
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err, QStringList{"Chainage [0.040], Offset [0], Level [250]: Null, Negative, Zero Values or Values "
                                 "not in acceptable range in Initial Levels."});
-    const CliResult check = runCli({"check", project.path(), "--section", "1"});
+    // A region with a decimal comma does not change the output.
+    const CliResult check = runCli({"check", project.path(), "--section", "1"}, QStringLiteral("de_DE.UTF-8"));
     QCOMPARE(check.exitCode, 1);
     QCOMPARE(check.err, r.err);
 

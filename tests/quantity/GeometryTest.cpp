@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 
 #include "db/NumberFormat.h"
+#include "quantity/AreaDetailsGrid.h"
 #include "quantity/AssembleCrossSection.h"
 #include "quantity/ComputeAreaTable.h"
 #include "quantity/IntersectLines.h"
@@ -138,6 +139,7 @@ private slots:
     void oneSidedGroundUsesTheCentrePoint();
     void randomSectionsMatchShoelaceAreas();
     void tableOfMoreThanTwoHundredRows();
+    void areaDetailsGridShowsTheWindowColumns();
 };
 
 void GeometryTest::intersectLines_data()
@@ -510,6 +512,41 @@ void GeometryTest::tableOfMoreThanTwoHundredRows()
     QVERIFY(std::fabs(g->QuantityValues[1] - 2 * cut) < 1e-4);
     QVERIFY(std::fabs(g->QuantityValues[2] - 2 * fill) < 1e-4);
     QVERIFY(g->QuantityValues[3] > 0 && g->QuantityValues[4] > 0);
+}
+
+void GeometryTest::areaDetailsGridShowsTheWindowColumns()
+{
+    auto g = std::make_unique<SectionGeometry>();
+    const HalfSection left = half({{0, 101, 100, 100.5f}, {4, 101, 100, 100.5f}, {8, 101, 102, 0}});
+    const HalfSection right = half({{0, 101, 100, 100.5f}});
+    ComputeAreaTable(left, right, kCutFill, g->AreaDetails, g->QuantityValues);
+    const auto fixed = [](double v) { return NumberFormat::FixedText(v, 3); };
+
+    const AreaDetailsGrid plain(*g, false);
+    QCOMPARE(plain.columnCount(), 10);
+    QCOMPARE(plain.rowCount(), 5); // 8, 6, 4, 0 and the summary
+    QCOMPARE(AreaDetailsGrid::title(3), QStringLiteral("Depth of Cut"));
+    QCOMPARE(AreaDetailsGrid::title(12), QString());
+    // Row 4 m: offset, levels, depth of cut 1 (table column 4), its strip
+    // average, width 4 and cut area 4; nothing for the zero fill values.
+    QStringList row;
+    for (int c = 0; c < plain.columnCount(); ++c)
+        row << plain.text(2, c);
+    QCOMPARE(row, (QStringList{fixed(4), fixed(101), fixed(100), fixed(1), "", fixed(1), "", fixed(4), fixed(4), ""}));
+    QCOMPARE(plain.text(4, 8), fixed(5));
+    QCOMPARE(plain.text(4, 9), fixed(1));
+    QVERIFY(plain.emphasised(4, 8) && !plain.emphasised(3, 8));
+    QCOMPARE(plain.text(4, 15), QString());
+
+    const AreaDetailsGrid executed(*g, true);
+    QCOMPARE(executed.columnCount(), 19);
+    QCOMPARE(executed.text(2, 10), fixed(100.5));  // executed level
+    QCOMPARE(executed.text(2, 11), fixed(0.5));    // depth of cut to executed
+    QCOMPARE(executed.text(2, 15), fixed(2));      // executed cut area of the strip
+    QCOMPARE(executed.text(0, 10), QString());     // no executed level at 8 m
+    QCOMPARE(executed.text(4, 15), fixed(2));      // slot 3
+    QCOMPARE(executed.text(4, 17), fixed(2));      // slot 5
+    QVERIFY(executed.emphasised(4, 18));
 }
 
 ORVELTA_TEST(GeometryTest)

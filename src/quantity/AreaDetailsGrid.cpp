@@ -1,0 +1,83 @@
+#include "quantity/AreaDetailsGrid.h"
+
+#include "db/NumberFormat.h"
+#include "quantity/SectionGeometry.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBaseColumns = 10;
+constexpr int kExecutedColumns = 19;
+constexpr int kTableColumn[kExecutedColumns] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 3, 11, 12, 13, 14, 15, 16, 17, 18};
+
+QString number(double value)
+{
+    // A value that shows as zero shows without its sign.
+    if (std::nearbyint(value * 1000) == 0)
+        value = 0;
+    return NumberFormat::FixedText(value, 3);
+}
+
+} // namespace
+
+AreaDetailsGrid::AreaDetailsGrid(const SectionGeometry& geometry, bool executedLevels)
+    : m_geometry(geometry), m_executed(executedLevels)
+{
+}
+
+int AreaDetailsGrid::columnCount() const
+{
+    return m_executed ? kExecutedColumns : kBaseColumns;
+}
+
+int AreaDetailsGrid::rowCount() const
+{
+    return m_geometry.AreaDetails.AreaDetailRowCount() + 2;
+}
+
+bool AreaDetailsGrid::isSummaryRow(int row) const
+{
+    return row == rowCount() - 1;
+}
+
+QString AreaDetailsGrid::title(int column)
+{
+    static const char* const titles[kBaseColumns] = {"Offset",           "OGL",
+                                                     "Design Level",     "Depth of Cut",
+                                                     "Depth of Fill",    "Avg Depth of Cut",
+                                                     "Avg Depth of Fill", "Horiz Distance",
+                                                     "Cut Area",         "Fill Area"};
+    return column >= 0 && column < kBaseColumns ? QString::fromLatin1(titles[column]) : QString();
+}
+
+QString AreaDetailsGrid::text(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return QString();
+    if (isSummaryRow(row)) {
+        // Cut and fill area, and with executed levels the four executed
+        // quantities (slots 3 to 6).
+        if (column == 8 || column == 9)
+            return number(m_geometry.QuantityValues[size_t(column - 7)]);
+        if (m_executed && column >= 15 && column <= 18)
+            return number(m_geometry.QuantityValues[size_t(column - 12)]);
+        return QString();
+    }
+    const AreaDetailTable& table = m_geometry.AreaDetails;
+    const int t = kTableColumn[column];
+    const double v = table.value(row, t);
+    bool shown = false;
+    if (t == 0)
+        shown = table.has(row, t);
+    else if (t <= 3)
+        shown = v > 0;
+    else
+        shown = v != 0;
+    return shown ? number(v) : QString();
+}
+
+bool AreaDetailsGrid::emphasised(int row, int column) const
+{
+    return isSummaryRow(row) && (column == 8 || column == 9 || (m_executed && column >= 15 && column <= 18));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+struct SectionGeometry;
+
+// The area calculation of the last chainage computed as the area
+// calculation window shows it: 10 columns, or 19 with executed levels in
+// use, one row per table row, then the summary row. Grid column <- table
+// column: 0 <- 0, 1 <- 1, 2 <- 2, 3..9 <- 4..10; with executed levels also
+// 10 <- 3 and 11..18 <- 11..18. The window and orvelta-cli both show it
+// through this class.
+class AreaDetailsGrid {
+public:
+    AreaDetailsGrid(const SectionGeometry& geometry, bool executedLevels);
+
+    int columnCount() const;
+    // Table rows, then the summary row.
+    int rowCount() const;
+    bool isSummaryRow(int row) const;
+    // The column titles; the executed-level columns have none.
+    static QString title(int column);
+    // The cell with 3 decimals in the regional format, or "" where the
+    // window shows nothing: an unwritten offset, a level not above 0, any
+    // other value that is 0.
+    QString text(int row, int column) const;
+    // Summary cells that are marked as totals.
+    bool emphasised(int row, int column) const;
+
+private:
+    const SectionGeometry& m_geometry;
+    bool m_executed;
+};
