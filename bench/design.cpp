@@ -76,6 +76,53 @@ double readsOfChainage(const Database& db, float c)
     return sum;
 }
 
+// The same reads with statements prepared once and the chainage bound, the
+// fastest way SQLite offers to make them.
+class PreparedReads {
+public:
+    explicit PreparedReads(const Database& db)
+        : m_level(db.prepare(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=1 AND Chainage=?")))
+        , m_lower(db.prepare(QStringLiteral("SELECT max(Chainage) FROM DesignLevels WHERE SectionID=1 AND Chainage<?")))
+        , m_upper(db.prepare(QStringLiteral("SELECT min(Chainage) FROM DesignLevels WHERE SectionID=1 AND Chainage>?")))
+        , m_inForce(db.prepare(QStringLiteral("Select max(Chainage) FROM DesignDetails WHERE SectionID=1 AND Chainage<=?")))
+        , m_details(db.prepare(QStringLiteral("SELECT * FROM DesignDetails WHERE SectionID=1 AND Chainage=?")))
+    {
+    }
+
+    double read(float c)
+    {
+        const double value = NumberFormat::ToSingle(c);
+        double sum = 0;
+        if (const QVariant exact = one(m_level, value); !exact.isNull()) {
+            sum += exact.toDouble();
+        } else {
+            for (Statement* bound : {&m_lower, &m_upper}) {
+                const QVariant chainage = one(*bound, value);
+                if (!chainage.isNull())
+                    sum += one(m_level, NumberFormat::ToSingle(chainage.toDouble())).toDouble();
+            }
+        }
+        const QVariant inForce = one(m_inForce, value);
+        m_details.reset();
+        m_details.bind(1, NumberFormat::ToSingle(inForce.toDouble()));
+        if (m_details.step()) {
+            for (int i = 0; i < m_details.columnCount(); ++i)
+                sum += m_details.columnDouble(i);
+        }
+        return sum;
+    }
+
+private:
+    static QVariant one(Statement& st, double value)
+    {
+        st.reset();
+        st.bind(1, value);
+        return st.step() ? st.value(0) : QVariant();
+    }
+
+    Statement m_level, m_lower, m_upper, m_inForce, m_details;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -118,6 +165,15 @@ int main(int argc, char* argv[])
         check += readsOfChainage(db, c);
     const double readsMs = timer.nsecsElapsed() / 1e6;
 
+    double preparedMs = 0;
+    {
+        PreparedReads reads(db);
+        timer.restart();
+        for (float c : chainages)
+            check += reads.read(c);
+        preparedMs = timer.nsecsElapsed() / 1e6;
+    }
+
     design.InvalidateCaches();
     timer.restart();
     modDesignLevel::DesignTemplate t;
@@ -144,8 +200,10 @@ int main(int argc, char* argv[])
 
     std::printf("chainages %lld\n", qlonglong(chainages.size()));
     std::printf("reads alone %.1f ms (%.1f us per chainage)\n", readsMs, readsMs * 1000 / chainages.size());
-    std::printf("design engine %.1f ms (%.1f us per chainage, ratio %.2f)\n", engineMs,
-                engineMs * 1000 / chainages.size(), engineMs / readsMs);
+    std::printf("reads alone, statements prepared once %.1f ms (%.1f us per chainage)\n", preparedMs,
+                preparedMs * 1000 / chainages.size());
+    std::printf("design engine %.1f ms (%.1f us per chainage, ratio %.2f to the reads, %.2f to the prepared reads)\n",
+                engineMs, engineMs * 1000 / chainages.size(), engineMs / readsMs, engineMs / preparedMs);
     std::printf("profile evaluations %.0f per second (%d in %.2f s, 14 formulas each)\n", evaluations / profileSeconds,
                 evaluations, profileSeconds);
     std::printf("messages %d, check %.3f\n", errors.count, check);

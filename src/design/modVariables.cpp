@@ -17,6 +17,23 @@ const QString kOperatorList = QStringLiteral("(^%/*-+#");
 // 15 significant decimal digits, and a negative count has no meaning.
 constexpr int kMaxRoundingDigits = 15;
 
+// One bit per operator character, for knowing cheaply which occur in a text.
+constexpr unsigned operatorBit(char ch)
+{
+    switch (ch) {
+    case '(': return 1u << 0;
+    case '^': return 1u << 1;
+    case '%': return 1u << 2;
+    case '/': return 1u << 3;
+    case '*': return 1u << 4;
+    case '-': return 1u << 5;
+    case '+': return 1u << 6;
+    case '#': return 1u << 7;
+    default: return 0;
+    }
+}
+constexpr unsigned kSignBits = operatorBit('+') | operatorBit('-');
+
 bool isDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
@@ -352,13 +369,9 @@ std::string modVariables::reduce(std::string& e)
     // Results and sign folding only ever write digits, ".", "+", "-" and
     // "E", so an operator other than "+" and "-" that is absent now stays
     // absent: its searches can be skipped (its steps are still counted).
-    bool present[128] = {};
-    present[std::size_t('+')] = true;
-    present[std::size_t('-')] = true;
-    for (const char ch : e) {
-        if (static_cast<unsigned char>(ch) < 128)
-            present[std::size_t(ch)] = true;
-    }
+    unsigned present = kSignBits;
+    for (const char ch : e)
+        present |= operatorBit(ch);
     // True while the text is known to hold no two adjacent signs, that is
     // while folding would leave it as it is.
     bool folded = false;
@@ -369,7 +382,7 @@ std::string modVariables::reduce(std::string& e)
             ++m_reductionSteps;
             if (!folded)
                 folded = !foldSigns(e);
-            const std::size_t found = present[std::size_t(op)] ? e.rfind(op) : std::string::npos;
+            const std::size_t found = (present & operatorBit(op)) != 0 ? e.rfind(op) : std::string::npos;
             pos = found == std::string::npos ? 0 : found + 1;
             if (op == '(' && pos >= 1) {
                 const std::size_t close = e.find(')', found);
