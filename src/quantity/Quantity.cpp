@@ -212,42 +212,78 @@ void Quantity::SyncQuantityChainages()
     progress.close();
 }
 
-void Quantity::readGround(Statement& st, float c, std::array<GroundPoint, SectionGeometry::kGroundListSlots>& list,
-                          bool left, bool& sideFlag)
+void Quantity::readGround(float c, bool& leftFlag, bool& rightFlag)
 {
+    SectionGeometry& g = *m_geometry;
+    // One query for both sides, in increasing offset: the left side is the
+    // rows up to offset 0 read backwards (from the centre line out), the
+    // right side the rows from offset 0 on. The centre point belongs to both.
+    Statement& st = statement(m_ground, "SELECT Offset, [Level] from Initial WHERE SectionID=? AND Chainage=? AND "
+                                        "Offset IS NOT NULL ORDER BY Offset");
     st.reset();
     st.bind(1, qint64(m_state.lngSectionID)).bind(2, SingleValue(c));
-    int read = 0;
-    bool anyRow = false;
-    bool ended = false;
-    bool overflow = false;
+    constexpr int kSlots = SectionGeometry::kGroundSlots;
+    // The left rows nearest the centre line, one more than the list holds so
+    // that an overflow shows; a ring, as they arrive outermost first.
+    constexpr int kRing = kSlots + 1;
+    std::array<GroundPoint, kRing> ring{};
+    int leftRows = 0;
+    int rightRead = 0;
+    bool anyRight = false;
+    bool rightEnded = false;
+    bool rightOverflow = false;
     while (st.step()) {
-        anyRow = true;
-        if (ended)
-            continue;
+        const double offset = st.columnDouble(0);
+        // A point without a level (0 = no point) ends its list.
         const float level = st.isNull(1) ? 0.0f : float(st.columnDouble(1));
-        // A list ends at its first point without a level.
-        if (!(level > 0)) {
-            ended = true;
+        const GroundPoint point{std::fabs(float(offset)), level > 0 ? level : 0.0f};
+        if (offset <= 0)
+            ring[size_t(leftRows++ % kRing)] = point;
+        if (offset < 0)
             continue;
-        }
-        if (read == SectionGeometry::kGroundSlots) {
-            overflow = true;
-            ended = true;
+        anyRight = true;
+        if (rightEnded)
             continue;
+        if (!(point.Level > 0)) {
+            rightEnded = true;
+        } else if (rightRead == kSlots) {
+            rightOverflow = true;
+            rightEnded = true;
+        } else {
+            g.RightGround[size_t(rightRead++)] = point;
         }
-        list[read++] = GroundPoint{std::fabs(float(st.columnDouble(0))), level};
     }
     st.reset();
-    if (!anyRow)
-        report(c, left ? QStringLiteral("Left side data not found in Initial Levels")
-                       : QStringLiteral("Right side data not found in Initial Levels"));
-    if (overflow)
+
+    int leftRead = 0;
+    bool leftOverflow = false;
+    for (int k = 0; k < std::min(leftRows, kRing); ++k) {
+        const GroundPoint& point = ring[size_t((leftRows - 1 - k) % kRing)];
+        if (!(point.Level > 0))
+            break;
+        if (leftRead == kSlots) {
+            leftOverflow = true;
+            break;
+        }
+        g.LeftGround[size_t(leftRead++)] = point;
+    }
+
+    if (leftRows == 0)
+        report(c, QStringLiteral("Left side data not found in Initial Levels"));
+    if (!anyRight)
+        report(c, QStringLiteral("Right side data not found in Initial Levels"));
+    const auto reportOverflow = [&](const char* side) {
         report(c, QStringLiteral("More than %1 points on the %2 side in Initial Levels; only the %1 nearest the "
                                  "centre line are used")
-                      .arg(SectionGeometry::kGroundSlots)
-                      .arg(left ? QStringLiteral("left") : QStringLiteral("right")));
-    sideFlag = read > 1;
+                      .arg(kSlots)
+                      .arg(QLatin1String(side)));
+    };
+    if (leftOverflow)
+        reportOverflow("left");
+    if (rightOverflow)
+        reportOverflow("right");
+    leftFlag = leftRead > 1;
+    rightFlag = rightRead > 1;
 }
 
 bool Quantity::readExecuted(float c)
@@ -350,12 +386,7 @@ void Quantity::ComputeSectionAreas(float& c)
     }
 
     CrossSectionSides sides;
-    readGround(statement(m_leftGround, "SELECT Offset, [Level] from Initial WHERE SectionID=? AND Chainage=? AND "
-                                       "Offset<=0 ORDER BY Offset DESC"),
-               stored, g.LeftGround, true, sides.LeftSlope);
-    readGround(statement(m_rightGround, "SELECT Offset, [Level] from Initial WHERE SectionID=? AND Chainage=? AND "
-                                        "Offset>=0 ORDER BY Offset"),
-               stored, g.RightGround, false, sides.RightSlope);
+    readGround(stored, sides.LeftSlope, sides.RightSlope);
 
     if (lpOff == 0)
         sides.LeftSlope = false;

@@ -65,8 +65,7 @@ public:
     float TotalFillVolume() const { return m_totalFill; }
 
 private:
-    void readGround(Statement& st, float c, std::array<GroundPoint, SectionGeometry::kGroundListSlots>& list,
-                    bool left, bool& sideFlag);
+    void readGround(float c, bool& leftFlag, bool& rightFlag);
     bool readExecuted(float c);
     float sideSlopeRatio(float c, const char* name, bool needed);
     void report(float c, const QString& text);
@@ -85,8 +84,7 @@ private:
     float m_totalCut = 0;
     float m_totalFill = 0;
 
-    std::optional<Statement> m_leftGround;
-    std::optional<Statement> m_rightGround;
+    std::optional<Statement> m_ground;
     std::optional<Statement> m_executed;
     std::optional<Statement> m_updateAreas;
 };

@@ -146,6 +146,7 @@ private slots:
     void executedLevelsMissing_data();
     void executedLevelsMissing();
     void groundOnOneSideOnly();
+    void moreGroundPointsThanTheListHolds_data();
     void moreGroundPointsThanTheListHolds();
     void undefinedSideSlopeRatio();
     void averageEndAreaVolumes();
@@ -394,20 +395,33 @@ void QuantityTest::groundOnOneSideOnly()
     QCOMPARE(f.column("SELECT AreaCut FROM DesignQty ORDER BY Chainage"), (QList<double>{5, 5, 5}));
 }
 
+void QuantityTest::moreGroundPointsThanTheListHolds_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("right") << 1;
+    QTest::newRow("left") << -1;
+}
+
 void QuantityTest::moreGroundPointsThanTheListHolds()
 {
-    QList<QPointF> points{{-5, 101}, {-10, 101}};
+    QFETCH(int, side);
+    // 40 points on one side (offsets 0 to 39), two on the other.
+    QList<QPointF> points{{-5.0 * side, 101}, {-10.0 * side, 101}};
     for (int i = 0; i < 40; ++i)
-        points << QPointF(i, 101);
+        points << QPointF(i * side, 101);
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + ground(1, points));
     f.quantity.PrepareQuantities();
     float c = 1;
     f.quantity.ComputeSectionAreas(c);
-    QCOMPARE(f.errors.messages, QStringList{"Chainage 1: More than 36 points on the right side in Initial Levels; "
-                                            "only the 36 nearest the centre line are used"});
+    QCOMPARE(f.errors.messages, QStringList{QStringLiteral("Chainage 1: More than 36 points on the %1 side in Initial "
+                                                           "Levels; only the 36 nearest the centre line are used")
+                                                .arg(side > 0 ? "right" : "left")});
     const SectionGeometry& g = f.quantity.Geometry();
-    QCOMPARE(g.RightGround[35].Offset, 35.0f);
-    QCOMPARE(g.RightGround[36].Level, 0.0f);
+    const auto& full = side > 0 ? g.RightGround : g.LeftGround;
+    const auto& other = side > 0 ? g.LeftGround : g.RightGround;
+    QCOMPARE(full[35].Offset, 35.0f);
+    QCOMPARE(full[36].Level, 0.0f);
+    QCOMPARE(other[2].Offset, 10.0f);
     QCOMPARE(g.QuantityValues[1], 10.0f);
 }
 
