@@ -212,7 +212,7 @@ void Quantity::SyncQuantityChainages()
     progress.close();
 }
 
-void Quantity::readGround(float c, bool& leftFlag, bool& rightFlag)
+void Quantity::readGround(float stored, float c, bool& leftFlag, bool& rightFlag)
 {
     SectionGeometry& g = *m_geometry;
     // One query for both sides, in increasing offset: the left side is the
@@ -221,7 +221,7 @@ void Quantity::readGround(float c, bool& leftFlag, bool& rightFlag)
     Statement& st = statement(m_ground, "SELECT Offset, [Level] from Initial WHERE SectionID=? AND Chainage=? AND "
                                         "Offset IS NOT NULL ORDER BY Offset");
     st.reset();
-    st.bind(1, qint64(m_state.lngSectionID)).bind(2, SingleValue(c));
+    st.bind(1, qint64(m_state.lngSectionID)).bind(2, SingleValue(stored));
     constexpr int kSlots = SectionGeometry::kGroundSlots;
     // The left rows nearest the centre line, one more than the list holds so
     // that an overflow shows; a ring, as they arrive outermost first.
@@ -286,13 +286,13 @@ void Quantity::readGround(float c, bool& leftFlag, bool& rightFlag)
     rightFlag = rightRead > 1;
 }
 
-bool Quantity::readExecuted(float c)
+bool Quantity::readExecuted(float stored, float c)
 {
     SectionGeometry& g = *m_geometry;
     Statement& st = statement(m_executed, "SELECT Offset, [Level], Bank from Executed WHERE SectionID=? AND "
                                           "Chainage=? ORDER BY Offset");
     st.reset();
-    st.bind(1, qint64(m_state.lngSectionID)).bind(2, SingleValue(c));
+    st.bind(1, qint64(m_state.lngSectionID)).bind(2, SingleValue(stored));
     constexpr int kSlots = SectionGeometry::kExecutedSlots;
     // The points left of and at the centre line arrive outermost first; the
     // last kSlots of them (the nearest the centre) are kept in a ring.
@@ -386,7 +386,7 @@ void Quantity::ComputeSectionAreas(float& c)
     }
 
     CrossSectionSides sides;
-    readGround(stored, sides.LeftSlope, sides.RightSlope);
+    readGround(stored, c, sides.LeftSlope, sides.RightSlope);
 
     if (lpOff == 0)
         sides.LeftSlope = false;
@@ -395,7 +395,7 @@ void Quantity::ComputeSectionAreas(float& c)
     if (lpOff == 0 && rpOff == 0)
         return;
 
-    if (m_state.bnUseExecutedLevel && !readExecuted(stored)) {
+    if (m_state.bnUseExecutedLevel && !readExecuted(stored, c)) {
         g.QuantityValues.fill(0.0f);
         return;
     }

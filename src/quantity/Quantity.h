@@ -65,8 +65,9 @@ public:
     float TotalFillVolume() const { return m_totalFill; }
 
 private:
-    void readGround(float c, bool& leftFlag, bool& rightFlag);
-    bool readExecuted(float c);
+    // The rows of the chainage as stored; messages name it rounded (c).
+    void readGround(float stored, float c, bool& leftFlag, bool& rightFlag);
+    bool readExecuted(float stored, float c);
     float sideSlopeRatio(float c, const char* name, bool needed);
     void report(float c, const QString& text);
     Statement& statement(std::optional<Statement>& slot, const char* sql);

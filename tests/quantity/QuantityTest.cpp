@@ -321,6 +321,11 @@ void QuantityTest::chainageWithMoreDecimals()
     QVERIFY(f.errors.messages.isEmpty());
     QCOMPARE(f.quantity.Geometry().QuantityValues[1], 10.0f);
     QCOMPARE(f.column("SELECT AreaCut FROM DesignQty"), QList<double>{10});
+    // Messages name the chainage rounded.
+    f.state.bnUseExecutedLevel = true;
+    c = 12.34567f;
+    f.quantity.ComputeSectionAreas(c);
+    QCOMPARE(f.errors.messages, QStringList{"Chainage not found in executed levels : 12.346"});
 }
 
 void QuantityTest::executedLevels()
