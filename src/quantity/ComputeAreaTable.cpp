@@ -32,7 +32,7 @@ enum Column {
     kFillWithin = 18,
 };
 
-constexpr int kMaxSlot = 42;
+constexpr int kMaxSlot = SectionGeometry::kQuantitySlots;
 constexpr int kMaxDefinitions = 16;
 
 // A quantity definition with its texts decided once per cross-section.
@@ -123,7 +123,7 @@ void writeCrossing(AreaDetailTable& table, const HalfSectionRow& a, const HalfSe
     }
 }
 
-void addToSlot(std::array<float, 43>& values, int slot, double amount)
+void addToSlot(SectionGeometry::QuantitySlots& values, int slot, double amount)
 {
     values[slot] = float(values[slot] + amount);
 }
@@ -131,7 +131,7 @@ void addToSlot(std::array<float, 43>& values, int slot, double amount)
 } // namespace
 
 void ComputeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
-                      AreaDetailTable& table, std::array<float, 43>& quantityValues)
+                      AreaDetailTable& table, SectionGeometry::QuantitySlots& quantityValues)
 {
     table.clear();
 

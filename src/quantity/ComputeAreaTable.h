@@ -3,10 +3,10 @@
 #include "design/QuantityDefinition.h"
 #include "quantity/AreaDetailTable.h"
 #include "quantity/HalfSection.h"
+#include "quantity/SectionGeometry.h"
 
 #include <QList>
 
-#include <array>
 
 // The area calculation of one cross-section from its two half-sections.
 //
@@ -28,4 +28,4 @@
 // quantityValues are Singles (each sum rounded to Single); slot 0 is unused.
 // Definitions with a ColNo outside 1 to 42 feed no slot.
 void ComputeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
-                      AreaDetailTable& table, std::array<float, 43>& quantityValues);
+                      AreaDetailTable& table, SectionGeometry::QuantitySlots& quantityValues);

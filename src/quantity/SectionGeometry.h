@@ -24,6 +24,9 @@ struct SectionGeometry {
     // One more design slot: the side-slope end point after a full template.
     static constexpr int kDesignListSlots = kDesignSlots + 1;
     static constexpr int kQuantitySlots = 42;
+    // Quantity columns numbered 1 to 42 like the quantity definitions (slot 0
+    // is unused): 1 cut area, 2 fill area, 3 to 6 the executed-level areas.
+    using QuantitySlots = std::array<float, kQuantitySlots + 1>;
 
     std::array<GroundPoint, kGroundListSlots> LeftGround{};
     std::array<GroundPoint, kGroundListSlots> RightGround{};
@@ -35,9 +38,7 @@ struct SectionGeometry {
     // Number of template points (the slope end point is not counted).
     int LeftDesignCount = 0;
     int RightDesignCount = 0;
-    // Quantity columns numbered 1 to 42 like the quantity definitions (slot 0
-    // is unused): 1 cut area, 2 fill area, 3 to 6 the executed-level areas.
-    std::array<float, kQuantitySlots + 1> QuantityValues{};
+    QuantitySlots QuantityValues{};
     AreaDetailTable AreaDetails;
 
     // Every list and value back to empty.

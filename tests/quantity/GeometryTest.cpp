@@ -282,7 +282,7 @@ void GeometryTest::areaTableWorkedExample()
     const HalfSection left = half({{0, 101, 100, 0}, {4, 101, 100, 0}, {8, 101, 102, 0}});
     const HalfSection right = half({{0, 101, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
-    std::array<float, 43> values{};
+    SectionGeometry::QuantitySlots values{};
     ComputeAreaTable(left, right, kCutFill, *table, values);
 
     QCOMPARE(column(*table, 0), QStringLiteral("8|6|4|0"));
@@ -325,7 +325,7 @@ void GeometryTest::definitionEdgesAndSides()
     QFETCH(float, slot3);
     const HalfSection side = half({{0, 101, 100, 0}, {4, 101, 100, 0}, {8, 101, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
-    std::array<float, 43> values{};
+    SectionGeometry::QuantitySlots values{};
     ComputeAreaTable(side, side, definitions, *table, values);
     QCOMPARE(values[1], slot1);
     QCOMPARE(values[3], slot3);
@@ -340,7 +340,7 @@ void GeometryTest::severalCrossings()
     const HalfSection left = half({{0, 101, 100, 0}, {2, 99, 100, 0}, {4, 101, 100, 0}, {6, 99, 100, 0}});
     const HalfSection right = half({{0, 101, 100, 0}, {2, 100, 100, 0}, {4, 99, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
-    std::array<float, 43> values{};
+    SectionGeometry::QuantitySlots values{};
     ComputeAreaTable(left, right, kCutFill, *table, values);
     QCOMPARE(column(*table, 0), QStringLiteral("6|5|4|3|2|1|0|2|4"));
     // Left: triangles of 1/2 × 1 × 1 on each side of every crossing: cut
@@ -358,7 +358,7 @@ void GeometryTest::executedLevelsWithNarrowSurvey()
     const HalfSection left = half({{0, 101, 100, 100.5f}, {4, 101, 100, 100.5f}, {8, 101, 102, 0}});
     const HalfSection right = half({{0, 101, 100, 100.5f}});
     auto table = std::make_unique<AreaDetailTable>();
-    std::array<float, 43> values{};
+    SectionGeometry::QuantitySlots values{};
     ComputeAreaTable(left, right, kCutFill, *table, values);
     QCOMPARE(column(*table, 0), QStringLiteral("8|6|4|0"));
     QCOMPARE(column(*table, 3), QStringLiteral("||100.5|100.5"));
@@ -384,7 +384,7 @@ void GeometryTest::executedNotInUseLeavesColumnsEmpty()
 {
     const HalfSection side = half({{0, 101, 100, 0}, {4, 99, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
-    std::array<float, 43> values{};
+    SectionGeometry::QuantitySlots values{};
     ComputeAreaTable(side, side, kCutFill, *table, values);
     for (int col : {3, 11, 12, 13, 14, 15, 16, 17, 18})
         QVERIFY2(column(*table, col).remove(u'|').isEmpty(), qPrintable(QString::number(col)));
@@ -401,7 +401,7 @@ void GeometryTest::oneSidedGroundUsesTheCentrePoint()
     const HalfSection left = half({{0, 101, 100, 0}, {4, 101, 100, 0}});
     const HalfSection right = half({{0, 0, 100, 0}, {4, 0, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
-    std::array<float, 43> values{};
+    SectionGeometry::QuantitySlots values{};
     ComputeAreaTable(left, right, kCutFill, *table, values);
     QCOMPARE(values[1], 4.0f);
     QCOMPARE(values[2], 0.0f);
