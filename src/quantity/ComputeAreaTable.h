@@ -7,7 +7,6 @@
 
 #include <QList>
 
-
 // The area calculation of one cross-section from its two half-sections.
 //
 // Rows: the left half from its outermost row in to row 1, then the right
