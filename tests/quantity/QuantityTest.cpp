@@ -155,6 +155,7 @@ private slots:
     void runOnIncompleteSections_data();
     void runOnIncompleteSections();
     void runStoresAreasOfEveryChainage();
+    void noAreasAgainstAMissingDesignLevel();
     void killedRunLosesNothing();
 };
 
@@ -528,6 +529,11 @@ void QuantityTest::runOnIncompleteSections_data()
                + "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1.5, 100, 1);" + levelGround(1)
                + levelGround(2)
         << QStringList{"Chainage : 1>Insufficient levels in design. Lower Design level not found"} << 2;
+    QTest::newRow("no design levels at all")
+        << design + kDetails + "DELETE FROM DesignLevels;" + levelGround(1) + levelGround(2)
+        << QStringList{"Chainage : 1>Insufficient levels in design. Lower Design level not found",
+                       "Chainage : 2>Insufficient levels in design. Lower Design level not found"}
+        << 2;
 }
 
 void QuantityTest::runOnIncompleteSections()
@@ -568,6 +574,30 @@ void QuantityTest::runStoresAreasOfEveryChainage()
     QCOMPARE(float(NumberFormat::ToSingle(f.quantity.Geometry().QuantityValues[2])), row.fill);
     QCOMPARE(f.column("SELECT AreaCut FROM DesignQty WHERE Chainage=" + NumberFormat::SingleText(row.chainage)),
              QList<double>{NumberFormat::ToSingle(row.cut)});
+}
+
+void QuantityTest::noAreasAgainstAMissingDesignLevel()
+{
+    // The sample without its design level at chainage 0: the chainages
+    // before 0.5 have no design level (reported, and 0 comes back). The
+    // template built on a level of 0 has its centre point at level 0, "no
+    // point", so nothing is measured against it: those chainages store
+    // areas of 0 rather than areas against a design 100 m below the ground.
+    Fixture f("DELETE FROM DesignLevels WHERE Chainage=0", true);
+    RecordingSheet sheet;
+    QVERIFY(f.quantity.RunQuantities(&sheet, -1));
+    QCOMPARE(f.errors.messages.size(), 25);
+    QCOMPARE(f.errors.messages.first(),
+             QStringLiteral("Chainage : 0>Insufficient levels in design. Lower Design level not found"));
+    for (const RecordingSheet::Row& row : sheet.rows) {
+        if (row.chainage < 0.5f) {
+            QCOMPARE(row.cut, 0.0f);
+            QCOMPARE(row.fill, 0.0f);
+        } else {
+            QVERIFY(row.cut + row.fill > 0 && row.cut < 100);
+        }
+    }
+    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty WHERE AreaCut=0 AND AreaFill=0").first(), 25.0);
 }
 
 void QuantityTest::killedRunLosesNothing()
