@@ -130,6 +130,7 @@ private slots:
     void sideSlopeEnd_data();
     void sideSlopeEnd();
     void mergeSharesRowsAndInterpolates();
+    void mergeEndsWithoutAnEmptyRow();
     void areaTableWorkedExample();
     void definitionEdgesAndSides_data();
     void definitionEdgesAndSides();
@@ -275,6 +276,21 @@ void GeometryTest::mergeSharesRowsAndInterpolates()
                                 .arg(r.DesignLevel)
                                 .arg(r.ExecutedLevel)));
     }
+}
+
+void GeometryTest::mergeEndsWithoutAnEmptyRow()
+{
+    // A second design point on the centre line can never be chosen: the
+    // merge ends when only it is left, and that last round adds no row.
+    const GroundPoint ground[] = {{0, 101}, {5, 101}, {0, 0}};
+    const DesignPoint design[] = {{0, 100}, {0, 101}, {4, 101}, {0, 0}};
+    const GroundPoint executed[] = {{0, 0}};
+    HalfSection h;
+    MergeHalfSection(ground, 3, design, 4, executed, 1, h);
+    QCOMPARE(h.Count, 2);
+    QCOMPARE(h.Rows[1].Offset, 5.0f);
+    QCOMPARE(h.Rows[2].Offset, 0.0f);
+    QCOMPARE(h.Rows[2].GroundLevel, 0.0f);
 }
 
 void GeometryTest::areaTableWorkedExample()
