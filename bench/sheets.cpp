@@ -1,0 +1,162 @@
+// The Initial sheet of a large section: opening it, scrolling it, pasting a
+// block of 10,000 rows x 3 columns from the clipboard and storing 10,000
+// changed rows, beside the plain read of the same rows.
+//   bench_sheets [--chainages N] [--points M]     (default 20000 x 41)
+#include "app/core/ApplicationState.h"
+#include "app/core/ErrorSink.h"
+#include "app/core/Prompt.h"
+#include "db/Database.h"
+#include "db/SampleProject.h"
+#include "sheets/GridControl.h"
+#include "sheets/GridView.h"
+#include "sheets/frmDataGrid.h"
+#include "sheets/modGridStyles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+int argValue(const QStringList& args, const QString& name, int fallback)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
+}
+
+class PrintingErrors : public ErrorSink {
+public:
+    void ShowError(const QString& message) override { std::fprintf(stderr, "error: %s\n", qPrintable(message)); }
+};
+
+// Every box answered with its first choice; messages printed.
+class NoPrompt : public Prompt {
+public:
+    Answer message(const QString& text, const QString&, Icon, Buttons buttons) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+    QString input(const QString&, const QString&, const QString& defaultAnswer) override { return defaultAnswer; }
+};
+
+double ms(QElapsedTimer& t)
+{
+    const double v = t.nsecsElapsed() / 1e6;
+    t.restart();
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SampleProject::Options options;
+    options.chainages = argValue(app.arguments(), QStringLiteral("--chainages"), 20000);
+    options.points = argValue(app.arguments(), QStringLiteral("--points"), 41);
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/bench.mdb");
+    QString error;
+    QElapsedTimer t;
+    t.start();
+    {
+        Database db;
+        if (!SampleProject::createEmpty(db, path, QStringLiteral("bench"), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 2;
+        }
+        SampleProject::fillSample(db, options);
+    }
+    std::printf("sample project %d x %d: %.0f ms\n", options.chainages, options.points, ms(t));
+
+    ApplicationState state;
+    if (!state.cnProject.open(path, QStringLiteral("bench"), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    state.lngPackageID = 1;
+    state.lngSectionID = 1;
+    state.AutoSave = false;
+
+    t.restart();
+    qint64 rows = 0;
+    {
+        Statement st = state.cnProject.prepare(QStringLiteral(
+            "SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=1 ORDER BY Chainage, Offset, ID"));
+        while (st.step()) {
+            for (int i = 0; i < 4; ++i)
+                st.value(i);
+            ++rows;
+        }
+    }
+    const double plain = ms(t);
+
+    NoPrompt prompt;
+    PrintingErrors errors;
+    QMdiArea area;
+    area.resize(1000, 800);
+    area.show();
+    QCoreApplication::processEvents();
+
+    t.restart();
+    frmDataGrid* sheet = modGridStyles::NewSheet(&area, state, prompt, errors);
+    if (!modGridStyles::ShowLevelSheet(sheet, QStringLiteral("Initial")))
+        return 1;
+    sheet->subWindow()->resize(600, 700);
+    sheet->SCGrid1->View()->viewport()->repaint();
+    const double open = ms(t);
+    std::printf("rows %lld\nplain read %.1f ms\nInitial sheet open and painted %.1f ms (ratio %.2f)\n", rows, plain, open,
+                open / plain);
+
+    // Scrolling: a wheel notch (two rows) and a page, each repainted at once.
+    GridControl* grid = sheet->SCGrid1;
+    double worst = 0;
+    double total = 0;
+    const int steps = 200;
+    for (int i = 0; i < steps; ++i) {
+        t.restart();
+        if (i % 2 == 0)
+            sheet->MouseWheel(0, -120, 0, 0);
+        else
+            grid->SetTopRow(grid->TopRow() + 4000);
+        grid->View()->viewport()->repaint();
+        const double step = ms(t);
+        worst = std::max(worst, step);
+        total += step;
+    }
+    std::printf("scroll step with repaint: mean %.2f ms, worst %.2f ms\n", total / steps, worst);
+
+    // Paste 10,000 rows x 3 columns at the top.
+    QString block;
+    for (int r = 0; r < 10000; ++r)
+        block += QStringLiteral("%1\t%2\t%3\r\n").arg(r * 0.001, 0, 'f', 3).arg(r % 41 - 20).arg(100.0 + r % 7, 0, 'f', 3);
+    QGuiApplication::clipboard()->setText(block);
+    grid->GotoCell(0, 0);
+    t.restart();
+    sheet->HandleMenuEvent(3);
+    const double paste = ms(t);
+    const int pending = int(grid->PendingRows().size());
+    t.restart();
+    const bool saved = sheet->SaveAllRows();
+    const double save = ms(t);
+    std::printf("paste 10000 x 3 from the clipboard %.1f ms\nSaveAllRows of %d changed rows (one transaction) %.1f ms\n",
+                paste, pending, save);
+    // Undo of the paste restores and stores again, through the same paths.
+    state.AutoSave = true;
+    t.restart();
+    sheet->HandleMenuEvent(5);
+    std::printf("undo of the paste with AutoSave %.1f ms\n", ms(t));
+    const bool ok = saved && pending == 10000 && grid->Rows() == rows;
+    prompt.message(QString(), QString(), Prompt::Icon::None, Prompt::Buttons::Ok);
+    sheet->subWindow()->close();
+    return ok ? 0 : 1;
+}
