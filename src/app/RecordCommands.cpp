@@ -12,6 +12,8 @@
 
 #include <QDate>
 
+#include <exception>
+
 namespace {
 
 // The count typed into the first prompt, rounded to a 16-bit integer with
@@ -99,5 +101,27 @@ void RecordCommands::Delete(DataSheet* sheet, ApplicationState& state, Prompt&)
         }
     } catch (const DbError&) {
         // Ends silently.
+    }
+}
+
+void RecordCommands::InitialSet(DataSheet* activeSheet, ApplicationState& state, Prompt& prompt,
+                                const std::function<void()>& orderInitialLevels)
+{
+    if (state.lngSectionID <= 0)
+        return;
+    if (prompt.message(QStringLiteral("Initial levels will be checked and offset and chainage will be filled "
+                                      "correctly. Do you want to continue?"),
+                       QStringLiteral("Set Initial Levels"), Prompt::Icon::Question, Prompt::Buttons::YesNo)
+        != Prompt::Answer::Yes)
+        return;
+    try {
+        if (auto* grid = dynamic_cast<frmDataGrid*>(activeSheet); grid && !grid->SaveBeforeAdd())
+            return;
+        if (orderInitialLevels)
+            orderInitialLevels();
+        if (activeSheet)
+            activeSheet->RefreshData();
+    } catch (const std::exception&) {
+        // Failures of the section toolbar are ignored.
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class ApplicationState;
 class DataSheet;
 class Prompt;
@@ -15,4 +17,11 @@ class RecordCommands {
 public:
     static void Add(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
     static void Delete(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
+    // The section toolbar's InitialSet: asks, orders the current section's
+    // initial levels (orderInitialLevels runs OrderInitialLevels) and
+    // refreshes the active sheet. Edits pending in the active sheet are
+    // stored first, so that the ordering works on them and the refresh
+    // keeps them. Failures are ignored.
+    static void InitialSet(DataSheet* activeSheet, ApplicationState& state, Prompt& prompt,
+                           const std::function<void()>& orderInitialLevels);
 };

@@ -43,6 +43,8 @@ private slots:
     void deletePackageCascades();
     void deleteSectionLeavesTheRest();
     void nothingWithoutADataSheet();
+    void initialSetAsksOrdersAndRefreshes_data();
+    void initialSetAsksOrdersAndRefreshes();
 };
 
 void RecordCommandsTest::leadingNumber_data()
@@ -239,6 +241,56 @@ void RecordCommandsTest::nothingWithoutADataSheet()
     RecordCommands::Delete(nullptr, h.state, h.prompt);
     QVERIFY(h.prompt.asked.isEmpty());
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 2);
+}
+
+void RecordCommandsTest::initialSetAsksOrdersAndRefreshes_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("ordered");
+    QTest::newRow("Yes") << 1 << int(Prompt::Answer::Yes) << true;
+    QTest::newRow("No") << 1 << int(Prompt::Answer::No) << false;
+    QTest::newRow("no section") << 0 << int(Prompt::Answer::Yes) << false;
+}
+
+void RecordCommandsTest::initialSetAsksOrdersAndRefreshes()
+{
+    QFETCH(int, section);
+    QFETCH(int, answer);
+    QFETCH(bool, ordered);
+    SheetHarness h(false, QString::fromLatin1(kTwoPackages));
+    h.state.AutoSave = false;
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    h.state.lngSectionID = section;
+    // A typed value waits in the sheet; the ordering moves the point.
+    SheetInput::clickCell(w->SCGrid1, 0, 2);
+    SheetInput::type(w->SCGrid1, QStringLiteral("95"));
+    SheetInput::key(w->SCGrid1, Qt::Key_Return);
+    QVERIFY(w->dirty());
+    QString levelSeen;
+    auto order = [&] {
+        levelSeen = h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1")).toString();
+        h.state.cnProject.execute(QStringLiteral("UPDATE Initial SET Offset=-1 WHERE SectionID=1"));
+    };
+    h.prompt.answers << Prompt::Answer(answer);
+    RecordCommands::InitialSet(w, h.state, h.prompt, order);
+    QCOMPARE(h.prompt.asked.size(), section > 0 ? 1 : 0);
+    if (section > 0) {
+        QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Initial levels will be checked and offset and chainage will be "
+                                                         "filled correctly. Do you want to continue?"));
+        QCOMPARE(h.prompt.titles.value(0), QStringLiteral("Set Initial Levels"));
+        QCOMPARE(h.prompt.icons.value(0), Prompt::Icon::Question);
+    }
+    QCOMPARE(!levelSeen.isEmpty(), ordered);
+    if (ordered) {
+        QCOMPARE(levelSeen, QStringLiteral("95"));
+        QCOMPARE(w->SCGrid1->Text(0, 1), QStringLiteral("-1"));
+        QCOMPARE(w->SCGrid1->Text(0, 2), QStringLiteral("95"));
+        QVERIFY(!w->dirty());
+    } else {
+        QCOMPARE(w->SCGrid1->Text(0, 1), QStringLiteral("0"));
+    }
 }
 
 ORVELTA_TEST(RecordCommandsTest)
