@@ -134,7 +134,7 @@ void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
     w->subWindow()->close();
     SheetHarness::settle();
     QVERIFY(!dlgSearchWindow::Instance());
-    QVERIFY(h.prompt.asked.size() == 2);
+    QCOMPARE(h.prompt.asked.size(), 2);
 
     // Everything is in the project when the sheet opens again.
     frmDataGrid* again = h.open(QStringLiteral("Initial"));

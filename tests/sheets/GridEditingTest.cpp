@@ -81,6 +81,9 @@ private slots:
     void wheelStepsTwoRows();
     void rowHeaderDoubleClick();
     void singleRowWriteRefusedIsReported();
+    void movementKeys_data();
+    void movementKeys();
+    void shiftArrowsAndDragExtendTheBlock();
 };
 
 void GridEditingTest::copyOfATwoByThreeBlock()
@@ -492,6 +495,87 @@ void GridEditingTest::singleRowWriteRefusedIsReported()
     g->SetText(1, 2, QStringLiteral("8"));
     QVERIFY(w->SaveAllRows());
     QVERIFY(!w->dirty());
+}
+
+void GridEditingTest::movementKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<int>("toCol");
+    QTest::addColumn<int>("topRow");
+    QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier) << 20 << 2 << 10;
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << 39 << 2 << -1;
+    QTest::newRow("Home") << int(Qt::Key_Home) << int(Qt::NoModifier) << 20 << 0 << 10;
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0 << 0 << 0;
+    QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << 21 << 1 << 10;
+    QTest::newRow("Left") << int(Qt::Key_Left) << int(Qt::NoModifier) << 20 << 0 << 10;
+}
+
+void GridEditingTest::movementKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, toRow);
+    QFETCH(int, toCol);
+    QFETCH(int, topRow);
+    SheetHarness h(false, levelRows(40));
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    g->SetTopRow(10);
+    g->GotoCell(20, 1);
+    QCOMPARE(g->TopRow(), 10);
+    SheetInput::key(g, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(g->Row(), toRow);
+    QCOMPARE(g->Col(), toCol);
+    if (topRow >= 0)
+        QCOMPARE(g->TopRow(), topRow);
+    else
+        QCOMPARE(g->BottomRow(), 39);
+}
+
+void GridEditingTest::shiftArrowsAndDragExtendTheBlock()
+{
+    SheetHarness h(false, levelRows(40));
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    clickCell(g, 2, 0);
+    key(g, Qt::Key_Down, Qt::ShiftModifier);
+    key(g, Qt::Key_Down, Qt::ShiftModifier);
+    key(g, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(w->blockHighlighted());
+    QCOMPARE(w->block(), QRect(QPoint(0, 2), QPoint(1, 4)));
+    QCOMPARE(g->Row(), 4);
+    QCOMPARE(g->Col(), 1);
+    // A plain key ends the block.
+    key(g, Qt::Key_Up);
+    QVERIFY(!w->blockHighlighted());
+    QVERIFY(!g->Highlight().isValid());
+    // Paging keeps the current cell on its screen row.
+    const int visible = g->BottomRow() - g->TopRow();
+    key(g, Qt::Key_PageDown);
+    QCOMPARE(g->TopRow(), visible);
+    QCOMPARE(g->Row(), 3 + visible);
+    key(g, Qt::Key_PageUp);
+    QCOMPARE(g->TopRow(), 0);
+    QCOMPARE(g->Row(), 3);
+    // Dragging over cells selects them.
+    QWidget* viewport = g->View()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, g->CellPosition(1, 2));
+    QTest::mouseMove(viewport, g->CellPosition(2, 1));
+    QTest::mouseMove(viewport, g->CellPosition(5, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, g->CellPosition(5, 0));
+    QVERIFY(w->blockHighlighted());
+    QCOMPARE(w->block(), QRect(QPoint(0, 1), QPoint(2, 5)));
+    QCOMPARE(g->Highlight(), QRect(QPoint(0, 1), QPoint(2, 5)));
+    w->HandleMenuEvent(1);
+    QCOMPARE(QGuiApplication::clipboard()->text().count(QStringLiteral("\r\n")), 4);
+    // A click after the drag starts again from one cell.
+    clickCell(g, 7, 1);
+    QVERIFY(!w->blockHighlighted());
+    QCOMPARE(w->block(), QRect(QPoint(1, 7), QPoint(1, 7)));
 }
 
 ORVELTA_TEST(GridEditingTest)
