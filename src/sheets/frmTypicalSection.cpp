@@ -27,6 +27,7 @@ frmTypicalSection::frmTypicalSection(ApplicationState& state, const QString& pro
     lblErrorText = new QLabel(this);
     lblErrorText->setObjectName(QStringLiteral("lblErrorText"));
     lblErrorText->setWordWrap(true);
+    lblErrorText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblErrorText->hide();
     fsbHorizontal = new QScrollBar(Qt::Horizontal, this);
     fsbHorizontal->setObjectName(QStringLiteral("fsbHorizontal"));

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -20,15 +19,9 @@ using namespace SheetInput;
 
 namespace {
 
-// Pictures of the windows, written when ORVELTA_SHEETS_SCREENSHOTS names a folder.
 void snapshot(QWidget* w, const QString& name)
 {
-    const QString folder = qEnvironmentVariable("ORVELTA_SHEETS_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    SheetHarness::snapshot(w, name);
 }
 
 } // namespace

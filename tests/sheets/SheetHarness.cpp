@@ -3,6 +3,7 @@
 #include "sheets/frmDataGrid.h"
 #include "sheets/modGridStyles.h"
 
+#include <QDir>
 #include <QTest>
 
 SheetHarness::SheetHarness(bool sample, const QString& fixtureSql)
@@ -57,4 +58,14 @@ void SheetHarness::settle()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void SheetHarness::snapshot(QWidget* w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("ORVELTA_SHEETS_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }

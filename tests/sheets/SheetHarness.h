@@ -22,6 +22,8 @@ public:
     QVariant scalar(const QString& sql) { return state.cnProject.scalar(sql); }
     // Runs pending events, deferred deletions of closed windows included.
     static void settle();
+    // A picture of a window, written when ORVELTA_SHEETS_SCREENSHOTS names a folder.
+    static void snapshot(QWidget* w, const QString& name);
 
     TestProject project;
     ApplicationState state;

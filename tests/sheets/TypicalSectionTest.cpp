@@ -80,6 +80,7 @@ void TypicalSectionTest::loadProblemsShownInTheWindow()
     QVERIFY2(w.lblErrorText->text().contains(message), qPrintable(w.lblErrorText->text()));
     QVERIFY(w.Image1->pixmap().isNull());
     QVERIFY(h.prompt.asked.isEmpty());
+    SheetHarness::snapshot(&w, QStringLiteral("sheets-typical-error-") + QString::fromLatin1(QTest::currentDataTag()).left(7));
 }
 
 void TypicalSectionTest::smallPictureDoesNotScroll()
@@ -144,6 +145,7 @@ void TypicalSectionTest::designProfileValuesOpensSheetAndPicture()
     QCOMPARE(sheet->SCGrid1->Text(0, 1), QStringLiteral("6"));
     QCOMPARE(sheet->SCGrid1->ColWidth(3), 70);
     QVERIFY(qobject_cast<frmTypicalSection*>(windows.at(1)->widget()));
+    SheetHarness::snapshot(&h.area, QStringLiteral("sheets-design-profile-values"));
     // Tiled one above the other, each the full width.
     QCOMPARE(windows.at(0)->width(), h.area.viewport()->width());
     QCOMPARE(windows.at(1)->y(), windows.at(0)->height());
