@@ -31,6 +31,7 @@ private slots:
     void currentSelectedRecordAndSeek();
     void deleteThreeSelectedRows();
     void failingQueryIsReportedAndNotShown();
+    void twoSheetsOfOneTableAreIndependent();
 };
 
 void DataGridTest::queryTakesTheCurrentSection()
@@ -222,6 +223,23 @@ void DataGridTest::failingQueryIsReportedAndNotShown()
     QVERIFY2(h.errors.messages.value(0).contains(QStringLiteral("Outlets")), qPrintable(h.errors.messages.value(0)));
     SheetHarness::settle();
     QVERIFY(h.area.subWindowList().isEmpty());
+}
+
+void DataGridTest::twoSheetsOfOneTableAreIndependent()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    frmDataGrid* first = h.open(QStringLiteral("Initial"));
+    frmDataGrid* second = h.open(QStringLiteral("Initial"));
+    QVERIFY(first && second);
+    QVERIFY(&first->recordset() != &second->recordset());
+    h.area.setActiveSubWindow(first->subWindow());
+    SheetInput::clickCell(first->SCGrid1, 0, 2);
+    SheetInput::type(first->SCGrid1, QStringLiteral("55"));
+    SheetInput::key(first->SCGrid1, Qt::Key_Return);
+    QCOMPARE(first->SCGrid1->Text(0, 2), QStringLiteral("55"));
+    QCOMPARE(second->SCGrid1->Text(0, 2), QStringLiteral("100"));
+    second->RefreshData();
+    QCOMPARE(second->SCGrid1->Text(0, 2), QStringLiteral("55"));
 }
 
 ORVELTA_TEST(DataGridTest)

@@ -8,6 +8,7 @@
 #include "sheets/frmDataGrid.h"
 
 #include <QAbstractItemModelTester>
+#include <QFont>
 #include <QScrollBar>
 #include <QTest>
 
@@ -30,6 +31,7 @@ private slots:
     void updateRowRefusal_data();
     void updateRowRefusal();
     void frozenColumnStaysInView();
+    void unboundGridForComputedSheets();
 };
 
 void GridControlTest::modelPassesTesterThroughEdits()
@@ -136,6 +138,28 @@ void GridControlTest::frozenColumnStaysInView()
     w->FreezeCol();
     QVERIFY(!g->Freeze());
     QVERIFY(!frozen->isVisible());
+}
+
+void GridControlTest::unboundGridForComputedSheets()
+{
+    GridControl g;
+    QAbstractItemModelTester tester(g.Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    g.SetCols(5);
+    QCOMPARE(g.Cols(), 5);
+    QCOMPARE(g.Rows(), 0);
+    g.AddRows(3);
+    QCOMPARE(g.Rows(), 4);
+    g.AddRows(1);
+    QCOMPARE(g.Rows(), 4);
+    g.SetText(-1, 0, QStringLiteral("Chainage"));
+    g.SetText(3, 4, QStringLiteral("12.50 Sqm."));
+    g.SetCellEmphasis(3, 4, true);
+    QCOMPARE(g.Text(-1, 0), QStringLiteral("Chainage"));
+    QCOMPARE(g.Text(3, 4), QStringLiteral("12.50 Sqm."));
+    QVERIFY(g.Model()->index(3, 4).data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(g.Text(9, 9), QString());
+    g.DeleteCols(3, 2);
+    QCOMPARE(g.Cols(), 3);
 }
 
 ORVELTA_TEST(GridControlTest)
