@@ -46,6 +46,7 @@ private slots:
     void filters();
     void rejectedFilterIsShownAndChangesNothing();
     void closesWhenTheSheetCloses();
+    void staysOpenWhileTheUserWorksInIt();
 };
 
 void FilterWindowTest::fieldsAndButtons()
@@ -167,6 +168,30 @@ void FilterWindowTest::closesWhenTheSheetCloses()
     w->subWindow()->close();
     SheetHarness::settle();
     QVERIFY(!dlgSearchWindow::Instance());
+}
+
+void FilterWindowTest::staysOpenWhileTheUserWorksInIt()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    h.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.area));
+    auto* f = new dlgSearchWindow(&h.area);
+    f->show();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    SheetHarness::settle();
+    QCOMPARE(dlgSearchWindow::Instance(), f);
+    term(f, QStringLiteral("District"), QStringLiteral("="), QStringLiteral("South"));
+    QTest::mouseClick(f->cmdExecute, Qt::LeftButton);
+    QCOMPARE(w->SCGrid1->Rows(), 3);
+    // Back in the main window the sheet is still the active one.
+    h.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.area));
+    SheetHarness::settle();
+    QCOMPARE(dlgSearchWindow::Instance(), f);
+    f->close();
 }
 
 ORVELTA_TEST(FilterWindowTest)
