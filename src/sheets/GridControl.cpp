@@ -447,6 +447,7 @@ void GridControl::ClearSelection()
     m_selRows.clear();
     m_selCols.clear();
     m_model->setSelectedRows({});
+    m_model->setSelectedCols({});
 }
 
 int GridControl::SelRowCount() const { return int(m_selRows.size()); }
@@ -461,6 +462,7 @@ int GridControl::SelItem(int i) const
 void GridControl::SelectRows(const QList<int>& rows)
 {
     m_selCols.clear();
+    m_model->setSelectedCols({});
     m_selRows.clear();
     for (int r : rows) {
         if (r >= 0 && r < Rows())
@@ -482,6 +484,7 @@ void GridControl::SelectCols(const QList<int>& cols)
     }
     std::sort(m_selCols.begin(), m_selCols.end());
     m_selCols.erase(std::unique(m_selCols.begin(), m_selCols.end()), m_selCols.end());
+    m_model->setSelectedCols(m_selCols);
 }
 
 void GridControl::rowHeaderPressed(int row)

@@ -93,6 +93,7 @@ void GridModel::setRecordset(Recordset* rs)
     m_cellBack.clear();
     m_highlight = QRect();
     m_selectedRows.clear();
+    m_selectedCols.clear();
     endResetModel();
 }
 
@@ -238,6 +239,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     case Qt::DisplayRole:
         return orientation == Qt::Horizontal ? QVariant(title(section)) : QVariant();
     case Qt::BackgroundRole:
+        if (orientation == Qt::Horizontal && m_selectedCols.contains(section))
+            return QBrush(kSelectedRowBack);
         return QBrush(headerColour(orientation, section));
     case Qt::ForegroundRole:
         return QBrush(Qt::white);
@@ -393,6 +396,17 @@ void GridModel::setSelectedRows(const QList<int>& rows)
     changed << m_selectedRows;
     for (int r : changed)
         emitRow(r);
+}
+
+void GridModel::setSelectedCols(const QList<int>& cols)
+{
+    QList<int> changed = m_selectedCols;
+    m_selectedCols = cols;
+    changed << cols;
+    for (int c : changed) {
+        if (c >= 0 && c < columnCount())
+            emit headerDataChanged(Qt::Horizontal, c, c);
+    }
 }
 
 void GridModel::setEmphasis(int row, int col, bool on)

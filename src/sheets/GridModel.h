@@ -72,6 +72,9 @@ public:
     QRect highlight() const { return m_highlight; }
     // Rows chosen by clicking row headers, painted as selected.
     void setSelectedRows(const QList<int>& rows);
+    // Columns chosen by clicking column headers: their header cells are
+    // painted as selected.
+    void setSelectedCols(const QList<int>& cols);
 
     void setEmphasis(int row, int col, bool on);
 
@@ -118,6 +121,7 @@ private:
     QHash<int, QColor> m_headerCellColour;
     QRect m_highlight;
     QList<int> m_selectedRows; // sorted
+    QList<int> m_selectedCols;
     QHash<qint64, bool> m_emphasis;
     // Unbound grids (quantity sheets): texts by cell.
     int m_unboundRows = 0;
