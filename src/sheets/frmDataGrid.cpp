@@ -92,6 +92,9 @@ frmDataGrid::frmDataGrid(ApplicationState& state, Prompt& prompt, ErrorSink& err
 frmDataGrid::~frmDataGrid()
 {
     MouseWheelModule::UnhookMouseWheel(this);
+    // The grid (a child, deleted after this window's members) must not
+    // outlive its binding to the record set.
+    SCGrid1->SetDataSource(nullptr);
 }
 
 void frmDataGrid::setStrCurrentDataSheet(const QString& name)
