@@ -4,6 +4,7 @@
 #include "app/Twips.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -53,7 +54,9 @@ void frmProgress::close()
 
 void frmProgress::processEvents()
 {
-    QApplication::processEvents();
+    // Repaints only: a long run may hold an open transaction, and an edit
+    // typed meanwhile must not land inside it (a failed run would roll it back).
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QString frmProgress::caption() const
