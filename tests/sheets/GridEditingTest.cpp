@@ -470,6 +470,16 @@ void GridEditingTest::rowHeaderDoubleClick()
     QCOMPARE(spy.size(), 1);
     QVERIFY(w->SCGrid1->IsEditing());
     QCOMPARE(w->SCGrid1->EditorText(), QStringLiteral("b"));
+    SheetInput::key(w->SCGrid1, Qt::Key_Escape);
+    // The main window closes the sheet from inside the double-click, as
+    // choosing a package does.
+    QPointer<QMdiSubWindow> sub = w->subWindow();
+    connect(w, &frmDataGrid::rowHeaderDoubleClicked, sub, [sub] { sub->close(); });
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    SheetHarness::settle();
+    QVERIFY(sub.isNull());
+    QCOMPARE(spy.size(), 2);
 }
 
 void GridEditingTest::singleRowWriteRefusedIsReported()
