@@ -44,6 +44,23 @@ bool isSign(char ch)
     return ch == '+' || ch == '-';
 }
 
+// Significant digits of a plain decimal text ("-0.0025" has 2; the zeros
+// of "1500" count, as the general format prints them).
+int significantDigits(const char* begin, const char* end)
+{
+    int count = 0;
+    bool leading = true;
+    for (const char* p = begin; p != end; ++p) {
+        if (*p < '0' || *p > '9')
+            continue;
+        if (leading && *p == '0')
+            continue;
+        leading = false;
+        ++count;
+    }
+    return count;
+}
+
 // printf's %.<digits>G: general format, trailing zeros dropped, exponent form
 // below 1E-04 and from 10^digits up, at least two exponent digits.
 void appendGeneral(std::string& out, double value, int digits)
@@ -53,12 +70,24 @@ void appendGeneral(std::string& out, double value, int digits)
         return;
     }
     char buffer[64];
+    // The shortest text that reads back as the value, when it is plain and
+    // has at most 15 digits, is what %.15G prints: any decimal of up to 15
+    // digits survives the trip through a double and back.
+    const double magnitude = std::fabs(value);
+    if (digits == 15 && magnitude >= 1e-4 && magnitude < 1e15) {
+        const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        if (shortest.ec == std::errc() && significantDigits(buffer, shortest.ptr) <= 15) {
+            out.append(buffer, shortest.ptr);
+            return;
+        }
+    }
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
     for (char* p = buffer; p != result.ptr; ++p)
         out += *p == 'e' ? 'E' : *p;
 }
 
-// A variable value's text (see modVariables::VariableText).
+// A variable value's text (see modVariables::VariableText): %.7G of the
+// Single.
 std::string variableBytes(float value)
 {
     // Letters stay in the text through every reduction, so a formula using
@@ -66,6 +95,23 @@ std::string variableBytes(float value)
     if (!std::isfinite(value))
         return std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF";
     std::string out;
+    if (value == 0) {
+        out += '0';
+        return out;
+    }
+    // The shortest text that reads back as the Single, when it is plain and
+    // has at most 6 digits, is what %.7G prints, for every Single from
+    // 1E-03 up to 1E+06 (checked over all of them). Just below 1E-03 a
+    // Single's step is wider than the 7-digit grid and the two differ.
+    const float magnitude = std::fabs(value);
+    if (magnitude >= 1e-3f && magnitude < 1e6f) {
+        char buffer[64];
+        const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        if (shortest.ec == std::errc() && significantDigits(buffer, shortest.ptr) <= 6) {
+            out.append(buffer, shortest.ptr);
+            return out;
+        }
+    }
     appendGeneral(out, double(value), 7);
     return out;
 }
@@ -271,6 +317,11 @@ bool foldSigns(std::string& text)
     return true;
 }
 
+char16_t lowerAscii(char16_t ch)
+{
+    return ch >= u'A' && ch <= u'Z' ? char16_t(ch + 32) : ch;
+}
+
 bool sameNameAt(const QString& text, qsizetype at, const QString& foldedName)
 {
     const qsizetype n = foldedName.size();
@@ -360,10 +411,10 @@ bool operate(char op, double left, double right, std::string& result)
 // The reducer works on the UTF-8 bytes of the formula: every character it
 // acts on is ASCII, and the bytes of any other character can never be taken
 // for a digit, a sign or an operator.
-std::string modVariables::reduce(std::string& e)
+bool modVariables::reduce(std::string& e)
 {
     if (m_reductionSteps > kNestedStepLimit)
-        return std::string(); // e stays as it was
+        return false;
     ++m_reductionSteps;
     std::string result;
     // Results and sign folding only ever write digits, ".", "+", "-" and
@@ -388,16 +439,17 @@ std::string modVariables::reduce(std::string& e)
                 const std::size_t close = e.find(')', found);
                 if (close == std::string::npos) {
                     m_invalidOperation = true; // a "(" without a later ")"
-                    return e;
+                    return true;
                 }
                 if (close == found + 1) {
                     m_invalidOperation = true; // "()" has no value
-                    return e;
+                    return true;
                 }
                 std::string inner = e.substr(found + 1, close - found - 1);
-                inner = reduce(inner);
+                if (!reduce(inner))
+                    inner.clear();
                 if (m_invalidOperation)
-                    return e;
+                    return true;
                 e.replace(found, close - found + 1, inner);
                 folded = false;
                 continue;
@@ -423,13 +475,22 @@ std::string modVariables::reduce(std::string& e)
                 || !lenientValue(std::string_view(e).substr(found + 1, end - found - 1), &right)
                 || !operate(op, left, right, result)) {
                 m_invalidOperation = true;
-                return e;
+                return true;
             }
             e.replace(start, end - start, result);
             folded = false;
         }
     }
-    return e;
+    return true;
+}
+
+const std::string& modVariables::Substitution::text(float value) const
+{
+    if (!textValid) {
+        valueText = variableBytes(value);
+        textValid = true;
+    }
+    return valueText;
 }
 
 modVariables::modVariables()
@@ -445,6 +506,21 @@ void modVariables::ResetVariables()
     m_plainNames = true;
     m_asciiNames = true;
     m_errorLog.clear();
+    indexFirstLetters();
+}
+
+void modVariables::indexFirstLetters()
+{
+    m_firstByLetter.fill(-1);
+    if (!m_plainNames || !m_asciiNames)
+        return;
+    // Built from the end so that each chain runs in table order.
+    for (std::size_t k = m_substitutions.size(); k-- > 0;) {
+        Substitution& entry = m_substitutions[k];
+        const auto first = static_cast<unsigned char>(entry.lowerName[0]);
+        entry.nextSameLetter = m_firstByLetter[first];
+        m_firstByLetter[first] = int(k);
+    }
 }
 
 bool modVariables::SetVariable(const QString& name, double value)
@@ -452,8 +528,11 @@ bool modVariables::SetVariable(const QString& name, double value)
     const float single = float(value);
     for (qsizetype i = 0; i < m_variables.size(); ++i) {
         if (m_variables[i].Name.size() == name.size() && m_variables[i].Name == name) {
-            m_variables[i].Value = single;
-            m_substitutions[std::size_t(i)].valueText = variableBytes(single);
+            // Equal Singles (0 and -0 too) have the same text.
+            if (!(m_variables[i].Value == single)) {
+                m_variables[i].Value = single;
+                m_substitutions[std::size_t(i)].textValid = false;
+            }
             return true;
         }
     }
@@ -464,7 +543,7 @@ bool modVariables::SetVariable(const QString& name, double value)
     qsizetype at = 0;
     while (at < m_variables.size() && m_variables[at].Name.size() >= name.size())
         ++at;
-    Substitution entry{variableBytes(single), name.toCaseFolded(), std::string()};
+    Substitution entry{name.toCaseFolded(), std::string(), -1, std::string(), false};
     bool ascii = true;
     for (const QChar ch : name) {
         if (ch.unicode() >= 128) {
@@ -480,6 +559,7 @@ bool modVariables::SetVariable(const QString& name, double value)
         m_plainNames = false;
     if (!ascii)
         m_asciiNames = false;
+    indexFirstLetters();
     return true;
 }
 
@@ -502,7 +582,7 @@ QString modVariables::SubstituteVariables(const QString& formula) const
         QString text = formula;
         for (qsizetype i = 0; i < m_variables.size(); ++i) {
             text.replace(QLatin1Char('$') + m_variables[i].Name,
-                         QString::fromStdString(m_substitutions[std::size_t(i)].valueText), Qt::CaseInsensitive);
+                         QString::fromStdString(m_substitutions[std::size_t(i)].text(m_variables[i].Value)), Qt::CaseInsensitive);
         }
         return text;
     }
@@ -524,9 +604,11 @@ QString modVariables::SubstituteVariables(const QString& formula) const
             continue;
         }
         bool replaced = false;
-        for (const Substitution& entry : m_substitutions) {
+        for (std::size_t k = 0; k < m_substitutions.size(); ++k) {
+            const Substitution& entry = m_substitutions[k];
             if (sameNameAt(formula, i + 1, entry.foldedName)) {
-                out.append(QLatin1String(entry.valueText.data(), qsizetype(entry.valueText.size())));
+                const std::string& value = entry.text(m_variables[qsizetype(k)].Value);
+                out.append(QLatin1String(value.data(), qsizetype(value.size())));
                 i += 1 + entry.foldedName.size();
                 replaced = true;
                 break;
@@ -558,28 +640,27 @@ bool modVariables::substituteAscii(const QString& formula, bool* hasE)
             ++i;
             continue;
         }
-        const Substitution* match = nullptr;
-        for (const Substitution& entry : m_substitutions) {
-            const std::size_t n = entry.lowerName.size();
+        // The first entry in table order whose name follows the "$": the
+        // entries starting with the letter after it, in table order.
+        const char16_t first = i + 1 < size ? lowerAscii(text[i + 1].unicode()) : 0;
+        int match = first < 128 ? m_firstByLetter[first] : -1;
+        for (; match >= 0; match = m_substitutions[std::size_t(match)].nextSameLetter) {
+            const std::string& name = m_substitutions[std::size_t(match)].lowerName;
+            const std::size_t n = name.size();
             if (i + 1 + n > size)
                 continue;
-            std::size_t k = 0;
-            for (; k < n; ++k) {
-                char16_t c = text[i + 1 + k].unicode();
-                if (c >= u'A' && c <= u'Z')
-                    c = char16_t(c + 32);
-                if (c != char16_t(static_cast<unsigned char>(entry.lowerName[k])))
-                    break;
-            }
-            if (k == n) {
-                match = &entry;
+            std::size_t j = 1;
+            while (j < n && lowerAscii(text[i + 1 + j].unicode()) == char16_t(static_cast<unsigned char>(name[j])))
+                ++j;
+            if (j == n)
                 break;
-            }
         }
-        if (match) {
-            m_buffer += match->valueText;
-            e = e || match->valueText.find('E') != std::string::npos;
-            i += 1 + match->lowerName.size();
+        if (match >= 0) {
+            const Substitution& entry = m_substitutions[std::size_t(match)];
+            const std::string& value = entry.text(m_variables[match].Value);
+            m_buffer += value;
+            e = e || value.find('E') != std::string::npos;
+            i += 1 + entry.lowerName.size();
         } else {
             m_buffer += '$';
             ++i;
@@ -617,9 +698,9 @@ QString modVariables::ReduceExpression(QString& expression)
     m_reductionSteps = 0;
     m_invalidOperation = false;
     std::string text = expression.toStdString();
-    const std::string result = reduce(text);
+    reduce(text); // a fresh budget: the first call always reduces
     expression = QString::fromStdString(text);
-    return QString::fromStdString(result);
+    return expression;
 }
 
 double modVariables::failFormula(const QString& substituted)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -62,18 +63,25 @@ private:
     // The substituted formula in m_buffer, and whether it contains an "E";
     // false when the fast path does not apply (non-ASCII text or names).
     bool substituteAscii(const QString& formula, bool* hasE);
-    // Rewrites e in place; returns it, or empty text when the step budget
-    // for nested reductions was already spent on entry.
-    std::string reduce(std::string& e);
+    // Rewrites e in place. false (e unchanged) when the step budget for
+    // nested reductions was already spent on entry: the reduction then
+    // yields empty text.
+    bool reduce(std::string& e);
     double failFormula(const QString& substituted);
+    void indexFirstLetters();
 
     QString m_operatorList;
     // Beside each entry of m_variables, at the same index: what substitution
     // needs, prepared once when the entry is set.
     struct Substitution {
-        std::string valueText;  // VariableText of the value (ASCII)
         QString foldedName;     // case-folded name
         std::string lowerName;  // lower-case name, when the name is ASCII
+        int nextSameLetter = -1; // next entry whose lowerName starts alike
+        // VariableText of the value (ASCII), written when first needed: a
+        // point variable is often set again before any formula uses it.
+        mutable std::string valueText;
+        mutable bool textValid = false;
+        const std::string& text(float value) const;
     };
     QList<DesignVariable> m_variables;
     std::vector<Substitution> m_substitutions;
@@ -82,6 +90,9 @@ private:
     // Every name is plain ASCII as well: formulas in ASCII are substituted
     // straight into the reducer's buffer.
     bool m_asciiNames = true;
+    // Per ASCII letter, the first entry whose lower-case name starts with it
+    // (-1: none); valid while every name is plain ASCII.
+    std::array<int, 128> m_firstByLetter{};
     std::string m_buffer;
     QString m_errorLog;
     bool m_errorFlag = false;

@@ -37,6 +37,8 @@ private slots:
     void failuresAreLoggedWithTheSubstitutedText();
     void stepBudgetIsPerFormula();
     void reduceRewritesItsArgument();
+    void numberFormats_data();
+    void numberFormats();
     void lenientNumber_data();
     void lenientNumber();
 };
@@ -247,12 +249,43 @@ void modVariablesTest::reduceRewritesItsArgument()
     QCOMPARE(v.ReduceExpression(expression), QStringLiteral("14"));
     QCOMPARE(expression, QStringLiteral("14"));
     // Intermediate results keep 15 significant digits.
-    expression = QStringLiteral("2/3");
+}
+
+void modVariablesTest::numberFormats_data()
+{
+    // A Single value as it is written into a formula (7 significant
+    // digits), and an intermediate result written back into the text (15).
+    QTest::addColumn<float>("single");
+    QTest::addColumn<QString>("singleText");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("reduced");
+    QTest::newRow("0.1") << 0.1f << "0.1" << "0.1+0.2" << "0.3";
+    QTest::newRow("level") << 101.8f << "101.8" << "99.6+2.2" << "101.8";
+    QTest::newRow("thirds") << 1.0f / 3.0f << "0.3333333" << "2/3" << "0.666666666666667";
+    QTest::newRow("just below 1E-03") << 0.0009765869f << "0.0009765869" << "1/1024" << "0.0009765625";
+    QTest::newRow("1E-04 plain") << 0.0001f << "0.0001" << "1/10000" << "0.0001";
+    // An exponent written into the text is rewritten in turn: its sign is
+    // taken for an operator with an empty left operand (0-05, 0+15).
+    QTest::newRow("below 1E-04") << 0.00001f << "1E-05" << "1/100000" << "1E-5";
+    QTest::newRow("7 digits") << 1234567.0f << "1234567" << "123456789012345*1" << "123456789012345";
+    QTest::newRow("8 digits") << 12345678.0f << "1.234568E+07" << "1000000*1000000000" << "1E15";
+    QTest::newRow("negative") << -2.5f << "-2.5" << "1-3.5" << "-2.5";
+    QTest::newRow("negative zero") << -0.0f << "0" << "0*-1" << "0";
+    QTest::newRow("remainder whole") << 6.0f << "6" << "-7.5%5" << "-3";
+}
+
+void modVariablesTest::numberFormats()
+{
+    QFETCH(float, single);
+    QFETCH(QString, singleText);
+    QFETCH(QString, expression);
+    QFETCH(QString, reduced);
+    QCOMPARE(modVariables::VariableText(single), singleText);
+    modVariables v;
+    QVERIFY(v.SetVariable("X", single));
+    QCOMPARE(v.SubstituteVariables("$X"), singleText);
     v.ReduceExpression(expression);
-    QCOMPARE(expression, QStringLiteral("0.666666666666667"));
-    expression = QStringLiteral("9%4");
-    v.ReduceExpression(expression);
-    QCOMPARE(expression, QStringLiteral("1"));
+    QCOMPARE(expression, reduced);
 }
 
 void modVariablesTest::lenientNumber_data()
