@@ -4,6 +4,7 @@
 #include "app/core/ProjectEngines.h"
 #include "app/core/Prompt.h"
 #include "app/core/Settings.h"
+#include "app/MainCommands.h"
 #include "app/frmMain.h"
 
 Startup::Startup(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener::Chooser chooser,
@@ -45,6 +46,7 @@ bool Startup::Main()
         return false;
     m_main = std::make_unique<frmMain>(m_state, m_prompt, m_errors, m_opener, m_programFolder);
     m_main->SetEngines(m_opener.TakeEngines());
+    MainCommands::Wire(*m_main, m_state);
     m_main->ApplyGeometryTwips(Settings::LoadSettings(m_state));
     m_main->show();
     return true;

@@ -314,24 +314,7 @@ void frmMain::SetEntryHandler(const QString& entryName, std::function<void()> ha
 {
     if (!m_entries.contains(entryName))
         return;
-    if (entryName == QLatin1String("InitialSet")) {
-        auto ordering = std::move(handler);
-        m_handlers.insert(entryName, [this, ordering] {
-            if (m_state.lngSectionID <= 0)
-                return;
-            const Prompt::Answer answer = m_prompt.message(
-                QStringLiteral("Initial levels will be checked and offset and chainage will be filled correctly. "
-                               "Do you want to continue?"),
-                QStringLiteral("Set Initial Levels"), Prompt::Icon::Question, Prompt::Buttons::YesNo);
-            if (answer != Prompt::Answer::Yes)
-                return;
-            ordering();
-            if (DataSheet* sheet = ActiveDataSheet())
-                sheet->RefreshData();
-        });
-    } else {
-        m_handlers.insert(entryName, std::move(handler));
-    }
+    m_handlers.insert(entryName, std::move(handler));
     UpdateMenus();
 }
 

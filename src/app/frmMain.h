@@ -54,10 +54,8 @@ public:
     QCheckBox* chkUseExecutedLevel() const { return m_chkUseExecutedLevel; }
 
     // Makes the entry work: the handler runs when the entry or its toolbar
-    // button is chosen. For "InitialSet" the handler is the ordering of the
-    // initial levels, run after the user confirmed. For the checkable
-    // "mnuViewDetail" the handler shows the filter window when the entry is
-    // checked and closes it when not.
+    // button is chosen. For the checkable "mnuViewDetail" the handler shows
+    // the filter window when the entry is checked and closes it when not.
     void SetEntryHandler(const QString& entryName, std::function<void()> handler);
     bool HasHandler(const QString& entryName) const { return m_handlers.contains(entryName); }
     // ShowAreaDetails of the quantity summary, for its row double-clicks.
@@ -120,7 +118,6 @@ private:
     void PageSetup();
     void About();
     void Exit();
-    void InitialSet();
     void TileChildren(Qt::Orientation orientation);
     void ArrangeIcons();
     QMdiSubWindow* ActiveChild() const;

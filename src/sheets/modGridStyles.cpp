@@ -106,6 +106,12 @@ bool ShowDesignProfileValues(QMdiArea* area, ApplicationState& state, Prompt& pr
 {
     if (!ShowDesignDetailsSheet(NewSheet(area, state, prompt, errors)))
         return false;
+    // There is one typical-section window: an open one gives way to the
+    // picture of the section current now.
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        if (qobject_cast<frmTypicalSection*>(w->widget()))
+            w->close();
+    }
     auto* picture = new frmTypicalSection(state);
     QMdiSubWindow* sub = area->addSubWindow(picture);
     sub->show();

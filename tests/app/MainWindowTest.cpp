@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "app/ProjectOpener.h"
+#include "app/RecordCommands.h"
 #include "app/QuantitySummarySheet.h"
 #include "app/core/ApplicationState.h"
 #include "app/frmHelp.h"
@@ -314,7 +315,9 @@ void MainWindowTest::initialSetAsksFirst()
     QFETCH(bool, ordered);
     MainFixture f;
     int orderings = 0;
-    f.main->SetEntryHandler(QStringLiteral("InitialSet"), [&] { ++orderings; });
+    f.main->SetEntryHandler(QStringLiteral("InitialSet"), [&] {
+        RecordCommands::InitialSet(f.main->ActiveDataSheet(), f.state, f.prompt, [&] { ++orderings; });
+    });
     f.state.lngSectionID = 1;
     f.main->UpdateMenus();
     auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);

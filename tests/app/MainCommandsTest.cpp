@@ -1,0 +1,228 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "app/MainCommands.h"
+#include "app/ProjectOpener.h"
+#include "app/core/ApplicationState.h"
+#include "app/core/ProjectEngines.h"
+#include "app/frmMain.h"
+#include "sheets/GridControl.h"
+#include "sheets/GridView.h"
+#include "sheets/dlgSearchWindow.h"
+#include "sheets/frmDataGrid.h"
+#include "sheets/frmTypicalSection.h"
+
+#include <QAction>
+#include <QDate>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+// The program's main window on the sample project, wired as start-up wires it.
+struct WiredMain {
+    WiredMain() : project(true)
+    {
+        QString error;
+        if (!state.cnProject.open(project.path(), TestEnvironment::password(), &error))
+            qFatal("cannot open the test project: %s", qPrintable(error));
+        opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
+        main = std::make_unique<frmMain>(state, prompt, errors, *opener, folder.path());
+        main->SetEngines(std::make_unique<ProjectEngines>(state.cnProject, state, errors));
+        MainCommands::Wire(*main, state);
+        main->resize(1000, 700);
+        main->show();
+    }
+    ~WiredMain()
+    {
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    frmDataGrid* activeSheet() const { return dynamic_cast<frmDataGrid*>(main->ActiveDataSheet()); }
+    void trigger(const char* entry)
+    {
+        QAction* a = main->action(QLatin1String(entry));
+        QVERIFY2(a && a->isEnabled(), entry);
+        a->trigger();
+        settle();
+    }
+    // A user's double-click on the row header of a sheet row.
+    static void doubleClickRowHeader(frmDataGrid* sheet, int row)
+    {
+        QHeaderView* header = sheet->SCGrid1->View()->verticalHeader();
+        const QPoint p(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        settle();
+    }
+
+    TestProject project;
+    QTemporaryDir folder;
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    std::unique_ptr<ProjectOpener> opener;
+    std::unique_ptr<frmMain> main;
+};
+
+} // namespace
+
+class MainCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void choosingPackageAndSectionThroughTheSheets();
+    void sectionSheetsOpenFromMenuAndToolbar_data();
+    void sectionSheetsOpenFromMenuAndToolbar();
+    void designProfileValuesKeepsOnePicture();
+    void addOnThePackageSheet();
+    void filterWindowFollowsItsEntry();
+    void initialSetOrdersTheLevels();
+};
+
+void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
+{
+    WiredMain w;
+    QVERIFY(!w.main->action(QStringLiteral("mnuDataSections"))->isEnabled());
+    w.main->toolbarButton(QStringLiteral("Packages"))->trigger();
+    WiredMain::settle();
+    frmDataGrid* packages = w.activeSheet();
+    QVERIFY(packages);
+    QCOMPARE(packages->strCurrentDataSheet(), QStringLiteral("Package"));
+    QVERIFY(w.main->action(QStringLiteral("mnuEditAdd"))->isEnabled());
+
+    WiredMain::doubleClickRowHeader(packages, 0);
+    QCOMPARE(w.state.lngPackageID, 1);
+    QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package"));
+    frmDataGrid* sections = w.activeSheet();
+    QVERIFY(sections);
+    QCOMPARE(sections->strCurrentDataSheet(), QStringLiteral("Sections"));
+    QCOMPARE(w.main->mdiArea()->subWindowList().size(), 1);
+
+    WiredMain::doubleClickRowHeader(sections, 0);
+    QCOMPARE(w.state.lngSectionID, 1);
+    QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
+    QVERIFY(w.main->tbBlockBar()->isVisible());
+    QVERIFY(w.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
+    QVERIFY(w.errors.messages.isEmpty());
+}
+
+void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("initial") << "mnuDataInitial" << "InitialLevels" << "Initial" << 2121;
+    QTest::newRow("design levels") << "mnuDataDesign" << "DesignLevels" << "DesignLevels" << 5;
+    QTest::newRow("executed") << "mnuDataExecuted" << "" << "Executed" << 0;
+    QTest::newRow("outlets") << "mnuDataOutlets" << "" << "Outlets" << 0;
+}
+
+void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, button);
+    QFETCH(QString, sheet);
+    QFETCH(int, rows);
+    WiredMain w;
+    w.state.lngPackageID = 1;
+    w.state.lngSectionID = 1;
+    w.main->UpdateMenus();
+    for (QAction* a : {w.main->action(entry), button.isEmpty() ? nullptr : w.main->toolbarButton(button)}) {
+        if (!a)
+            continue;
+        QVERIFY(a->isEnabled());
+        a->trigger();
+        WiredMain::settle();
+        frmDataGrid* opened = w.activeSheet();
+        QVERIFY(opened);
+        QCOMPARE(opened->strCurrentDataSheet(), sheet);
+        QCOMPARE(opened->SCGrid1->Rows(), rows);
+    }
+}
+
+void MainCommandsTest::designProfileValuesKeepsOnePicture()
+{
+    WiredMain w;
+    w.state.lngPackageID = 1;
+    w.state.lngSectionID = 1;
+    w.main->UpdateMenus();
+    w.trigger("mnuDataDesignSummary");
+    w.main->toolbarButton(QStringLiteral("Profile"))->trigger();
+    WiredMain::settle();
+    int pictures = 0, sheets = 0;
+    for (QMdiSubWindow* child : w.main->mdiArea()->subWindowList()) {
+        pictures += qobject_cast<frmTypicalSection*>(child->widget()) ? 1 : 0;
+        sheets += dynamic_cast<frmDataGrid*>(child->widget()) ? 1 : 0;
+    }
+    QCOMPARE(pictures, 1);
+    QCOMPARE(sheets, 2);
+}
+
+void MainCommandsTest::addOnThePackageSheet()
+{
+    WiredMain w;
+    w.trigger("mnuDataPackage");
+    w.trigger("mnuEditAdd");
+    QCOMPARE(w.state.cnProject.scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
+    QCOMPARE(w.activeSheet()->SCGrid1->Rows(), 2);
+    // The new row is the current one, ready for its name.
+    GridControl* grid = w.activeSheet()->SCGrid1;
+    QCOMPARE(grid->Text(grid->Row(), 1), QString::number(QDate::currentDate().year()));
+    QVERIFY(grid->Text(grid->Row(), 0).isEmpty());
+}
+
+void MainCommandsTest::filterWindowFollowsItsEntry()
+{
+    WiredMain w;
+    w.trigger("mnuDataPackage");
+    QAction* entry = w.main->action(QStringLiteral("mnuViewDetail"));
+    w.trigger("mnuViewDetail");
+    QVERIFY(entry->isChecked());
+    QVERIFY(dlgSearchWindow::Instance());
+    // Closing the window itself unchecks the entry.
+    dlgSearchWindow::Instance()->close();
+    WiredMain::settle();
+    QVERIFY(!entry->isChecked());
+    QVERIFY(!dlgSearchWindow::Instance());
+    w.trigger("mnuViewDetail");
+    QVERIFY(dlgSearchWindow::Instance());
+    w.trigger("mnuViewDetail");
+    QVERIFY(!entry->isChecked());
+    QVERIFY(!dlgSearchWindow::Instance());
+}
+
+void MainCommandsTest::initialSetOrdersTheLevels()
+{
+    WiredMain w;
+    w.state.lngPackageID = 1;
+    w.state.lngSectionID = 1;
+    w.main->UpdateMenus();
+    // A point typed without its chainage after the last cross-section, and
+    // a right-side offset entered before the centre point of chainage 2.
+    w.state.cnProject.execute(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
+    w.state.cnProject.execute(QStringLiteral("UPDATE Initial SET Offset=5 WHERE SectionID=1 AND Chainage=2 AND Offset=-30"));
+    w.trigger("mnuDataInitial");
+    w.prompt.answers = {Prompt::Answer::Yes};
+    w.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
+    WiredMain::settle();
+    QCOMPARE(w.prompt.titles.value(0), QStringLiteral("Set Initial Levels"));
+    QCOMPARE(w.state.cnProject.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
+    QCOMPARE(w.state.cnProject.scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
+    QCOMPARE(w.state.cnProject.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
+}
+
+ORVELTA_TEST(MainCommandsTest)
+#include "MainCommandsTest.moc"
