@@ -3,30 +3,24 @@
 // reads those answers depend on (what the engine would read without its
 // caches); then the evaluation rate of the seven-row sample profile.
 //   bench_design [--chainages N] [--points M]
+#include "BenchProject.h"
+
 #include "app/core/ApplicationState.h"
 #include "app/core/ErrorSink.h"
 #include "app/core/Prompt.h"
 #include "db/Database.h"
 #include "db/NumberFormat.h"
-#include "db/SampleProject.h"
 #include "db/Statement.h"
 #include "design/modDesignLevel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-int argValue(const QStringList& args, const QString& name, int fallback)
-{
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
-}
 
 class CountingErrorSink : public ErrorSink {
 public:
@@ -128,19 +122,8 @@ private:
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    SampleProject::Options options;
-    options.chainages = argValue(app.arguments(), QStringLiteral("--chainages"), 5000);
-    options.points = argValue(app.arguments(), QStringLiteral("--points"), 21);
-
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/bench.mdb");
-    Database db;
-    QString error;
-    if (!SampleProject::createEmpty(db, path, QStringLiteral("bench"), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 2;
-    }
-    SampleProject::fillSample(db, options);
+    BenchProject project(app.arguments(), 5000, 21);
+    Database& db = project.db();
     // The quantity chainages, as the chainage synchronisation makes them.
     db.execute(QStringLiteral("INSERT INTO DesignQty (SectionID, Chainage) SELECT DISTINCT 1, Chainage FROM Initial WHERE SectionID=1"));
     QList<float> chainages;
@@ -188,7 +171,7 @@ int main(int argc, char* argv[])
 
     // The seven-row profile evaluated over and over at one chainage (its
     // range cached), with a new centre-line level each time.
-    const int evaluations = argValue(app.arguments(), QStringLiteral("--evaluations"), 400000);
+    const int evaluations = BenchProject::argValue(app.arguments(), QStringLiteral("--evaluations"), 400000);
     const float c = chainages.value(chainages.size() / 2);
     timer.restart();
     for (int i = 0; i < evaluations; ++i) {

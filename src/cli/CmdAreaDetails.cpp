@@ -1,7 +1,6 @@
 #include "cli/CmdAreaDetails.h"
 
 #include "cli/CmdQuantitySession.h"
-#include "db/DbError.h"
 #include "quantity/AreaDetailsGrid.h"
 
 namespace {
@@ -16,15 +15,9 @@ int CmdAreaDetails(const QStringList& args)
     int status = session.open(args, QString::fromLatin1(kUsage), CmdQuantitySession::Chainage::Required, true);
     if (status != kExitOk)
         return status;
-    Quantity& quantity = session.quantity();
-    try {
-        quantity.PrepareQuantities();
-        float c = session.chainage();
-        quantity.ComputeSectionAreas(c);
-    } catch (const DbError& e) {
-        printError(e.description());
+    if (!session.computeChainage())
         return kExitProblems;
-    }
+    const Quantity& quantity = session.quantity();
 
     const AreaDetailsGrid grid(quantity.Geometry(), session.state().bnUseExecutedLevel);
     QStringList header;

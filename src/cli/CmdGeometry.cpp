@@ -1,7 +1,6 @@
 #include "cli/CmdGeometry.h"
 
 #include "cli/CmdQuantitySession.h"
-#include "db/DbError.h"
 
 namespace {
 
@@ -26,15 +25,9 @@ int CmdGeometry(const QStringList& args)
     const int status = session.open(args, QString::fromLatin1(kUsage), CmdQuantitySession::Chainage::Required, true);
     if (status != kExitOk)
         return status;
-    Quantity& quantity = session.quantity();
-    try {
-        quantity.PrepareQuantities();
-        float c = session.chainage();
-        quantity.ComputeSectionAreas(c);
-    } catch (const DbError& e) {
-        printError(e.description());
+    if (!session.computeChainage())
         return kExitProblems;
-    }
+    const Quantity& quantity = session.quantity();
     const SectionGeometry& g = quantity.Geometry();
     printLine(QStringLiteral("list,slot,offset,level"));
     printList("LeftGround", g.LeftGround);

@@ -81,3 +81,16 @@ QString cliNumber(double value, int decimals)
         value = 0;
     return QString::number(value, 'f', decimals);
 }
+
+bool CmdQuantitySession::computeChainage()
+{
+    try {
+        m_quantity->PrepareQuantities();
+        float c = m_chainage;
+        m_quantity->ComputeSectionAreas(c);
+    } catch (const DbError& e) {
+        printError(e.description());
+        return false;
+    }
+    return true;
+}

@@ -30,6 +30,10 @@ public:
     bool hasChainage() const { return m_hasChainage; }
     float chainage() const { return m_chainage; }
 
+    // The cross-section and areas of the chosen chainage, as the area
+    // calculation computes them. false (the reason printed) on a database error.
+    bool computeChainage();
+
     // kExitProblems when any message went to standard error during the work
     // (failed formulas are listed there first), else kExitOk.
     int finish();

@@ -176,37 +176,35 @@ float modDesignLevel::DesignLevelAt(float c, bool& interpolated, bool quiet)
                 report(c, QStringLiteral("Insufficient levels in design. Lower Design level not found"));
             return 0;
         }
+        // A bracket end is a row found by the chainage queries: its level
+        // must be read back, and a Null there is reported like any other.
+        const auto readEnd = [&](float chainage, float* level) {
+            switch (levelAt(chainage, level)) {
+            case LevelLookup::Found:
+                return true;
+            case LevelLookup::NullLevel:
+                report(c, nullLevel);
+                return false;
+            case LevelLookup::Missing:
+                if (!quiet)
+                    report(c, unknown);
+                return false;
+            }
+            return false;
+        };
         // The bracket is replaced only once both of its rows have been read,
         // so that a failed read never leaves a half-new bracket in the cache.
         DesignLevelBracket next;
         next.LowerChainage = float(lower.toDouble());
-        switch (levelAt(next.LowerChainage, &next.LowerLevel)) {
-        case LevelLookup::Found:
-            break;
-        case LevelLookup::NullLevel:
-            report(c, nullLevel);
+        if (!readEnd(next.LowerChainage, &next.LowerLevel))
             return 0;
-        case LevelLookup::Missing:
-            if (!quiet)
-                report(c, unknown);
-            return 0;
-        }
         const QVariant upper = m_db.scalar(QStringLiteral("SELECT min(Chainage)") + where + QLatin1Char('>')
                                            + chainageText(c));
         if (upper.isNull())
             return next.LowerLevel; // held flat after the last design level
         next.UpperChainage = float(upper.toDouble());
-        switch (levelAt(next.UpperChainage, &next.UpperLevel)) {
-        case LevelLookup::Found:
-            break;
-        case LevelLookup::NullLevel:
-            report(c, nullLevel);
+        if (!readEnd(next.UpperChainage, &next.UpperLevel))
             return 0;
-        case LevelLookup::Missing:
-            if (!quiet)
-                report(c, unknown);
-            return 0;
-        }
         next.Reload = false;
         next.SectionID = section;
         m_bracket = next;
