@@ -466,6 +466,15 @@ void frmMain::OpenDatabaseCommand()
             m_state.strDatabasePath = previousPath;
             return;
         }
+        // The open windows read and write the connection that is about to
+        // move to another file: left open, a sheet of the old project would
+        // write its rows into the new one by their IDs. Each closes with its
+        // own save prompt; one that refuses keeps the old project open.
+        m_mdi->closeAllSubWindows();
+        if (!m_mdi->subWindowList().isEmpty()) {
+            m_state.strDatabasePath = previousPath;
+            return;
+        }
         QString error;
         switch (m_opener.OpenChosenDatabase(&error)) {
         case ProjectOpener::Result::OpenFailed:

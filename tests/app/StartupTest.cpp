@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QToolBar>
 
@@ -51,6 +54,8 @@ private slots:
     void openCommandCancelKeepsEverything();
     void openCommandWrongFileKeepsCurrentDatabase();
     void openCommandResetsPackageAndSection();
+    void openCommandClosesTheOldProjectsWindows();
+    void openCommandKeepsTheProjectWhenAWindowStaysOpen();
     void openCommandMissingProfileEnds();
 };
 
@@ -220,6 +225,44 @@ void StartupTest::openCommandResetsPackageAndSection()
     QVERIFY(!run.main().tbBlockBar()->isVisible());
     // The caption keeps its text until a package is chosen again.
     QCOMPARE(run.main().windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
+}
+
+namespace {
+
+// A child window whose close is refused, as a sheet does when its save fails.
+class StubbornWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+} // namespace
+
+void StartupTest::openCommandClosesTheOldProjectsWindows()
+{
+    TestProject first(true);
+    TestProject second(true);
+    Running run(first.path());
+    run.main().action(QStringLiteral("mnuDataPackage"))->trigger();
+    QCOMPARE(run.main().mdiArea()->subWindowList().size(), 1);
+    run.chooser.answers = {second.path()};
+    run.main().OpenDatabaseCommand();
+    QVERIFY(run.main().mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(run.state.cnProject.path(), second.path());
+}
+
+void StartupTest::openCommandKeepsTheProjectWhenAWindowStaysOpen()
+{
+    TestProject first(true);
+    TestProject second(true);
+    Running run(first.path());
+    QMdiSubWindow* child = run.main().mdiArea()->addSubWindow(new StubbornWindow);
+    child->show();
+    run.chooser.answers = {second.path()};
+    run.main().OpenDatabaseCommand();
+    QCOMPARE(run.main().mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(run.state.cnProject.path(), first.path());
+    QCOMPARE(run.state.strDatabasePath, first.path());
+    QCOMPARE(run.state.lngSectionID, 1);
 }
 
 void StartupTest::openCommandMissingProfileEnds()
