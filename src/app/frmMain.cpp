@@ -592,9 +592,10 @@ void frmMain::About()
 
 void frmMain::Exit()
 {
-    // Ends in every case, also when a sheet refused to close.
+    // Ends through the close of the main window. A sheet that refuses to
+    // close (its save prompt cancelled, or its rows refused by the database)
+    // keeps the program running, so that typed values are not lost.
     close();
-    m_endProgram(0);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

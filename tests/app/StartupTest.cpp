@@ -56,6 +56,7 @@ private slots:
     void openCommandResetsPackageAndSection();
     void openCommandClosesTheOldProjectsWindows();
     void openCommandKeepsTheProjectWhenAWindowStaysOpen();
+    void exitEndsUnlessAWindowStaysOpen();
     void openCommandMissingProfileEnds();
 };
 
@@ -263,6 +264,21 @@ void StartupTest::openCommandKeepsTheProjectWhenAWindowStaysOpen()
     QCOMPARE(run.state.cnProject.path(), first.path());
     QCOMPARE(run.state.strDatabasePath, first.path());
     QCOMPARE(run.state.lngSectionID, 1);
+}
+
+void StartupTest::exitEndsUnlessAWindowStaysOpen()
+{
+    TestProject project(true);
+    Running run(project.path());
+    QMdiSubWindow* child = run.main().mdiArea()->addSubWindow(new StubbornWindow);
+    child->show();
+    run.main().action(QStringLiteral("mnuFileExit"))->trigger();
+    QVERIFY(run.endCodes.isEmpty());
+    QVERIFY(run.main().isVisible());
+
+    child->setWidget(new QWidget);
+    run.main().action(QStringLiteral("mnuFileExit"))->trigger();
+    QCOMPARE(run.endCodes, QList<int>{0});
 }
 
 void StartupTest::openCommandMissingProfileEnds()
