@@ -125,15 +125,36 @@ bool modDesignLevel::LoadDesignProfile(Prompt& prompt)
 
 modDesignLevel::LevelLookup modDesignLevel::levelAt(float chainage, float* level) const
 {
-    Statement st = m_db.prepare(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=")
-                                + sectionText(m_state.lngSectionID) + QStringLiteral(" AND Chainage=")
-                                + chainageText(chainage));
-    if (!st.step())
-        return LevelLookup::Missing;
-    if (st.isNull(0))
-        return LevelLookup::NullLevel;
-    *level = float(st.columnDouble(0));
-    return LevelLookup::Found;
+    if (!m_levelRow)
+        m_levelRow.emplace(m_db.prepare(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=? AND Chainage=?")));
+    Statement& st = *m_levelRow;
+    st.reset();
+    // The chainage as its 7-digit Single text reads back, the value the
+    // same text in SQL would compare with.
+    st.bind(1, qint64(m_state.lngSectionID)).bind(2, NumberFormat::ToSingle(chainage));
+    LevelLookup result = LevelLookup::Missing;
+    if (st.step()) {
+        if (st.isNull(0)) {
+            result = LevelLookup::NullLevel;
+        } else {
+            *level = float(st.columnDouble(0));
+            result = LevelLookup::Found;
+        }
+    }
+    st.reset();
+    return result;
+}
+
+QVariant modDesignLevel::chainageBeside(std::optional<Statement>& slot, const char* sql, float c) const
+{
+    if (!slot)
+        slot.emplace(m_db.prepare(QString::fromLatin1(sql)));
+    Statement& st = *slot;
+    st.reset();
+    st.bind(1, qint64(m_state.lngSectionID)).bind(2, NumberFormat::ToSingle(c));
+    const QVariant chainage = st.step() && !st.isNull(0) ? QVariant(st.columnDouble(0)) : QVariant();
+    st.reset();
+    return chainage;
 }
 
 float modDesignLevel::DesignLevelAt(float c, bool& interpolated, bool quiet)
@@ -167,10 +188,8 @@ float modDesignLevel::DesignLevelAt(float c, bool& interpolated, bool quiet)
             break;
         }
         interpolated = true;
-        const QString where = QStringLiteral(" FROM DesignLevels WHERE SectionID=") + sectionText(section)
-                              + QStringLiteral(" AND Chainage");
-        const QVariant lower = m_db.scalar(QStringLiteral("SELECT max(Chainage)") + where + QLatin1Char('<')
-                                           + chainageText(c));
+        const QVariant lower = chainageBeside(
+            m_levelBelow, "SELECT max(Chainage) FROM DesignLevels WHERE SectionID=? AND Chainage<?", c);
         if (lower.isNull()) {
             if (!quiet)
                 report(c, QStringLiteral("Insufficient levels in design. Lower Design level not found"));
@@ -198,8 +217,8 @@ float modDesignLevel::DesignLevelAt(float c, bool& interpolated, bool quiet)
         next.LowerChainage = float(lower.toDouble());
         if (!readEnd(next.LowerChainage, &next.LowerLevel))
             return 0;
-        const QVariant upper = m_db.scalar(QStringLiteral("SELECT min(Chainage)") + where + QLatin1Char('>')
-                                           + chainageText(c));
+        const QVariant upper = chainageBeside(
+            m_levelAbove, "SELECT min(Chainage) FROM DesignLevels WHERE SectionID=? AND Chainage>?", c);
         if (upper.isNull())
             return next.LowerLevel; // held flat after the last design level
         next.UpperChainage = float(upper.toDouble());

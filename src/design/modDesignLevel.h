@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Statement.h"
 #include "design/DesignPoint.h"
 #include "design/DesignProfileRow.h"
 #include "design/QuantityDefinition.h"
@@ -7,9 +8,11 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 class ApplicationState;
 class Database;
@@ -86,6 +89,9 @@ private:
     // LCR of a profile row, compared once at load (case-sensitive).
     enum class RowKind { Left, Right, Centre, Unrecognized };
     LevelLookup levelAt(float chainage, float* level) const;
+    // The nearest DesignLevels chainage below (max) or above (min) c; Null
+    // when there is none.
+    QVariant chainageBeside(std::optional<Statement>& slot, const char* sql, float c) const;
     bool reloadDetailsRange(float c);
     void reloadQuantityDefinitions(float c);
     void report(float c, const QString& text) const;
@@ -101,4 +107,9 @@ private:
     QList<QuantityDefinition> m_quantityDefinitions;
     DesignLevelBracket m_bracket;
     DesignDetailsRange m_range;
+    // The design-level lookups run once or more for most chainages of a
+    // quantity run: each is prepared once and bound per call.
+    mutable std::optional<Statement> m_levelRow;
+    mutable std::optional<Statement> m_levelBelow;
+    mutable std::optional<Statement> m_levelAbove;
 };
