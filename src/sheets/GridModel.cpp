@@ -439,7 +439,11 @@ void GridModel::writeRow(int row)
         m_rs->setValue(row, v.first, v.second);
     }
     try {
-        m_rs->updateRow(row, m_table);
+        // No row changed: the record is gone (deleted from another sheet),
+        // and the typed values were not stored.
+        if (m_rs->updateRow(row, m_table) == 0)
+            throw DbError(QStringLiteral("The record of this row no longer exists in the database; the values "
+                                         "were not stored."));
     } catch (const DbError&) {
         for (const auto& v : previous)
             m_rs->setValue(row, v.first, v.second);

@@ -32,6 +32,7 @@ private slots:
     void deleteThreeSelectedRows();
     void failingQueryIsReportedAndNotShown();
     void twoSheetsOfOneTableAreIndependent();
+    void editOfARecordDeletedElsewhereIsRefused();
 };
 
 void DataGridTest::queryTakesTheCurrentSection()
@@ -240,6 +241,29 @@ void DataGridTest::twoSheetsOfOneTableAreIndependent()
     QCOMPARE(second->SCGrid1->Text(0, 2), QStringLiteral("100"));
     second->RefreshData();
     QCOMPARE(second->SCGrid1->Text(0, 2), QStringLiteral("55"));
+}
+
+void DataGridTest::editOfARecordDeletedElsewhereIsRefused()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.AutoSave = false;
+    frmDataGrid* first = h.open(QStringLiteral("Initial"));
+    frmDataGrid* second = h.open(QStringLiteral("Initial"));
+    QVERIFY(first && second);
+    SheetInput::clickRowHeader(first->SCGrid1, 0);
+    h.prompt.answers << Prompt::Answer::Yes;
+    QVERIFY(first->DeleteRecord(QString()));
+    // The other sheet still shows the record; a value typed into it has no
+    // row left to go to, and must not be reported as stored.
+    second->SCGrid1->SetText(0, 2, QStringLiteral("77"));
+    QVERIFY(!second->SaveAllRows());
+    QCOMPARE(h.prompt.asked.size(), 2);
+    QVERIFY2(h.prompt.asked.value(1).endsWith(QStringLiteral("\nError encountered while updating row 1")),
+             qPrintable(h.prompt.asked.value(1)));
+    QVERIFY(second->dirty());
+    QVERIFY(second->SCGrid1->RowPending(0));
+    QCOMPARE(second->SCGrid1->Text(0, 2), QStringLiteral("77"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=1")).toInt(), 3);
 }
 
 ORVELTA_TEST(DataGridTest)
