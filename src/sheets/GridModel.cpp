@@ -454,6 +454,18 @@ void GridModel::writeRow(int row)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
+void GridModel::restorePendingEdits(const QMap<int, QHash<int, QString>>& edits)
+{
+    for (auto row = edits.cbegin(); row != edits.cend(); ++row) {
+        if (row.key() < 0 || row.key() >= rowCount())
+            continue;
+        for (auto cell = row->cbegin(); cell != row->cend(); ++cell)
+            m_pending[row.key()].insert(cell.key(), cell.value());
+        if (columnCount() > 0)
+            emit dataChanged(index(row.key(), 0), index(row.key(), columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+    }
+}
+
 void GridModel::shiftRowsAfterDelete(int row)
 {
     auto shiftMap = [row](auto& map) {

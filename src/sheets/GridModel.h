@@ -81,6 +81,11 @@ public:
     bool rowPending(int row) const { return m_pending.contains(row); }
     int pendingRowCount() const { return int(m_pending.size()); }
     QList<int> pendingRows() const { return m_pending.keys(); }
+    // The typed texts not yet stored: row -> grid column -> text.
+    QMap<int, QHash<int, QString>> pendingEdits() const { return m_pending; }
+    // Makes texts pending again whose rows were written in a transaction
+    // that the database then rolled back.
+    void restorePendingEdits(const QMap<int, QHash<int, QString>>& edits);
     // Stores row: pending texts are converted to their column's type (empty
     // text is Null, REAL and INTEGER columns take numbers only) and the row
     // goes to the database with one UPDATE keyed by its ID. A row without

@@ -19,6 +19,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
@@ -203,6 +205,9 @@ bool frmDataGrid::SaveAllRows()
     // the loop: the rows before it are committed, it and those after it stay
     // pending and the sheet stays dirty.
     const QList<int> rows = SCGrid1->PendingRows();
+    // Kept until the commit succeeds: a rolled-back save must leave the
+    // typed values pending, not shown as stored.
+    const QMap<int, QHash<int, QString>> edits = SCGrid1->Model()->pendingEdits();
     int failedRow = -1;
     QString failure;
     try {
@@ -229,6 +234,7 @@ bool frmDataGrid::SaveAllRows()
         } catch (const DbError&) {
             // The commit's own failure is the one to report.
         }
+        SCGrid1->Model()->restorePendingEdits(edits);
         reportRowError(e.description(), rows.isEmpty() ? 0 : rows.first());
         m_dirty = true;
         return false;

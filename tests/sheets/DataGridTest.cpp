@@ -33,6 +33,7 @@ private slots:
     void failingQueryIsReportedAndNotShown();
     void twoSheetsOfOneTableAreIndependent();
     void editOfARecordDeletedElsewhereIsRefused();
+    void refusedCommitKeepsTheTypedValues();
 };
 
 void DataGridTest::queryTakesTheCurrentSection()
@@ -264,6 +265,38 @@ void DataGridTest::editOfARecordDeletedElsewhereIsRefused()
     QVERIFY(second->SCGrid1->RowPending(0));
     QCOMPARE(second->SCGrid1->Text(0, 2), QStringLiteral("77"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=1")).toInt(), 3);
+}
+
+void DataGridTest::refusedCommitKeepsTheTypedValues()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    // A deferred check that the database applies only when the save commits.
+    for (const char* sql : {"CREATE UNIQUE INDEX ixLevelKey ON Initial ([Level])",
+                            "CREATE TABLE LevelMark (Lvl REAL REFERENCES Initial ([Level]) DEFERRABLE INITIALLY DEFERRED)",
+                            "INSERT INTO LevelMark VALUES (100)", "PRAGMA foreign_keys = ON"})
+        h.state.cnProject.execute(QString::fromLatin1(sql));
+    h.state.AutoSave = false;
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    g->SetText(0, 2, QStringLiteral("77"));
+    g->SetText(1, 2, QStringLiteral("5"));
+    QVERIFY(!w->SaveAllRows());
+    QCOMPARE(h.prompt.asked.size(), 1);
+    QVERIFY(w->dirty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat([Level]) FROM (SELECT [Level] FROM Initial WHERE SectionID=1 "
+                                     "ORDER BY Chainage, Offset)")).toString(),
+             QStringLiteral("100.0,101.0,102.0,103.0"));
+    QVERIFY(g->RowPending(0));
+    QVERIFY(g->RowPending(1));
+    QCOMPARE(g->Text(0, 2), QStringLiteral("77"));
+    // Once the database accepts them, the same values are stored.
+    h.state.cnProject.execute(QStringLiteral("DELETE FROM LevelMark"));
+    QVERIFY(w->SaveAllRows());
+    QVERIFY(!w->dirty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat([Level]) FROM (SELECT [Level] FROM Initial WHERE SectionID=1 "
+                                     "ORDER BY Chainage, Offset)")).toString(),
+             QStringLiteral("77.0,5.0,102.0,103.0"));
 }
 
 ORVELTA_TEST(DataGridTest)
