@@ -49,6 +49,13 @@ float storedArea(const Statement& st, int column)
     return st.isNull(column) ? 0.0f : float(st.columnDouble(column));
 }
 
+// Closes the progress window when the operation that showed it ends, also
+// when a database error ends it: the window must not stay on the screen.
+struct CloseProgress {
+    ProgressSink& progress;
+    ~CloseProgress() { progress.close(); }
+};
+
 struct QuantityRow {
     float Chainage = 0;
     float AreaCut = 0;
@@ -111,6 +118,7 @@ void Quantity::OrderInitialLevels()
     progress.SetProperties(QStringLiteral("Formatting Initial Table..."), 1, false);
     progress.show();
     progress.processEvents();
+    const CloseProgress closeProgress{progress};
 
     struct Row {
         qint64 id;
@@ -158,7 +166,6 @@ void Quantity::OrderInitialLevels()
     tx.commit();
 
     CheckLevels(-1);
-    progress.close();
 }
 
 void Quantity::PrepareQuantities()
@@ -178,6 +185,7 @@ void Quantity::SyncQuantityChainages()
     progress.SetProperties(QStringLiteral("Inserting new chainages in Quantity..."), 1, false);
     progress.show();
     progress.processEvents();
+    const CloseProgress closeProgress{progress};
 
     Statement count = m_db.prepare(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=?"));
     count.bind(1, section);
@@ -209,7 +217,6 @@ void Quantity::SyncQuantityChainages()
             remove.run();
         }
     }
-    progress.close();
 }
 
 void Quantity::readGround(float stored, float c, bool& leftFlag, bool& rightFlag)

@@ -3,6 +3,7 @@
 
 #include "app/core/ApplicationState.h"
 #include "app/core/ProgressSink.h"
+#include "db/DbError.h"
 #include "db/NumberFormat.h"
 #include "db/SampleProject.h"
 #include "design/modDesignLevel.h"
@@ -138,6 +139,8 @@ private slots:
     void checkLevels();
     void checkLevelsOfOneChainage();
     void orderInitialLevels();
+    void progressClosesOnDatabaseError_data();
+    void progressClosesOnDatabaseError();
     void syncQuantityChainages_data();
     void syncQuantityChainages();
     void slopeEndsAndStoredAreas();
@@ -237,6 +240,41 @@ void QuantityTest::orderInitialLevels()
     // The level check of the current section is the feedback; section 2's
     // bad level is not reported.
     QVERIFY(f.errors.messages.isEmpty());
+}
+
+void QuantityTest::progressClosesOnDatabaseError_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusedTable");
+    QTest::addColumn<bool>("ordering");
+    const QString base = QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails);
+    QTest::newRow("chainage synchronisation of a run") << base + levelGround(1) << "INSERT ON DesignQty" << false;
+    QTest::newRow("initial-level ordering")
+        << base + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 0, 101)"
+        << "UPDATE ON Initial" << true;
+}
+
+void QuantityTest::progressClosesOnDatabaseError()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, refusedTable);
+    QFETCH(bool, ordering);
+    Fixture f(sql);
+    // A write the database refuses, after the progress window is up.
+    f.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE ") + refusedTable
+                   + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    RecordingProgress progress;
+    f.quantity.SetProgressSink(&progress);
+    if (ordering) {
+        QVERIFY_THROWS_EXCEPTION(DbError, f.quantity.OrderInitialLevels());
+    } else {
+        RecordingSheet sheet;
+        QVERIFY(!f.quantity.RunQuantities(&sheet, -1));
+        QCOMPARE(f.errors.messages.size(), 1);
+    }
+    QVERIFY(progress.shown > 0);
+    // No progress window is left on the screen by the failed operation.
+    QCOMPARE(progress.closed, progress.shown);
 }
 
 void QuantityTest::syncQuantityChainages_data()
