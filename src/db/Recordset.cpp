@@ -160,7 +160,7 @@ bool Recordset::find(const QString& fieldName, const QVariant& v, int startRow)
     return false;
 }
 
-int Recordset::updateRow(int row, const QString& table) const
+int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyColumns) const
 {
     if (!m_db)
         throw DbError(QStringLiteral("The record set is not open."));
@@ -172,7 +172,7 @@ int Recordset::updateRow(int row, const QString& table) const
     QStringList sets;
     QList<int> columns;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (i == idColumn)
+        if (i == idColumn || (!onlyColumns.isEmpty() && !onlyColumns.contains(i)))
             continue;
         sets << QStringLiteral("[%1]=?").arg(QString(m_fields.at(i)).replace(u']', QStringLiteral("]]")));
         columns << i;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -63,10 +64,11 @@ public:
     // value; true when found, otherwise the position is left at EOF.
     bool find(const QString& fieldName, const QVariant& value, int startRow = 0);
 
-    // Writes row back to table with one UPDATE of every field except ID,
-    // keyed by the row's ID field. Values are bound; REAL columns pass through
-    // the Single rule. Throws DbError; returns the number of rows changed.
-    int updateRow(int row, const QString& table) const;
+    // Writes row back to table with one UPDATE of every field except ID (or
+    // of the given fields only), keyed by the row's ID field. Values are
+    // bound; REAL columns pass through the Single rule. Throws DbError;
+    // returns the number of rows changed.
+    int updateRow(int row, const QString& table, const QList<int>& onlyColumns = {}) const;
 
     // Deletes the record of row from table with one DELETE keyed by its ID
     // field; the row stays in memory (removeRow). Throws DbError.

@@ -434,14 +434,18 @@ void GridModel::writeRow(int row)
         values << qMakePair(field, typedValue(cell.value(), m_rs->fieldType(field), m_rs->fieldName(field)));
     }
     QList<QPair<int, QVariant>> previous;
+    QList<int> fields;
     for (const auto& v : values) {
         previous << qMakePair(v.first, m_rs->value(row, v.first));
         m_rs->setValue(row, v.first, v.second);
+        fields << v.first;
     }
     try {
+        // Only the edited fields are written, so that values another sheet
+        // stored in the same record since this one was read stay.
         // No row changed: the record is gone (deleted from another sheet),
         // and the typed values were not stored.
-        if (m_rs->updateRow(row, m_table) == 0)
+        if (!fields.isEmpty() && m_rs->updateRow(row, m_table, fields) == 0)
             throw DbError(QStringLiteral("The record of this row no longer exists in the database; the values "
                                          "were not stored."));
     } catch (const DbError&) {

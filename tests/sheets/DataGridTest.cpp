@@ -34,6 +34,7 @@ private slots:
     void twoSheetsOfOneTableAreIndependent();
     void editOfARecordDeletedElsewhereIsRefused();
     void refusedCommitKeepsTheTypedValues();
+    void savingARowKeepsWhatAnotherSheetStoredInIt();
 };
 
 void DataGridTest::queryTakesTheCurrentSection()
@@ -297,6 +298,24 @@ void DataGridTest::refusedCommitKeepsTheTypedValues()
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat([Level]) FROM (SELECT [Level] FROM Initial WHERE SectionID=1 "
                                      "ORDER BY Chainage, Offset)")).toString(),
              QStringLiteral("77.0,5.0,102.0,103.0"));
+}
+
+void DataGridTest::savingARowKeepsWhatAnotherSheetStoredInIt()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.AutoSave = false;
+    frmDataGrid* first = h.open(QStringLiteral("Initial"));
+    frmDataGrid* second = h.open(QStringLiteral("Initial"));
+    QVERIFY(first && second);
+    first->SCGrid1->SetText(0, 2, QStringLiteral("55"));
+    QVERIFY(first->SaveAllRows());
+    // The second sheet still shows the old level; storing its offset must
+    // not put that old level back.
+    second->SCGrid1->SetText(0, 1, QStringLiteral("-12"));
+    QVERIFY(second->SaveAllRows());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT Offset || '/' || [Level] FROM Initial WHERE SectionID=1 AND Chainage=0 "
+                                     "ORDER BY Offset LIMIT 1")).toString(),
+             QStringLiteral("-12.0/55.0"));
 }
 
 ORVELTA_TEST(DataGridTest)
