@@ -104,7 +104,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    sqlite3_reset(m_stmt);
+    sqlite3_reset(m_stmt); // leaves the statement ready to run again; rc is the error
     fail(rc);
 }
 
@@ -116,6 +116,8 @@ void Statement::run()
 
 void Statement::reset()
 {
+    // sqlite3_reset only repeats the error of the last step, which step()
+    // has already thrown; clearing bindings cannot fail.
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
