@@ -5,8 +5,10 @@
 #include "app/core/Prompt.h"
 #include "db/CleanOrphans.h"
 #include "db/DbError.h"
+#include "db/Database.h"
 #include "db/GetNextID.h"
 #include "db/NumberFormat.h"
+#include "db/Statement.h"
 #include "sheets/LeadingNumber.h"
 #include "sheets/frmDataGrid.h"
 
@@ -22,6 +24,40 @@ bool askCount(Prompt& prompt, const QString& title, int* n)
 {
     const QString answer = prompt.input(QStringLiteral("Number of records to add ?"), title, QStringLiteral("1"));
     return NumberFormat::ToInteger16(LeadingNumber(answer), n);
+}
+
+// Runs the INSERT n times: one prepared statement and one commit for the
+// batch (up to 32767 rows) instead of one of each per row. Rows inserted
+// before a refused one stay, as they would with a commit per row.
+void insertRows(const Database& db, const QString& sql, int n)
+{
+    if (n < 1)
+        return;
+    Statement st = db.prepare(sql);
+    db.begin();
+    std::exception_ptr refusal;
+    try {
+        for (; n >= 1; --n) {
+            st.run();
+            st.reset();
+        }
+    } catch (const DbError&) {
+        refusal = std::current_exception();
+    }
+    try {
+        db.commit();
+    } catch (const DbError&) {
+        // A failed commit may leave the transaction open; later writes of
+        // the sheets must not end up inside it.
+        try {
+            db.rollback();
+        } catch (const DbError&) {
+            // The engine had already rolled back.
+        }
+        throw;
+    }
+    if (refusal)
+        std::rethrow_exception(refusal);
 }
 
 } // namespace
@@ -60,8 +96,7 @@ void RecordCommands::Add(DataSheet* sheet, ApplicationState& state, Prompt& prom
             const QString sql = QStringLiteral("INSERT INTO ") + s + QStringLiteral(" ([SectionID], Chainage) VALUES (")
                 + NumberFormat::LongText(state.lngSectionID) + QStringLiteral(",") + NumberFormat::SingleText(c)
                 + QStringLiteral(")");
-            for (; n >= 1; --n)
-                db.execute(sql);
+            insertRows(db, sql, n);
             sheet->RefreshData();
         } else if (s == QLatin1String("DesignDetails") || s == QLatin1String("DesignLevels")
                    || s == QLatin1String("Outlets")) {
@@ -70,8 +105,7 @@ void RecordCommands::Add(DataSheet* sheet, ApplicationState& state, Prompt& prom
                 return;
             const QString sql = QStringLiteral("INSERT INTO ") + s + QStringLiteral(" ([SectionID]) VALUES (")
                 + NumberFormat::LongText(state.lngSectionID) + QStringLiteral(")");
-            for (; n >= 1; --n)
-                db.execute(sql);
+            insertRows(db, sql, n);
             sheet->RefreshData();
         }
     } catch (const DbError&) {

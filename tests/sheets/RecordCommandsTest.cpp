@@ -40,6 +40,7 @@ private slots:
     void addLevelRows_data();
     void addLevelRows();
     void addStoresTypedValuesFirst();
+    void addKeepsTheRowsBeforeARefusedOne();
     void deletePackageCascades();
     void deleteSectionLeavesTheRest();
     void nothingWithoutADataSheet();
@@ -183,6 +184,26 @@ void RecordCommandsTest::addStoresTypedValuesFirst()
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Chainage=0")).toDouble(), 88.0);
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 2);
     QVERIFY(!w->dirty());
+}
+
+void RecordCommandsTest::addKeepsTheRowsBeforeARefusedOne()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoPackages));
+    h.state.cnProject.execute(QStringLiteral("CREATE TRIGGER thirdRefused BEFORE INSERT ON Initial "
+                                             "WHEN (SELECT COUNT(*) FROM Initial WHERE SectionID=3) >= 3 "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    h.state.lngSectionID = 3;
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    h.prompt.inputs = QStringList{QStringLiteral("5"), QStringLiteral("1")};
+    RecordCommands::Add(w, h.state, h.prompt);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3 AND Chainage=1")).toInt(), 2);
+    // The connection is left without an open transaction: the next write commits.
+    h.state.cnProject.execute(QStringLiteral("DROP TRIGGER thirdRefused"));
+    h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("2")};
+    RecordCommands::Add(w, h.state, h.prompt);
+    QCOMPARE(countOf(h, QStringLiteral("Initial"), 3), 4);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3")).toInt(), w->SCGrid1->Rows());
 }
 
 void RecordCommandsTest::deletePackageCascades()
