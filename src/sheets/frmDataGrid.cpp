@@ -145,7 +145,7 @@ bool frmDataGrid::Load()
 
 void frmDataGrid::LoadFormData()
 {
-    if (m_dirty && !SaveAllRows())
+    if (!storePending())
         return;
     openRecordset();
     m_dirty = false;
@@ -156,7 +156,7 @@ void frmDataGrid::RefreshData()
 {
     // A requery reloads every row: typed values are stored first, and a
     // refused one keeps the sheet as it is.
-    if (m_dirty && !SaveAllRows())
+    if (!storePending())
         return;
     try {
         m_rs.requery();
@@ -170,7 +170,7 @@ void frmDataGrid::RefreshData()
 
 void frmDataGrid::FilterData(const QString& strFilter)
 {
-    if (m_dirty && !SaveAllRows())
+    if (!storePending())
         return;
     try {
         m_rs.setFilter(strFilter);
@@ -184,6 +184,15 @@ void frmDataGrid::FilterData(const QString& strFilter)
 
 bool frmDataGrid::SaveBeforeAdd()
 {
+    return storePending();
+}
+
+bool frmDataGrid::storePending()
+{
+    // A text still in the cell editor (opened by F2 or a double-click) is
+    // not in the grid yet; closing the editor puts it there and makes the
+    // sheet dirty, before a requery would drop it.
+    SCGrid1->EndEdit();
     return !m_dirty || SaveAllRows();
 }
 
@@ -322,7 +331,7 @@ bool frmDataGrid::DeleteRecord(const QString& strDeleteQuery)
         != Prompt::Answer::Yes)
         return false;
     // Typed values are stored before rows go; a refusal keeps everything.
-    if (m_dirty && !SaveAllRows())
+    if (!storePending())
         return false;
     WaitCursor wait;
     QList<int> rows;

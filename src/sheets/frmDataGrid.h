@@ -124,6 +124,9 @@ private:
     // ColourRow and UpdateRow of one row, a refusal reported like
     // SaveAllRows reports it; the sheet stays dirty then.
     bool writeRow(int row);
+    // Closes an open cell editor and stores the pending rows; false when a
+    // row was refused.
+    bool storePending();
     void reportRowError(const QString& description, int row);
     QString sheetSql() const;
     bool openRecordset();

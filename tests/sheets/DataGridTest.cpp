@@ -2,6 +2,7 @@
 #include "SheetInput.h"
 #include "TestRegistry.h"
 
+#include "app/RecordCommands.h"
 #include "sheets/frmDataGrid.h"
 
 #include <QTest>
@@ -35,6 +36,8 @@ private slots:
     void editOfARecordDeletedElsewhereIsRefused();
     void refusedCommitKeepsTheTypedValues();
     void savingARowKeepsWhatAnotherSheetStoredInIt();
+    void valueInAnOpenEditorIsStoredFirst_data();
+    void valueInAnOpenEditorIsStoredFirst();
 };
 
 void DataGridTest::queryTakesTheCurrentSection()
@@ -316,6 +319,48 @@ void DataGridTest::savingARowKeepsWhatAnotherSheetStoredInIt()
     QCOMPARE(h.scalar(QStringLiteral("SELECT Offset || '/' || [Level] FROM Initial WHERE SectionID=1 AND Chainage=0 "
                                      "ORDER BY Offset LIMIT 1")).toString(),
              QStringLiteral("-12.0/55.0"));
+}
+
+void DataGridTest::valueInAnOpenEditorIsStoredFirst_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("refresh") << QStringLiteral("refresh");
+    QTest::newRow("filter") << QStringLiteral("filter");
+    QTest::newRow("reload") << QStringLiteral("reload");
+    QTest::newRow("add") << QStringLiteral("add");
+    QTest::newRow("delete another row") << QStringLiteral("delete");
+}
+
+void DataGridTest::valueInAnOpenEditorIsStoredFirst()
+{
+    QFETCH(QString, operation);
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.AutoSave = false;
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    // An editor opened with F2 (or a double-click) holds its text until it closes.
+    g->GotoCell(0, 2);
+    SheetInput::key(g, Qt::Key_F2);
+    QVERIFY(g->IsEditing());
+    SheetInput::type(g, QStringLiteral("7"));
+    if (operation == QLatin1String("refresh")) {
+        w->RefreshData();
+    } else if (operation == QLatin1String("filter")) {
+        w->FilterData(QStringLiteral("[Offset] = '-10'"));
+    } else if (operation == QLatin1String("reload")) {
+        w->LoadFormData();
+    } else if (operation == QLatin1String("add")) {
+        h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("0.5")};
+        RecordCommands::Add(w, h.state, h.prompt);
+    } else {
+        g->SelectRows({3});
+        h.prompt.answers << Prompt::Answer::Yes;
+        QVERIFY(w->DeleteRecord(QString()));
+    }
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=-10")).toDouble(), 1007.0);
+    QCOMPARE(g->Text(0, 2), QStringLiteral("1007"));
+    QVERIFY(!w->dirty());
 }
 
 ORVELTA_TEST(DataGridTest)
