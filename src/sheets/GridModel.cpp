@@ -8,6 +8,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -43,9 +44,14 @@ QVariant typedValue(const QString& text, const QString& declType, const QString&
         return QVariant();
     if (declType == QLatin1String("REAL")) {
         bool ok = false;
+        // "nan" and "inf" read as numbers, but a level that is no number
+        // would be stored as Null or wreck every area computed from it.
         const double d = t.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(d))
             throw DbError(QStringLiteral("Type mismatch: \"%1\" is not a number (field %2).").arg(t, field));
+        // The columns hold 32-bit floats.
+        if (!std::isfinite(static_cast<float>(d)))
+            throw DbError(QStringLiteral("Overflow: \"%1\" is not a number the field can hold (field %2).").arg(t, field));
         return NumberFormat::ToSingle(d);
     }
     if (declType == QLatin1String("INTEGER")) {

@@ -87,6 +87,9 @@ void GridControlTest::updateRowRefusal_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::newRow("text in a number column") << QStringLiteral("abc") << QStringLiteral("not a number");
+    QTest::newRow("nan is no number") << QStringLiteral("nan") << QStringLiteral("not a number");
+    QTest::newRow("inf is no number") << QStringLiteral("-inf") << QStringLiteral("not a number");
+    QTest::newRow("beyond the 32-bit range") << QStringLiteral("1e39") << QStringLiteral("not a number");
     QTest::newRow("refused by the database") << QStringLiteral("666") << QStringLiteral("level refused");
 }
 
