@@ -339,10 +339,33 @@ bool frmDataGrid::DeleteRecord(const QString& strDeleteQuery)
         rows << SCGrid1->SelItem(i);
     try {
         if (strDeleteQuery.isEmpty()) {
-            // From the last row up, so that the rows still to go keep their numbers.
+            // From the last row up, so that the rows still to go keep their
+            // numbers; one commit for the whole selection. The rows deleted
+            // before a refused one stay deleted.
             std::sort(rows.begin(), rows.end(), std::greater<int>());
-            for (int r : rows)
-                SCGrid1->DeleteRow(r);
+            rsConPtr->begin();
+            QString refusal;
+            try {
+                for (int r : rows)
+                    SCGrid1->DeleteRow(r);
+            } catch (const DbError& e) {
+                refusal = e.description();
+            }
+            try {
+                rsConPtr->commit();
+            } catch (const DbError& e) {
+                try {
+                    rsConPtr->rollback();
+                } catch (const DbError&) {
+                    // The engine had already rolled back.
+                }
+                // The rows are still in the database: show them again.
+                m_rs.requery();
+                SCGrid1->Refresh();
+                throw;
+            }
+            if (!refusal.isEmpty())
+                throw DbError(refusal);
         } else {
             QStringList ids;
             for (int r : rows) {

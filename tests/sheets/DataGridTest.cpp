@@ -38,6 +38,7 @@ private slots:
     void savingARowKeepsWhatAnotherSheetStoredInIt();
     void valueInAnOpenEditorIsStoredFirst_data();
     void valueInAnOpenEditorIsStoredFirst();
+    void deleteStopsAtARefusedRow();
 };
 
 void DataGridTest::queryTakesTheCurrentSection()
@@ -361,6 +362,31 @@ void DataGridTest::valueInAnOpenEditorIsStoredFirst()
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=-10")).toDouble(), 1007.0);
     QCOMPARE(g->Text(0, 2), QStringLiteral("1007"));
     QVERIFY(!w->dirty());
+}
+
+void DataGridTest::deleteStopsAtARefusedRow()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.cnProject.execute(QStringLiteral("CREATE TRIGGER keepCentre BEFORE DELETE ON Initial WHEN OLD.Offset = 0 "
+                                             "AND OLD.Chainage = 0 BEGIN SELECT RAISE(ABORT, 'centre kept'); END"));
+    h.state.AutoSave = false;
+    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->SCGrid1;
+    g->SelectRows({0, 1, 2});
+    h.prompt.answers << Prompt::Answer::Yes;
+    QVERIFY(w->DeleteRecord(QString()));
+    QCOMPARE(h.prompt.asked.value(1), QStringLiteral("centre kept"));
+    // From the last row up: offset 10 went, the refused centre and the row before it stay.
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(Offset) FROM (SELECT Offset FROM Initial WHERE SectionID=1 "
+                                     "ORDER BY Chainage, Offset)")).toString(),
+             QStringLiteral("-10.0,0.0,0.0"));
+    QCOMPARE(g->Rows(), 3);
+    QCOMPARE(g->Text(1, 1), QStringLiteral("0"));
+    // The connection is not left inside a transaction: the next save commits.
+    g->SetText(0, 2, QStringLiteral("9"));
+    QVERIFY(w->SaveAllRows());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=-10")).toDouble(), 9.0);
 }
 
 ORVELTA_TEST(DataGridTest)
