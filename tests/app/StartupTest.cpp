@@ -276,7 +276,10 @@ void StartupTest::exitEndsUnlessAWindowStaysOpen()
     QVERIFY(run.endCodes.isEmpty());
     QVERIFY(run.main().isVisible());
 
+    // The sheet gives in (its save went through): Exit now ends the program.
+    QWidget* stubborn = child->widget();
     child->setWidget(new QWidget);
+    delete stubborn;
     run.main().action(QStringLiteral("mnuFileExit"))->trigger();
     QCOMPARE(run.endCodes, QList<int>{0});
 }
