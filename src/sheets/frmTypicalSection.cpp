@@ -67,6 +67,13 @@ void frmTypicalSection::loadPicture(ApplicationState& state, const QString& fold
         lblErrorText->show();
         return;
     }
+    // The name comes from the project file and names a picture in Models,
+    // never a path that leads elsewhere.
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.')) {
+        lblErrorText->setText(QStringLiteral("\"%1\" is not the name of a picture in Models").arg(name));
+        lblErrorText->show();
+        return;
+    }
     const QString path = QDir(folder).filePath(QStringLiteral("Models/") + name + QStringLiteral(".gif"));
     QImageReader reader(path);
     const QImage image = reader.read();

@@ -65,6 +65,10 @@ void TypicalSectionTest::loadProblemsShownInTheWindow_data()
                                          << QStringLiteral("No image name associated with database");
     QTest::newRow("missing picture") << QStringLiteral("INSERT INTO DesignList (ID, [Name]) VALUES (1, 'Weir')")
                                      << QStringLiteral("Models/Weir.gif");
+    // A name that would lead out of Models (here back into it, to a picture
+    // that exists) is refused, not followed.
+    QTest::newRow("name with a path") << QStringLiteral("INSERT INTO DesignList (ID, [Name]) VALUES (1, '../Models/Canal')")
+                                      << QStringLiteral("is not the name of a picture in Models");
 }
 
 void TypicalSectionTest::loadProblemsShownInTheWindow()
