@@ -9,11 +9,13 @@
 #include "db/GetNextID.h"
 #include "db/NumberFormat.h"
 #include "db/Statement.h"
+
 #include "sheets/LeadingNumber.h"
 #include "sheets/frmDataGrid.h"
 
 #include <QDate>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -92,6 +94,9 @@ void RecordCommands::Add(DataSheet* sheet, ApplicationState& state, Prompt& prom
                 return;
             const double c = NumberFormat::ToSingle(
                 LeadingNumber(prompt.input(QStringLiteral("Chainage ?"), title, QStringLiteral("0"))));
+            // A chainage no Single can hold is an overflow: the command ends.
+            if (!std::isfinite(float(c)))
+                return;
             // s is one of the two fixed names tested above.
             const QString sql = QStringLiteral("INSERT INTO ") + s + QStringLiteral(" ([SectionID], Chainage) VALUES (")
                 + NumberFormat::LongText(state.lngSectionID) + QStringLiteral(",") + NumberFormat::SingleText(c)

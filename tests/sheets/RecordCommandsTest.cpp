@@ -131,6 +131,8 @@ void RecordCommandsTest::addLevelRows_data()
     QTest::newRow("1e1 adds ten") << QStringLiteral("Initial") << QStringList{"1e1", "0"} << 10 << 2 << 0.0;
     QTest::newRow("a count above 32767 ends the command") << QStringLiteral("Initial") << QStringList{"40000", "0"} << 0
                                                           << 1 << 0.0;
+    QTest::newRow("a chainage beyond the Single range ends the command")
+        << QStringLiteral("Initial") << QStringList{"2", "1e39"} << 0 << 2 << 0.0;
     QTest::newRow("DesignLevels 2") << QStringLiteral("DesignLevels") << QStringList{"2"} << 2 << 1 << 0.0;
     QTest::newRow("DesignDetails 1") << QStringLiteral("DesignDetails") << QStringList{"1"} << 1 << 1 << 0.0;
     QTest::newRow("Outlets 3.5") << QStringLiteral("Outlets") << QStringList{"3.5"} << 4 << 1 << 0.0;
