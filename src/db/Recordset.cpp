@@ -160,7 +160,7 @@ bool Recordset::find(const QString& fieldName, const QVariant& v, int startRow)
     return false;
 }
 
-int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyColumns) const
+int Recordset::idColumnOf(int row, const char* action) const
 {
     if (!m_db)
         throw DbError(QStringLiteral("The record set is not open."));
@@ -168,7 +168,13 @@ int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyCo
         throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
     const int idColumn = fieldIndex(QStringLiteral("ID"));
     if (idColumn < 0)
-        throw DbError(QStringLiteral("The rows of this table have no ID; they cannot be written back."));
+        throw DbError(QStringLiteral("The rows of this table have no ID; they cannot be %1.").arg(QLatin1String(action)));
+    return idColumn;
+}
+
+int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyColumns) const
+{
+    const int idColumn = idColumnOf(row, "written back");
     QStringList sets;
     QList<int> columns;
     for (int i = 0; i < m_fields.size(); ++i) {
@@ -196,13 +202,7 @@ int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyCo
 
 void Recordset::deleteRecord(int row, const QString& table) const
 {
-    if (!m_db)
-        throw DbError(QStringLiteral("The record set is not open."));
-    if (row < 0 || row >= m_rowCount)
-        throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
-    const int idColumn = fieldIndex(QStringLiteral("ID"));
-    if (idColumn < 0)
-        throw DbError(QStringLiteral("The rows of this table have no ID; they cannot be deleted."));
+    const int idColumn = idColumnOf(row, "deleted");
     Statement st = m_db->prepare(QStringLiteral("DELETE FROM [%1] WHERE ID=?").arg(table));
     st.bind(1, value(row, idColumn));
     st.run();

@@ -79,6 +79,9 @@ public:
 
 private:
     void load(const QString& sql);
+    // The ID column for writing row back or deleting it; throws DbError
+    // when the record set is closed, the row is out of range or there is no ID.
+    int idColumnOf(int row, const char* action) const;
 
     const Database* m_db = nullptr;
     QString m_sql;
