@@ -1,17 +1,17 @@
-// The design engine on a large sample: DesignLevelAt and ComputeDesignTemplate
+// The design engine on a large sample: designLevelAt and computeDesignTemplate
 // for every chainage in order, beside the same loop doing only the database
 // reads those answers depend on (what the engine would read without its
 // caches); then the evaluation rate of the seven-row sample profile.
 //   bench_design [--chainages N] [--points M]
 #include "BenchProject.h"
 
-#include "app/core/ApplicationState.h"
-#include "app/core/ErrorSink.h"
-#include "app/core/Prompt.h"
+#include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
+#include "core/Prompt.h"
 #include "db/Database.h"
 #include "db/NumberFormat.h"
 #include "db/Statement.h"
-#include "design/modDesignLevel.h"
+#include "design/DesignEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +24,7 @@ namespace {
 
 class CountingErrorSink : public ErrorSink {
 public:
-    void ShowError(const QString& message) override
+    void showError(const QString& message) override
     {
         if (count++ == 0)
             std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -46,7 +46,7 @@ public:
 // row, or the bracket's two rows) and the design-details row in force.
 double readsOfChainage(const Database& db, float c)
 {
-    const QString cText = NumberFormat::SingleText(c);
+    const QString cText = NumberFormat::singleText(c);
     double sum = 0;
     const QVariant exact = db.scalar(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=1 AND Chainage=") + cText);
     if (exact.isNull()) {
@@ -55,14 +55,14 @@ double readsOfChainage(const Database& db, float c)
         for (const QVariant& bound : {lower, upper}) {
             if (!bound.isNull())
                 sum += db.scalar(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=1 AND Chainage=")
-                                 + NumberFormat::SingleText(bound.toDouble())).toDouble();
+                                 + NumberFormat::singleText(bound.toDouble())).toDouble();
         }
     } else {
         sum += exact.toDouble();
     }
     const QVariant inForce = db.scalar(QStringLiteral("Select max(Chainage) FROM DesignDetails WHERE SectionID=1 AND Chainage<=") + cText);
     Statement st = db.prepare(QStringLiteral("SELECT * FROM DesignDetails WHERE SectionID=1 AND Chainage=")
-                              + NumberFormat::SingleText(inForce.toDouble()));
+                              + NumberFormat::singleText(inForce.toDouble()));
     if (st.step()) {
         for (int i = 0; i < st.columnCount(); ++i)
             sum += st.columnDouble(i);
@@ -85,7 +85,7 @@ public:
 
     double read(float c)
     {
-        const double value = NumberFormat::ToSingle(c);
+        const double value = NumberFormat::toSingle(c);
         double sum = 0;
         if (const QVariant exact = one(m_level, value); !exact.isNull()) {
             sum += exact.toDouble();
@@ -93,12 +93,12 @@ public:
             for (Statement* bound : {&m_lower, &m_upper}) {
                 const QVariant chainage = one(*bound, value);
                 if (!chainage.isNull())
-                    sum += one(m_level, NumberFormat::ToSingle(chainage.toDouble())).toDouble();
+                    sum += one(m_level, NumberFormat::toSingle(chainage.toDouble())).toDouble();
             }
         }
         const QVariant inForce = one(m_inForce, value);
         m_details.reset();
-        m_details.bind(1, NumberFormat::ToSingle(inForce.toDouble()));
+        m_details.bind(1, NumberFormat::toSingle(inForce.toDouble()));
         if (m_details.step()) {
             for (int i = 0; i < m_details.columnCount(); ++i)
                 sum += m_details.columnDouble(i);
@@ -134,11 +134,11 @@ int main(int argc, char* argv[])
     }
 
     ApplicationState state;
-    state.lngSectionID = 1;
+    state.session.setSectionId(1);
     CountingErrorSink errors;
     SilentPrompt prompt;
-    modDesignLevel design(db, state, errors);
-    if (design.LoadDesignProfile(prompt))
+    DesignEngine design(db, state, errors);
+    if (design.loadDesignProfile(prompt))
         return 2;
 
     QElapsedTimer timer;
@@ -157,14 +157,14 @@ int main(int argc, char* argv[])
         preparedMs = timer.nsecsElapsed() / 1e6;
     }
 
-    design.InvalidateCaches();
+    design.invalidateCaches();
     timer.restart();
-    modDesignLevel::DesignTemplate t;
+    DesignEngine::DesignTemplate t;
     for (float c : chainages) {
         bool interpolated = false;
-        const float cl = design.DesignLevelAt(c, interpolated, false);
+        const float cl = design.designLevelAt(c, interpolated, false);
         float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
-        design.ComputeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, t);
+        design.computeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, t);
         check += lpOff + rpVal;
     }
     const double engineMs = timer.nsecsElapsed() / 1e6;
@@ -176,7 +176,7 @@ int main(int argc, char* argv[])
     timer.restart();
     for (int i = 0; i < evaluations; ++i) {
         float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
-        design.ComputeDesignTemplate(c, 100.0f + float(i % 1000) * 0.001f, lpOff, lpVal, rpOff, rpVal, t);
+        design.computeDesignTemplate(c, 100.0f + float(i % 1000) * 0.001f, lpOff, lpVal, rpOff, rpVal, t);
         check += lpVal;
     }
     const double profileSeconds = timer.nsecsElapsed() / 1e9;
@@ -190,5 +190,5 @@ int main(int argc, char* argv[])
     std::printf("profile evaluations %.0f per second (%d in %.2f s, 14 formulas each)\n", evaluations / profileSeconds,
                 evaluations, profileSeconds);
     std::printf("messages %d, check %.3f\n", errors.count, check);
-    return errors.count == 0 && !design.Variables().FormulaErrorFlag() ? 0 : 1;
+    return errors.count == 0 && !design.variables().formulaErrorFlag() ? 0 : 1;
 }

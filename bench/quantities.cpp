@@ -4,13 +4,13 @@
 // ordered read of the same section's Initial rows on the same connection
 // state, and the growth of the run from 5,000 to 20,000 chainages.
 //   bench_quantities [--chainages N [--points M]]   (one size only)
-#include "app/core/ApplicationState.h"
-#include "app/core/ErrorSink.h"
-#include "app/core/Prompt.h"
+#include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
+#include "core/Prompt.h"
 #include "db/Database.h"
 #include "db/SampleProject.h"
-#include "design/modDesignLevel.h"
-#include "quantity/Quantity.h"
+#include "design/DesignEngine.h"
+#include "quantity/QuantityEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,7 +28,7 @@ const QString kPassword = QStringLiteral("bench");
 
 struct CountingErrors : ErrorSink {
     int count = 0;
-    void ShowError(const QString& message) override
+    void showError(const QString& message) override
     {
         if (count++ < 5)
             std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -105,41 +105,41 @@ Figures measure(int chainages, int points)
     }
 
     ApplicationState state;
-    if (!state.cnProject.open(path, kPassword, &error)) {
+    if (!state.session.database().open(path, kPassword, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         std::exit(2);
     }
-    state.lngSectionID = 1;
+    state.session.setSectionId(1);
     CountingErrors errors;
     SilentPrompt prompt;
-    modDesignLevel design(state.cnProject, state, errors);
-    if (design.LoadDesignProfile(prompt))
+    DesignEngine design(state.session.database(), state, errors);
+    if (design.loadDesignProfile(prompt))
         std::exit(2);
-    Quantity quantity(state.cnProject, state, design, errors);
+    QuantityEngine quantity(state.session.database(), state, design, errors);
 
     Figures f;
     // Warm the page cache once, so that every figure (the plain read
     // included) is taken on the same cache state. Each figure is the best of
     // kRepeats, as other work on the machine only ever adds time.
     constexpr int kRepeats = 3;
-    plainRead(state.cnProject);
+    plainRead(state.session.database());
     f.plainMs = 1e300;
     for (int i = 0; i < kRepeats; ++i)
-        f.plainMs = std::min(f.plainMs, plainRead(state.cnProject));
+        f.plainMs = std::min(f.plainMs, plainRead(state.session.database()));
 
     QElapsedTimer timer;
     f.syncMs = f.runMs = f.checkMs = 1e300;
     for (int i = 0; i < kRepeats; ++i) {
         // A fresh section: no DesignQty rows yet.
-        state.cnProject.execute(QStringLiteral("DELETE FROM DesignQty"));
+        state.session.database().execute(QStringLiteral("DELETE FROM DesignQty"));
         timer.restart();
-        quantity.SyncQuantityChainages();
+        quantity.syncQuantityChainages();
         f.syncMs = std::min(f.syncMs, timer.nsecsElapsed() / 1e6);
     }
     const long rssBeforeRuns = rssKb();
     for (int i = 0; i < kRepeats; ++i) {
         timer.restart();
-        if (!quantity.RunQuantities(nullptr, -1))
+        if (!quantity.runQuantities(nullptr, -1))
             std::exit(2);
         f.runMs = std::min(f.runMs, timer.nsecsElapsed() / 1e6);
     }
@@ -147,7 +147,7 @@ Figures measure(int chainages, int points)
     bool bad = false;
     for (int i = 0; i < kRepeats; ++i) {
         timer.restart();
-        bad = quantity.CheckLevels(-1) || bad;
+        bad = quantity.checkLevels(-1) || bad;
         f.checkMs = std::min(f.checkMs, timer.nsecsElapsed() / 1e6);
     }
     if (bad || errors.count > 0) {
@@ -157,8 +157,8 @@ Figures measure(int chainages, int points)
     std::printf("%d chainages x %d points: plain read %.1f ms | sync %.1f ms (%.2fx) | run %.1f ms (%.2fx) | "
                 "check %.1f ms (%.2fx) | total cut %.2f cum, fill %.2f cum | memory growth over the runs %ld kB\n",
                 chainages, points, f.plainMs, f.syncMs, f.syncMs / f.plainMs, f.runMs, f.runMs / f.plainMs,
-                f.checkMs, f.checkMs / f.plainMs, double(quantity.TotalCutVolume()),
-                double(quantity.TotalFillVolume()), f.runRssGrowthKb);
+                f.checkMs, f.checkMs / f.plainMs, double(quantity.totalCutVolume()),
+                double(quantity.totalFillVolume()), f.runRssGrowthKb);
     std::fflush(stdout);
     return f;
 }

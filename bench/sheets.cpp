@@ -2,15 +2,15 @@
 // block of 10,000 rows x 3 columns from the clipboard and storing 10,000
 // changed rows, beside the plain read of the same rows.
 //   bench_sheets [--chainages N] [--points M]     (default 20000 x 41)
-#include "app/core/ApplicationState.h"
-#include "app/core/ErrorSink.h"
-#include "app/core/Prompt.h"
+#include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
+#include "core/Prompt.h"
 #include "db/Database.h"
 #include "db/SampleProject.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
-#include "sheets/frmDataGrid.h"
-#include "sheets/modGridStyles.h"
+#include "sheets/DataSheetWindow.h"
+#include "sheets/SheetLayouts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,7 +31,7 @@ int argValue(const QStringList& args, const QString& name, int fallback)
 
 class PrintingErrors : public ErrorSink {
 public:
-    void ShowError(const QString& message) override { std::fprintf(stderr, "error: %s\n", qPrintable(message)); }
+    void showError(const QString& message) override { std::fprintf(stderr, "error: %s\n", qPrintable(message)); }
 };
 
 // Every box answered with its first choice; messages printed.
@@ -79,18 +79,18 @@ int main(int argc, char* argv[])
     std::printf("sample project %d x %d: %.0f ms\n", options.chainages, options.points, ms(t));
 
     ApplicationState state;
-    if (!state.cnProject.open(path, QStringLiteral("bench"), &error)) {
+    if (!state.session.database().open(path, QStringLiteral("bench"), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    state.lngPackageID = 1;
-    state.lngSectionID = 1;
-    state.AutoSave = false;
+    state.session.setPackageId(1);
+    state.session.setSectionId(1);
+    state.settings.autoSave = false;
 
     t.restart();
     qint64 rows = 0;
     {
-        Statement st = state.cnProject.prepare(QStringLiteral(
+        Statement st = state.session.database().prepare(QStringLiteral(
             "SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=1 ORDER BY Chainage, Offset, ID"));
         while (st.step()) {
             for (int i = 0; i < 4; ++i)
@@ -108,27 +108,27 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
 
     t.restart();
-    frmDataGrid* sheet = modGridStyles::NewSheet(&area, state, prompt, errors);
-    if (!modGridStyles::ShowLevelSheet(sheet, QStringLiteral("Initial")))
+    DataSheetWindow* sheet = SheetLayouts::newSheet(&area, state, prompt, errors);
+    if (!SheetLayouts::showLevelSheet(sheet, QStringLiteral("Initial")))
         return 1;
     sheet->subWindow()->resize(600, 700);
-    sheet->SCGrid1->View()->viewport()->repaint();
+    sheet->grid->view()->viewport()->repaint();
     const double open = ms(t);
     std::printf("rows %lld\nplain read %.1f ms\nInitial sheet open and painted %.1f ms (ratio %.2f)\n", rows, plain, open,
                 open / plain);
 
     // Scrolling: a wheel notch (two rows) and a page, each repainted at once.
-    GridControl* grid = sheet->SCGrid1;
+    GridControl* grid = sheet->grid;
     double worst = 0;
     double total = 0;
     const int steps = 200;
     for (int i = 0; i < steps; ++i) {
         t.restart();
         if (i % 2 == 0)
-            sheet->MouseWheel(0, -120, 0, 0);
+            sheet->mouseWheel(0, -120, 0, 0);
         else
-            grid->SetTopRow(grid->TopRow() + 4000);
-        grid->View()->viewport()->repaint();
+            grid->setTopRow(grid->topRow() + 4000);
+        grid->view()->viewport()->repaint();
         const double step = ms(t);
         worst = std::max(worst, step);
         total += step;
@@ -140,22 +140,22 @@ int main(int argc, char* argv[])
     for (int r = 0; r < 10000; ++r)
         block += QStringLiteral("%1\t%2\t%3\r\n").arg(r * 0.001, 0, 'f', 3).arg(r % 41 - 20).arg(100.0 + r % 7, 0, 'f', 3);
     QGuiApplication::clipboard()->setText(block);
-    grid->GotoCell(0, 0);
+    grid->gotoCell(0, 0);
     t.restart();
-    sheet->HandleMenuEvent(3);
+    sheet->handleMenuEvent(3);
     const double paste = ms(t);
-    const int pending = int(grid->PendingRows().size());
+    const int pending = int(grid->pendingRows().size());
     t.restart();
-    const bool saved = sheet->SaveAllRows();
+    const bool saved = sheet->saveAllRows();
     const double save = ms(t);
     std::printf("paste 10000 x 3 from the clipboard %.1f ms\nSaveAllRows of %d changed rows (one transaction) %.1f ms\n",
                 paste, pending, save);
     // Undo of the paste restores and stores again, through the same paths.
-    state.AutoSave = true;
+    state.settings.autoSave = true;
     t.restart();
-    sheet->HandleMenuEvent(5);
+    sheet->handleMenuEvent(5);
     std::printf("undo of the paste with AutoSave %.1f ms\n", ms(t));
-    const bool ok = saved && pending == 10000 && grid->Rows() == rows;
+    const bool ok = saved && pending == 10000 && grid->rows() == rows;
     prompt.message(QString(), QString(), Prompt::Icon::None, Prompt::Buttons::Ok);
     sheet->subWindow()->close();
     return ok ? 0 : 1;

@@ -1,10 +1,10 @@
-#include "app/GuiResources.h"
-#include "app/MessageBoxPrompt.h"
+#include "widgets/GuiResources.h"
+#include "widgets/MessageBoxPrompt.h"
 #include "app/Startup.h"
-#include "app/dlgErrorForm.h"
-#include "app/dlgSelectDB.h"
-#include "app/frmMain.h"
-#include "app/core/ApplicationState.h"
+#include "app/ErrorListWindow.h"
+#include "app/ProjectChooser.h"
+#include "app/MainWindow.h"
+#include "core/ApplicationState.h"
 
 #include <QApplication>
 
@@ -15,19 +15,19 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Orvelta"));
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(ORVELTA_VERSION_MAJOR).arg(ORVELTA_VERSION_MINOR).arg(ORVELTA_VERSION_PATCH));
-    GuiResources::Load();
+    GuiResources::load();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
 
     ApplicationState& state = ApplicationState::instance();
     const QString programFolder = QCoreApplication::applicationDirPath();
     MessageBoxPrompt prompt;
-    dlgErrorForm errors(state);
+    ErrorListWindow errors(state);
     Startup startup(state, prompt, errors, [&] {
-        dlgSelectDB chooser(state, programFolder);
+        ProjectChooser chooser(state, programFolder);
         chooser.exec();
     }, programFolder);
-    if (!startup.Main())
+    if (!startup.run())
         return startup.exitCode();
-    prompt.setOwner(startup.MainWindow());
+    prompt.setOwner(startup.mainWindow());
     return app.exec();
 }

@@ -1,13 +1,13 @@
 #include "app/MainCommands.h"
 
-#include "app/RecordCommands.h"
-#include "app/core/ApplicationState.h"
-#include "app/core/ProjectEngines.h"
-#include "app/frmMain.h"
-#include "app/frmProgress.h"
-#include "sheets/dlgSearchWindow.h"
-#include "sheets/frmDataGrid.h"
-#include "sheets/modGridStyles.h"
+#include "sheets/RecordCommands.h"
+#include "core/ApplicationState.h"
+#include "quantity/ProjectEngines.h"
+#include "app/MainWindow.h"
+#include "app/ProgressWindow.h"
+#include "sheets/FilterWindow.h"
+#include "sheets/DataSheetWindow.h"
+#include "sheets/SheetLayouts.h"
 
 #include <QAction>
 
@@ -18,44 +18,44 @@ namespace {
 // Opens a new sheet through its layout; a row-header double-click on it
 // chooses the current package or section. The handler runs after the
 // click's own event handling, since it closes the sheet it came from.
-void openSheet(frmMain& main, ApplicationState& state, const std::function<bool(frmDataGrid*)>& layout)
+void openSheet(MainWindow& main, ApplicationState& state, const std::function<bool(DataSheetWindow*)>& layout)
 {
-    frmDataGrid* sheet = modGridStyles::NewSheet(main.mdiArea(), state, main.Prompts(), main.Errors());
-    QObject::connect(sheet, &frmDataGrid::rowHeaderDoubleClicked, &main, [&main](int row) {
+    DataSheetWindow* sheet = SheetLayouts::newSheet(main.mdiArea(), state, main.prompts(), main.errors());
+    QObject::connect(sheet, &DataSheetWindow::rowHeaderDoubleClicked, &main, [&main](int row) {
         int r = row;
-        main.DoubleClickHandler(r);
+        main.doubleClickHandler(r);
     }, Qt::QueuedConnection);
     layout(sheet);
 }
 
-void wireSheets(frmMain& main, ApplicationState& state)
+void wireSheets(MainWindow& main, ApplicationState& state)
 {
-    using namespace modGridStyles;
-    const auto sheetEntry = [&](const char* entry, std::function<bool(frmDataGrid*)> layout) {
-        main.SetEntryHandler(QLatin1String(entry), [&main, &state, layout] { openSheet(main, state, layout); });
+    using namespace SheetLayouts;
+    const auto sheetEntry = [&](const char* entry, std::function<bool(DataSheetWindow*)> layout) {
+        main.setEntryHandler(QLatin1String(entry), [&main, &state, layout] { openSheet(main, state, layout); });
     };
-    sheetEntry("mnuDataPackage", ShowPackageSheet);
-    sheetEntry("mnuDataSections", ShowSectionsSheet);
-    sheetEntry("mnuDataDesign", ShowDesignLevelsSheet);
-    sheetEntry("mnuDataInitial", [](frmDataGrid* w) { return ShowLevelSheet(w, QStringLiteral("Initial")); });
-    sheetEntry("mnuDataExecuted", [](frmDataGrid* w) { return ShowLevelSheet(w, QStringLiteral("Executed")); });
-    sheetEntry("mnuDataOutlets", ShowOutletsSheet);
-    main.SetEntryHandler(QStringLiteral("mnuDataDesignSummary"), [&main, &state] {
-        ShowDesignProfileValues(main.mdiArea(), state, main.Prompts(), main.Errors());
+    sheetEntry("mnuDataPackage", showPackageSheet);
+    sheetEntry("mnuDataSections", showSectionsSheet);
+    sheetEntry("mnuDataDesign", showDesignLevelsSheet);
+    sheetEntry("mnuDataInitial", [](DataSheetWindow* w) { return showLevelSheet(w, QStringLiteral("Initial")); });
+    sheetEntry("mnuDataExecuted", [](DataSheetWindow* w) { return showLevelSheet(w, QStringLiteral("Executed")); });
+    sheetEntry("mnuDataOutlets", showOutletsSheet);
+    main.setEntryHandler(QStringLiteral("mnuDataDesignSummary"), [&main, &state] {
+        showDesignProfileValues(main.mdiArea(), state, main.prompts(), main.errors());
     });
 }
 
-void wireRecordCommands(frmMain& main, ApplicationState& state)
+void wireRecordCommands(MainWindow& main, ApplicationState& state)
 {
-    main.SetEntryHandler(QStringLiteral("mnuEditAdd"),
-                         [&main, &state] { RecordCommands::Add(main.ActiveDataSheet(), state, main.Prompts()); });
-    main.SetEntryHandler(QStringLiteral("mnuEditDelete"),
-                         [&main, &state] { RecordCommands::Delete(main.ActiveDataSheet(), state, main.Prompts()); });
-    main.SetEntryHandler(QStringLiteral("InitialSet"), [&main, &state] {
-        RecordCommands::InitialSet(main.ActiveDataSheet(), state, main.Prompts(), [&main] {
-            if (ProjectEngines* engines = main.Engines()) {
-                engines->Quantities().SetProgressSink(&main.Progress());
-                engines->Quantities().OrderInitialLevels();
+    main.setEntryHandler(QStringLiteral("mnuEditAdd"),
+                         [&main, &state] { RecordCommands::addRecords(main.activeDataSheet(), state, main.prompts()); });
+    main.setEntryHandler(QStringLiteral("mnuEditDelete"),
+                         [&main, &state] { RecordCommands::deleteRecords(main.activeDataSheet(), state, main.prompts()); });
+    main.setEntryHandler(QStringLiteral("InitialSet"), [&main, &state] {
+        RecordCommands::initialSet(main.activeDataSheet(), state, main.prompts(), [&main] {
+            if (ProjectEngines* engines = main.engines()) {
+                engines->quantityEngine().setProgressSink(&main.progress());
+                engines->quantityEngine().orderInitialLevels();
             }
         });
     });
@@ -63,23 +63,23 @@ void wireRecordCommands(frmMain& main, ApplicationState& state)
 
 // "Filter Window" is checkable: checked shows the filter window for the
 // active sheet, unchecked closes it; closing the window unchecks the entry.
-void wireFilterWindow(frmMain& main)
+void wireFilterWindow(MainWindow& main)
 {
-    main.SetEntryHandler(QStringLiteral("mnuViewDetail"), [&main] {
+    main.setEntryHandler(QStringLiteral("mnuViewDetail"), [&main] {
         QAction* entry = main.action(QStringLiteral("mnuViewDetail"));
         if (!entry->isChecked()) {
-            dlgSearchWindow::CloseFilterWindow();
+            FilterWindow::closeFilterWindow();
             return;
         }
-        auto* filter = new dlgSearchWindow(main.mdiArea(), &main);
-        QObject::connect(filter, &dlgSearchWindow::unloaded, entry, [entry] { entry->setChecked(false); });
+        auto* filter = new FilterWindow(main.mdiArea(), &main);
+        QObject::connect(filter, &FilterWindow::unloaded, entry, [entry] { entry->setChecked(false); });
         filter->show();
     });
 }
 
 } // namespace
 
-void MainCommands::Wire(frmMain& main, ApplicationState& state)
+void MainCommands::wire(MainWindow& main, ApplicationState& state)
 {
     wireSheets(main, state);
     wireRecordCommands(main, state);

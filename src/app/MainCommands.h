@@ -1,7 +1,7 @@
 #pragma once
 
 class ApplicationState;
-class frmMain;
+class MainWindow;
 
 // Gives the main window's Data, Edit and section-toolbar entries their work:
 // the data sheets and their layouts, record add and delete, the filter
@@ -10,5 +10,5 @@ class frmMain;
 // windows of the sheets and the engines meet it.
 class MainCommands {
 public:
-    static void Wire(frmMain& main, ApplicationState& state);
+    static void wire(MainWindow& main, ApplicationState& state);
 };

@@ -1,7 +1,8 @@
 #include "app/ProjectOpener.h"
 
-#include "app/core/ApplicationState.h"
-#include "app/core/ProjectEngines.h"
+#include "core/ApplicationState.h"
+#include "core/Prompt.h"
+#include "quantity/ProjectEngines.h"
 #include "db/Credentials.h"
 #include "db/Database.h"
 
@@ -12,14 +13,14 @@ ProjectOpener::ProjectOpener(ApplicationState& state, Prompt& prompt, ErrorSink&
 
 ProjectOpener::~ProjectOpener() = default;
 
-bool ProjectOpener::ChooseDatabase()
+bool ProjectOpener::chooseDatabase()
 {
-    m_state.strDatabasePath.clear();
+    m_state.session.setDatabasePath(QString());
     m_chooser();
-    return !m_state.strDatabasePath.isEmpty();
+    return !m_state.session.databasePath().isEmpty();
 }
 
-ProjectOpener::Result ProjectOpener::OpenChosenDatabase(QString* error)
+ProjectOpener::Result ProjectOpener::openChosenDatabase(QString* error)
 {
     QString password;
     if (!Credentials::databasePassword(&password, error))
@@ -29,25 +30,26 @@ ProjectOpener::Result ProjectOpener::OpenChosenDatabase(QString* error)
     // that is open now.
     {
         Database probe;
-        if (!probe.open(m_state.strDatabasePath, password, error))
+        if (!probe.open(m_state.session.databasePath(), password, error))
             return Result::OpenFailed;
     }
 
-    m_state.cnProject.close();
-    if (!m_state.cnProject.open(m_state.strDatabasePath, password, error))
+    m_state.session.database().close();
+    if (!m_state.session.database().open(m_state.session.databasePath(), password, error))
         return Result::OpenFailed;
-    m_state.lngDesignID = 1;
+    m_state.session.setDesignId(1);
 
-    auto engines = std::make_unique<ProjectEngines>(m_state.cnProject, m_state, m_errors);
-    if (engines->DesignLevel().LoadDesignProfile(m_prompt)) {
-        m_state.cnProject.close();
+    auto engines = std::make_unique<ProjectEngines>(m_state.session.database(), m_state.session.engineContext(), m_errors);
+    if (const std::optional<QString> failure = engines->designEngine().loadDesignProfile()) {
+        m_prompt.exclamation(*failure, QStringLiteral("Orvelta"));
+        m_state.session.database().close();
         return Result::ProfileFailed;
     }
     m_engines = std::move(engines);
     return Result::Opened;
 }
 
-std::unique_ptr<ProjectEngines> ProjectOpener::TakeEngines()
+std::unique_ptr<ProjectEngines> ProjectOpener::takeEngines()
 {
     return std::move(m_engines);
 }

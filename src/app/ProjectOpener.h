@@ -11,33 +11,33 @@ class ProjectEngines;
 class Prompt;
 
 // The steps that start-up and the open-database command share: show the
-// database chooser, open cnProject on the chosen file with DatabasePassword
+// database chooser, open database on the chosen file with DatabasePassword
 // and load the design profile into a new set of project engines.
 class ProjectOpener {
 public:
-    // Shows the chooser modally; it leaves its result in strDatabasePath.
+    // Shows the chooser modally; it leaves its result in databasePath.
     using Chooser = std::function<void()>;
 
     enum class Result {
-        Opened,        // cnProject open, profile loaded
+        Opened,        // database open, profile loaded
         OpenFailed,    // the file could not be opened; *error says why
-        ProfileFailed, // the profile could not be loaded (message shown); cnProject closed
+        ProfileFailed, // the profile could not be loaded (message shown); database closed
     };
 
     ProjectOpener(ApplicationState& state, Prompt& prompt, ErrorSink& errors, Chooser chooser);
     ~ProjectOpener();
 
     // Shows the chooser; false when it was cancelled.
-    bool ChooseDatabase();
+    bool chooseDatabase();
 
-    // Checks that strDatabasePath opens with DatabasePassword before the
-    // current connection is touched, then opens cnProject on it, sets
-    // lngDesignID to 1 and loads the design profile. A file that does not
+    // Checks that databasePath opens with DatabasePassword before the
+    // current connection is touched, then opens database on it, sets
+    // designId to 1 and loads the design profile. A file that does not
     // open leaves the current connection as it was.
-    Result OpenChosenDatabase(QString* error);
+    Result openChosenDatabase(QString* error);
 
     // The engines of the database opened last (null before the first success).
-    std::unique_ptr<ProjectEngines> TakeEngines();
+    std::unique_ptr<ProjectEngines> takeEngines();
 
 private:
     ApplicationState& m_state;

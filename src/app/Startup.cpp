@@ -1,11 +1,11 @@
 #include "app/Startup.h"
 
-#include "app/core/ApplicationState.h"
-#include "app/core/ProjectEngines.h"
-#include "app/core/Prompt.h"
-#include "app/core/Settings.h"
+#include "core/ApplicationState.h"
+#include "quantity/ProjectEngines.h"
+#include "core/Prompt.h"
+#include "core/UserSettings.h"
 #include "app/MainCommands.h"
-#include "app/frmMain.h"
+#include "app/MainWindow.h"
 
 Startup::Startup(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener::Chooser chooser,
                  const QString& programFolder)
@@ -19,15 +19,15 @@ Startup::Startup(ApplicationState& state, Prompt& prompt, ErrorSink& errors, Pro
 
 Startup::~Startup() = default;
 
-bool Startup::OpenProjectDatabase()
+bool Startup::openProjectDatabase()
 {
     for (;;) {
-        if (!m_opener.ChooseDatabase()) {
+        if (!m_opener.chooseDatabase()) {
             m_exitCode = 0;
             return false;
         }
         QString error;
-        switch (m_opener.OpenChosenDatabase(&error)) {
+        switch (m_opener.openChosenDatabase(&error)) {
         case ProjectOpener::Result::Opened:
             return true;
         case ProjectOpener::Result::ProfileFailed:
@@ -40,14 +40,14 @@ bool Startup::OpenProjectDatabase()
     }
 }
 
-bool Startup::Main()
+bool Startup::run()
 {
-    if (!OpenProjectDatabase())
+    if (!openProjectDatabase())
         return false;
-    m_main = std::make_unique<frmMain>(m_state, m_prompt, m_errors, m_opener, m_programFolder);
-    m_main->SetEngines(m_opener.TakeEngines());
-    MainCommands::Wire(*m_main, m_state);
-    m_main->ApplyGeometryTwips(Settings::LoadSettings(m_state));
+    m_main = std::make_unique<MainWindow>(m_state, m_prompt, m_errors, m_opener, m_programFolder);
+    m_main->setEngines(m_opener.takeEngines());
+    MainCommands::wire(*m_main, m_state);
+    m_main->applyGeometryTwips(m_state.settings.load());
     m_main->show();
     return true;
 }

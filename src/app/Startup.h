@@ -8,7 +8,7 @@
 
 class ApplicationState;
 class ErrorSink;
-class frmMain;
+class MainWindow;
 class Prompt;
 
 // The program's start: choose the project database, open it, load the
@@ -21,15 +21,15 @@ public:
 
     // False when the program is to end (exitCode() says how); true when the
     // main window is shown and the program runs on its events.
-    bool Main();
+    bool run();
     // Chooses and opens the database. A file that does not open is reported
     // and the chooser offered again, so that a wrong choice does not end the
     // program; Cancel ends it, and so does a design profile that does not load.
-    bool OpenProjectDatabase();
+    bool openProjectDatabase();
 
     int exitCode() const { return m_exitCode; }
-    frmMain* MainWindow() const { return m_main.get(); }
-    ProjectOpener& Opener() { return m_opener; }
+    MainWindow* mainWindow() const { return m_main.get(); }
+    ProjectOpener& opener() { return m_opener; }
 
 private:
     ApplicationState& m_state;
@@ -37,6 +37,6 @@ private:
     ErrorSink& m_errors;
     ProjectOpener m_opener;
     QString m_programFolder;
-    std::unique_ptr<frmMain> m_main;
+    std::unique_ptr<MainWindow> m_main;
     int m_exitCode = 0;
 };

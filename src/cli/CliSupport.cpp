@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-void StderrErrorSink::ShowError(const QString& message)
+void StderrErrorSink::showError(const QString& message)
 {
     ++m_count;
     printError(message);

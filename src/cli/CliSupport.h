@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/ErrorSink.h"
+#include "core/ErrorSink.h"
 
 #include <QMap>
 #include <QStringList>
@@ -15,7 +15,7 @@ enum CliExit { kExitOk = 0, kExitProblems = 1, kExitUsage = 2 };
 // standard error; counts them so that a command can tell whether any came.
 class StderrErrorSink : public ErrorSink {
 public:
-    void ShowError(const QString& message) override;
+    void showError(const QString& message) override;
     int count() const { return m_count; }
 
 private:

@@ -1,10 +1,10 @@
 #include "cli/CliSupport.h"
-#include "cli/CmdAreaDetails.h"
-#include "cli/CmdCheck.h"
-#include "cli/CmdCreateDb.h"
-#include "cli/CmdEval.h"
-#include "cli/CmdGeometry.h"
-#include "cli/CmdQuantities.h"
+#include "cli/AreaDetailsCommand.h"
+#include "cli/CheckCommand.h"
+#include "cli/CreateDbCommand.h"
+#include "cli/EvalCommand.h"
+#include "cli/GeometryCommand.h"
+#include "cli/QuantitiesCommand.h"
 
 #include <QCoreApplication>
 
@@ -31,12 +31,12 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Orvelta"));
 
     static const std::map<QString, std::function<int(const QStringList&)>> commands = {
-        {QStringLiteral("create-db"), CmdCreateDb},
-        {QStringLiteral("eval"), CmdEval},
-        {QStringLiteral("quantities"), CmdQuantities},
-        {QStringLiteral("area-details"), CmdAreaDetails},
-        {QStringLiteral("geometry"), CmdGeometry},
-        {QStringLiteral("check"), CmdCheck},
+        {QStringLiteral("create-db"), createDbCommand},
+        {QStringLiteral("eval"), evalCommand},
+        {QStringLiteral("quantities"), quantitiesCommand},
+        {QStringLiteral("area-details"), areaDetailsCommand},
+        {QStringLiteral("geometry"), geometryCommand},
+        {QStringLiteral("check"), checkCommand},
     };
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || !commands.count(args.first())) {

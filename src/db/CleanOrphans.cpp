@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-void CleanOrphans(const Database& db, DeletedRows deleted)
+void cleanOrphans(const Database& db, DeletedRows deleted)
 {
     static const QStringList statements = {
         QStringLiteral("DELETE * FROM Sections WHERE [PackageID] NOT IN (SELECT ID FROM Package)"),

@@ -8,4 +8,4 @@ enum class DeletedRows { Packages, Sections };
 // deleted. After packages, the sections of vanished packages go first so that
 // their level, design and quantity rows are orphans too. Each statement
 // commits on its own. Throws DbError.
-void CleanOrphans(const Database& db, DeletedRows deleted);
+void cleanOrphans(const Database& db, DeletedRows deleted);

@@ -12,7 +12,7 @@ namespace {
 // reports the lock.
 constexpr int kBusyTimeoutMs = 3000;
 
-// IsNull(x) of the old dialect, as a function: 1 when x is NULL.
+// isNull(x) of the old dialect, as a function: 1 when x is NULL.
 void jetIsNull(sqlite3_context* context, int, sqlite3_value** argv)
 {
     sqlite3_result_int(context, sqlite3_value_type(argv[0]) == SQLITE_NULL ? 1 : 0);

@@ -7,9 +7,9 @@
 
 struct sqlite3;
 
-// The one connection to the project database (cnProject): a SQLCipher file
+// The one connection to the project database (database): a SQLCipher file
 // keyed with DatabasePassword. Statements are written in the old dialect and
-// translated before they are prepared (TranslateSql).
+// translated before they are prepared (translateSql).
 class Database {
 public:
     Database() = default;

@@ -7,4 +7,4 @@ class Database;
 // The ID to give a new Package or Sections row: MAX(ID) + 1, or 1 for an
 // empty table. Gaps are not reused. table is one of the program's fixed table
 // names, never typed text. Throws DbError.
-qint32 GetNextID(const Database& db, const QString& table);
+qint32 nextId(const Database& db, const QString& table);

@@ -7,7 +7,7 @@
 
 namespace NumberFormat {
 
-QString GeneralText(double value, int digits)
+QString generalText(double value, int digits)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
@@ -18,7 +18,7 @@ QString GeneralText(double value, int digits)
     return QString::fromLatin1(buffer);
 }
 
-double ToSingle(double value)
+double toSingle(double value)
 {
     const float f = static_cast<float>(value);
     if (!std::isfinite(f))
@@ -28,17 +28,17 @@ double ToSingle(double value)
     return std::strtod(buffer, nullptr);
 }
 
-QString SingleText(double value)
+QString singleText(double value)
 {
-    return GeneralText(ToSingle(value), 7);
+    return generalText(toSingle(value), 7);
 }
 
-QString LongText(qint64 value)
+QString longText(qint64 value)
 {
     return QString::number(value);
 }
 
-QString FixedText(double value, int decimals)
+QString fixedText(double value, int decimals)
 {
     // The regional decimal separator, without grouping, so that a displayed
     // value can be typed back as it stands.
@@ -47,7 +47,7 @@ QString FixedText(double value, int decimals)
     return locale.toString(value, 'f', decimals);
 }
 
-bool ToInteger16(double value, int* result)
+bool toInteger16(double value, int* result)
 {
     if (!std::isfinite(value))
         return false;
@@ -58,7 +58,7 @@ bool ToInteger16(double value, int* result)
     return true;
 }
 
-double RoundHalfEven(double value, int decimals)
+double roundHalfEven(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
     return std::nearbyint(value * scale) / scale;

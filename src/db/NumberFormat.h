@@ -9,29 +9,29 @@ namespace NumberFormat {
 // then to the double nearest that float's 7-significant-digit text. Every
 // value written to a REAL column passes through this, so that a value read
 // back and written into "Chainage=" selects its own row.
-double ToSingle(double value);
+double toSingle(double value);
 
 // General format with at most `digits` significant digits, "." as decimal
 // point, no grouping, trailing zeros dropped; exponent form ("1E-05",
 // "1.234568E+07") below 1E-04 and from 10^digits up.
-QString GeneralText(double value, int digits);
+QString generalText(double value, int digits);
 
-// A Single value in SQL text and messages: GeneralText of ToSingle, 7 digits.
-QString SingleText(double value);
+// A Single value in SQL text and messages: generalText of toSingle, 7 digits.
+QString singleText(double value);
 
 // A Long (IDs): plain decimal digits with a leading "-" when negative.
-QString LongText(qint64 value);
+QString longText(qint64 value);
 
 // A displayed number: fixed count of decimals, the regional decimal separator
 // (of the default QLocale), no grouping.
-QString FixedText(double value, int decimals);
+QString fixedText(double value, int decimals);
 
 // Rounds to a 16-bit integer with halves to the even neighbour; false when
 // the value does not fit (-32768..32767).
-bool ToInteger16(double value, int* result);
+bool toInteger16(double value, int* result);
 
 // Rounds to `decimals` decimals with halves to the even neighbour, as the old
 // engine's Round did.
-double RoundHalfEven(double value, int decimals);
+double roundHalfEven(double value, int decimals);
 
 } // namespace NumberFormat

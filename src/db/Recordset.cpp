@@ -191,7 +191,7 @@ int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyCo
             bool ok = false;
             const double d = v.toDouble(&ok);
             if (ok)
-                v = NumberFormat::ToSingle(d);
+                v = NumberFormat::toSingle(d);
         }
         st.bind(index++, v);
     }

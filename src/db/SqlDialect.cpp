@@ -55,7 +55,7 @@ QString translatePlain(QString s)
         QStringLiteral("\\bIsNull\\s*\\("), QRegularExpression::CaseInsensitiveOption);
 
     s.replace(deleteStar, QStringLiteral("DELETE FROM"));
-    // IsNull(x) is a function in the old dialect; SQLite's ISNULL is a postfix
+    // isNull(x) is a function in the old dialect; SQLite's ISNULL is a postfix
     // operator, so give it a function of the same meaning.
     s.replace(isNullCall, QStringLiteral("jet_isnull("));
     s.replace(trueWord, QStringLiteral("1"));
@@ -65,7 +65,7 @@ QString translatePlain(QString s)
 
 } // namespace
 
-QString TranslateSql(const QString& jetSql)
+QString translateSql(const QString& jetSql)
 {
     return mapOutsideQuotes(jetSql, translatePlain);
 }

@@ -9,7 +9,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : m_db(db)
 {
     if (!db)
         throw DbError(QStringLiteral("The project database is not open."));
-    const QByteArray text = TranslateSql(sql).toUtf8();
+    const QByteArray text = translateSql(sql).toUtf8();
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);

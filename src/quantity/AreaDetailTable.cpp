@@ -22,5 +22,5 @@ QString AreaDetailTable::text(int row, int column) const
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= kColumns || !has(row, column))
         return QString();
-    return NumberFormat::GeneralText(m_cells[row][column], column <= 3 ? 7 : 15);
+    return NumberFormat::generalText(m_cells[row][column], column <= 3 ? 7 : 15);
 }

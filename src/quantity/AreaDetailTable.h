@@ -18,7 +18,7 @@
 // cell as the table shows it: columns 0 to 3 (offsets and levels) with
 // Single precision (7 significant digits), computed columns with double
 // precision (15), an unwritten cell as empty text. Offsets and levels are
-// stored as their Single text reads back (SingleValue), so computations
+// stored as their Single text reads back (singleValue), so computations
 // that read cells see what the table shows.
 class AreaDetailTable {
 public:
@@ -33,8 +33,8 @@ public:
     void clear();
 
     int rowCount() const { return m_rows; }
-    // AreaDetailRowCount: the index of the last row written, -1 when none.
-    int AreaDetailRowCount() const { return m_rows - 1; }
+    // areaDetailRowCount: the index of the last row written, -1 when none.
+    int areaDetailRowCount() const { return m_rows - 1; }
 
     // Appends an empty row and returns its index; -1 when the table is full.
     int addRow();

@@ -16,7 +16,7 @@ QString number(double value)
     // A value that shows as zero shows without its sign.
     if (std::nearbyint(value * 1000) == 0)
         value = 0;
-    return NumberFormat::FixedText(value, 3);
+    return NumberFormat::fixedText(value, 3);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ int AreaDetailsGrid::columnCount() const
 
 int AreaDetailsGrid::rowCount() const
 {
-    return m_geometry.AreaDetails.AreaDetailRowCount() + 2;
+    return m_geometry.AreaDetails.areaDetailRowCount() + 2;
 }
 
 bool AreaDetailsGrid::isSummaryRow(int row) const

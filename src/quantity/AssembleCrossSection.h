@@ -12,5 +12,5 @@
 // (stored after the template points, the ground extended where the slope
 // outruns it), the two half-sections, and the area table with the quantity
 // values. left and right are the caller's work lists, reused between calls.
-void AssembleCrossSection(SectionGeometry& geometry, const CrossSectionSides& sides,
+void assembleCrossSection(SectionGeometry& geometry, const CrossSectionSides& sides,
                           const QList<QuantityDefinition>& definitions, HalfSection& left, HalfSection& right);

@@ -57,13 +57,13 @@ double interpolate(float x, float x1, float y1, float x2, float y2)
 
 void writeLevels(AreaDetailTable& table, int t, float offset, float ground, float design, float executed)
 {
-    table.set(t, kOffset, SingleValue(offset));
+    table.set(t, kOffset, singleValue(offset));
     if (ground > 0)
-        table.set(t, kGround, SingleValue(ground));
+        table.set(t, kGround, singleValue(ground));
     if (design > 0)
-        table.set(t, kDesign, SingleValue(design));
+        table.set(t, kDesign, singleValue(design));
     if (executed > 0)
-        table.set(t, kExecuted, SingleValue(executed));
+        table.set(t, kExecuted, singleValue(executed));
 }
 
 void writeRow(AreaDetailTable& table, const HalfSectionRow& row)
@@ -102,7 +102,7 @@ void writeCrossing(AreaDetailTable& table, const HalfSectionRow& a, const HalfSe
     // a row without one (0 = no point) is not a level to interpolate to.
     const bool bothExecuted = a.ExecutedLevel > 0 && b.ExecutedLevel > 0;
     if (sa != sb && sa != 0 && sb != 0) {
-        if (IntersectLines(a.Offset, a.GroundLevel, b.Offset, b.GroundLevel, a.Offset, a.DesignLevel, b.Offset,
+        if (intersectLines(a.Offset, a.GroundLevel, b.Offset, b.GroundLevel, a.Offset, a.DesignLevel, b.Offset,
                            b.DesignLevel, x, y)
             && between(x)) {
             const float executed =
@@ -115,7 +115,7 @@ void writeCrossing(AreaDetailTable& table, const HalfSectionRow& a, const HalfSe
         return;
     const int ea = sign(a.GroundLevel - a.ExecutedLevel), eb = sign(b.GroundLevel - b.ExecutedLevel);
     if (ea != eb && ea != 0 && eb != 0
-        && IntersectLines(a.Offset, a.GroundLevel, b.Offset, b.GroundLevel, a.Offset, a.ExecutedLevel, b.Offset,
+        && intersectLines(a.Offset, a.GroundLevel, b.Offset, b.GroundLevel, a.Offset, a.ExecutedLevel, b.Offset,
                           b.ExecutedLevel, x, y)
         && between(x)) {
         const float design = float(interpolate(x, a.Offset, a.DesignLevel, b.Offset, b.DesignLevel));
@@ -130,7 +130,7 @@ void addToSlot(SectionGeometry::QuantitySlots& values, int slot, double amount)
 
 } // namespace
 
-void ComputeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
+void computeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
                       AreaDetailTable& table, SectionGeometry::QuantitySlots& quantityValues)
 {
     table.clear();

@@ -12,7 +12,7 @@
 // Rows: the left half from its outermost row in to row 1, then the right
 // half from the centre row out. After each row, where ground and design (or
 // ground and executed level) cross between it and the next half-section row,
-// the crossing point (IntersectLines) is inserted, so that every strip lies
+// the crossing point (intersectLines) is inserted, so that every strip lies
 // wholly in cut or wholly in fill. The table's centre row is the right
 // half's row 0, completed with the left half's centre levels where the right
 // side has none (the centre point belongs to both sides).
@@ -26,5 +26,5 @@
 //
 // quantityValues are Singles (each sum rounded to Single); slot 0 is unused.
 // Definitions with a ColNo outside 1 to 42 feed no slot.
-void ComputeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
+void computeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
                       AreaDetailTable& table, SectionGeometry::QuantitySlots& quantityValues);

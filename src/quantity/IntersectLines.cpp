@@ -1,6 +1,6 @@
 #include "quantity/IntersectLines.h"
 
-bool IntersectLines(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float& x,
+bool intersectLines(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float& x,
                     float& y)
 {
     // Each assignment to a float rounds the intermediate to Single.

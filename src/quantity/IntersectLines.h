@@ -8,5 +8,5 @@
 // x = (C2·B1 − C1·B2) / D, y = (A2·C1 − A1·C2) / D. Every intermediate value
 // is rounded to Single, as the stored areas were always computed. Returns
 // false (x, y untouched) when D is exactly 0: the lines are parallel.
-bool IntersectLines(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float& x,
+bool intersectLines(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float& x,
                     float& y);

@@ -48,7 +48,7 @@ bool comesFirst(const LinePoint& p, const LinePoint& other1, const LinePoint& ot
 
 } // namespace
 
-void MergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
+void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
                       const GroundPoint* executed, int executedSlots, HalfSection& out)
 {
     out.clear();

@@ -17,5 +17,5 @@
 //
 // The counts are the slots of each list; a list also ends at its first slot
 // whose level is not greater than 0.
-void MergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
+void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
                       const GroundPoint* executed, int executedSlots, HalfSection& out);

@@ -11,11 +11,11 @@ public:
     virtual ~QuantityRunListener() = default;
     // Row `row` (from 0): its chainage and areas; the volumes from the
     // previous chainage when hasVolumes (every row but the first).
-    virtual void SummaryRow(int row, float chainage, float cutArea, float fillArea, bool hasVolumes,
+    virtual void summaryRow(int row, float chainage, float cutArea, float fillArea, bool hasVolumes,
                             float cutVolume, float fillVolume) = 0;
     // The totals row, `row` being the index after the last chainage row.
-    virtual void SummaryTotals(int row, float totalCutVolume, float totalFillVolume) = 0;
+    virtual void summaryTotals(int row, float totalCutVolume, float totalFillVolume) = 0;
     // The progress window's caption label for the chainage being computed
     // ("Chainage : 1.02..."); ProgressSink has no label of its own.
-    virtual void ProgressCaption(const QString& caption) { (void)caption; }
+    virtual void progressCaption(const QString& caption) { (void)caption; }
 };

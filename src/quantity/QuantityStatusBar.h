@@ -7,5 +7,5 @@
 class QuantityStatusBar {
 public:
     virtual ~QuantityStatusBar() = default;
-    virtual void SetPanelText(int panel, const QString& text) = 0;
+    virtual void setPanelText(int panel, const QString& text) = 0;
 };

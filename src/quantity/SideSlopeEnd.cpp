@@ -13,7 +13,7 @@ constexpr float kMeetTolerance = 0.0001f;
 
 } // namespace
 
-DesignPoint SideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float y0, float r)
+DesignPoint sideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float y0, float r)
 {
     const float ratio = std::fabs(r);
     // Second points of the fill and cut lines.
@@ -39,7 +39,7 @@ DesignPoint SideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float 
         const GroundPoint& b = ground[i];
         for (const float y2 : {fillY2, cutY2}) {
             float x = 0, y = 0;
-            if (!IntersectLines(a.Offset, a.Level, b.Offset, b.Level, x0, y0, x2, y2, x, y))
+            if (!intersectLines(a.Offset, a.Level, b.Offset, b.Level, x0, y0, x2, y2, x, y))
                 continue;
             if (x >= x0 - kMeetTolerance && x > a.Offset && x <= b.Offset + kMeetTolerance)
                 return DesignPoint{x, y};

@@ -10,7 +10,7 @@
 // line through (x0, y0) and (x0 + 105, y0 + 105 / r); the 105 only fixes the
 // direction. The ground segments are searched outwards from the first point
 // at or beyond x0, each intersected with the fill line first, then the cut
-// line (IntersectLines). A meeting point is accepted when
+// line (intersectLines). A meeting point is accepted when
 // x0 − 0.0001 ≤ x and Offset(i − 1) < x ≤ Offset(i) + 0.0001, so that a slope
 // meeting the ground exactly on a surveyed point is found on the segment that
 // ends there.
@@ -23,4 +23,4 @@
 // A ratio of 0 is a vertical side (the two lines become the vertical through
 // x0); a negative ratio is taken by its size, since the pair of lines is the
 // same either way.
-DesignPoint SideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float y0, float r);
+DesignPoint sideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float y0, float r);

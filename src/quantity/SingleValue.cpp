@@ -19,7 +19,7 @@ double scaled(double a, int k)
 
 } // namespace
 
-double SingleValue(float value)
+double singleValue(float value)
 {
     if (value == 0.0f || !std::isfinite(value))
         return double(value);
@@ -30,7 +30,7 @@ double SingleValue(float value)
     // rounded quotient, the same double strtod gives for that text.
     int k = 6 - int(std::floor(std::log10(a)));
     if (k > kExactPowers - 1 || k < -kExactPowers + 1)
-        return NumberFormat::ToSingle(double(value));
+        return NumberFormat::toSingle(double(value));
     while (k > -kExactPowers && scaled(a, k) >= 1e7)
         --k;
     while (k < kExactPowers && scaled(a, k) < 1e6)

@@ -110,7 +110,7 @@ GridControl::GridControl(QWidget* parent)
     connect(m_model, &GridModel::modelReset, this, &GridControl::updateFrozenGeometry);
     connect(m_model, &GridModel::columnsRemoved, this, &GridControl::updateFrozenGeometry);
 
-    connect(m_model, &GridModel::cellEdited, this, &GridControl::CellChanged);
+    connect(m_model, &GridModel::cellEdited, this, &GridControl::cellChanged);
     for (QHeaderView* header : {m_view->verticalHeader(), m_view->horizontalHeader(),
                                 m_frozenView->horizontalHeader()})
         header->viewport()->installEventFilter(this);
@@ -118,14 +118,14 @@ GridControl::GridControl(QWidget* parent)
     connect(m_view->horizontalHeader(), &QHeaderView::sectionPressed, this, &GridControl::colHeaderPressed);
     connect(m_frozenView->horizontalHeader(), &QHeaderView::sectionPressed, this, &GridControl::colHeaderPressed);
     connect(m_view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
-            [this](int row) { emit CellDoubleClick(row, -1); });
+            [this](int row) { emit cellDoubleClick(row, -1); });
     m_view->viewport()->installEventFilter(this);
     setFocusProxy(m_view);
 }
 
 // ---- binding and display -------------------------------------------------
 
-void GridControl::SetDataSource(Recordset* rs)
+void GridControl::setDataSource(Recordset* rs)
 {
     m_cellState.clear();
     m_selRows.clear();
@@ -134,29 +134,29 @@ void GridControl::SetDataSource(Recordset* rs)
     applyPercentWidths();
 }
 
-void GridControl::SetUpdateTable(const QString& table)
+void GridControl::setUpdateTable(const QString& table)
 {
     m_model->setTable(table);
 }
 
-void GridControl::Refresh()
+void GridControl::refresh()
 {
-    const int row = Row();
-    const int col = Col();
-    const int top = TopRow();
+    const int row = currentRow();
+    const int col = currentCol();
+    const int top = topRow();
     m_selRows.clear();
     m_selCols.clear();
     m_model->reload();
     // Keep the user's place in the sheet where the rows allow it.
-    if (Rows() > 0 && Cols() > 0 && row >= 0) {
+    if (rows() > 0 && cols() > 0 && row >= 0) {
         m_view->selectionModel()->setCurrentIndex(
-            m_model->index(std::min(row, Rows() - 1), std::clamp(col, 0, Cols() - 1)),
+            m_model->index(std::min(row, rows() - 1), std::clamp(col, 0, cols() - 1)),
             QItemSelectionModel::NoUpdate);
-        SetTopRow(top);
+        setTopRow(top);
     }
 }
 
-void GridControl::SetRedraw(bool on)
+void GridControl::setRedraw(bool on)
 {
     m_redraw = on;
     m_view->viewport()->setUpdatesEnabled(on);
@@ -167,74 +167,74 @@ void GridControl::SetRedraw(bool on)
     }
 }
 
-int GridControl::Rows() const { return m_model->rowCount(); }
-int GridControl::Cols() const { return m_model->columnCount(); }
+int GridControl::rows() const { return m_model->rowCount(); }
+int GridControl::cols() const { return m_model->columnCount(); }
 
-void GridControl::SetCols(int cols)
+void GridControl::setCols(int cols)
 {
     m_model->setUnboundColumns(cols);
 }
 
-int GridControl::Row() const
+int GridControl::currentRow() const
 {
     const QModelIndex i = m_view->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
-int GridControl::Col() const
+int GridControl::currentCol() const
 {
     const QModelIndex i = m_view->currentIndex();
     return i.isValid() ? i.column() : -1;
 }
 
-void GridControl::SetRow(int row)
+void GridControl::setRow(int row)
 {
-    if (row < 0 || row >= Rows() || Cols() == 0)
+    if (row < 0 || row >= rows() || cols() == 0)
         return;
-    m_view->selectionModel()->setCurrentIndex(m_model->index(row, std::max(Col(), 0)), QItemSelectionModel::NoUpdate);
+    m_view->selectionModel()->setCurrentIndex(m_model->index(row, std::max(currentCol(), 0)), QItemSelectionModel::NoUpdate);
 }
 
-void GridControl::SetCol(int col)
+void GridControl::setCol(int col)
 {
-    if (col < 0 || col >= Cols() || Rows() == 0)
+    if (col < 0 || col >= cols() || rows() == 0)
         return;
-    m_view->selectionModel()->setCurrentIndex(m_model->index(std::max(Row(), 0), col), QItemSelectionModel::NoUpdate);
+    m_view->selectionModel()->setCurrentIndex(m_model->index(std::max(currentRow(), 0), col), QItemSelectionModel::NoUpdate);
     m_view->scrollTo(m_view->currentIndex());
 }
 
-int GridControl::TopRow() const
+int GridControl::topRow() const
 {
-    if (Rows() == 0)
+    if (rows() == 0)
         return 0;
     // Scrolling is per row: the scroll bar's value is the first visible row.
-    return std::clamp(m_view->verticalScrollBar()->value(), 0, Rows() - 1);
+    return std::clamp(m_view->verticalScrollBar()->value(), 0, rows() - 1);
 }
 
-int GridControl::BottomRow() const
+int GridControl::bottomRow() const
 {
-    if (Rows() == 0)
+    if (rows() == 0)
         return 0;
-    return std::min(Rows() - 1, TopRow() + m_view->visibleRowCount() - 1);
+    return std::min(rows() - 1, topRow() + m_view->visibleRowCount() - 1);
 }
 
-void GridControl::SetTopRow(int row)
+void GridControl::setTopRow(int row)
 {
     m_view->verticalScrollBar()->setValue(std::max(0, row));
 }
 
-void GridControl::SetBottomRow(int row)
+void GridControl::setBottomRow(int row)
 {
-    SetTopRow(row - m_view->visibleRowCount() + 1);
+    setTopRow(row - m_view->visibleRowCount() + 1);
 }
 
-QString GridControl::Text(int row, int col) const
+QString GridControl::text(int row, int col) const
 {
     if (row == -1)
         return m_model->title(col);
     return m_model->text(row, col);
 }
 
-void GridControl::SetText(int row, int col, const QString& text)
+void GridControl::setText(int row, int col, const QString& text)
 {
     if (row == -1) {
         m_model->setTitle(col, text);
@@ -242,25 +242,25 @@ void GridControl::SetText(int row, int col, const QString& text)
     }
     m_model->setText(row, col, text);
     // The open editor shows the cell it edits.
-    if (IsEditing() && delegateInUse()->editor()) {
+    if (isEditing() && delegateInUse()->editor()) {
         const QModelIndex edited = delegateInUse()->editedIndex();
         if (edited.row() == row && edited.column() == col)
             delegateInUse()->editor()->setText(text);
     }
 }
 
-void GridControl::SetColWidth(int col, int width)
+void GridControl::setColWidth(int col, int width)
 {
     m_percent.remove(col);
     m_view->setColumnWidth(col, width);
 }
 
-int GridControl::ColWidth(int col) const
+int GridControl::colWidth(int col) const
 {
     return m_view->columnWidth(col);
 }
 
-void GridControl::SetColWidthPercent(int col, int percent)
+void GridControl::setColWidthPercent(int col, int percent)
 {
     m_percent.insert(col, percent);
     applyPercentWidths();
@@ -270,60 +270,60 @@ void GridControl::applyPercentWidths()
 {
     const int width = m_view->viewport()->width();
     for (auto it = m_percent.cbegin(); it != m_percent.cend(); ++it) {
-        if (it.key() < Cols())
+        if (it.key() < cols())
             m_view->setColumnWidth(it.key(), std::max(10, width * it.value() / 100));
     }
 }
 
-void GridControl::SetColTextAlign(int col, int code)
+void GridControl::setColTextAlign(int col, int code)
 {
     m_model->setColTextAlign(col, code);
 }
 
-int GridControl::ColTextAlign(int col) const
+int GridControl::colTextAlign(int col) const
 {
     return m_model->colTextAlign(col);
 }
 
-void GridControl::DeleteCols(int first, int count)
+void GridControl::deleteCols(int first, int count)
 {
     m_model->deleteCols(first, count);
 }
 
-void GridControl::SetRowForeColor(int row, const QColor& colour) { m_model->setRowForeColor(row, colour); }
-void GridControl::SetCellForeColor(int row, int col, const QColor& colour) { m_model->setCellForeColor(row, col, colour); }
-void GridControl::SetCellBackColor(int row, int col, const QColor& colour) { m_model->setCellBackColor(row, col, colour); }
-QColor GridControl::CellBackColor(int row, int col) const { return m_model->cellBackColor(row, col); }
-QColor GridControl::CellForeColor(int row, int col) const { return m_model->cellForeColor(row, col); }
+void GridControl::setRowForeColor(int row, const QColor& colour) { m_model->setRowForeColor(row, colour); }
+void GridControl::setCellForeColor(int row, int col, const QColor& colour) { m_model->setCellForeColor(row, col, colour); }
+void GridControl::setCellBackColor(int row, int col, const QColor& colour) { m_model->setCellBackColor(row, col, colour); }
+QColor GridControl::cellBackColor(int row, int col) const { return m_model->cellBackColor(row, col); }
+QColor GridControl::cellForeColor(int row, int col) const { return m_model->cellForeColor(row, col); }
 
-void GridControl::SetRowStyle(int row, int code, const QColor& colour)
+void GridControl::setRowStyle(int row, int code, const QColor& colour)
 {
     if (row == -1)
         m_model->setHeaderStyle(Qt::Horizontal, code, colour);
 }
 
-void GridControl::SetColStyle(int col, int code, const QColor& colour)
+void GridControl::setColStyle(int col, int code, const QColor& colour)
 {
     if (col == -1)
         m_model->setHeaderStyle(Qt::Vertical, code, colour);
 }
 
-void GridControl::SetCellStyle(int row, int col, int code, const QColor& colour)
+void GridControl::setCellStyle(int row, int col, int code, const QColor& colour)
 {
     if (row == -1)
         m_model->setHeaderCellStyle(col, code, colour);
 }
 
-QColor GridControl::HeaderColour(int col) const
+QColor GridControl::headerColour(int col) const
 {
     return col < 0 ? m_model->headerColour(Qt::Vertical, 0) : m_model->headerColour(Qt::Horizontal, col);
 }
 
-bool GridControl::ColEditable(int col) const { return m_model->colEditable(col); }
-void GridControl::SetColEditable(int col, bool editable) { m_model->setColEditable(col, editable); }
-int GridControl::ColKind(int) const { return 0; }
+bool GridControl::colEditable(int col) const { return m_model->colEditable(col); }
+void GridControl::setColEditable(int col, bool editable) { m_model->setColEditable(col, editable); }
+int GridControl::colKind(int) const { return 0; }
 
-void GridControl::SetCellState(int row, int col, int state)
+void GridControl::setCellState(int row, int col, int state)
 {
     const qint64 k = (qint64(row) << 16) | quint16(col);
     if (state == 0)
@@ -332,36 +332,36 @@ void GridControl::SetCellState(int row, int col, int state)
         m_cellState.insert(k, state);
 }
 
-int GridControl::CellState(int row, int col) const
+int GridControl::cellState(int row, int col) const
 {
     return m_cellState.value((qint64(row) << 16) | quint16(col), 0);
 }
 
 // ---- cell editor ---------------------------------------------------------
 
-int GridControl::EditSelStart() const
+int GridControl::editSelStart() const
 {
-    QLineEdit* e = IsEditing() ? delegateInUse()->editor() : nullptr;
+    QLineEdit* e = isEditing() ? delegateInUse()->editor() : nullptr;
     if (!e)
         return 0;
     return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
 }
 
-int GridControl::EditSelLength() const
+int GridControl::editSelLength() const
 {
-    QLineEdit* e = IsEditing() ? delegateInUse()->editor() : nullptr;
+    QLineEdit* e = isEditing() ? delegateInUse()->editor() : nullptr;
     return e ? int(e->selectedText().size()) : 0;
 }
 
-void GridControl::SetEditSelStart(int pos)
+void GridControl::setEditSelStart(int pos)
 {
-    if (QLineEdit* e = IsEditing() ? delegateInUse()->editor() : nullptr)
+    if (QLineEdit* e = isEditing() ? delegateInUse()->editor() : nullptr)
         e->setCursorPosition(pos);
 }
 
-void GridControl::SetEditSelLength(int length)
+void GridControl::setEditSelLength(int length)
 {
-    QLineEdit* e = IsEditing() ? delegateInUse()->editor() : nullptr;
+    QLineEdit* e = isEditing() ? delegateInUse()->editor() : nullptr;
     if (!e)
         return;
     const int start = e->cursorPosition();
@@ -373,33 +373,33 @@ void GridControl::SetEditSelLength(int length)
 
 GridView* GridControl::editingView() const
 {
-    if (m_freeze && m_frozenView->isVisible() && Col() >= 0 && Col() < m_frozenCols)
+    if (m_freeze && m_frozenView->isVisible() && currentCol() >= 0 && currentCol() < m_frozenCols)
         return m_frozenView;
     return m_view;
 }
 
-void GridControl::StartEdit()
+void GridControl::startEdit()
 {
-    if (IsEditing() || Row() < 0 || Col() < 0)
+    if (isEditing() || currentRow() < 0 || currentCol() < 0)
         return;
     GridView* view = editingView();
     view->edit(m_view->currentIndex());
 }
 
-void GridControl::EndEdit()
+void GridControl::endEdit()
 {
-    if (IsEditing())
+    if (isEditing())
         delegateInUse()->finish(true);
 }
 
-bool GridControl::IsEditing() const
+bool GridControl::isEditing() const
 {
     return m_view->isEditing() || m_frozenView->isEditing();
 }
 
-QString GridControl::EditorText() const
+QString GridControl::editorText() const
 {
-    QLineEdit* e = IsEditing() ? delegateInUse()->editor() : nullptr;
+    QLineEdit* e = isEditing() ? delegateInUse()->editor() : nullptr;
     return e ? e->text() : QString();
 }
 
@@ -408,41 +408,41 @@ GridDelegate* GridControl::delegateInUse() const
     return m_frozenView->isEditing() ? m_frozenDelegate : m_delegate;
 }
 
-QWidget* GridControl::Editor() const
+QWidget* GridControl::editor() const
 {
-    return IsEditing() ? delegateInUse()->editor() : nullptr;
+    return isEditing() ? delegateInUse()->editor() : nullptr;
 }
 
 void GridControl::notifyEditStarting()
 {
-    emit EditStarting();
+    emit editStarting();
 }
 
 // ---- rows ----------------------------------------------------------------
 
-void GridControl::GotoCell(int row, int col)
+void GridControl::gotoCell(int row, int col)
 {
-    if (row < 0 || row >= Rows() || col < 0 || col >= Cols())
+    if (row < 0 || row >= rows() || col < 0 || col >= cols())
         return;
     const QModelIndex i = m_model->index(row, col);
     m_view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
     m_view->scrollTo(i);
 }
 
-void GridControl::UpdateRow(int row)
+void GridControl::updateRow(int row)
 {
     m_model->writeRow(row);
 }
 
-void GridControl::DeleteRow(int row)
+void GridControl::deleteRow(int row)
 {
     m_model->deleteRow(row);
 }
 
-bool GridControl::RowPending(int row) const { return m_model->rowPending(row); }
-QList<int> GridControl::PendingRows() const { return m_model->pendingRows(); }
+bool GridControl::rowPending(int row) const { return m_model->rowPending(row); }
+QList<int> GridControl::pendingRows() const { return m_model->pendingRows(); }
 
-void GridControl::ClearSelection()
+void GridControl::clearSelection()
 {
     m_selRows.clear();
     m_selCols.clear();
@@ -450,22 +450,22 @@ void GridControl::ClearSelection()
     m_model->setSelectedCols({});
 }
 
-int GridControl::SelRowCount() const { return int(m_selRows.size()); }
-int GridControl::SelColCount() const { return int(m_selCols.size()); }
+int GridControl::selRowCount() const { return int(m_selRows.size()); }
+int GridControl::selColCount() const { return int(m_selCols.size()); }
 
-int GridControl::SelItem(int i) const
+int GridControl::selItem(int i) const
 {
     const QList<int>& items = m_selRows.isEmpty() ? m_selCols : m_selRows;
     return i >= 1 && i <= items.size() ? items.at(i - 1) : -1;
 }
 
-void GridControl::SelectRows(const QList<int>& rows)
+void GridControl::selectRows(const QList<int>& selection)
 {
     m_selCols.clear();
     m_model->setSelectedCols({});
     m_selRows.clear();
-    for (int r : rows) {
-        if (r >= 0 && r < Rows())
+    for (int r : selection) {
+        if (r >= 0 && r < rows())
             m_selRows << r;
     }
     std::sort(m_selRows.begin(), m_selRows.end());
@@ -473,13 +473,13 @@ void GridControl::SelectRows(const QList<int>& rows)
     m_model->setSelectedRows(m_selRows);
 }
 
-void GridControl::SelectCols(const QList<int>& cols)
+void GridControl::selectCols(const QList<int>& selection)
 {
     m_selRows.clear();
     m_model->setSelectedRows({});
     m_selCols.clear();
-    for (int c : cols) {
-        if (c >= 0 && c < Cols())
+    for (int c : selection) {
+        if (c >= 0 && c < cols())
             m_selCols << c;
     }
     std::sort(m_selCols.begin(), m_selCols.end());
@@ -504,8 +504,8 @@ void GridControl::rowHeaderPressed(int row)
     }
     if (!(m_shift & 1))
         m_lastRowHeader = row;
-    SelectRows(rows);
-    emit CellClick(row, -1);
+    selectRows(rows);
+    emit cellClick(row, -1);
 }
 
 void GridControl::colHeaderPressed(int col)
@@ -525,19 +525,19 @@ void GridControl::colHeaderPressed(int col)
     }
     if (!(m_shift & 1))
         m_lastColHeader = col;
-    SelectCols(cols);
-    emit CellClick(-1, col);
+    selectCols(cols);
+    emit cellClick(-1, col);
 }
 
 // ---- freezing ------------------------------------------------------------
 
-void GridControl::SetFrozenCols(int cols)
+void GridControl::setFrozenCols(int cols)
 {
     m_frozenCols = std::max(0, cols);
     updateFrozenGeometry();
 }
 
-void GridControl::SetFreeze(bool on)
+void GridControl::setFreeze(bool on)
 {
     m_freeze = on;
     updateFrozenGeometry();
@@ -545,13 +545,13 @@ void GridControl::SetFreeze(bool on)
 
 void GridControl::updateFrozenGeometry()
 {
-    const bool show = m_freeze && m_frozenCols > 0 && Cols() > m_frozenCols;
+    const bool show = m_freeze && m_frozenCols > 0 && cols() > m_frozenCols;
     if (!show) {
         m_frozenView->hide();
         return;
     }
     int width = 0;
-    for (int c = 0; c < Cols(); ++c) {
+    for (int c = 0; c < cols(); ++c) {
         const bool frozen = c < m_frozenCols;
         m_frozenView->setColumnHidden(c, !frozen);
         if (frozen) {
@@ -567,19 +567,19 @@ void GridControl::updateFrozenGeometry()
     m_frozenView->raise();
 }
 
-void GridControl::AddRows(int row) { m_model->addRows(row); }
-void GridControl::SetCellEmphasis(int row, int col, bool on) { m_model->setEmphasis(row, col, on); }
-void GridControl::SetHighlight(const QRect& block) { m_model->setHighlight(block); }
-QRect GridControl::Highlight() const { return m_model->highlight(); }
+void GridControl::addRows(int row) { m_model->addRows(row); }
+void GridControl::setCellEmphasis(int row, int col, bool on) { m_model->setEmphasis(row, col, on); }
+void GridControl::setHighlight(const QRect& block) { m_model->setHighlight(block); }
+QRect GridControl::highlight() const { return m_model->highlight(); }
 
-QPoint GridControl::CellPosition(int row, int col) const
+QPoint GridControl::cellPosition(int row, int col) const
 {
     return m_view->visualRect(m_model->index(row, col)).center();
 }
 
 // ---- events --------------------------------------------------------------
 
-int GridControl::ShiftMaskOf(Qt::KeyboardModifiers modifiers)
+int GridControl::shiftMaskOf(Qt::KeyboardModifiers modifiers)
 {
     int mask = 0;
     if (modifiers & Qt::ShiftModifier)
@@ -591,7 +591,7 @@ int GridControl::ShiftMaskOf(Qt::KeyboardModifiers modifiers)
     return mask;
 }
 
-int GridControl::KeyCodeOf(const QKeyEvent* event)
+int GridControl::keyCodeOf(const QKeyEvent* event)
 {
     const int key = event->key();
     switch (key) {
@@ -627,12 +627,12 @@ int GridControl::KeyCodeOf(const QKeyEvent* event)
 
 bool GridControl::handleKeyDown(QKeyEvent* event)
 {
-    m_shift = ShiftMaskOf(event->modifiers());
+    m_shift = shiftMaskOf(event->modifiers());
     // Shift+Tab arrives as Backtab; the sheet sees Tab with Shift.
     if (event->key() == Qt::Key_Backtab)
         m_shift |= 1;
     bool consumed = false;
-    emit KeyDown(KeyCodeOf(event), m_shift, consumed);
+    emit keyDown(keyCodeOf(event), m_shift, consumed);
     return consumed;
 }
 
@@ -643,7 +643,7 @@ void GridControl::viewKeyPress(GridView* view, QKeyEvent* event)
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).unicode() > 30 && !(m_shift & 6)) {
         bool consumed = false;
-        emit KeyPress(text.at(0).unicode(), consumed);
+        emit keyPress(text.at(0).unicode(), consumed);
         return;
     }
     // Only navigation reaches the view: its keyboard search and edit
@@ -679,23 +679,23 @@ GridControl::EditorKey GridControl::editorKeyPress(QKeyEvent* event)
 
 void GridControl::viewMousePressing(GridView* view, QMouseEvent* event)
 {
-    m_shift = ShiftMaskOf(event->modifiers());
+    m_shift = shiftMaskOf(event->modifiers());
     const QModelIndex index = view->indexAt(event->position().toPoint());
     const int row = index.isValid() ? index.row() : -1;
     const int col = index.isValid() ? index.column() : -1;
     if (row != m_hoverRow || col != m_hoverCol) {
         m_hoverRow = row;
         m_hoverCol = col;
-        emit CellHover(row, col);
+        emit cellHover(row, col);
     }
     if (index.isValid() && (!m_selRows.isEmpty() || !m_selCols.isEmpty()))
-        ClearSelection();
+        clearSelection();
 }
 
 void GridControl::viewMousePressed(GridView*, QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    emit MouseDown(int(event->button()), m_shift, p.x(), p.y());
+    emit mouseDown(int(event->button()), m_shift, p.x(), p.y());
 }
 
 void GridControl::viewMouseMove(GridView* view, QMouseEvent* event)
@@ -708,32 +708,32 @@ void GridControl::viewMouseMove(GridView* view, QMouseEvent* event)
     m_hoverRow = row;
     m_hoverCol = col;
     if (index.isValid())
-        emit CellHover(row, col);
+        emit cellHover(row, col);
 }
 
 void GridControl::viewMouseRelease(GridView*, QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    emit MouseUp(int(event->button()), ShiftMaskOf(event->modifiers()), p.x(), p.y());
+    emit mouseUp(int(event->button()), shiftMaskOf(event->modifiers()), p.x(), p.y());
 }
 
 void GridControl::viewDoubleClick(int row, int col)
 {
-    emit CellDoubleClick(row, col);
+    emit cellDoubleClick(row, col);
 }
 
 void GridControl::viewEditorClosed(GridView* view)
 {
     const QModelIndex index = (view == m_frozenView ? m_frozenDelegate : m_delegate)->editedIndex();
     if (index.isValid())
-        emit EditEnded(index.row(), index.column());
+        emit editEnded(index.row(), index.column());
 }
 
 void GridControl::viewCurrentChanged(GridView* view, const QModelIndex& current, const QModelIndex& previous)
 {
     if (view != m_view)
         return;
-    emit CurrentCellChanged(current.isValid() ? current.row() : -1, current.isValid() ? current.column() : -1,
+    emit currentCellChanged(current.isValid() ? current.row() : -1, current.isValid() ? current.column() : -1,
                             previous.isValid() ? previous.row() : -1);
 }
 
@@ -755,6 +755,6 @@ bool GridControl::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-        m_shift = ShiftMaskOf(static_cast<QMouseEvent*>(event)->modifiers());
+        m_shift = shiftMaskOf(static_cast<QMouseEvent*>(event)->modifiers());
     return QWidget::eventFilter(watched, event);
 }

@@ -24,11 +24,11 @@ QString valueText(const QVariant& v, const QString& declType)
         return QString();
     switch (v.typeId()) {
     case QMetaType::Double:
-        return declType == QLatin1String("REAL") ? NumberFormat::SingleText(v.toDouble())
-                                                 : NumberFormat::GeneralText(v.toDouble(), 15);
+        return declType == QLatin1String("REAL") ? NumberFormat::singleText(v.toDouble())
+                                                 : NumberFormat::generalText(v.toDouble(), 15);
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return NumberFormat::LongText(v.toLongLong());
+        return NumberFormat::longText(v.toLongLong());
     default:
         return v.toString();
     }
@@ -52,7 +52,7 @@ QVariant typedValue(const QString& text, const QString& declType, const QString&
         // The columns hold 32-bit floats.
         if (!std::isfinite(static_cast<float>(d)))
             throw DbError(QStringLiteral("Overflow: \"%1\" is not a number the field can hold (field %2).").arg(t, field));
-        return NumberFormat::ToSingle(d);
+        return NumberFormat::toSingle(d);
     }
     if (declType == QLatin1String("INTEGER")) {
         bool ok = false;

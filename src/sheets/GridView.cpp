@@ -69,7 +69,7 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
 void GridView::wheelEvent(QWheelEvent* event)
 {
-    // Reached only when no window routes the wheel (MouseWheelModule
+    // Reached only when no window routes the wheel (WheelScroller
     // consumes it otherwise).
     QTableView::wheelEvent(event);
 }

@@ -3,7 +3,7 @@
 #include <QByteArray>
 
 
-double LeadingNumber(const QString& text)
+double leadingNumber(const QString& text)
 {
     QByteArray s;
     s.reserve(text.size());

@@ -9,4 +9,4 @@
 // exponent introduced by E or D (either case); or the prefixes &H
 // (hexadecimal) and &O (octal) for integers. Reading stops at the first
 // character that cannot belong to the number.
-double LeadingNumber(const QString& text);
+double leadingNumber(const QString& text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DataSheet.h"
+#include "sheets/DataSheet.h"
 
 #include <QList>
 #include <QWidget>
@@ -13,14 +13,14 @@ public:
     {
         setWindowTitle(table);
     }
-    QString strCurrentDataSheet() const override { return m_table; }
-    qint32 CurrentSelectedRecord() override { return m_selected; }
-    void HandleMenuEvent(int iMenuEvtNo) override { menuEvents << iMenuEvtNo; }
-    void LockColumns() override { calls << QStringLiteral("LockColumns"); }
-    void FreezeCol() override { calls << QStringLiteral("FreezeCol"); }
-    void RefreshData() override { calls << QStringLiteral("RefreshData"); }
-    void SeekRecord(qint32) override {}
-    void DeleteRecord() override {}
+    QString currentDataSheet() const override { return m_table; }
+    qint32 currentSelectedRecord() override { return m_selected; }
+    void handleMenuEvent(int menuEventNumber) override { menuEvents << menuEventNumber; }
+    void lockColumns() override { calls << QStringLiteral("LockColumns"); }
+    void freezeCol() override { calls << QStringLiteral("FreezeCol"); }
+    void refreshData() override { calls << QStringLiteral("RefreshData"); }
+    void seekRecord(qint32) override {}
+    void deleteRecord() override {}
 
     QList<int> menuEvents;
     QStringList calls;

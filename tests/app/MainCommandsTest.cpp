@@ -3,14 +3,14 @@
 
 #include "app/MainCommands.h"
 #include "app/ProjectOpener.h"
-#include "app/core/ApplicationState.h"
-#include "app/core/ProjectEngines.h"
-#include "app/frmMain.h"
+#include "core/ApplicationState.h"
+#include "quantity/ProjectEngines.h"
+#include "app/MainWindow.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
-#include "sheets/dlgSearchWindow.h"
-#include "sheets/frmDataGrid.h"
-#include "sheets/frmTypicalSection.h"
+#include "sheets/FilterWindow.h"
+#include "sheets/DataSheetWindow.h"
+#include "sheets/TypicalSectionWindow.h"
 
 #include <QAction>
 #include <QDate>
@@ -30,12 +30,12 @@ struct WiredMain {
     WiredMain() : project(true)
     {
         QString error;
-        if (!state.cnProject.open(project.path(), TestEnvironment::password(), &error))
+        if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
             qFatal("cannot open the test project: %s", qPrintable(error));
         opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
-        main = std::make_unique<frmMain>(state, prompt, errors, *opener, folder.path());
-        main->SetEngines(std::make_unique<ProjectEngines>(state.cnProject, state, errors));
-        MainCommands::Wire(*main, state);
+        main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
+        main->setEngines(std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
+        MainCommands::wire(*main, state);
         main->resize(1000, 700);
         main->show();
     }
@@ -50,7 +50,7 @@ struct WiredMain {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
-    frmDataGrid* activeSheet() const { return dynamic_cast<frmDataGrid*>(main->ActiveDataSheet()); }
+    DataSheetWindow* activeSheet() const { return dynamic_cast<DataSheetWindow*>(main->activeDataSheet()); }
     void trigger(const char* entry)
     {
         QAction* a = main->action(QLatin1String(entry));
@@ -59,9 +59,9 @@ struct WiredMain {
         settle();
     }
     // A user's double-click on the row header of a sheet row.
-    static void doubleClickRowHeader(frmDataGrid* sheet, int row)
+    static void doubleClickRowHeader(DataSheetWindow* sheet, int row)
     {
-        QHeaderView* header = sheet->SCGrid1->View()->verticalHeader();
+        QHeaderView* header = sheet->grid->view()->verticalHeader();
         const QPoint p(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
         QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
@@ -74,7 +74,7 @@ struct WiredMain {
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
     std::unique_ptr<ProjectOpener> opener;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 } // namespace
@@ -97,21 +97,21 @@ void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
     QVERIFY(!w.main->action(QStringLiteral("mnuDataSections"))->isEnabled());
     w.main->toolbarButton(QStringLiteral("Packages"))->trigger();
     WiredMain::settle();
-    frmDataGrid* packages = w.activeSheet();
+    DataSheetWindow* packages = w.activeSheet();
     QVERIFY(packages);
-    QCOMPARE(packages->strCurrentDataSheet(), QStringLiteral("Package"));
+    QCOMPARE(packages->currentDataSheet(), QStringLiteral("Package"));
     QVERIFY(w.main->action(QStringLiteral("mnuEditAdd"))->isEnabled());
 
     WiredMain::doubleClickRowHeader(packages, 0);
-    QCOMPARE(w.state.lngPackageID, 1);
+    QCOMPARE(w.state.session.packageId(), 1);
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package"));
-    frmDataGrid* sections = w.activeSheet();
+    DataSheetWindow* sections = w.activeSheet();
     QVERIFY(sections);
-    QCOMPARE(sections->strCurrentDataSheet(), QStringLiteral("Sections"));
+    QCOMPARE(sections->currentDataSheet(), QStringLiteral("Sections"));
     QCOMPARE(w.main->mdiArea()->subWindowList().size(), 1);
 
     WiredMain::doubleClickRowHeader(sections, 0);
-    QCOMPARE(w.state.lngSectionID, 1);
+    QCOMPARE(w.state.session.sectionId(), 1);
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
     QVERIFY(w.main->tbBlockBar()->isVisible());
     QVERIFY(w.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
@@ -137,35 +137,35 @@ void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar()
     QFETCH(QString, sheet);
     QFETCH(int, rows);
     WiredMain w;
-    w.state.lngPackageID = 1;
-    w.state.lngSectionID = 1;
-    w.main->UpdateMenus();
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.main->updateMenus();
     for (QAction* a : {w.main->action(entry), button.isEmpty() ? nullptr : w.main->toolbarButton(button)}) {
         if (!a)
             continue;
         QVERIFY(a->isEnabled());
         a->trigger();
         WiredMain::settle();
-        frmDataGrid* opened = w.activeSheet();
+        DataSheetWindow* opened = w.activeSheet();
         QVERIFY(opened);
-        QCOMPARE(opened->strCurrentDataSheet(), sheet);
-        QCOMPARE(opened->SCGrid1->Rows(), rows);
+        QCOMPARE(opened->currentDataSheet(), sheet);
+        QCOMPARE(opened->grid->rows(), rows);
     }
 }
 
 void MainCommandsTest::designProfileValuesKeepsOnePicture()
 {
     WiredMain w;
-    w.state.lngPackageID = 1;
-    w.state.lngSectionID = 1;
-    w.main->UpdateMenus();
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.main->updateMenus();
     w.trigger("mnuDataDesignSummary");
     w.main->toolbarButton(QStringLiteral("Profile"))->trigger();
     WiredMain::settle();
     int pictures = 0, sheets = 0;
     for (QMdiSubWindow* child : w.main->mdiArea()->subWindowList()) {
-        pictures += qobject_cast<frmTypicalSection*>(child->widget()) ? 1 : 0;
-        sheets += dynamic_cast<frmDataGrid*>(child->widget()) ? 1 : 0;
+        pictures += qobject_cast<TypicalSectionWindow*>(child->widget()) ? 1 : 0;
+        sheets += dynamic_cast<DataSheetWindow*>(child->widget()) ? 1 : 0;
     }
     QCOMPARE(pictures, 1);
     QCOMPARE(sheets, 2);
@@ -176,12 +176,12 @@ void MainCommandsTest::addOnThePackageSheet()
     WiredMain w;
     w.trigger("mnuDataPackage");
     w.trigger("mnuEditAdd");
-    QCOMPARE(w.state.cnProject.scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
-    QCOMPARE(w.activeSheet()->SCGrid1->Rows(), 2);
+    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
+    QCOMPARE(w.activeSheet()->grid->rows(), 2);
     // The new row is the current one, ready for its name.
-    GridControl* grid = w.activeSheet()->SCGrid1;
-    QCOMPARE(grid->Text(grid->Row(), 1), QString::number(QDate::currentDate().year()));
-    QVERIFY(grid->Text(grid->Row(), 0).isEmpty());
+    GridControl* grid = w.activeSheet()->grid;
+    QCOMPARE(grid->text(grid->currentRow(), 1), QString::number(QDate::currentDate().year()));
+    QVERIFY(grid->text(grid->currentRow(), 0).isEmpty());
 }
 
 void MainCommandsTest::filterWindowFollowsItsEntry()
@@ -191,37 +191,37 @@ void MainCommandsTest::filterWindowFollowsItsEntry()
     QAction* entry = w.main->action(QStringLiteral("mnuViewDetail"));
     w.trigger("mnuViewDetail");
     QVERIFY(entry->isChecked());
-    QVERIFY(dlgSearchWindow::Instance());
+    QVERIFY(FilterWindow::instance());
     // Closing the window itself unchecks the entry.
-    dlgSearchWindow::Instance()->close();
+    FilterWindow::instance()->close();
     WiredMain::settle();
     QVERIFY(!entry->isChecked());
-    QVERIFY(!dlgSearchWindow::Instance());
+    QVERIFY(!FilterWindow::instance());
     w.trigger("mnuViewDetail");
-    QVERIFY(dlgSearchWindow::Instance());
+    QVERIFY(FilterWindow::instance());
     w.trigger("mnuViewDetail");
     QVERIFY(!entry->isChecked());
-    QVERIFY(!dlgSearchWindow::Instance());
+    QVERIFY(!FilterWindow::instance());
 }
 
 void MainCommandsTest::initialSetOrdersTheLevels()
 {
     WiredMain w;
-    w.state.lngPackageID = 1;
-    w.state.lngSectionID = 1;
-    w.main->UpdateMenus();
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.main->updateMenus();
     // A point typed without its chainage after the last cross-section, and
     // a right-side offset entered before the centre point of chainage 2.
-    w.state.cnProject.execute(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
-    w.state.cnProject.execute(QStringLiteral("UPDATE Initial SET Offset=5 WHERE SectionID=1 AND Chainage=2 AND Offset=-30"));
+    w.state.session.database().execute(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
+    w.state.session.database().execute(QStringLiteral("UPDATE Initial SET Offset=5 WHERE SectionID=1 AND Chainage=2 AND Offset=-30"));
     w.trigger("mnuDataInitial");
     w.prompt.answers = {Prompt::Answer::Yes};
     w.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
     WiredMain::settle();
     QCOMPARE(w.prompt.titles.value(0), QStringLiteral("Set Initial Levels"));
-    QCOMPARE(w.state.cnProject.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
-    QCOMPARE(w.state.cnProject.scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
-    QCOMPARE(w.state.cnProject.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
+    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
+    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
+    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
 }
 
 ORVELTA_TEST(MainCommandsTest)

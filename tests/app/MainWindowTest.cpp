@@ -3,11 +3,11 @@
 #include "TestRegistry.h"
 
 #include "app/ProjectOpener.h"
-#include "app/RecordCommands.h"
-#include "app/QuantitySummarySheet.h"
-#include "app/core/ApplicationState.h"
-#include "app/frmHelp.h"
-#include "app/frmMain.h"
+#include "sheets/RecordCommands.h"
+#include "sheets/QuantitySummarySheet.h"
+#include "core/ApplicationState.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,8 +31,8 @@ namespace {
 class FakeSummary : public QWidget, public QuantitySummarySheet {
 public:
     QStringList chainages;
-    QString strCurrentDataSheet() const override { return QStringLiteral("QuantitySummary"); }
-    QString ScgText(int row, int col) const override { return col == 0 ? chainages.value(row) : QString(); }
+    QString currentDataSheet() const override { return QStringLiteral("QuantitySummary"); }
+    QString scgText(int row, int col) const override { return col == 0 ? chainages.value(row) : QString(); }
 };
 
 const QStringList kSectionEntries = {
@@ -46,11 +46,11 @@ struct MainFixture {
     MainFixture() : project(true)
     {
         QString error;
-        if (!state.cnProject.open(project.path(), TestEnvironment::password(), &error))
+        if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
             qFatal("cannot open the test project: %s", qPrintable(error));
         opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
-        main = std::make_unique<frmMain>(state, prompt, errors, *opener, folder.path());
-        main->SetEndProgram([this](int code) { endCodes << code; });
+        main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
+        main->setEndProgram([this](int code) { endCodes << code; });
         main->resize(900, 600);
         main->show();
     }
@@ -69,7 +69,7 @@ struct MainFixture {
     {
         for (const QString& name : kSectionEntries + QStringList{QStringLiteral("mnuDataSections"),
                                                                  QStringLiteral("mnuDataPackage")})
-            main->SetEntryHandler(name, [this, name] { opened << name; });
+            main->setEntryHandler(name, [this, name] { opened << name; });
     }
 
     TestProject project;
@@ -78,7 +78,7 @@ struct MainFixture {
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
     std::unique_ptr<ProjectOpener> opener;
-    std::unique_ptr<frmMain> main;
+    std::unique_ptr<MainWindow> main;
     QStringList opened;
     QList<int> endCodes;
 };
@@ -144,7 +144,7 @@ void MainWindowTest::menuTree()
     QCOMPARE(block.mid(0, 7), (QStringList{"Design Profile Values", "Design Levels", "Initial Levels",
                                            "Set Initial Levels in order", "Longitudinal Section", "Cross Section",
                                            "View Quantity Report"}));
-    QCOMPARE(f.main->chkUseExecutedLevel()->text(), QStringLiteral("Executed Lvl"));
+    QCOMPARE(f.main->useExecutedLevelsBox()->text(), QStringLiteral("Executed Lvl"));
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta"));
 }
 
@@ -171,9 +171,9 @@ void MainWindowTest::updateMenusByState()
 
     MainFixture f;
     f.wireAll();
-    f.state.lngPackageID = packageID;
-    f.state.lngSectionID = sectionID;
-    f.main->UpdateMenus();
+    f.state.session.setPackageId(packageID);
+    f.state.session.setSectionId(sectionID);
+    f.main->updateMenus();
 
     QVERIFY(f.main->action(QStringLiteral("mnuDataPackage"))->isEnabled());
     QCOMPARE(f.main->action(QStringLiteral("mnuDataSections"))->isEnabled(), sections);
@@ -189,15 +189,15 @@ void MainWindowTest::updateMenusByState()
 void MainWindowTest::unwiredEntriesStayDisabled()
 {
     MainFixture f;
-    f.state.lngPackageID = 1;
-    f.state.lngSectionID = 1;
-    f.main->UpdateMenus();
+    f.state.session.setPackageId(1);
+    f.state.session.setSectionId(1);
+    f.main->updateMenus();
     QVERIFY(!f.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
     QVERIFY(!f.main->toolbarButton(QStringLiteral("InitialLevels"))->isEnabled());
     QVERIFY(!f.main->action(QStringLiteral("mnuToolsOptions"))->isEnabled());
     QVERIFY(!f.main->toolbarButton(QStringLiteral("Packages"))->isEnabled());
 
-    f.main->SetEntryHandler(QStringLiteral("mnuDataInitial"), [&] { f.opened << QStringLiteral("Initial"); });
+    f.main->setEntryHandler(QStringLiteral("mnuDataInitial"), [&] { f.opened << QStringLiteral("Initial"); });
     QVERIFY(f.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
     f.main->toolbarButton(QStringLiteral("InitialLevels"))->trigger();
     QCOMPARE(f.opened, QStringList{QStringLiteral("Initial")});
@@ -207,16 +207,16 @@ void MainWindowTest::choosingPackageThenSection()
 {
     MainFixture f;
     f.wireAll();
-    f.main->SetStatusPanel(1, QStringLiteral("Cut 12 cum"));
-    f.main->SetStatusPanel(3, QStringLiteral("Fill 4 cum"));
+    f.main->setStatusPanel(1, QStringLiteral("Cut 12 cum"));
+    f.main->setStatusPanel(3, QStringLiteral("Fill 4 cum"));
 
     f.addChild(new FakeDataSheet(QStringLiteral("Package"), 1));
     int row = 0;
-    f.main->DoubleClickHandler(row);
+    f.main->doubleClickHandler(row);
     QCoreApplication::processEvents();
-    QCOMPARE(f.state.lngPackageID, 1);
-    QCOMPARE(f.state.strPackageName, QStringLiteral("Demo Package"));
-    QCOMPARE(f.state.strPackageDistrict, QStringLiteral("North"));
+    QCOMPARE(f.state.session.packageId(), 1);
+    QCOMPARE(f.state.session.packageName(), QStringLiteral("Demo Package"));
+    QCOMPARE(f.state.session.packageDistrict(), QStringLiteral("North"));
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package"));
     QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(f.opened, QStringList{QStringLiteral("mnuDataSections")});
@@ -224,17 +224,17 @@ void MainWindowTest::choosingPackageThenSection()
     QVERIFY(!f.main->tbBlockBar()->isVisible());
 
     f.addChild(new FakeDataSheet(QStringLiteral("Sections"), 1));
-    f.main->DoubleClickHandler(row);
+    f.main->doubleClickHandler(row);
     QCoreApplication::processEvents();
-    QCOMPARE(f.state.lngSectionID, 1);
-    QCOMPARE(f.state.strSectionDescription, QStringLiteral("Main Canal"));
-    QCOMPARE(f.state.strSectionTitle, QStringLiteral("Main Canal, km 0 to end"));
-    QCOMPARE(f.state.lngDesignID, 1);
-    QVERIFY(f.state.QuantityResyncNeeded);
+    QCOMPARE(f.state.session.sectionId(), 1);
+    QCOMPARE(f.state.session.sectionDescription(), QStringLiteral("Main Canal"));
+    QCOMPARE(f.state.session.sectionTitle(), QStringLiteral("Main Canal, km 0 to end"));
+    QCOMPARE(f.state.session.designId(), 1);
+    QVERIFY(f.state.session.quantityResyncNeeded());
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
     QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
     for (int panel = 1; panel <= 3; ++panel)
-        QVERIFY(f.main->StatusPanel(panel).isEmpty());
+        QVERIFY(f.main->statusPanel(panel).isEmpty());
     QVERIFY(f.main->tbBlockBar()->isVisible());
     QVERIFY(f.main->action(QStringLiteral("mnuOutputViewXSec"))->isEnabled());
     QVERIFY(f.errors.messages.isEmpty());
@@ -245,18 +245,18 @@ void MainWindowTest::choosingAnotherPackageKeepsSection()
     MainFixture f;
     f.project.run(QStringLiteral("INSERT INTO Package (ID, [Name], Phase, District) VALUES (2, 'Second', NULL, NULL)"));
     f.wireAll();
-    f.state.lngPackageID = 1;
-    f.state.lngSectionID = 1;
-    f.state.strSectionDescription = QStringLiteral("Main Canal");
-    f.main->UpdateMenus();
+    f.state.session.setPackageId(1);
+    f.state.session.setSectionId(1);
+    f.state.session.setSectionDescription(QStringLiteral("Main Canal"));
+    f.main->updateMenus();
 
     f.addChild(new FakeDataSheet(QStringLiteral("Package"), 2));
     int row = 0;
-    f.main->DoubleClickHandler(row);
-    QCOMPARE(f.state.lngPackageID, 2);
-    QCOMPARE(f.state.lngSectionID, 1);
+    f.main->doubleClickHandler(row);
+    QCOMPARE(f.state.session.packageId(), 2);
+    QCOMPARE(f.state.session.sectionId(), 1);
     // Null Phase and District read as empty text.
-    QCOMPARE(f.state.strPackagePhase, QString());
+    QCOMPARE(f.state.session.packagePhase(), QString());
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Second"));
     QVERIFY(f.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
     QVERIFY(f.main->tbBlockBar()->isVisible());
@@ -268,7 +268,7 @@ void MainWindowTest::doubleClickWithoutSelectionReports()
     f.wireAll();
     f.addChild(new FakeDataSheet(QStringLiteral("Package"), 0));
     int row = 3;
-    f.main->DoubleClickHandler(row);
+    f.main->doubleClickHandler(row);
     QCoreApplication::processEvents();
     QCOMPARE(f.errors.messages.size(), 1);
     QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
@@ -278,25 +278,25 @@ void MainWindowTest::doubleClickWithoutSelectionReports()
     // Other sheets do nothing on a row-header double-click.
     auto* levels = new FakeDataSheet(QStringLiteral("Initial"), 5);
     f.addChild(levels);
-    f.main->DoubleClickHandler(row);
+    f.main->doubleClickHandler(row);
     QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
-    QCOMPARE(f.state.lngSectionID, 0);
+    QCOMPARE(f.state.session.sectionId(), 0);
 }
 
 void MainWindowTest::summaryRowOpensAreaDetails()
 {
     MainFixture f;
     QList<float> shown;
-    f.main->SetAreaDetailsHandler([&](float chainage) { shown << chainage; });
+    f.main->setAreaDetailsHandler([&](float chainage) { shown << chainage; });
     auto* summary = new FakeSummary;
     summary->chainages = {QStringLiteral("0.000"), QStringLiteral("1.250"), QStringLiteral("Total")};
     f.addChild(summary);
     int row = 1;
-    f.main->DoubleClickHandler(row);
+    f.main->doubleClickHandler(row);
     row = 2;
-    f.main->DoubleClickHandler(row);
+    f.main->doubleClickHandler(row);
     row = 7;
-    f.main->DoubleClickHandler(row);
+    f.main->doubleClickHandler(row);
     QCOMPARE(shown, QList<float>{1.25f});
     QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
 }
@@ -315,11 +315,11 @@ void MainWindowTest::initialSetAsksFirst()
     QFETCH(bool, ordered);
     MainFixture f;
     int orderings = 0;
-    f.main->SetEntryHandler(QStringLiteral("InitialSet"), [&] {
-        RecordCommands::InitialSet(f.main->ActiveDataSheet(), f.state, f.prompt, [&] { ++orderings; });
+    f.main->setEntryHandler(QStringLiteral("InitialSet"), [&] {
+        RecordCommands::initialSet(f.main->activeDataSheet(), f.state, f.prompt, [&] { ++orderings; });
     });
-    f.state.lngSectionID = 1;
-    f.main->UpdateMenus();
+    f.state.session.setSectionId(1);
+    f.main->updateMenus();
     auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);
     f.addChild(sheet);
     f.prompt.answers = {Prompt::Answer(answer)};
@@ -373,7 +373,7 @@ void MainWindowTest::editCommandsWithoutSheet()
     auto* viewer = new QWidget;
     viewer->setWindowTitle(QStringLiteral("Viewer"));
     f.addChild(viewer);
-    f.main->HandleEditCommand(1);
+    f.main->handleEditCommand(1);
     QVERIFY(f.prompt.asked.isEmpty());
     f.main->action(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(f.prompt.asked, QStringList{QStringLiteral("Disabled")});
@@ -384,7 +384,7 @@ void MainWindowTest::sheetActivationTogglesSheetControls()
 {
     MainFixture f;
     bool filterShown = false;
-    f.main->SetEntryHandler(QStringLiteral("mnuViewDetail"),
+    f.main->setEntryHandler(QStringLiteral("mnuViewDetail"),
                             [&] { filterShown = f.main->action(QStringLiteral("mnuViewDetail"))->isChecked(); });
     QMenu* edit = f.main->findChild<QMenu*>(QStringLiteral("mnuEdit"));
     QVERIFY(!edit->menuAction()->isEnabled());
@@ -436,11 +436,11 @@ void MainWindowTest::viewTogglesAndExecutedLevel()
     f.main->action(QStringLiteral("mnuViewStatusBar"))->trigger();
     QVERIFY(!f.main->statusBar()->isVisible());
 
-    QVERIFY(!f.state.bnUseExecutedLevel);
-    f.main->chkUseExecutedLevel()->setChecked(true);
-    QVERIFY(f.state.bnUseExecutedLevel);
-    f.main->chkUseExecutedLevel()->setChecked(false);
-    QVERIFY(!f.state.bnUseExecutedLevel);
+    QVERIFY(!f.state.session.useExecutedLevels());
+    f.main->useExecutedLevelsBox()->setChecked(true);
+    QVERIFY(f.state.session.useExecutedLevels());
+    f.main->useExecutedLevelsBox()->setChecked(false);
+    QVERIFY(!f.state.session.useExecutedLevels());
 }
 
 void MainWindowTest::tileHorizontalStacksChildren()
@@ -470,7 +470,7 @@ void MainWindowTest::printsActiveChildToPdf()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    QVERIFY(frmMain::PrintWindowImage(window, printer));
+    QVERIFY(MainWindow::printWindowImage(window, printer));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
@@ -493,8 +493,8 @@ void MainWindowTest::helpContents()
     page.close();
     f.main->action(QStringLiteral("mnuHelpContents"))->trigger();
     QCOMPARE(f.prompt.asked.size(), 1);
-    QVERIFY(f.main->HelpWindow() && f.main->HelpWindow()->isVisible());
-    QCOMPARE(f.main->HelpWindow()->windowTitle(), QStringLiteral("Orvelta Help - Contents"));
+    QVERIFY(f.main->helpWindow() && f.main->helpWindow()->isVisible());
+    QCOMPARE(f.main->helpWindow()->windowTitle(), QStringLiteral("Orvelta Help - Contents"));
 }
 
 ORVELTA_TEST(MainWindowTest)

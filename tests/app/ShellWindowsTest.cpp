@@ -1,11 +1,11 @@
 #include "TestRegistry.h"
 
-#include "app/TitleStrip.h"
-#include "app/dlgErrorForm.h"
-#include "app/dlgSelectDB.h"
-#include "app/frmProgress.h"
-#include "app/frmSplash.h"
-#include "app/core/ApplicationState.h"
+#include "widgets/TitleStrip.h"
+#include "app/ErrorListWindow.h"
+#include "app/ProjectChooser.h"
+#include "app/ProgressWindow.h"
+#include "app/AboutWindow.h"
+#include "core/ApplicationState.h"
 
 #include <QDialog>
 #include <QDir>
@@ -38,11 +38,11 @@ private slots:
 void ShellWindowsTest::errorListCollectsMessages()
 {
     ApplicationState state;
-    dlgErrorForm form(state);
-    QVERIFY(!state.bnErrorWindowOpen);
-    form.ShowError(QStringLiteral("Chainage : 1.5>Design level cannot be a NUL value."));
-    form.ShowError(QStringLiteral("Chainage 2: no ground levels"));
-    QVERIFY(state.bnErrorWindowOpen);
+    ErrorListWindow form(state);
+    QVERIFY(!state.errorWindowOpen);
+    form.showError(QStringLiteral("Chainage : 1.5>Design level cannot be a NUL value."));
+    form.showError(QStringLiteral("Chainage 2: no ground levels"));
+    QVERIFY(state.errorWindowOpen);
     QVERIFY(form.isVisible());
     QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(form.windowTitle(), QStringLiteral("Errors encountered"));
@@ -53,33 +53,33 @@ void ShellWindowsTest::errorListCollectsMessages()
 void ShellWindowsTest::errorListStartsEmptyAfterClose()
 {
     ApplicationState state;
-    dlgErrorForm form(state);
-    form.ShowError(QStringLiteral("first"));
-    form.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
-    QVERIFY(!state.bnErrorWindowOpen);
+    ErrorListWindow form(state);
+    form.showError(QStringLiteral("first"));
+    form.findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
+    QVERIFY(!state.errorWindowOpen);
     QVERIFY(!form.isVisible());
-    form.ShowError(QStringLiteral("second"));
+    form.showError(QStringLiteral("second"));
     QVERIFY(form.isVisible());
     QCOMPARE(form.text(), QStringLiteral("second"));
 
     // The window's close box unloads it the same way.
     form.close();
-    QVERIFY(!state.bnErrorWindowOpen);
-    form.DisplayMessage(QStringLiteral("third"));
+    QVERIFY(!state.errorWindowOpen);
+    form.displayMessage(QStringLiteral("third"));
     QCOMPARE(form.text(), QStringLiteral("third"));
 }
 
 void ShellWindowsTest::progressProperties()
 {
-    frmProgress progress;
+    ProgressWindow progress;
     progress.show();
     QCOMPARE(progress.caption(), QStringLiteral("Task Progress"));
     QCOMPARE(progress.maximum(), 100);
-    progress.SetProperties(QStringLiteral("Computing quantities..."), 40, true);
+    progress.setProperties(QStringLiteral("Computing quantities..."), 40, true);
     QCOMPARE(progress.maximum(), 40);
     QVERIFY(progress.barVisible());
-    // iMax 0 keeps the maximum; bnSP False shows the caption alone.
-    progress.SetProperties(QStringLiteral("Deleting old chainages from Quantity..."), 0, false);
+    // maximum 0 keeps the maximum; showBar False shows the caption alone.
+    progress.setProperties(QStringLiteral("Deleting old chainages from Quantity..."), 0, false);
     QCOMPARE(progress.caption(), QStringLiteral("Deleting old chainages from Quantity..."));
     QCOMPARE(progress.maximum(), 40);
     QVERIFY(!progress.barVisible());
@@ -105,10 +105,10 @@ void ShellWindowsTest::progressIgnoresOutOfRange()
 {
     QFETCH(int, value);
     QFETCH(int, expected);
-    frmProgress progress;
-    progress.SetProperties(QStringLiteral("Task"), 10, true);
-    progress.UpdateValue(3);
-    progress.UpdateValue(value);
+    ProgressWindow progress;
+    progress.setProperties(QStringLiteral("Task"), 10, true);
+    progress.updateValue(3);
+    progress.updateValue(value);
     QCOMPARE(progress.value(), expected);
 }
 
@@ -167,9 +167,9 @@ void ShellWindowsTest::titleStripMouse()
 
 void ShellWindowsTest::versionLabel()
 {
-    frmSplash splash;
-    QCOMPARE(splash.versionLabel(), QStringLiteral("Version 1.9.2"));
-    QCOMPARE(frmSplash::VersionText(2, 0, 15), QStringLiteral("Version 2.0.15"));
+    AboutWindow splash;
+    QCOMPARE(splash.versionLabelText(), QStringLiteral("Version 1.9.2"));
+    QCOMPARE(AboutWindow::versionText(2, 0, 15), QStringLiteral("Version 2.0.15"));
     const QLabel* picture = splash.findChild<QLabel*>(QStringLiteral("picture"));
     QVERIFY(picture);
     QCOMPARE(picture->pixmap().size(), QSize(500, 280));
@@ -178,19 +178,19 @@ void ShellWindowsTest::versionLabel()
 
 void ShellWindowsTest::splashClosesOnKeyAndClick()
 {
-    frmSplash splash;
+    AboutWindow splash;
     splash.show();
     QTest::keyClick(&splash, Qt::Key_A);
     QVERIFY(!splash.isVisible());
     QCOMPARE(splash.result(), int(QDialog::Accepted));
 
-    frmSplash clicked;
+    AboutWindow clicked;
     clicked.show();
     QTest::mouseClick(&clicked, Qt::LeftButton, Qt::NoModifier, QPoint(250, 140));
     QVERIFY(!clicked.isVisible());
 
     // A modifier alone does not close it.
-    frmSplash shift;
+    AboutWindow shift;
     shift.show();
     QTest::keyClick(&shift, Qt::Key_Shift);
     QVERIFY(shift.isVisible());
@@ -205,21 +205,21 @@ void ShellWindowsTest::chooserListsProjectFiles()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     ApplicationState state;
-    dlgSelectDB chooser(state, program.path());
+    ProjectChooser chooser(state, program.path());
     QStringList names;
     for (int i = 0; i < chooser.fileList()->count(); ++i)
         names << chooser.fileList()->item(i)->text();
     QCOMPARE(names, (QStringList{"canal-b.mdb", "Sample.mdb"}));
 
     chooser.fileList()->setCurrentRow(1);
-    chooser.Select();
-    QCOMPARE(state.strDatabasePath, QDir(program.path()).filePath(QStringLiteral("Data/Sample.mdb")));
+    chooser.select();
+    QCOMPARE(state.session.databasePath(), QDir(program.path()).filePath(QStringLiteral("Data/Sample.mdb")));
     QCOMPARE(chooser.result(), int(QDialog::Accepted));
 
-    dlgSelectDB again(state, program.path());
+    ProjectChooser again(state, program.path());
     again.show();
     QTest::keyClick(&again, Qt::Key_Escape);
-    QCOMPARE(state.strDatabasePath, QString());
+    QCOMPARE(state.session.databasePath(), QString());
     QCOMPARE(again.result(), int(QDialog::Rejected));
 }
 

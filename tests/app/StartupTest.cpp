@@ -2,9 +2,9 @@
 #include "TestRegistry.h"
 
 #include "app/Startup.h"
-#include "app/core/ApplicationState.h"
-#include "app/core/ProjectEngines.h"
-#include "app/frmMain.h"
+#include "core/ApplicationState.h"
+#include "quantity/ProjectEngines.h"
+#include "app/MainWindow.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,7 +26,7 @@ struct ScriptedChooser {
     {
         return [this] {
             ++shown;
-            state->strDatabasePath = answers.isEmpty() ? QString() : answers.takeFirst();
+            state->session.setDatabasePath(answers.isEmpty() ? QString() : answers.takeFirst());
         };
     }
 };
@@ -69,15 +69,15 @@ void StartupTest::startsOnChosenProject()
     RecordingErrorSink errors;
     ScriptedChooser chooser{&state, {project.path()}};
     Startup startup(state, prompt, errors, chooser.chooser(), folder.path());
-    QVERIFY(startup.Main());
-    QVERIFY(state.cnProject.isOpen());
-    QCOMPARE(state.strDatabasePath, project.path());
-    QCOMPARE(state.lngDesignID, 1);
-    QVERIFY(startup.MainWindow()->isVisible());
-    QVERIFY(startup.MainWindow()->Engines());
-    QCOMPARE(startup.MainWindow()->Engines()->DesignLevel().DesignProfile().size(), 7);
-    QCOMPARE(startup.MainWindow()->windowTitle(), QStringLiteral("Orvelta"));
-    QVERIFY(!startup.MainWindow()->tbBlockBar()->isVisible());
+    QVERIFY(startup.run());
+    QVERIFY(state.session.database().isOpen());
+    QCOMPARE(state.session.databasePath(), project.path());
+    QCOMPARE(state.session.designId(), 1);
+    QVERIFY(startup.mainWindow()->isVisible());
+    QVERIFY(startup.mainWindow()->engines());
+    QCOMPARE(startup.mainWindow()->engines()->designEngine().designProfile().size(), 7);
+    QCOMPARE(startup.mainWindow()->windowTitle(), QStringLiteral("Orvelta"));
+    QVERIFY(!startup.mainWindow()->tbBlockBar()->isVisible());
     QVERIFY(prompt.asked.isEmpty());
 }
 
@@ -88,9 +88,9 @@ void StartupTest::cancelEndsWithoutMessage()
     RecordingErrorSink errors;
     ScriptedChooser chooser{&state, {}};
     Startup startup(state, prompt, errors, chooser.chooser(), QString());
-    QVERIFY(!startup.Main());
+    QVERIFY(!startup.run());
     QCOMPARE(startup.exitCode(), 0);
-    QVERIFY(!startup.MainWindow());
+    QVERIFY(!startup.mainWindow());
     QVERIFY(prompt.asked.isEmpty());
 }
 
@@ -102,14 +102,14 @@ void StartupTest::missingProfileEndsProgram()
     RecordingErrorSink errors;
     ScriptedChooser chooser{&state, {project.path(), project.path()}};
     Startup startup(state, prompt, errors, chooser.chooser(), QString());
-    QVERIFY(!startup.Main());
+    QVERIFY(!startup.run());
     QCOMPARE(startup.exitCode(), 1);
     QCOMPARE(prompt.asked, QStringList{kNoProfile});
     QCOMPARE(prompt.icons, QList<Prompt::Icon>{Prompt::Icon::Exclamation});
     // The program ends: no second chooser, no main window, no connection.
     QCOMPARE(chooser.shown, 1);
-    QVERIFY(!startup.MainWindow());
-    QVERIFY(!state.cnProject.isOpen());
+    QVERIFY(!startup.mainWindow());
+    QVERIFY(!state.session.database().isOpen());
 }
 
 void StartupTest::failedOpenOffersChooserAgain()
@@ -127,13 +127,13 @@ void StartupTest::failedOpenOffersChooserAgain()
     // "&Select" with nothing selected gives the folder itself.
     ScriptedChooser chooser{&state, {junk, dir.path() + u'/', project.path()}};
     Startup startup(state, prompt, errors, chooser.chooser(), QString());
-    QVERIFY(startup.Main());
+    QVERIFY(startup.run());
     QCOMPARE(chooser.shown, 3);
     QCOMPARE(prompt.asked.size(), 2);
     QCOMPARE(prompt.icons, (QList<Prompt::Icon>{Prompt::Icon::Information, Prompt::Icon::Information}));
     for (const QString& message : prompt.asked)
         QVERIFY2(!message.isEmpty(), "the failure is described");
-    QCOMPARE(state.cnProject.path(), project.path());
+    QCOMPARE(state.session.database().path(), project.path());
     QFile after(junk);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
@@ -143,7 +143,7 @@ void StartupTest::failedOpenOffersChooserAgain()
     ScriptedPrompt prompt2;
     ScriptedChooser chooser2{&state2, {junk}};
     Startup startup2(state2, prompt2, errors, chooser2.chooser(), QString());
-    QVERIFY(!startup2.Main());
+    QVERIFY(!startup2.run());
     QCOMPARE(startup2.exitCode(), 0);
     QCOMPARE(chooser2.shown, 2);
     QCOMPARE(prompt2.asked.size(), 1);
@@ -156,16 +156,16 @@ struct Running {
     explicit Running(const QString& first) : chooser{&state, {first}}
     {
         startup = std::make_unique<Startup>(state, prompt, errors, chooser.chooser(), folder.path());
-        if (!startup->Main())
+        if (!startup->run())
             qFatal("start-up failed");
-        startup->MainWindow()->SetEndProgram([this](int code) { endCodes << code; });
-        state.lngPackageID = 1;
-        state.lngSectionID = 1;
-        state.strPackageName = QStringLiteral("Demo Package");
-        startup->MainWindow()->setWindowTitle(QStringLiteral("Orvelta - Demo Package - Main Canal"));
-        startup->MainWindow()->UpdateMenus();
+        startup->mainWindow()->setEndProgram([this](int code) { endCodes << code; });
+        state.session.setPackageId(1);
+        state.session.setSectionId(1);
+        state.session.setPackageName(QStringLiteral("Demo Package"));
+        startup->mainWindow()->setWindowTitle(QStringLiteral("Orvelta - Demo Package - Main Canal"));
+        startup->mainWindow()->updateMenus();
     }
-    frmMain& main() { return *startup->MainWindow(); }
+    MainWindow& main() { return *startup->mainWindow(); }
 
     QTemporaryDir folder;
     ApplicationState state;
@@ -185,10 +185,10 @@ void StartupTest::openCommandCancelKeepsEverything()
     run.chooser.answers = {QString()};
     run.main().action(QStringLiteral("mnuFileOpen"))->trigger();
     QCOMPARE(run.chooser.shown, 2);
-    QVERIFY(run.state.cnProject.isOpen());
-    QCOMPARE(run.state.strDatabasePath, project.path());
-    QCOMPARE(run.state.lngPackageID, 1);
-    QCOMPARE(run.state.lngSectionID, 1);
+    QVERIFY(run.state.session.database().isOpen());
+    QCOMPARE(run.state.session.databasePath(), project.path());
+    QCOMPARE(run.state.session.packageId(), 1);
+    QCOMPARE(run.state.session.sectionId(), 1);
     QVERIFY(run.main().tbBlockBar()->isVisible());
     QVERIFY(run.prompt.asked.isEmpty());
 }
@@ -198,16 +198,16 @@ void StartupTest::openCommandWrongFileKeepsCurrentDatabase()
     TestProject project(true);
     QTemporaryDir dir;
     Running run(project.path());
-    ProjectEngines* engines = run.main().Engines();
+    ProjectEngines* engines = run.main().engines();
     run.chooser.answers = {junkFile(dir)};
-    run.main().OpenDatabaseCommand();
+    run.main().openDatabaseCommand();
     QCOMPARE(run.prompt.asked.size(), 1);
     QCOMPARE(run.prompt.icons.first(), Prompt::Icon::Information);
-    QVERIFY(run.state.cnProject.isOpen());
-    QCOMPARE(run.state.cnProject.path(), project.path());
-    QCOMPARE(run.state.strDatabasePath, project.path());
-    QCOMPARE(run.main().Engines(), engines);
-    QCOMPARE(run.state.lngSectionID, 1);
+    QVERIFY(run.state.session.database().isOpen());
+    QCOMPARE(run.state.session.database().path(), project.path());
+    QCOMPARE(run.state.session.databasePath(), project.path());
+    QCOMPARE(run.main().engines(), engines);
+    QCOMPARE(run.state.session.sectionId(), 1);
     QVERIFY(run.endCodes.isEmpty());
 }
 
@@ -217,12 +217,12 @@ void StartupTest::openCommandResetsPackageAndSection()
     TestProject second(true);
     Running run(first.path());
     run.chooser.answers = {second.path()};
-    run.main().OpenDatabaseCommand();
+    run.main().openDatabaseCommand();
     QVERIFY(run.prompt.asked.isEmpty());
-    QCOMPARE(run.state.cnProject.path(), second.path());
-    QCOMPARE(run.state.lngPackageID, 0);
-    QCOMPARE(run.state.lngSectionID, 0);
-    QCOMPARE(run.state.lngDesignID, 1);
+    QCOMPARE(run.state.session.database().path(), second.path());
+    QCOMPARE(run.state.session.packageId(), 0);
+    QCOMPARE(run.state.session.sectionId(), 0);
+    QCOMPARE(run.state.session.designId(), 1);
     QVERIFY(!run.main().tbBlockBar()->isVisible());
     // The caption keeps its text until a package is chosen again.
     QCOMPARE(run.main().windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
@@ -246,9 +246,9 @@ void StartupTest::openCommandClosesTheOldProjectsWindows()
     run.main().action(QStringLiteral("mnuDataPackage"))->trigger();
     QCOMPARE(run.main().mdiArea()->subWindowList().size(), 1);
     run.chooser.answers = {second.path()};
-    run.main().OpenDatabaseCommand();
+    run.main().openDatabaseCommand();
     QVERIFY(run.main().mdiArea()->subWindowList().isEmpty());
-    QCOMPARE(run.state.cnProject.path(), second.path());
+    QCOMPARE(run.state.session.database().path(), second.path());
 }
 
 void StartupTest::openCommandKeepsTheProjectWhenAWindowStaysOpen()
@@ -259,11 +259,11 @@ void StartupTest::openCommandKeepsTheProjectWhenAWindowStaysOpen()
     QMdiSubWindow* child = run.main().mdiArea()->addSubWindow(new StubbornWindow);
     child->show();
     run.chooser.answers = {second.path()};
-    run.main().OpenDatabaseCommand();
+    run.main().openDatabaseCommand();
     QCOMPARE(run.main().mdiArea()->subWindowList().size(), 1);
-    QCOMPARE(run.state.cnProject.path(), first.path());
-    QCOMPARE(run.state.strDatabasePath, first.path());
-    QCOMPARE(run.state.lngSectionID, 1);
+    QCOMPARE(run.state.session.database().path(), first.path());
+    QCOMPARE(run.state.session.databasePath(), first.path());
+    QCOMPARE(run.state.session.sectionId(), 1);
 }
 
 void StartupTest::exitEndsUnlessAWindowStaysOpen()
@@ -290,11 +290,11 @@ void StartupTest::openCommandMissingProfileEnds()
     TestProject broken(true, QStringLiteral("UPDATE DesignExp SET [Value]=NULL WHERE Serial=2"));
     Running run(first.path());
     run.chooser.answers = {broken.path()};
-    run.main().OpenDatabaseCommand();
+    run.main().openDatabaseCommand();
     QCOMPARE(run.prompt.asked,
              QStringList{QStringLiteral("LoadDesignProfile: Table not found! Database is probably corrupt.")});
     QCOMPARE(run.endCodes, QList<int>{1});
-    QVERIFY(!run.state.cnProject.isOpen());
+    QVERIFY(!run.state.session.database().isOpen());
 }
 
 ORVELTA_TEST(StartupTest)

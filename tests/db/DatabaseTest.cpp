@@ -183,14 +183,14 @@ void DatabaseTest::getNextId()
     QFETCH(QString, fixture);
     QFETCH(int, expected);
     TestProject project(false, fixture);
-    QCOMPARE(GetNextID(project.db(), QStringLiteral("Package")), expected);
+    QCOMPARE(nextId(project.db(), QStringLiteral("Package")), expected);
 }
 
 void DatabaseTest::cleanOrphansAfterDeletingAPackage()
 {
     TestProject project(false, cascadeFixture());
     project.db().execute(QStringLiteral("DELETE * FROM Package WHERE ID=1"));
-    CleanOrphans(project.db(), DeletedRows::Packages);
+    cleanOrphans(project.db(), DeletedRows::Packages);
 
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 1);
     QCOMPARE(sectionIdsIn(project.db(), QStringLiteral("Initial")), QList<int>{20});
@@ -203,7 +203,7 @@ void DatabaseTest::cleanOrphansAfterDeletingASection()
 {
     TestProject project(false, cascadeFixture());
     project.db().execute(QStringLiteral("DELETE * FROM Sections WHERE ID=10"));
-    CleanOrphans(project.db(), DeletedRows::Sections);
+    cleanOrphans(project.db(), DeletedRows::Sections);
 
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(),
@@ -228,16 +228,16 @@ void DatabaseTest::singleValueSelectsItsOwnRow()
     TestProject project;
     Statement insert = project.db().prepare(
         QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, ?, 0, 100)"));
-    insert.bind(1, NumberFormat::ToSingle(chainage)).run();
+    insert.bind(1, NumberFormat::toSingle(chainage)).run();
 
     // Read back, then written into SQL text as the program writes Singles.
     const double stored = project.db().scalar(QStringLiteral("SELECT Chainage FROM Initial")).toDouble();
     const QString sql = QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1 AND Chainage=")
-        + NumberFormat::SingleText(stored);
+        + NumberFormat::singleText(stored);
     QCOMPARE(project.db().scalar(sql).toInt(), 1);
     // The same value computed afresh also selects it.
     QCOMPARE(project.db()
-                 .scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=") + NumberFormat::SingleText(chainage))
+                 .scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=") + NumberFormat::singleText(chainage))
                  .toInt(),
              1);
 }

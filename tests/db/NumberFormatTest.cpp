@@ -37,9 +37,9 @@ void NumberFormatTest::singleText()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(NumberFormat::SingleText(value), text);
+    QCOMPARE(NumberFormat::singleText(value), text);
     // The stored value is the double of that text, so it reads back the same.
-    QCOMPARE(NumberFormat::SingleText(NumberFormat::ToSingle(value)), text);
+    QCOMPARE(NumberFormat::singleText(NumberFormat::toSingle(value)), text);
 }
 
 void NumberFormatTest::integer16_data()
@@ -63,7 +63,7 @@ void NumberFormatTest::integer16()
     QFETCH(bool, fits);
     QFETCH(int, result);
     int out = 0;
-    QCOMPARE(NumberFormat::ToInteger16(value, &out), fits);
+    QCOMPARE(NumberFormat::toInteger16(value, &out), fits);
     if (fits)
         QCOMPARE(out, result);
 }
@@ -72,9 +72,9 @@ void NumberFormatTest::fixedTextFollowsTheRegion()
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString german = NumberFormat::FixedText(1234.5, 3);
+    const QString german = NumberFormat::fixedText(1234.5, 3);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString english = NumberFormat::FixedText(1234.5, 3);
+    const QString english = NumberFormat::fixedText(1234.5, 3);
     QLocale::setDefault(saved);
     QCOMPARE(german, QStringLiteral("1234,500"));
     QCOMPARE(english, QStringLiteral("1234.500"));

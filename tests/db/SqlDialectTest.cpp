@@ -38,7 +38,7 @@ void SqlDialectTest::translates()
 {
     QFETCH(QString, jet);
     QFETCH(QString, sqlite);
-    QCOMPARE(TranslateSql(jet), sqlite);
+    QCOMPARE(translateSql(jet), sqlite);
 }
 
 // The statements as the program writes them, run on a real project file.

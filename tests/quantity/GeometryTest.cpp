@@ -124,11 +124,11 @@ class GeometryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void intersectLines_data();
-    void intersectLines();
+    void intersectionOfTwoLines_data();
+    void intersectionOfTwoLines();
     void singleValueMatchesSingleText();
-    void sideSlopeEnd_data();
-    void sideSlopeEnd();
+    void endOfTheSideSlope_data();
+    void endOfTheSideSlope();
     void mergeSharesRowsAndInterpolates();
     void mergeEndsWithoutAnEmptyRow();
     void areaTableWorkedExample();
@@ -143,7 +143,7 @@ private slots:
     void areaDetailsGridShowsTheWindowColumns();
 };
 
-void GeometryTest::intersectLines_data()
+void GeometryTest::intersectionOfTwoLines_data()
 {
     QTest::addColumn<QList<float>>("line");
     QTest::addColumn<bool>("found");
@@ -159,14 +159,14 @@ void GeometryTest::intersectLines_data()
                                         << 101.5f;
 }
 
-void GeometryTest::intersectLines()
+void GeometryTest::intersectionOfTwoLines()
 {
     QFETCH(QList<float>, line);
     QFETCH(bool, found);
     QFETCH(float, ex);
     QFETCH(float, ey);
     float x = -1, y = -1;
-    QCOMPARE(IntersectLines(line[0], line[1], line[2], line[3], line[4], line[5], line[6], line[7], x, y), found);
+    QCOMPARE(intersectLines(line[0], line[1], line[2], line[3], line[4], line[5], line[6], line[7], x, y), found);
     if (found) {
         QVERIFY2(std::fabs(x - ex) < 1e-4f, qPrintable(QString::number(x)));
         QVERIFY2(std::fabs(y - ey) < 1e-4f, qPrintable(QString::number(y)));
@@ -177,7 +177,7 @@ void GeometryTest::intersectLines()
 
 void GeometryTest::singleValueMatchesSingleText()
 {
-    // SingleValue stands in for a round trip through NumberFormat::ToSingle
+    // singleValue stands in for a round trip through NumberFormat::toSingle
     // (7-digit text and back); it must give the very same double.
     QRandomGenerator random(7);
     QList<float> values = {0.5f, 1.0f, 100.0f, 101.123f, 0.02f, 1.02f, 12.346f, 9999999.5f, 1234567.5f,
@@ -189,15 +189,15 @@ void GeometryTest::singleValueMatchesSingleText()
     for (int i = 0; i < 20000; ++i)
         values << float(random.bounded(50000) / 1000.0 + 80);
     for (float v : values) {
-        if (SingleValue(v) != NumberFormat::ToSingle(v))
+        if (singleValue(v) != NumberFormat::toSingle(v))
             QFAIL(qPrintable(QStringLiteral("%1: %2 != %3")
                                  .arg(double(v), 0, 'g', 9)
-                                 .arg(SingleValue(v), 0, 'g', 17)
-                                 .arg(NumberFormat::ToSingle(v), 0, 'g', 17)));
+                                 .arg(singleValue(v), 0, 'g', 17)
+                                 .arg(NumberFormat::toSingle(v), 0, 'g', 17)));
     }
 }
 
-void GeometryTest::sideSlopeEnd_data()
+void GeometryTest::endOfTheSideSlope_data()
 {
     QTest::addColumn<Points>("ground");
     QTest::addColumn<QPointF>("edge");
@@ -228,7 +228,7 @@ void GeometryTest::sideSlopeEnd_data()
         << Points{{0, 101}, {3, 101}} << QPointF(4, 100) << 2.0f << QPointF(6, 101) << QPointF(6, 101);
 }
 
-void GeometryTest::sideSlopeEnd()
+void GeometryTest::endOfTheSideSlope()
 {
     QFETCH(Points, ground);
     QFETCH(QPointF, edge);
@@ -238,7 +238,7 @@ void GeometryTest::sideSlopeEnd()
 
     std::array<GroundPoint, SectionGeometry::kGroundListSlots> list{};
     fillGround(list, ground);
-    const DesignPoint p = SideSlopeEnd(list.data(), SectionGeometry::kGroundSlots, float(edge.x()), float(edge.y()), ratio);
+    const DesignPoint p = sideSlopeEnd(list.data(), SectionGeometry::kGroundSlots, float(edge.x()), float(edge.y()), ratio);
     QVERIFY2(std::fabs(p.Offset - end.x()) < 1e-4 && std::fabs(p.Level - end.y()) < 1e-4,
              qPrintable(QStringLiteral("(%1, %2)").arg(p.Offset).arg(p.Level)));
     const GroundPoint& after = list[size_t(ground.size())];
@@ -256,7 +256,7 @@ void GeometryTest::mergeSharesRowsAndInterpolates()
     const DesignPoint design[] = {{0, 100}, {3, 100}, {5, 101}, {9, 103}, {0, 0}};
     const GroundPoint executed[] = {{0, 100.5f}, {2, 100.5f}, {4, 101.5f}, {0, 0}};
     HalfSection h;
-    MergeHalfSection(ground, 4, design, 5, executed, 4, h);
+    mergeHalfSection(ground, 4, design, 5, executed, 4, h);
 
     struct Expected {
         float offset, ground, design, executed;
@@ -286,7 +286,7 @@ void GeometryTest::mergeEndsWithoutAnEmptyRow()
     const DesignPoint design[] = {{0, 100}, {0, 101}, {4, 101}, {0, 0}};
     const GroundPoint executed[] = {{0, 0}};
     HalfSection h;
-    MergeHalfSection(ground, 3, design, 4, executed, 1, h);
+    mergeHalfSection(ground, 3, design, 4, executed, 1, h);
     QCOMPARE(h.Count, 2);
     QCOMPARE(h.Rows[1].Offset, 5.0f);
     QCOMPARE(h.Rows[2].Offset, 0.0f);
@@ -299,7 +299,7 @@ void GeometryTest::areaTableWorkedExample()
     const HalfSection right = half({{0, 101, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
     SectionGeometry::QuantitySlots values{};
-    ComputeAreaTable(left, right, kCutFill, *table, values);
+    computeAreaTable(left, right, kCutFill, *table, values);
 
     QCOMPARE(column(*table, 0), QStringLiteral("8|6|4|0"));
     QCOMPARE(column(*table, 1), QStringLiteral("101|101|101|101"));
@@ -309,7 +309,7 @@ void GeometryTest::areaTableWorkedExample()
     QCOMPARE(column(*table, 10), QStringLiteral("1|0|0|"));
     QCOMPARE(values[1], 5.0f);
     QCOMPARE(values[2], 1.0f);
-    QCOMPARE(table->AreaDetailRowCount(), 3);
+    QCOMPARE(table->areaDetailRowCount(), 3);
     QCOMPARE(column(*table, 3), QStringLiteral("|||"));
 }
 
@@ -342,7 +342,7 @@ void GeometryTest::definitionEdgesAndSides()
     const HalfSection side = half({{0, 101, 100, 0}, {4, 101, 100, 0}, {8, 101, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
     SectionGeometry::QuantitySlots values{};
-    ComputeAreaTable(side, side, definitions, *table, values);
+    computeAreaTable(side, side, definitions, *table, values);
     QCOMPARE(values[1], slot1);
     QCOMPARE(values[3], slot3);
     QCOMPARE(values[2], 0.0f);
@@ -357,7 +357,7 @@ void GeometryTest::severalCrossings()
     const HalfSection right = half({{0, 101, 100, 0}, {2, 100, 100, 0}, {4, 99, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
     SectionGeometry::QuantitySlots values{};
-    ComputeAreaTable(left, right, kCutFill, *table, values);
+    computeAreaTable(left, right, kCutFill, *table, values);
     QCOMPARE(column(*table, 0), QStringLiteral("6|5|4|3|2|1|0|2|4"));
     // Left: triangles of 1/2 × 1 × 1 on each side of every crossing: cut
     // 0.5 × 3, fill 0.5 × 3. Right: cut triangle 0-2 (1 m²), fill 2-4 (1 m²).
@@ -375,7 +375,7 @@ void GeometryTest::executedLevelsWithNarrowSurvey()
     const HalfSection right = half({{0, 101, 100, 100.5f}});
     auto table = std::make_unique<AreaDetailTable>();
     SectionGeometry::QuantitySlots values{};
-    ComputeAreaTable(left, right, kCutFill, *table, values);
+    computeAreaTable(left, right, kCutFill, *table, values);
     QCOMPARE(column(*table, 0), QStringLiteral("8|6|4|0"));
     QCOMPARE(column(*table, 3), QStringLiteral("||100.5|100.5"));
     QCOMPARE(values[1], 5.0f);
@@ -388,7 +388,7 @@ void GeometryTest::executedLevelsWithNarrowSurvey()
     // Executed level below design on one row and above the ground on the
     // next: a ground/executed crossing row with the design interpolated.
     const HalfSection left2 = half({{0, 101, 100, 100.5f}, {4, 101, 100, 101.5f}});
-    ComputeAreaTable(left2, right, kCutFill, *table, values = {});
+    computeAreaTable(left2, right, kCutFill, *table, values = {});
     QCOMPARE(column(*table, 0), QStringLiteral("4|2|0"));
     QCOMPARE(column(*table, 3), QStringLiteral("101.5|101|100.5"));
     QCOMPARE(column(*table, 2), QStringLiteral("100|100|100"));
@@ -401,7 +401,7 @@ void GeometryTest::executedNotInUseLeavesColumnsEmpty()
     const HalfSection side = half({{0, 101, 100, 0}, {4, 99, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
     SectionGeometry::QuantitySlots values{};
-    ComputeAreaTable(side, side, kCutFill, *table, values);
+    computeAreaTable(side, side, kCutFill, *table, values);
     for (int col : {3, 11, 12, 13, 14, 15, 16, 17, 18})
         QVERIFY2(column(*table, col).remove(u'|').isEmpty(), qPrintable(QString::number(col)));
     for (int slot : {3, 4, 5, 6})
@@ -418,7 +418,7 @@ void GeometryTest::oneSidedGroundUsesTheCentrePoint()
     const HalfSection right = half({{0, 0, 100, 0}, {4, 0, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
     SectionGeometry::QuantitySlots values{};
-    ComputeAreaTable(left, right, kCutFill, *table, values);
+    computeAreaTable(left, right, kCutFill, *table, values);
     QCOMPARE(values[1], 4.0f);
     QCOMPARE(values[2], 0.0f);
 }
@@ -462,7 +462,7 @@ void GeometryTest::randomSectionsMatchShoelaceAreas()
         // The centre point belongs to both sides.
         g->RightGround[0] = g->LeftGround[0];
         g->RightDesign[0] = g->LeftDesign[0];
-        AssembleCrossSection(*g, sides, kCutFill, left, right);
+        assembleCrossSection(*g, sides, kCutFill, left, right);
 
         double cut = 0, fill = 0;
         for (int side = 0; side < 2; ++side) {
@@ -470,12 +470,12 @@ void GeometryTest::randomSectionsMatchShoelaceAreas()
             const auto& design = side == 0 ? g->LeftDesign : g->RightDesign;
             Polyline gl, dl;
             for (size_t i = 0; i < ground.size() && ground[i].Level > 0; ++i) {
-                gl.x.push_back(SingleValue(ground[i].Offset));
-                gl.y.push_back(SingleValue(ground[i].Level));
+                gl.x.push_back(singleValue(ground[i].Offset));
+                gl.y.push_back(singleValue(ground[i].Level));
             }
             for (size_t i = 0; i < design.size() && design[i].Level > 0; ++i) {
-                dl.x.push_back(SingleValue(design[i].Offset));
-                dl.y.push_back(SingleValue(design[i].Level));
+                dl.x.push_back(singleValue(design[i].Offset));
+                dl.y.push_back(singleValue(design[i].Level));
             }
             if (dl.x.size() < 2 || gl.x.size() < 2)
                 continue;
@@ -512,8 +512,8 @@ void GeometryTest::tableOfMoreThanTwoHundredRows()
             (*list)[size_t(i)] = DesignPoint{i == 0 ? 0.0f : float(i) + 0.25f, 10.0f};
     g->LeftDesignCount = g->RightDesignCount = SectionGeometry::kDesignSlots;
     HalfSection left, right;
-    AssembleCrossSection(*g, CrossSectionSides{}, kCutFill, left, right);
-    QVERIFY2(g->AreaDetails.AreaDetailRowCount() > 200, qPrintable(QString::number(g->AreaDetails.rowCount())));
+    assembleCrossSection(*g, CrossSectionSides{}, kCutFill, left, right);
+    QVERIFY2(g->AreaDetails.areaDetailRowCount() > 200, qPrintable(QString::number(g->AreaDetails.rowCount())));
     // Ground ±1 around the design to 20.25 m on each side: cut and fill
     // triangles of 0.5 m² per metre.
     double cut = 0, fill = 0;
@@ -535,8 +535,8 @@ void GeometryTest::areaDetailsGridShowsTheWindowColumns()
     auto g = std::make_unique<SectionGeometry>();
     const HalfSection left = half({{0, 101, 100, 100.5f}, {4, 101, 100, 100.5f}, {8, 101, 102, 0}});
     const HalfSection right = half({{0, 101, 100, 100.5f}});
-    ComputeAreaTable(left, right, kCutFill, g->AreaDetails, g->QuantityValues);
-    const auto fixed = [](double v) { return NumberFormat::FixedText(v, 3); };
+    computeAreaTable(left, right, kCutFill, g->AreaDetails, g->QuantityValues);
+    const auto fixed = [](double v) { return NumberFormat::fixedText(v, 3); };
 
     const AreaDetailsGrid plain(*g, false);
     QCOMPARE(plain.columnCount(), 10);

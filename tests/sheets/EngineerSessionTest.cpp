@@ -2,10 +2,10 @@
 #include "SheetInput.h"
 #include "TestRegistry.h"
 
-#include "app/RecordCommands.h"
-#include "sheets/dlgSearchWindow.h"
-#include "sheets/dlgSelectTransform.h"
-#include "sheets/frmDataGrid.h"
+#include "sheets/RecordCommands.h"
+#include "sheets/FilterWindow.h"
+#include "sheets/TransformDialog.h"
+#include "sheets/DataSheetWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,106 +37,106 @@ private slots:
 void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
 {
     SheetHarness h(true);
-    h.state.lngPackageID = 0;
-    h.state.lngSectionID = 0;
-    h.state.AutoSave = false;
+    h.state.session.setPackageId(0);
+    h.state.session.setSectionId(0);
+    h.state.settings.autoSave = false;
     h.area.resize(1000, 700);
 
     // Choose the package and the section by their rows.
-    frmDataGrid* packages = h.open(QStringLiteral("Package"));
+    DataSheetWindow* packages = h.open(QStringLiteral("Package"));
     QVERIFY(packages);
-    clickRowHeader(packages->SCGrid1, 0);
+    clickRowHeader(packages->grid, 0);
     snapshot(&h.area, QStringLiteral("sheets-package"));
-    h.state.lngPackageID = packages->CurrentSelectedRecord();
-    QCOMPARE(h.state.lngPackageID, 1);
+    h.state.session.setPackageId(packages->currentSelectedRecord());
+    QCOMPARE(h.state.session.packageId(), 1);
     packages->subWindow()->close();
-    frmDataGrid* sections = h.open(QStringLiteral("Sections"));
+    DataSheetWindow* sections = h.open(QStringLiteral("Sections"));
     QVERIFY(sections);
-    QCOMPARE(sections->SCGrid1->Text(0, 0), QStringLiteral("Main Canal"));
-    clickRowHeader(sections->SCGrid1, 0);
-    h.state.lngSectionID = sections->CurrentSelectedRecord();
-    QCOMPARE(h.state.lngSectionID, 1);
+    QCOMPARE(sections->grid->text(0, 0), QStringLiteral("Main Canal"));
+    clickRowHeader(sections->grid, 0);
+    h.state.session.setSectionId(sections->currentSelectedRecord());
+    QCOMPARE(h.state.session.sectionId(), 1);
     sections->subWindow()->close();
 
-    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     w->subWindow()->resize(520, 600);
-    GridControl* g = w->SCGrid1;
-    QCOMPARE(g->Rows(), 101 * 21);
+    GridControl* g = w->grid;
+    QCOMPARE(g->rows(), 101 * 21);
     // A block copied from a spreadsheet: line feeds, a trailing one.
     QGuiApplication::clipboard()->setText(QStringLiteral("0\t-30\t98.5\n0\t-27\t98.75\n0\t-24\t99\n"));
     clickCell(g, 0, 0);
-    w->HandleMenuEvent(3);
-    QCOMPARE(g->Text(1, 1), QStringLiteral("-27"));
-    QCOMPARE(g->Text(2, 2), QStringLiteral("99"));
+    w->handleMenuEvent(3);
+    QCOMPARE(g->text(1, 1), QStringLiteral("-27"));
+    QCOMPARE(g->text(2, 2), QStringLiteral("99"));
     // Raise the three levels by half a metre.
     clickCell(g, 0, 2);
     clickCell(g, 2, 2, Qt::ShiftModifier);
     snapshot(&h.area, QStringLiteral("sheets-initial-block"));
     QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<dlgSelectTransform*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<TransformDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         dialog->cmbTransformation->setCurrentIndex(1);
-        dialog->txtValue->setText(QStringLiteral("0.5"));
+        dialog->valueEdit->setText(QStringLiteral("0.5"));
         snapshot(dialog, QStringLiteral("sheets-transform"));
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
     });
-    w->HandleMenuEvent(6);
-    QCOMPARE(g->Text(0, 2), QStringLiteral("99"));
-    QCOMPARE(g->Text(1, 2), QStringLiteral("99.25"));
+    w->handleMenuEvent(6);
+    QCOMPARE(g->text(0, 2), QStringLiteral("99"));
+    QCOMPARE(g->text(1, 2), QStringLiteral("99.25"));
     // Undo the transform, then do it the other way: type a value.
-    w->HandleMenuEvent(5);
-    QCOMPARE(g->Text(1, 2), QStringLiteral("98.75"));
+    w->handleMenuEvent(5);
+    QCOMPARE(g->text(1, 2), QStringLiteral("98.75"));
     clickCell(g, 3, 2);
     type(g, QStringLiteral("100.125"));
     key(g, Qt::Key_Return);
-    QCOMPARE(g->Row(), 4);
+    QCOMPARE(g->currentRow(), 4);
 
     // Filter on the chainage, look, clear.
-    auto& filter = *new dlgSearchWindow(&h.area);
+    auto& filter = *new FilterWindow(&h.area);
     filter.cmbField->setCurrentText(QStringLiteral("Offset"));
     filter.cmbCondition->setCurrentText(QStringLiteral("<"));
-    filter.txtValue->setText(QStringLiteral("-20"));
-    QTest::mouseClick(filter.cmdAND, Qt::LeftButton);
+    filter.valueEdit->setText(QStringLiteral("-20"));
+    QTest::mouseClick(filter.andButton, Qt::LeftButton);
     filter.cmbField->setCurrentText(QStringLiteral("Chainage"));
     filter.cmbCondition->setCurrentText(QStringLiteral("="));
-    filter.txtValue->setText(QStringLiteral("0"));
-    QTest::mouseClick(filter.cmdExecute, Qt::LeftButton);
+    filter.valueEdit->setText(QStringLiteral("0"));
+    QTest::mouseClick(filter.executeButton, Qt::LeftButton);
     QVERIFY2(h.prompt.asked.isEmpty(), qPrintable(h.prompt.asked.join(u'|')));
     // The pending edits were stored before the rows were filtered.
     QVERIFY(!w->dirty());
-    QCOMPARE(g->Rows(), 4);
+    QCOMPARE(g->rows(), 4);
     filter.show();
     snapshot(&filter, QStringLiteral("sheets-filter"));
     snapshot(&h.area, QStringLiteral("sheets-initial-filtered"));
-    QTest::mouseClick(filter.cmdClear, Qt::LeftButton);
-    QCOMPARE(g->Rows(), 101 * 21);
+    QTest::mouseClick(filter.clearButton, Qt::LeftButton);
+    QCOMPARE(g->rows(), 101 * 21);
 
     // Add three points at 2.02 and give them values.
     h.prompt.inputs = QStringList{QStringLiteral("3"), QStringLiteral("2.02")};
-    RecordCommands::Add(w, h.state, h.prompt);
-    QCOMPARE(g->Rows(), 101 * 21 + 3);
-    clickCell(g, g->Rows() - 3, 1);
+    RecordCommands::addRecords(w, h.state, h.prompt);
+    QCOMPARE(g->rows(), 101 * 21 + 3);
+    clickCell(g, g->rows() - 3, 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("-5\t100\r\n0\t100.5\r\n5\t101"));
-    w->HandleMenuEvent(3);
-    w->HandleMenuEvent(4);
+    w->handleMenuEvent(3);
+    w->handleMenuEvent(4);
     QVERIFY(!w->dirty());
     snapshot(&h.area, QStringLiteral("sheets-initial-added"));
     // Closing the sheet closes the filter window too.
-    QVERIFY(dlgSearchWindow::Instance());
+    QVERIFY(FilterWindow::instance());
     w->subWindow()->close();
     SheetHarness::settle();
-    QVERIFY(!dlgSearchWindow::Instance());
+    QVERIFY(!FilterWindow::instance());
     QCOMPARE(h.prompt.asked.size(), 2);
 
     // Everything is in the project when the sheet opens again.
-    frmDataGrid* again = h.open(QStringLiteral("Initial"));
+    DataSheetWindow* again = h.open(QStringLiteral("Initial"));
     QVERIFY(again);
-    GridControl* a = again->SCGrid1;
-    QCOMPARE(a->Text(0, 1) + u' ' + a->Text(0, 2), QStringLiteral("-30 98.5"));
-    QCOMPARE(a->Text(1, 1) + u' ' + a->Text(1, 2), QStringLiteral("-27 98.75"));
-    QCOMPARE(a->Text(3, 2), QStringLiteral("100.125"));
-    QCOMPARE(a->Text(a->Rows() - 1, 0) + u' ' + a->Text(a->Rows() - 1, 1) + u' ' + a->Text(a->Rows() - 1, 2),
+    GridControl* a = again->grid;
+    QCOMPARE(a->text(0, 1) + u' ' + a->text(0, 2), QStringLiteral("-30 98.5"));
+    QCOMPARE(a->text(1, 1) + u' ' + a->text(1, 2), QStringLiteral("-27 98.75"));
+    QCOMPARE(a->text(3, 2), QStringLiteral("100.125"));
+    QCOMPARE(a->text(a->rows() - 1, 0) + u' ' + a->text(a->rows() - 1, 1) + u' ' + a->text(a->rows() - 1, 2),
              QStringLiteral("2.02 5 101"));
     QCOMPARE(h.project.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE Chainage=2.02")).toInt(), 3);
 }

@@ -2,8 +2,8 @@
 #include "SheetInput.h"
 #include "TestRegistry.h"
 
-#include "sheets/dlgSearchWindow.h"
-#include "sheets/frmDataGrid.h"
+#include "sheets/FilterWindow.h"
+#include "sheets/DataSheetWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,18 +20,18 @@ const char* kPackages =
     " (3, 'Ring Road', '2026', 'North'), (4, 'East Canal', '2026', 'South'), (5, '50% done', '2026', 'South'),"
     " (6, '50 done', '2026', 'South');";
 
-void term(dlgSearchWindow* f, const QString& field, const QString& condition, const QString& value)
+void term(FilterWindow* f, const QString& field, const QString& condition, const QString& value)
 {
     f->cmbField->setCurrentText(field);
     f->cmbCondition->setCurrentText(condition);
-    f->txtValue->setText(value);
+    f->valueEdit->setText(value);
 }
 
 QStringList names(GridControl* g)
 {
     QStringList out;
-    for (int r = 0; r < g->Rows(); ++r)
-        out << g->Text(r, 0);
+    for (int r = 0; r < g->rows(); ++r)
+        out << g->text(r, 0);
     return out;
 }
 
@@ -53,23 +53,23 @@ void FilterWindowTest::fieldsAndButtons()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
     QVERIFY(h.open(QStringLiteral("Package")));
-    dlgSearchWindow f(&h.area);
+    FilterWindow f(&h.area);
     QCOMPARE(f.cmbField->count(), 3);
     QCOMPARE(f.cmbField->itemText(0), QStringLiteral("Name"));
     QCOMPARE(f.cmbField->itemText(2), QStringLiteral("District"));
     QCOMPARE(f.cmbCondition->count(), 7);
-    QVERIFY(!f.cmdAND->isEnabled() && !f.cmdOR->isEnabled() && !f.cmdExecute->isEnabled());
+    QVERIFY(!f.andButton->isEnabled() && !f.orButton->isEnabled() && !f.executeButton->isEnabled());
     term(&f, QStringLiteral("Name"), QStringLiteral("LIKE"), QStringLiteral("   "));
-    QVERIFY(!f.cmdExecute->isEnabled());
-    f.txtValue->setText(QString());
-    QVERIFY(!f.cmdAND->isEnabled());
+    QVERIFY(!f.executeButton->isEnabled());
+    f.valueEdit->setText(QString());
+    QVERIFY(!f.andButton->isEnabled());
     f.cmbCondition->setCurrentText(QStringLiteral("="));
-    QVERIFY(f.cmdAND->isEnabled() && f.cmdOR->isEnabled() && f.cmdExecute->isEnabled());
-    QTest::mouseClick(f.cmdOR, Qt::LeftButton);
-    QCOMPARE(f.lblSearchText->text(), QStringLiteral("[Name] = '' OR "));
+    QVERIFY(f.andButton->isEnabled() && f.orButton->isEnabled() && f.executeButton->isEnabled());
+    QTest::mouseClick(f.orButton, Qt::LeftButton);
+    QCOMPARE(f.searchTextLabel->text(), QStringLiteral("[Name] = '' OR "));
     QCOMPARE(f.cmbField->currentIndex(), -1);
     QCOMPARE(f.cmbCondition->currentIndex(), -1);
-    QVERIFY(!f.cmdExecute->isEnabled());
+    QVERIFY(!f.executeButton->isEnabled());
 }
 
 void FilterWindowTest::filters_data()
@@ -103,94 +103,94 @@ void FilterWindowTest::filters()
     QFETCH(QString, text);
     QFETCH(QStringList, rows);
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    dlgSearchWindow f(&h.area);
+    FilterWindow f(&h.area);
     for (int i = 0; i + 3 < terms.size() + 1; i += 4) {
         term(&f, terms.at(i), terms.at(i + 1), terms.at(i + 2));
         const QString button = terms.at(i + 3);
-        QPushButton* b = button == QLatin1String("AND") ? f.cmdAND : button == QLatin1String("OR") ? f.cmdOR : f.cmdExecute;
+        QPushButton* b = button == QLatin1String("AND") ? f.andButton : button == QLatin1String("OR") ? f.orButton : f.executeButton;
         QVERIFY(b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    QCOMPARE(f.lblSearchText->text(), text);
+    QCOMPARE(f.searchTextLabel->text(), text);
     QVERIFY2(h.prompt.asked.isEmpty(), qPrintable(h.prompt.asked.join(u'|')));
-    QCOMPARE(names(w->SCGrid1), rows);
-    QTest::mouseClick(f.cmdClear, Qt::LeftButton);
-    QCOMPARE(f.lblSearchText->text(), QString());
-    QCOMPARE(w->SCGrid1->Rows(), 6);
+    QCOMPARE(names(w->grid), rows);
+    QTest::mouseClick(f.clearButton, Qt::LeftButton);
+    QCOMPARE(f.searchTextLabel->text(), QString());
+    QCOMPARE(w->grid->rows(), 6);
 }
 
 void FilterWindowTest::rejectedFilterIsShownAndChangesNothing()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    dlgSearchWindow f(&h.area);
+    FilterWindow f(&h.area);
     term(&f, QStringLiteral("District"), QStringLiteral("="), QStringLiteral("South"));
-    QTest::mouseClick(f.cmdExecute, Qt::LeftButton);
-    QCOMPARE(w->SCGrid1->Rows(), 3);
+    QTest::mouseClick(f.executeButton, Qt::LeftButton);
+    QCOMPARE(w->grid->rows(), 3);
     // Done twice: two terms with nothing between them.
     term(&f, QStringLiteral("Name"), QStringLiteral("="), QStringLiteral("East Canal"));
-    QTest::mouseClick(f.cmdExecute, Qt::LeftButton);
+    QTest::mouseClick(f.executeButton, Qt::LeftButton);
     QCOMPARE(h.prompt.asked.size(), 1);
     QVERIFY2(h.prompt.asked.value(0).contains(QStringLiteral("syntax error")), qPrintable(h.prompt.asked.value(0)));
     QCOMPARE(h.prompt.icons.value(0), Prompt::Icon::Exclamation);
-    QCOMPARE(f.lblSearchText->text(), QStringLiteral("[District] = 'South'[Name] = 'East Canal'"));
+    QCOMPARE(f.searchTextLabel->text(), QStringLiteral("[District] = 'South'[Name] = 'East Canal'"));
     // The sheet is not filtered by the rejected text.
-    QCOMPARE(w->SCGrid1->Rows(), 3);
+    QCOMPARE(w->grid->rows(), 3);
     QCOMPARE(w->recordset().filter(), QStringLiteral("[District] = 'South'"));
     // Edits go to the visible rows.
-    w->SCGrid1->GotoCell(0, 1);
-    w->SCGrid1->SetText(0, 1, QStringLiteral("1999"));
-    QVERIFY(w->SaveAllRows());
+    w->grid->gotoCell(0, 1);
+    w->grid->setText(0, 1, QStringLiteral("1999"));
+    QVERIFY(w->saveAllRows());
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE Phase='1999'")).toString(), QStringLiteral("50 done"));
 }
 
 void FilterWindowTest::closesWhenTheSheetCloses()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    frmDataGrid* other = h.open(QStringLiteral("Package"));
+    DataSheetWindow* other = h.open(QStringLiteral("Package"));
     QVERIFY(other);
-    auto* f = new dlgSearchWindow(&h.area);
-    QSignalSpy unloaded(f, &dlgSearchWindow::unloaded);
+    auto* f = new FilterWindow(&h.area);
+    QSignalSpy unloaded(f, &FilterWindow::unloaded);
     f->show();
-    QCOMPARE(dlgSearchWindow::Instance(), f);
+    QCOMPARE(FilterWindow::instance(), f);
     // Another sheet becoming active closes it.
     h.area.setActiveSubWindow(w->subWindow());
     SheetHarness::settle();
     QCOMPARE(unloaded.size(), 1);
-    QVERIFY(!dlgSearchWindow::Instance());
-    f = new dlgSearchWindow(&h.area);
+    QVERIFY(!FilterWindow::instance());
+    f = new FilterWindow(&h.area);
     f->show();
     w->subWindow()->close();
     SheetHarness::settle();
-    QVERIFY(!dlgSearchWindow::Instance());
+    QVERIFY(!FilterWindow::instance());
 }
 
 void FilterWindowTest::staysOpenWhileTheUserWorksInIt()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
     h.area.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&h.area));
-    auto* f = new dlgSearchWindow(&h.area);
+    auto* f = new FilterWindow(&h.area);
     f->show();
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f));
     SheetHarness::settle();
-    QCOMPARE(dlgSearchWindow::Instance(), f);
+    QCOMPARE(FilterWindow::instance(), f);
     term(f, QStringLiteral("District"), QStringLiteral("="), QStringLiteral("South"));
-    QTest::mouseClick(f->cmdExecute, Qt::LeftButton);
-    QCOMPARE(w->SCGrid1->Rows(), 3);
+    QTest::mouseClick(f->executeButton, Qt::LeftButton);
+    QCOMPARE(w->grid->rows(), 3);
     // Back in the main window the sheet is still the active one.
     h.area.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&h.area));
     SheetHarness::settle();
-    QCOMPARE(dlgSearchWindow::Instance(), f);
+    QCOMPARE(FilterWindow::instance(), f);
     f->close();
 }
 

@@ -2,9 +2,9 @@
 #include "SheetInput.h"
 #include "TestRegistry.h"
 
-#include "sheets/MouseWheelModule.h"
-#include "sheets/dlgSelectTransform.h"
-#include "sheets/frmDataGrid.h"
+#include "sheets/WheelScroller.h"
+#include "sheets/TransformDialog.h"
+#include "sheets/DataSheetWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,12 +48,12 @@ void selectBlock(GridControl* g, int row1, int col1, int row2, int col2)
 void answerTransform(int index, const QString& value, bool ok = true)
 {
     QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<dlgSelectTransform*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<TransformDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         QVERIFY(!dialog->OKButton->isEnabled());
         dialog->cmbTransformation->setCurrentIndex(index);
         QVERIFY(dialog->OKButton->isEnabled());
-        dialog->txtValue->setText(value);
+        dialog->valueEdit->setText(value);
         QTest::mouseClick(ok ? dialog->OKButton : dialog->CancelButton, Qt::LeftButton);
     });
 }
@@ -89,19 +89,19 @@ private slots:
 void GridEditingTest::copyOfATwoByThreeBlock()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    selectBlock(w->SCGrid1, 0, 0, 1, 2);
+    selectBlock(w->grid, 0, 0, 1, 2);
     QVERIFY(w->blockHighlighted());
-    QCOMPARE(w->SCGrid1->Highlight(), QRect(QPoint(0, 0), QPoint(2, 1)));
+    QCOMPARE(w->grid->highlight(), QRect(QPoint(0, 0), QPoint(2, 1)));
     // The same block whichever corner is the anchor.
     QGuiApplication::clipboard()->clear();
-    w->HandleMenuEvent(1);
+    w->handleMenuEvent(1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\tc\r\nd\te\tf"));
-    selectBlock(w->SCGrid1, 1, 2, 0, 0);
-    w->HandleMenuEvent(1);
+    selectBlock(w->grid, 1, 2, 0, 0);
+    w->handleMenuEvent(1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\tc\r\nd\te\tf"));
-    QCOMPARE(w->SCGrid1->Text(0, 0), QStringLiteral("a"));
+    QCOMPARE(w->grid->text(0, 0), QStringLiteral("a"));
 }
 
 void GridEditingTest::pasteDropsWhatFallsOutside_data()
@@ -127,79 +127,79 @@ void GridEditingTest::pasteDropsWhatFallsOutside()
     QFETCH(QString, text);
     QFETCH(QStringList, rows);
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    h.state.AutoSave = false;
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     const int startRow = text.count(u'\n') > 2 ? 2 : 1;
     clickCell(g, startRow, col);
     QGuiApplication::clipboard()->setText(text);
-    w->HandleMenuEvent(3);
-    QCOMPARE(g->Rows(), 3);
+    w->handleMenuEvent(3);
+    QCOMPARE(g->rows(), 3);
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(g->Text(r, 0) + u' ' + g->Text(r, 1) + u' ' + g->Text(r, 2), rows.at(r));
+        QCOMPARE(g->text(r, 0) + u' ' + g->text(r, 1) + u' ' + g->text(r, 2), rows.at(r));
     QVERIFY(w->dirty());
     // Undo puts every replaced cell back.
-    w->HandleMenuEvent(5);
+    w->handleMenuEvent(5);
     for (int r = 0; r < 3; ++r) {
         const QString letters = QString::fromLatin1("abcdefghi").mid(r * 3, 3);
-        QCOMPARE(g->Text(r, 0) + g->Text(r, 1) + g->Text(r, 2), letters);
+        QCOMPARE(g->text(r, 0) + g->text(r, 1) + g->text(r, 2), letters);
     }
 }
 
 void GridEditingTest::cutThenTwoUndos()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     clickCell(g, 2, 0);
     type(g, QStringLiteral("9"));
     key(g, Qt::Key_Return);
-    QCOMPARE(g->Text(2, 0), QStringLiteral("9"));
+    QCOMPARE(g->text(2, 0), QStringLiteral("9"));
     selectBlock(g, 0, 1, 1, 2);
-    w->HandleMenuEvent(2);
+    w->handleMenuEvent(2);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b\tc\r\ne\tf"));
-    QCOMPARE(g->Text(0, 1) + g->Text(0, 2) + g->Text(1, 1) + g->Text(1, 2), QString());
-    // AutoSave is on: the cut is stored.
+    QCOMPARE(g->text(0, 1) + g->text(0, 2) + g->text(1, 1) + g->text(1, 2), QString());
+    // autoSave is on: the cut is stored.
     QVERIFY(h.scalar(QStringLiteral("SELECT Phase FROM Package WHERE ID=1")).isNull());
-    w->HandleMenuEvent(5);
-    QCOMPARE(g->Text(0, 1) + g->Text(0, 2) + g->Text(1, 1) + g->Text(1, 2), QStringLiteral("bcef"));
+    w->handleMenuEvent(5);
+    QCOMPARE(g->text(0, 1) + g->text(0, 2) + g->text(1, 1) + g->text(1, 2), QStringLiteral("bcef"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT Phase FROM Package WHERE ID=1")).toString(), QStringLiteral("b"));
-    QCOMPARE(g->Text(2, 0), QStringLiteral("9"));
-    w->HandleMenuEvent(5);
-    QCOMPARE(g->Text(2, 0), QStringLiteral("g"));
+    QCOMPARE(g->text(2, 0), QStringLiteral("9"));
+    w->handleMenuEvent(5);
+    QCOMPARE(g->text(2, 0), QStringLiteral("g"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=3")).toString(), QStringLiteral("g"));
     // Nothing is redone.
-    w->HandleMenuEvent(5);
-    QCOMPARE(g->Text(2, 0), QStringLiteral("g"));
-    QCOMPARE(g->Text(0, 1), QStringLiteral("b"));
+    w->handleMenuEvent(5);
+    QCOMPARE(g->text(2, 0), QStringLiteral("g"));
+    QCOMPARE(g->text(0, 1), QStringLiteral("b"));
 }
 
 void GridEditingTest::typingThenEsc()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     clickCell(g, 1, 0);
     type(g, QStringLiteral("5"));
-    QVERIFY(g->IsEditing());
-    QCOMPARE(g->EditorText(), QStringLiteral("5"));
-    QCOMPARE(g->EditSelStart(), 1);
-    QCOMPARE(g->CellState(1, 0), 3);
+    QVERIFY(g->isEditing());
+    QCOMPARE(g->editorText(), QStringLiteral("5"));
+    QCOMPARE(g->editSelStart(), 1);
+    QCOMPARE(g->cellState(1, 0), 3);
     type(g, QStringLiteral("7"));
     key(g, Qt::Key_Escape);
-    QVERIFY(!g->IsEditing());
-    QCOMPARE(g->Text(1, 0), QStringLiteral("d"));
-    QCOMPARE(g->CellState(1, 0), 0);
+    QVERIFY(!g->isEditing());
+    QCOMPARE(g->text(1, 0), QStringLiteral("d"));
+    QCOMPARE(g->cellState(1, 0), 0);
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=2")).toString(), QStringLiteral("d"));
     // Typing, then Right: the value stays and the next cell is current.
     type(g, QStringLiteral("5"));
     key(g, Qt::Key_Right);
-    QVERIFY(!g->IsEditing());
-    QCOMPARE(g->Col(), 1);
-    QCOMPARE(g->Text(1, 0), QStringLiteral("5"));
+    QVERIFY(!g->isEditing());
+    QCOMPARE(g->currentCol(), 1);
+    QCOMPARE(g->text(1, 0), QStringLiteral("5"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=2")).toString(), QStringLiteral("5"));
 }
 
@@ -207,27 +207,27 @@ void GridEditingTest::f2ThenRightMovesTheCaretFirst()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
     h.project.run(QStringLiteral("UPDATE Package SET [Name]='abc' WHERE ID=1"));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     clickCell(g, 0, 0);
     key(g, Qt::Key_F2);
-    QVERIFY(g->IsEditing());
+    QVERIFY(g->isEditing());
     QVERIFY(w->editMode());
-    QCOMPARE(g->EditSelStart(), 3);
+    QCOMPARE(g->editSelStart(), 3);
     key(g, Qt::Key_Left);
     key(g, Qt::Key_Left);
-    QCOMPARE(g->EditSelStart(), 1);
-    QCOMPARE(g->Col(), 0);
+    QCOMPARE(g->editSelStart(), 1);
+    QCOMPARE(g->currentCol(), 0);
     key(g, Qt::Key_Right);
     key(g, Qt::Key_Right);
-    QCOMPARE(g->EditSelStart(), 3);
-    QCOMPARE(g->Col(), 0);
-    QVERIFY(g->IsEditing());
+    QCOMPARE(g->editSelStart(), 3);
+    QCOMPARE(g->currentCol(), 0);
+    QVERIFY(g->isEditing());
     key(g, Qt::Key_Right);
-    QCOMPARE(g->Col(), 1);
-    QCOMPARE(g->Row(), 0);
-    QVERIFY(!g->IsEditing());
+    QCOMPARE(g->currentCol(), 1);
+    QCOMPARE(g->currentRow(), 0);
+    QVERIFY(!g->isEditing());
     QVERIFY(!w->editMode());
 }
 
@@ -256,22 +256,22 @@ void GridEditingTest::enterRight()
     QFETCH(int, toRow);
     QFETCH(int, toCol);
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    h.state.EnterRight = enterRight;
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    h.state.settings.enterRight = enterRight;
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     if (lockedCol >= 0) {
         clickColHeader(g, lockedCol);
-        w->LockColumns();
-        QVERIFY(!g->ColEditable(lockedCol));
+        w->lockColumns();
+        QVERIFY(!g->colEditable(lockedCol));
     }
     clickCell(g, row, col);
     type(g, QStringLiteral("Z"));
     key(g, Qt::Key_Return);
-    QVERIFY(!g->IsEditing());
-    QCOMPARE(g->Row(), toRow);
-    QCOMPARE(g->Col(), toCol);
-    QCOMPARE(g->Text(row, col), QStringLiteral("Z"));
+    QVERIFY(!g->isEditing());
+    QCOMPARE(g->currentRow(), toRow);
+    QCOMPARE(g->currentCol(), toCol);
+    QCOMPARE(g->text(row, col), QStringLiteral("Z"));
     QVERIFY(!w->dirty());
 }
 
@@ -305,29 +305,29 @@ void GridEditingTest::transform()
     QFETCH(QStringList, cells);
     QFETCH(QStringList, expected);
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    h.state.AutoSave = false;
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     for (int r = 0; r < 3; ++r)
-        g->SetText(r, 0, cells.at(r));
+        g->setText(r, 0, cells.at(r));
     selectBlock(g, 0, 0, 2, 0);
     answerTransform(operation, value);
-    w->HandleMenuEvent(6);
+    w->handleMenuEvent(6);
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(g->Text(r, 0), expected.at(r));
+        QCOMPARE(g->text(r, 0), expected.at(r));
     QVERIFY(w->dirty());
-    w->HandleMenuEvent(5);
+    w->handleMenuEvent(5);
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(g->Text(r, 0), cells.at(r));
+        QCOMPARE(g->text(r, 0), cells.at(r));
 }
 
 void GridEditingTest::transformCancelChangesNothing()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     // Without a highlighted block Transform asks nothing.
     const auto dialog = w->chooseTransform;
     int asked = 0;
@@ -336,14 +336,14 @@ void GridEditingTest::transformCancelChangesNothing()
         return std::make_pair(1, 1.0f);
     };
     clickCell(g, 0, 0);
-    w->HandleMenuEvent(6);
+    w->handleMenuEvent(6);
     QCOMPARE(asked, 0);
-    QCOMPARE(g->Text(0, 0), QStringLiteral("a"));
+    QCOMPARE(g->text(0, 0), QStringLiteral("a"));
     w->chooseTransform = dialog;
     selectBlock(g, 0, 0, 1, 1);
     answerTransform(1, QStringLiteral("5"), false);
-    w->HandleMenuEvent(6);
-    QCOMPARE(g->Text(0, 0) + g->Text(0, 1) + g->Text(1, 0) + g->Text(1, 1), QStringLiteral("abde"));
+    w->handleMenuEvent(6);
+    QCOMPARE(g->text(0, 0) + g->text(0, 1) + g->text(1, 0) + g->text(1, 1), QStringLiteral("abde"));
     QVERIFY(!w->newestUndo().valid);
     QVERIFY(!w->dirty());
 }
@@ -363,17 +363,17 @@ void GridEditingTest::deleteKey()
     QFETCH(bool, autoSave);
     QFETCH(bool, withBlock);
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    h.state.AutoSave = autoSave;
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    h.state.settings.autoSave = autoSave;
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     if (withBlock)
         selectBlock(g, 0, 0, 1, 0);
     else
         clickCell(g, 0, 0);
     key(g, Qt::Key_Delete);
-    QCOMPARE(g->Text(0, 0), QString());
-    QCOMPARE(g->Text(1, 0), withBlock ? QString() : QStringLiteral("d"));
+    QCOMPARE(g->text(0, 0), QString());
+    QCOMPARE(g->text(1, 0), withBlock ? QString() : QStringLiteral("d"));
     QCOMPARE(w->dirty(), !autoSave);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package WHERE [Name] IS NULL")).toInt(),
              autoSave ? (withBlock ? 2 : 1) : 0);
@@ -387,94 +387,94 @@ void GridEditingTest::deleteKey()
 void GridEditingTest::lockColumns()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     clickCell(g, 0, 0);
-    w->LockColumns();
+    w->lockColumns();
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Select a column by clicking on the column header to lock it"));
     QCOMPARE(h.prompt.icons.value(0), Prompt::Icon::Exclamation);
     clickColHeader(g, 1);
-    QCOMPARE(g->SelColCount(), 1);
-    w->LockColumns();
-    QVERIFY(!g->ColEditable(1));
-    QCOMPARE(g->HeaderColour(1), QColor(255, 102, 51));
+    QCOMPARE(g->selColCount(), 1);
+    w->lockColumns();
+    QVERIFY(!g->colEditable(1));
+    QCOMPARE(g->headerColour(1), QColor(255, 102, 51));
     // Tab skips it, Delete and typing leave it alone.
     clickCell(g, 0, 0);
     key(g, Qt::Key_Tab);
-    QCOMPARE(g->Col(), 2);
+    QCOMPARE(g->currentCol(), 2);
     key(g, Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(g->Col(), 0);
+    QCOMPARE(g->currentCol(), 0);
     clickCell(g, 0, 1);
     key(g, Qt::Key_Delete);
     type(g, QStringLiteral("q"));
-    QCOMPARE(g->Text(0, 1), QStringLiteral("b"));
-    QVERIFY(!g->IsEditing());
+    QCOMPARE(g->text(0, 1), QStringLiteral("b"));
+    QVERIFY(!g->isEditing());
     clickColHeader(g, 1);
-    w->LockColumns();
-    QVERIFY(g->ColEditable(1));
-    QCOMPARE(g->HeaderColour(1), QColor(255, 162, 130));
+    w->lockColumns();
+    QVERIFY(g->colEditable(1));
+    QCOMPARE(g->headerColour(1), QColor(255, 162, 130));
 }
 
 void GridEditingTest::wheelStepsTwoRows()
 {
     SheetHarness h(false, levelRows(40));
-    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
-    QCOMPARE(MouseWheelModule::HookedWindow(), w);
-    QWidget* viewport = g->View()->viewport();
+    GridControl* g = w->grid;
+    QCOMPARE(WheelScroller::hookedWindow(), w);
+    QWidget* viewport = g->view()->viewport();
     const QPoint at = viewport->rect().center();
     auto notch = [&](int rotation) {
         QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, rotation), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &event);
     };
-    QCOMPARE(g->TopRow(), 0);
+    QCOMPARE(g->topRow(), 0);
     notch(-120);
-    QCOMPARE(g->TopRow(), 2);
+    QCOMPARE(g->topRow(), 2);
     notch(-120);
-    QCOMPARE(g->TopRow(), 4);
+    QCOMPARE(g->topRow(), 4);
     notch(120);
-    QCOMPARE(g->TopRow(), 2);
+    QCOMPARE(g->topRow(), 2);
     notch(120);
     notch(120);
-    QCOMPARE(g->TopRow(), 0);
+    QCOMPARE(g->topRow(), 0);
     for (int i = 0; i < 40; ++i)
         notch(-120);
-    QCOMPARE(g->BottomRow(), 39);
-    const int top = g->TopRow();
+    QCOMPARE(g->bottomRow(), 39);
+    const int top = g->topRow();
     notch(-120);
-    QCOMPARE(g->TopRow(), top);
+    QCOMPARE(g->topRow(), top);
     // A window that is not hooked gets nothing.
-    MouseWheelModule::UnhookMouseWheel(w);
-    QVERIFY(!MouseWheelModule::HookedWindow());
+    WheelScroller::unhookMouseWheel(w);
+    QVERIFY(!WheelScroller::hookedWindow());
 }
 
 void GridEditingTest::rowHeaderDoubleClick()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    QSignalSpy spy(w, &frmDataGrid::rowHeaderDoubleClicked);
-    QHeaderView* header = w->SCGrid1->View()->verticalHeader();
+    QSignalSpy spy(w, &DataSheetWindow::rowHeaderDoubleClicked);
+    QHeaderView* header = w->grid->view()->verticalHeader();
     const QPoint p(header->width() / 2, header->sectionViewportPosition(1) + header->sectionSize(1) / 2);
     // A user's double-click: the first click selects the row.
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     QCOMPARE(spy.size(), 1);
-    QCOMPARE(w->CurrentSelectedRecord(), 2);
+    QCOMPARE(w->currentSelectedRecord(), 2);
     // A double-click on a cell opens its editor instead.
-    clickCell(w->SCGrid1, 0, 1);
-    QTest::mouseDClick(w->SCGrid1->View()->viewport(), Qt::LeftButton, Qt::NoModifier, w->SCGrid1->CellPosition(0, 1));
+    clickCell(w->grid, 0, 1);
+    QTest::mouseDClick(w->grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, w->grid->cellPosition(0, 1));
     QCOMPARE(spy.size(), 1);
-    QVERIFY(w->SCGrid1->IsEditing());
-    QCOMPARE(w->SCGrid1->EditorText(), QStringLiteral("b"));
-    SheetInput::key(w->SCGrid1, Qt::Key_Escape);
+    QVERIFY(w->grid->isEditing());
+    QCOMPARE(w->grid->editorText(), QStringLiteral("b"));
+    SheetInput::key(w->grid, Qt::Key_Escape);
     // The main window closes the sheet from inside the double-click, as
     // choosing a package does.
     QPointer<QMdiSubWindow> sub = w->subWindow();
-    connect(w, &frmDataGrid::rowHeaderDoubleClicked, sub, [sub] { sub->close(); });
+    connect(w, &DataSheetWindow::rowHeaderDoubleClicked, sub, [sub] { sub->close(); });
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     SheetHarness::settle();
@@ -485,9 +485,9 @@ void GridEditingTest::rowHeaderDoubleClick()
 void GridEditingTest::singleRowWriteRefusedIsReported()
 {
     SheetHarness h(false, levelRows(5));
-    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     clickCell(g, 1, 2);
     type(g, QStringLiteral("high"));
     key(g, Qt::Key_Return);
@@ -495,15 +495,15 @@ void GridEditingTest::singleRowWriteRefusedIsReported()
     QVERIFY2(h.prompt.asked.value(0).endsWith(QStringLiteral("\nError encountered while updating row 2")),
              qPrintable(h.prompt.asked.value(0)));
     QVERIFY(w->dirty());
-    QCOMPARE(g->Text(1, 2), QStringLiteral("high"));
+    QCOMPARE(g->text(1, 2), QStringLiteral("high"));
     // Another row stored meanwhile leaves the sheet dirty while the refused one waits.
     clickCell(g, 3, 2);
     type(g, QStringLiteral("7"));
     key(g, Qt::Key_Return);
     QVERIFY(w->dirty());
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE Offset=5")).toDouble(), 7.0);
-    g->SetText(1, 2, QStringLiteral("8"));
-    QVERIFY(w->SaveAllRows());
+    g->setText(1, 2, QStringLiteral("8"));
+    QVERIFY(w->saveAllRows());
     QVERIFY(!w->dirty());
 }
 
@@ -530,57 +530,57 @@ void GridEditingTest::movementKeys()
     QFETCH(int, toCol);
     QFETCH(int, topRow);
     SheetHarness h(false, levelRows(40));
-    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
-    g->SetTopRow(10);
-    g->GotoCell(20, 1);
-    QCOMPARE(g->TopRow(), 10);
+    GridControl* g = w->grid;
+    g->setTopRow(10);
+    g->gotoCell(20, 1);
+    QCOMPARE(g->topRow(), 10);
     SheetInput::key(g, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(g->Row(), toRow);
-    QCOMPARE(g->Col(), toCol);
+    QCOMPARE(g->currentRow(), toRow);
+    QCOMPARE(g->currentCol(), toCol);
     if (topRow >= 0)
-        QCOMPARE(g->TopRow(), topRow);
+        QCOMPARE(g->topRow(), topRow);
     else
-        QCOMPARE(g->BottomRow(), 39);
+        QCOMPARE(g->bottomRow(), 39);
 }
 
 void GridEditingTest::shiftArrowsAndDragExtendTheBlock()
 {
     SheetHarness h(false, levelRows(40));
-    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->SCGrid1;
+    GridControl* g = w->grid;
     clickCell(g, 2, 0);
     key(g, Qt::Key_Down, Qt::ShiftModifier);
     key(g, Qt::Key_Down, Qt::ShiftModifier);
     key(g, Qt::Key_Right, Qt::ShiftModifier);
     QVERIFY(w->blockHighlighted());
     QCOMPARE(w->block(), QRect(QPoint(0, 2), QPoint(1, 4)));
-    QCOMPARE(g->Row(), 4);
-    QCOMPARE(g->Col(), 1);
+    QCOMPARE(g->currentRow(), 4);
+    QCOMPARE(g->currentCol(), 1);
     // A plain key ends the block.
     key(g, Qt::Key_Up);
     QVERIFY(!w->blockHighlighted());
-    QVERIFY(!g->Highlight().isValid());
+    QVERIFY(!g->highlight().isValid());
     // Paging keeps the current cell on its screen row.
-    const int visible = g->BottomRow() - g->TopRow();
+    const int visible = g->bottomRow() - g->topRow();
     key(g, Qt::Key_PageDown);
-    QCOMPARE(g->TopRow(), visible);
-    QCOMPARE(g->Row(), 3 + visible);
+    QCOMPARE(g->topRow(), visible);
+    QCOMPARE(g->currentRow(), 3 + visible);
     key(g, Qt::Key_PageUp);
-    QCOMPARE(g->TopRow(), 0);
-    QCOMPARE(g->Row(), 3);
+    QCOMPARE(g->topRow(), 0);
+    QCOMPARE(g->currentRow(), 3);
     // Dragging over cells selects them.
-    QWidget* viewport = g->View()->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, g->CellPosition(1, 2));
-    QTest::mouseMove(viewport, g->CellPosition(2, 1));
-    QTest::mouseMove(viewport, g->CellPosition(5, 0));
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, g->CellPosition(5, 0));
+    QWidget* viewport = g->view()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, g->cellPosition(1, 2));
+    QTest::mouseMove(viewport, g->cellPosition(2, 1));
+    QTest::mouseMove(viewport, g->cellPosition(5, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, g->cellPosition(5, 0));
     QVERIFY(w->blockHighlighted());
     QCOMPARE(w->block(), QRect(QPoint(0, 1), QPoint(2, 5)));
-    QCOMPARE(g->Highlight(), QRect(QPoint(0, 1), QPoint(2, 5)));
-    w->HandleMenuEvent(1);
+    QCOMPARE(g->highlight(), QRect(QPoint(0, 1), QPoint(2, 5)));
+    w->handleMenuEvent(1);
     QCOMPARE(QGuiApplication::clipboard()->text().count(QStringLiteral("\r\n")), 4);
     // A click after the drag starts again from one cell.
     clickCell(g, 7, 1);

@@ -2,10 +2,10 @@
 #include "SheetInput.h"
 #include "TestRegistry.h"
 
-#include "app/RecordCommands.h"
+#include "sheets/RecordCommands.h"
 #include "db/NumberFormat.h"
 #include "sheets/LeadingNumber.h"
-#include "sheets/frmDataGrid.h"
+#include "sheets/DataSheetWindow.h"
 
 #include <QDate>
 #include <QTest>
@@ -76,42 +76,42 @@ void RecordCommandsTest::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
-    QCOMPARE(LeadingNumber(text), value);
+    QCOMPARE(::leadingNumber(text), value);
 }
 
 void RecordCommandsTest::addOnAnEmptyPackageTable()
 {
     SheetHarness h(false);
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    QCOMPARE(w->SCGrid1->Rows(), 0);
-    RecordCommands::Add(w, h.state, h.prompt);
+    QCOMPARE(w->grid->rows(), 0);
+    RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 1);
     QCOMPARE(h.scalar(QStringLiteral("SELECT ID FROM Package")).toInt(), 1);
     QCOMPARE(h.scalar(QStringLiteral("SELECT Phase FROM Package")).toString(), QString::number(QDate::currentDate().year()));
-    QCOMPARE(w->SCGrid1->Rows(), 1);
-    QCOMPARE(w->SCGrid1->Row(), 0);
-    QCOMPARE(w->SCGrid1->Col(), 0);
+    QCOMPARE(w->grid->rows(), 1);
+    QCOMPARE(w->grid->currentRow(), 0);
+    QCOMPARE(w->grid->currentCol(), 0);
     QVERIFY(h.prompt.asked.isEmpty());
     // The new row takes its name straight away.
-    SheetInput::type(w->SCGrid1, QStringLiteral("New"));
-    SheetInput::key(w->SCGrid1, Qt::Key_Return);
+    SheetInput::type(w->grid, QStringLiteral("New"));
+    SheetInput::key(w->grid, Qt::Key_Return);
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=1")).toString(), QStringLiteral("New"));
 }
 
 void RecordCommandsTest::addSectionTakesTheCurrentPackage()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    h.state.lngPackageID = 2;
-    frmDataGrid* w = h.open(QStringLiteral("Sections"));
+    h.state.session.setPackageId(2);
+    DataSheetWindow* w = h.open(QStringLiteral("Sections"));
     QVERIFY(w);
-    QCOMPARE(w->SCGrid1->Rows(), 1);
-    RecordCommands::Add(w, h.state, h.prompt);
+    QCOMPARE(w->grid->rows(), 1);
+    RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT PackageID FROM Sections WHERE ID=4")).toInt(), 2);
-    QCOMPARE(w->SCGrid1->Rows(), 2);
+    QCOMPARE(w->grid->rows(), 2);
     // Null sorts first: the new section is the first row, and current.
-    QCOMPARE(w->SCGrid1->Row(), 0);
-    QCOMPARE(w->CurrentSelectedRecord(), 0);
+    QCOMPARE(w->grid->currentRow(), 0);
+    QCOMPARE(w->currentSelectedRecord(), 0);
 }
 
 void RecordCommandsTest::addLevelRows_data()
@@ -147,14 +147,14 @@ void RecordCommandsTest::addLevelRows()
     QFETCH(int, prompts);
     QFETCH(double, chainage);
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    h.state.lngSectionID = 3;
-    frmDataGrid* w = h.open(sheet);
+    h.state.session.setSectionId(3);
+    DataSheetWindow* w = h.open(sheet);
     QVERIFY(w);
     const int before = countOf(h, sheet, 3);
     const int others = countOf(h, sheet, 1) + countOf(h, sheet, 2);
-    const int rowsBefore = w->SCGrid1->Rows();
+    const int rowsBefore = w->grid->rows();
     h.prompt.inputs = answers;
-    RecordCommands::Add(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.prompt.asked.size(), prompts);
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Number of records to add ?"));
     const bool levels = sheet == QLatin1String("Initial") || sheet == QLatin1String("Executed");
@@ -162,11 +162,11 @@ void RecordCommandsTest::addLevelRows()
     if (prompts == 2)
         QCOMPARE(h.prompt.asked.value(1), QStringLiteral("Chainage ?"));
     QCOMPARE(countOf(h, sheet, 3), before + added);
-    QCOMPARE(w->SCGrid1->Rows(), rowsBefore + added);
+    QCOMPARE(w->grid->rows(), rowsBefore + added);
     QCOMPARE(countOf(h, sheet, 1) + countOf(h, sheet, 2), others);
     if (levels && added > 0) {
         QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SectionID=3 AND Chainage=%2 AND Offset IS NULL "
-                                         "AND [Level] IS NULL").arg(sheet, NumberFormat::SingleText(chainage))).toInt(),
+                                         "AND [Level] IS NULL").arg(sheet, NumberFormat::singleText(chainage))).toInt(),
                  added);
     }
 }
@@ -174,15 +174,15 @@ void RecordCommandsTest::addLevelRows()
 void RecordCommandsTest::addStoresTypedValuesFirst()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    h.state.AutoSave = false;
-    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    SheetInput::clickCell(w->SCGrid1, 0, 2);
-    SheetInput::type(w->SCGrid1, QStringLiteral("88"));
-    SheetInput::key(w->SCGrid1, Qt::Key_Return);
+    SheetInput::clickCell(w->grid, 0, 2);
+    SheetInput::type(w->grid, QStringLiteral("88"));
+    SheetInput::key(w->grid, Qt::Key_Return);
     QVERIFY(w->dirty());
     h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("0.5")};
-    RecordCommands::Add(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Chainage=0")).toDouble(), 88.0);
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 2);
     QVERIFY(!w->dirty());
@@ -191,31 +191,31 @@ void RecordCommandsTest::addStoresTypedValuesFirst()
 void RecordCommandsTest::addKeepsTheRowsBeforeARefusedOne()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    h.state.cnProject.execute(QStringLiteral("CREATE TRIGGER thirdRefused BEFORE INSERT ON Initial "
+    h.state.session.database().execute(QStringLiteral("CREATE TRIGGER thirdRefused BEFORE INSERT ON Initial "
                                              "WHEN (SELECT COUNT(*) FROM Initial WHERE SectionID=3) >= 3 "
                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    h.state.lngSectionID = 3;
-    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    h.state.session.setSectionId(3);
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     h.prompt.inputs = QStringList{QStringLiteral("5"), QStringLiteral("1")};
-    RecordCommands::Add(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3 AND Chainage=1")).toInt(), 2);
     // The connection is left without an open transaction: the next write commits.
-    h.state.cnProject.execute(QStringLiteral("DROP TRIGGER thirdRefused"));
+    h.state.session.database().execute(QStringLiteral("DROP TRIGGER thirdRefused"));
     h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("2")};
-    RecordCommands::Add(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 3), 4);
-    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3")).toInt(), w->SCGrid1->Rows());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3")).toInt(), w->grid->rows());
 }
 
 void RecordCommandsTest::deletePackageCascades()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Package"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    SheetInput::clickRowHeader(w->SCGrid1, 0); // One, North
+    SheetInput::clickRowHeader(w->grid, 0); // One, North
     h.prompt.answers << Prompt::Answer::Yes;
-    RecordCommands::Delete(w, h.state, h.prompt);
+    RecordCommands::deleteRecords(w, h.state, h.prompt);
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Package")).toString(), QStringLiteral("2"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("3"));
@@ -223,45 +223,45 @@ void RecordCommandsTest::deletePackageCascades()
         QCOMPARE(countOf(h, table, 1) + countOf(h, table, 2), 0);
         QCOMPARE(countOf(h, table, 3), 1);
     }
-    QCOMPARE(h.state.lngPackageID, 1);
-    QCOMPARE(w->SCGrid1->Rows(), 1);
+    QCOMPARE(h.state.session.packageId(), 1);
+    QCOMPARE(w->grid->rows(), 1);
 }
 
 void RecordCommandsTest::deleteSectionLeavesTheRest()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    frmDataGrid* w = h.open(QStringLiteral("Sections"));
+    DataSheetWindow* w = h.open(QStringLiteral("Sections"));
     QVERIFY(w);
-    QCOMPARE(w->SCGrid1->Text(1, 0), QStringLiteral("B"));
-    SheetInput::clickRowHeader(w->SCGrid1, 1);
+    QCOMPARE(w->grid->text(1, 0), QStringLiteral("B"));
+    SheetInput::clickRowHeader(w->grid, 1);
     h.prompt.answers << Prompt::Answer::Yes;
-    RecordCommands::Delete(w, h.state, h.prompt);
+    RecordCommands::deleteRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("1,3"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 2);
     QCOMPARE(countOf(h, QStringLiteral("DesignDetails"), 2), 0);
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 1);
     QCOMPARE(countOf(h, QStringLiteral("DesignQty"), 3), 1);
     // Declining deletes nothing; the clean-up still runs and finds nothing.
-    SheetInput::clickRowHeader(w->SCGrid1, 0);
+    SheetInput::clickRowHeader(w->grid, 0);
     h.prompt.answers << Prompt::Answer::No;
-    RecordCommands::Delete(w, h.state, h.prompt);
+    RecordCommands::deleteRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Sections")).toInt(), 2);
     // Deleting initial rows asks for the quantity chainages to be synchronised.
-    frmDataGrid* levels = h.open(QStringLiteral("Initial"));
+    DataSheetWindow* levels = h.open(QStringLiteral("Initial"));
     QVERIFY(levels);
-    SheetInput::clickRowHeader(levels->SCGrid1, 0);
+    SheetInput::clickRowHeader(levels->grid, 0);
     h.prompt.answers << Prompt::Answer::Yes;
-    QVERIFY(!h.state.QuantityResyncNeeded);
-    RecordCommands::Delete(levels, h.state, h.prompt);
-    QVERIFY(h.state.QuantityResyncNeeded);
+    QVERIFY(!h.state.session.quantityResyncNeeded());
+    RecordCommands::deleteRecords(levels, h.state, h.prompt);
+    QVERIFY(h.state.session.quantityResyncNeeded());
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 0);
 }
 
 void RecordCommandsTest::nothingWithoutADataSheet()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    RecordCommands::Add(nullptr, h.state, h.prompt);
-    RecordCommands::Delete(nullptr, h.state, h.prompt);
+    RecordCommands::addRecords(nullptr, h.state, h.prompt);
+    RecordCommands::deleteRecords(nullptr, h.state, h.prompt);
     QVERIFY(h.prompt.asked.isEmpty());
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 2);
 }
@@ -282,22 +282,22 @@ void RecordCommandsTest::initialSetAsksOrdersAndRefreshes()
     QFETCH(int, answer);
     QFETCH(bool, ordered);
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    h.state.AutoSave = false;
-    frmDataGrid* w = h.open(QStringLiteral("Initial"));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    h.state.lngSectionID = section;
+    h.state.session.setSectionId(section);
     // A typed value waits in the sheet; the ordering moves the point.
-    SheetInput::clickCell(w->SCGrid1, 0, 2);
-    SheetInput::type(w->SCGrid1, QStringLiteral("95"));
-    SheetInput::key(w->SCGrid1, Qt::Key_Return);
+    SheetInput::clickCell(w->grid, 0, 2);
+    SheetInput::type(w->grid, QStringLiteral("95"));
+    SheetInput::key(w->grid, Qt::Key_Return);
     QVERIFY(w->dirty());
     QString levelSeen;
     auto order = [&] {
         levelSeen = h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1")).toString();
-        h.state.cnProject.execute(QStringLiteral("UPDATE Initial SET Offset=-1 WHERE SectionID=1"));
+        h.state.session.database().execute(QStringLiteral("UPDATE Initial SET Offset=-1 WHERE SectionID=1"));
     };
     h.prompt.answers << Prompt::Answer(answer);
-    RecordCommands::InitialSet(w, h.state, h.prompt, order);
+    RecordCommands::initialSet(w, h.state, h.prompt, order);
     QCOMPARE(h.prompt.asked.size(), section > 0 ? 1 : 0);
     if (section > 0) {
         QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Initial levels will be checked and offset and chainage will be "
@@ -308,11 +308,11 @@ void RecordCommandsTest::initialSetAsksOrdersAndRefreshes()
     QCOMPARE(!levelSeen.isEmpty(), ordered);
     if (ordered) {
         QCOMPARE(levelSeen, QStringLiteral("95"));
-        QCOMPARE(w->SCGrid1->Text(0, 1), QStringLiteral("-1"));
-        QCOMPARE(w->SCGrid1->Text(0, 2), QStringLiteral("95"));
+        QCOMPARE(w->grid->text(0, 1), QStringLiteral("-1"));
+        QCOMPARE(w->grid->text(0, 2), QStringLiteral("95"));
         QVERIFY(!w->dirty());
     } else {
-        QCOMPARE(w->SCGrid1->Text(0, 1), QStringLiteral("0"));
+        QCOMPARE(w->grid->text(0, 1), QStringLiteral("0"));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "SheetHarness.h"
 
-#include "sheets/frmDataGrid.h"
-#include "sheets/modGridStyles.h"
+#include "sheets/DataSheetWindow.h"
+#include "sheets/SheetLayouts.h"
 
 #include <QDir>
 #include <QTest>
@@ -10,12 +10,12 @@ SheetHarness::SheetHarness(bool sample, const QString& fixtureSql)
     : project(sample, fixtureSql)
 {
     QString error;
-    if (!state.cnProject.open(project.path(), TestEnvironment::password(), &error))
+    if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
         qFatal("cannot open the test project: %s", qPrintable(error));
-    state.lngPackageID = 1;
-    state.lngSectionID = 1;
-    state.AutoSave = true;
-    state.EnterRight = false;
+    state.session.setPackageId(1);
+    state.session.setSectionId(1);
+    state.settings.autoSave = true;
+    state.settings.enterRight = false;
     area.resize(900, 700);
     area.show();
     if (!QTest::qWaitForWindowExposed(&area))
@@ -31,22 +31,22 @@ SheetHarness::~SheetHarness()
     area.closeAllSubWindows();
 }
 
-frmDataGrid* SheetHarness::open(const QString& sheet)
+DataSheetWindow* SheetHarness::open(const QString& sheet)
 {
-    frmDataGrid* w = modGridStyles::NewSheet(&area, state, prompt, errors);
+    DataSheetWindow* w = SheetLayouts::newSheet(&area, state, prompt, errors);
     bool ok = false;
     if (sheet == QLatin1String("Package"))
-        ok = modGridStyles::ShowPackageSheet(w);
+        ok = SheetLayouts::showPackageSheet(w);
     else if (sheet == QLatin1String("Sections"))
-        ok = modGridStyles::ShowSectionsSheet(w);
+        ok = SheetLayouts::showSectionsSheet(w);
     else if (sheet == QLatin1String("DesignDetails"))
-        ok = modGridStyles::ShowDesignDetailsSheet(w);
+        ok = SheetLayouts::showDesignDetailsSheet(w);
     else if (sheet == QLatin1String("DesignLevels"))
-        ok = modGridStyles::ShowDesignLevelsSheet(w);
+        ok = SheetLayouts::showDesignLevelsSheet(w);
     else if (sheet == QLatin1String("Outlets"))
-        ok = modGridStyles::ShowOutletsSheet(w);
+        ok = SheetLayouts::showOutletsSheet(w);
     else
-        ok = modGridStyles::ShowLevelSheet(w, sheet);
+        ok = SheetLayouts::showLevelSheet(w, sheet);
     if (!ok)
         return nullptr;
     w->subWindow()->resize(500, 400);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "TestProject.h"
-#include "app/core/ApplicationState.h"
+#include "core/ApplicationState.h"
 
 #include <QMdiArea>
 #include <QString>
 #include <QVariant>
 
-class frmDataGrid;
+class DataSheetWindow;
 
 // A project, an application state whose connection is open on it, scripted
 // prompts and a shown child-window area in which the tests open real sheets.
@@ -18,8 +18,8 @@ public:
 
     // Opens a sheet by its name ("Package", "Sections", "Initial", ...)
     // through its layout; nullptr when the layout refused it.
-    frmDataGrid* open(const QString& sheet);
-    QVariant scalar(const QString& sql) { return state.cnProject.scalar(sql); }
+    DataSheetWindow* open(const QString& sheet);
+    QVariant scalar(const QString& sql) { return state.session.database().scalar(sql); }
     // Runs pending events, deferred deletions of closed windows included.
     static void settle();
     // A picture of a window, written when ORVELTA_SHEETS_SCREENSHOTS names a folder.

@@ -13,9 +13,9 @@ namespace SheetInput {
 
 inline QWidget* keyTarget(GridControl* grid)
 {
-    if (QWidget* editor = grid->Editor())
+    if (QWidget* editor = grid->editor())
         return editor;
-    return grid->View();
+    return grid->view();
 }
 
 inline void key(GridControl* grid, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -31,23 +31,23 @@ inline void type(GridControl* grid, const QString& text)
 
 inline void clickCell(GridControl* grid, int row, int col, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    GridView* view = grid->View();
-    view->scrollTo(grid->Model()->index(row, col));
-    const QPoint p = view->visualRect(grid->Model()->index(row, col)).center();
+    GridView* view = grid->view();
+    view->scrollTo(grid->model()->index(row, col));
+    const QPoint p = view->visualRect(grid->model()->index(row, col)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, p);
 }
 
 inline void clickRowHeader(GridControl* grid, int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QHeaderView* h = grid->View()->verticalHeader();
-    grid->View()->scrollTo(grid->Model()->index(row, 0));
+    QHeaderView* h = grid->view()->verticalHeader();
+    grid->view()->scrollTo(grid->model()->index(row, 0));
     const QPoint p(h->width() / 2, h->sectionViewportPosition(row) + h->sectionSize(row) / 2);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, p);
 }
 
 inline void clickColHeader(GridControl* grid, int col, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QHeaderView* h = grid->View()->horizontalHeader();
+    QHeaderView* h = grid->view()->horizontalHeader();
     const QPoint p(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, p);
 }

@@ -2,10 +2,10 @@
 #include "TestRegistry.h"
 
 #include "sheets/GridControl.h"
-#include "sheets/MouseWheelModule.h"
-#include "sheets/frmDataGrid.h"
-#include "sheets/frmTypicalSection.h"
-#include "sheets/modGridStyles.h"
+#include "sheets/WheelScroller.h"
+#include "sheets/DataSheetWindow.h"
+#include "sheets/TypicalSectionWindow.h"
+#include "sheets/SheetLayouts.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,10 +78,10 @@ void TypicalSectionTest::loadProblemsShownInTheWindow()
     SheetHarness h(false, fixture);
     ProgramFolder folder;
     folder.addSmall(QStringLiteral("Canal"));
-    frmTypicalSection w(h.state, folder.path());
+    TypicalSectionWindow w(h.state, folder.path());
     w.show();
-    QVERIFY(!w.lblErrorText->isHidden());
-    QVERIFY2(w.lblErrorText->text().contains(message), qPrintable(w.lblErrorText->text()));
+    QVERIFY(!w.errorLabel->isHidden());
+    QVERIFY2(w.errorLabel->text().contains(message), qPrintable(w.errorLabel->text()));
     QVERIFY(w.Image1->pixmap().isNull());
     QVERIFY(h.prompt.asked.isEmpty());
     SheetHarness::snapshot(&w, QStringLiteral("sheets-typical-error-") + QString::fromLatin1(QTest::currentDataTag()).left(7));
@@ -92,14 +92,14 @@ void TypicalSectionTest::smallPictureDoesNotScroll()
     SheetHarness h(false, QStringLiteral("INSERT INTO DesignList (ID, [Name]) VALUES (1, 'Canal')"));
     ProgramFolder folder;
     folder.addSmall(QStringLiteral("Canal"));
-    frmTypicalSection w(h.state, folder.path());
+    TypicalSectionWindow w(h.state, folder.path());
     w.resize(300, 200);
     w.show();
-    QVERIFY(w.lblErrorText->isHidden());
+    QVERIFY(w.errorLabel->isHidden());
     QCOMPARE(w.Image1->size(), QSize(40, 30));
     QCOMPARE(w.fsbHorizontal->maximum(), 0);
     QCOMPARE(w.fsbVertical->maximum(), 0);
-    w.MouseWheel(0, -120, 0, 0);
+    w.mouseWheel(0, -120, 0, 0);
     QCOMPARE(w.fsbHorizontal->value(), 0);
     QCOMPARE(w.Image1->pos(), QPoint(0, 0));
 }
@@ -109,12 +109,12 @@ void TypicalSectionTest::largePictureScrollsAndTheWheelPans()
     SheetHarness h(false, QStringLiteral("INSERT INTO DesignList (ID, [Name]) VALUES (1, 'Canal')"));
     ProgramFolder folder;
     folder.addShipped(QStringLiteral("Canal"));
-    frmTypicalSection w(h.state, folder.path());
+    TypicalSectionWindow w(h.state, folder.path());
     w.resize(300, 200);
     w.show();
     const QSize picture = w.Image1->size();
     QVERIFY(picture.width() > 300 && picture.height() > 200);
-    const int bar = frmTypicalSection::kBar;
+    const int bar = TypicalSectionWindow::kBar;
     QCOMPARE(w.fsbHorizontal->maximum(), picture.width() - (300 - bar));
     QCOMPARE(w.fsbVertical->maximum(), picture.height() - (200 - bar));
     QCOMPARE(w.fsbHorizontal->geometry(), QRect(0, 200 - bar, 300 - bar, bar));
@@ -123,14 +123,14 @@ void TypicalSectionTest::largePictureScrollsAndTheWheelPans()
     QCOMPARE(w.Image1->y(), -30);
     // The wheel pans sideways only, one step a notch, within the bar's range.
     const int step = w.fsbHorizontal->singleStep();
-    w.MouseWheel(0, -120, 0, 0);
+    w.mouseWheel(0, -120, 0, 0);
     QCOMPARE(w.fsbHorizontal->value(), step);
     QCOMPARE(w.Image1->pos(), QPoint(-step, -30));
-    w.MouseWheel(0, 120, 0, 0);
-    w.MouseWheel(0, 120, 0, 0);
+    w.mouseWheel(0, 120, 0, 0);
+    w.mouseWheel(0, 120, 0, 0);
     QCOMPARE(w.fsbHorizontal->value(), 0);
     for (int i = 0; i < 100; ++i)
-        w.MouseWheel(0, -120, 0, 0);
+        w.mouseWheel(0, -120, 0, 0);
     QCOMPARE(w.fsbHorizontal->value(), w.fsbHorizontal->maximum());
     QCOMPARE(w.fsbVertical->value(), 30);
 }
@@ -138,17 +138,17 @@ void TypicalSectionTest::largePictureScrollsAndTheWheelPans()
 void TypicalSectionTest::designProfileValuesOpensSheetAndPicture()
 {
     SheetHarness h(true);
-    QVERIFY(modGridStyles::ShowDesignProfileValues(&h.area, h.state, h.prompt, h.errors));
+    QVERIFY(SheetLayouts::showDesignProfileValues(&h.area, h.state, h.prompt, h.errors));
     SheetHarness::settle();
     const QList<QMdiSubWindow*> windows = h.area.subWindowList();
     QCOMPARE(windows.size(), 2);
-    auto* sheet = qobject_cast<frmDataGrid*>(windows.at(0)->widget());
+    auto* sheet = qobject_cast<DataSheetWindow*>(windows.at(0)->widget());
     QVERIFY(sheet);
-    QCOMPARE(sheet->strCurrentDataSheet(), QStringLiteral("DesignDetails"));
-    QCOMPARE(sheet->SCGrid1->Text(-1, 1), QStringLiteral("BW"));
-    QCOMPARE(sheet->SCGrid1->Text(0, 1), QStringLiteral("6"));
-    QCOMPARE(sheet->SCGrid1->ColWidth(3), 70);
-    QVERIFY(qobject_cast<frmTypicalSection*>(windows.at(1)->widget()));
+    QCOMPARE(sheet->currentDataSheet(), QStringLiteral("DesignDetails"));
+    QCOMPARE(sheet->grid->text(-1, 1), QStringLiteral("BW"));
+    QCOMPARE(sheet->grid->text(0, 1), QStringLiteral("6"));
+    QCOMPARE(sheet->grid->colWidth(3), 70);
+    QVERIFY(qobject_cast<TypicalSectionWindow*>(windows.at(1)->widget()));
     SheetHarness::snapshot(&h.area, QStringLiteral("sheets-design-profile-values"));
     // Tiled one above the other, each the full width.
     QCOMPARE(windows.at(0)->width(), h.area.viewport()->width());
@@ -156,10 +156,10 @@ void TypicalSectionTest::designProfileValuesOpensSheetAndPicture()
     // The picture window takes the wheel while it is active.
     h.area.setActiveSubWindow(windows.at(1));
     SheetHarness::settle();
-    QCOMPARE(MouseWheelModule::HookedWindow(), windows.at(1)->widget());
+    QCOMPARE(WheelScroller::hookedWindow(), windows.at(1)->widget());
     h.area.setActiveSubWindow(windows.at(0));
     SheetHarness::settle();
-    QCOMPARE(MouseWheelModule::HookedWindow(), sheet);
+    QCOMPARE(WheelScroller::hookedWindow(), sheet);
 }
 
 ORVELTA_TEST(TypicalSectionTest)

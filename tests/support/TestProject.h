@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/ErrorSink.h"
-#include "app/core/Prompt.h"
+#include "core/ErrorSink.h"
+#include "core/Prompt.h"
 #include "db/Database.h"
 
 #include <QStringList>
@@ -35,10 +35,10 @@ private:
     Database m_db;
 };
 
-// Records ShowError messages.
+// Records showError messages.
 class RecordingErrorSink : public ErrorSink {
 public:
-    void ShowError(const QString& message) override { messages << message; }
+    void showError(const QString& message) override { messages << message; }
     QStringList messages;
 };
 

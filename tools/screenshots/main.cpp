@@ -1,16 +1,16 @@
 // Opens a project, drives the main window through its states and writes a
 // picture of every window to OUTDIR, so that they can be looked at without
 // a screen.
-#include "app/DataSheet.h"
-#include "app/MessageBoxPrompt.h"
+#include "sheets/DataSheet.h"
+#include "widgets/MessageBoxPrompt.h"
 #include "app/Startup.h"
-#include "app/dlgErrorForm.h"
-#include "app/dlgSelectDB.h"
-#include "app/frmHelp.h"
-#include "app/frmMain.h"
-#include "app/frmProgress.h"
-#include "app/frmSplash.h"
-#include "app/core/ApplicationState.h"
+#include "app/ErrorListWindow.h"
+#include "app/ProjectChooser.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
+#include "app/ProgressWindow.h"
+#include "app/AboutWindow.h"
+#include "core/ApplicationState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,14 +36,14 @@ public:
     {
         setWindowTitle(table);
     }
-    QString strCurrentDataSheet() const override { return m_table; }
-    qint32 CurrentSelectedRecord() override { return m_record; }
-    void HandleMenuEvent(int) override {}
-    void LockColumns() override {}
-    void FreezeCol() override {}
-    void RefreshData() override {}
-    void SeekRecord(qint32) override {}
-    void DeleteRecord() override {}
+    QString currentDataSheet() const override { return m_table; }
+    qint32 currentSelectedRecord() override { return m_record; }
+    void handleMenuEvent(int) override {}
+    void lockColumns() override {}
+    void freezeCol() override {}
+    void refreshData() override {}
+    void seekRecord(qint32) override {}
+    void deleteRecord() override {}
 
 private:
     QString m_table;
@@ -60,7 +60,7 @@ void save(QWidget* w, const QString& name)
 }
 
 // The main window with one of its menus dropped down.
-void saveMenu(frmMain& main, const QString& objectName)
+void saveMenu(MainWindow& main, const QString& objectName)
 {
     QMenu* menu = main.findChild<QMenu*>(objectName);
     QAction* top = menu->menuAction();
@@ -99,17 +99,17 @@ int main(int argc, char** argv)
     ApplicationState& state = ApplicationState::instance();
 
     {
-        dlgSelectDB chooser(state, programFolder);
+        ProjectChooser chooser(state, programFolder);
         chooser.show();
         save(&chooser, QStringLiteral("chooser"));
     }
 
     MessageBoxPrompt prompt;
-    dlgErrorForm errors(state);
-    Startup startup(state, prompt, errors, [&] { state.strDatabasePath = project; }, programFolder);
-    if (!startup.Main())
+    ErrorListWindow errors(state);
+    Startup startup(state, prompt, errors, [&] { state.session.setDatabasePath(project); }, programFolder);
+    if (!startup.run())
         return 1;
-    frmMain& main = *startup.MainWindow();
+    MainWindow& main = *startup.mainWindow();
     main.move(40, 40);
     main.resize(1000, 680);
     save(&main, QStringLiteral("main-start"));
@@ -117,12 +117,12 @@ int main(int argc, char** argv)
     int row = 0;
     auto* packages = new PickSheet(QStringLiteral("Package"), 1);
     main.mdiArea()->addSubWindow(packages)->show();
-    main.DoubleClickHandler(row);
+    main.doubleClickHandler(row);
     auto* sections = new PickSheet(QStringLiteral("Sections"), 1);
     main.mdiArea()->addSubWindow(sections)->show();
-    main.DoubleClickHandler(row);
-    main.SetStatusPanel(1, QStringLiteral("Cut: 1,234.56 cum"));
-    main.SetStatusPanel(2, QStringLiteral("Fill: 789.01 cum"));
+    main.doubleClickHandler(row);
+    main.setStatusPanel(1, QStringLiteral("Cut: 1,234.56 cum"));
+    main.setStatusPanel(2, QStringLiteral("Fill: 789.01 cum"));
     auto* sheet = new PickSheet(QStringLiteral("Initial"), 1);
     QMdiSubWindow* child = main.mdiArea()->addSubWindow(sheet);
     child->resize(420, 260);
@@ -137,23 +137,23 @@ int main(int argc, char** argv)
     for (const char* menu : {"mnuFile", "mnuEdit", "mnuView", "mnuData", "mnuOutput", "mnuWindow", "mnuHelp"})
         saveMenu(main, QString::fromLatin1(menu));
 
-    errors.ShowError(QStringLiteral("Chainage : 0.26>Design level cannot be a NUL value."));
-    errors.ShowError(QStringLiteral("Chainage 0.3: [Offset -12.000, Level 12.500] level below 50"));
-    errors.ShowError(QStringLiteral("Chainage : 1.02>Insufficient levels in design. Lower Design level not found"));
+    errors.showError(QStringLiteral("Chainage : 0.26>Design level cannot be a NUL value."));
+    errors.showError(QStringLiteral("Chainage 0.3: [Offset -12.000, Level 12.500] level below 50"));
+    errors.showError(QStringLiteral("Chainage : 1.02>Insufficient levels in design. Lower Design level not found"));
     save(&errors, QStringLiteral("errors"));
 
-    frmSplash splash(&main);
+    AboutWindow splash(&main);
     splash.show();
     save(&splash, QStringLiteral("about"));
 
-    frmProgress progress;
+    ProgressWindow progress;
     progress.show();
-    progress.SetProperties(QStringLiteral("Computing quantities..."), 100, true);
-    progress.UpdateValue(42);
+    progress.setProperties(QStringLiteral("Computing quantities..."), 100, true);
+    progress.updateValue(42);
     save(&progress, QStringLiteral("progress"));
 
-    main.HelpContents();
-    if (main.HelpWindow())
-        save(main.HelpWindow(), QStringLiteral("help"));
+    main.helpContents();
+    if (main.helpWindow())
+        save(main.helpWindow(), QStringLiteral("help"));
     return 0;
 }

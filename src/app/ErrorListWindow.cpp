@@ -1,0 +1,90 @@
+#include "app/ErrorListWindow.h"
+
+#include "core/ApplicationState.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+ErrorListWindow::ErrorListWindow(ApplicationState& state, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_state(state)
+{
+    setObjectName(QStringLiteral("ErrorListWindow"));
+    setWindowTitle(QStringLiteral("Errors encountered"));
+    setModal(false);
+
+    auto* Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    ErrText = new QPlainTextEdit(this);
+    ErrText->setObjectName(QStringLiteral("ErrText"));
+    // The list is a record of what went wrong, not a place to type.
+    ErrText->setReadOnly(true);
+    ErrText->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Image1);
+    top->addWidget(ErrText, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+    resize(560, 260);
+}
+
+void ErrorListWindow::showError(const QString& message)
+{
+    if (!m_state.errorWindowOpen) {
+        m_state.errorWindowOpen = true;
+        show();
+    }
+    displayMessage(message);
+    raise();
+}
+
+void ErrorListWindow::displayMessage(const QString& errorText)
+{
+    if (m_text.isEmpty())
+        m_text = errorText;
+    else
+        m_text += QStringLiteral("\r\n") + errorText;
+    ErrText->appendPlainText(errorText);
+}
+
+QString ErrorListWindow::text() const
+{
+    return m_text;
+}
+
+void ErrorListWindow::closeEvent(QCloseEvent* event)
+{
+    unload();
+    QDialog::closeEvent(event);
+}
+
+void ErrorListWindow::done(int result)
+{
+    unload();
+    QDialog::done(result);
+}
+
+void ErrorListWindow::unload()
+{
+    m_state.errorWindowOpen = false;
+    m_text.clear();
+    ErrText->clear();
+}

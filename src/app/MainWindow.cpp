@@ -1,0 +1,656 @@
+#include "app/MainWindow.h"
+
+#include "sheets/DataSheet.h"
+#include "widgets/GuiResources.h"
+#include "app/ProjectOpener.h"
+#include "sheets/QuantitySummarySheet.h"
+#include "widgets/Twips.h"
+#include "app/HelpWindow.h"
+#include "app/ProgressWindow.h"
+#include "app/AboutWindow.h"
+#include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
+#include "quantity/ProjectEngines.h"
+#include "core/Prompt.h"
+#include "db/DbError.h"
+#include "db/Statement.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <exception>
+
+namespace {
+
+// The rules of updateMenus. An entry is enabled when it has a handler and
+// its rule allows it.
+enum Rule {
+    Always,
+    WhileSheet,    // the active child is a data sheet
+    WithPackage,   // packageId > 0
+    WithSection,   // sectionId > 0
+};
+
+enum Flag { None = 0, SeparatorAfter = 1, Checkable = 2, Checked = 4 };
+
+struct MenuEntry {
+    const char* menu;
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    Rule rule;
+    int flags;
+};
+
+const MenuEntry kEntries[] = {
+    {"&File", "mnuFileOpen", "&Open DB...", "Ctrl+O", Always, None},
+    {"&File", "mnuFileSave", "&Save", "Ctrl+S", Always, SeparatorAfter},
+    {"&File", "mnuFileProperties", "Propert&ies", "", Always, SeparatorAfter},
+    {"&File", "mnuFilePageSetup", "Page Set&up...", "", Always, None},
+    {"&File", "mnuFilePrint", "&Print...", "", Always, SeparatorAfter},
+    {"&File", "mnuFileExit", "E&xit", "", Always, None},
+    {"&Edit", "mnuEditUndo", "&Undo", "Ctrl+Z", WhileSheet, SeparatorAfter},
+    {"&Edit", "mnuEditCut", "Cu&t", "Ctrl+X", WhileSheet, None},
+    {"&Edit", "mnuEditCopy", "&Copy", "Ctrl+C", WhileSheet, None},
+    {"&Edit", "mnuEditPaste", "&Paste", "Ctrl+V", WhileSheet, SeparatorAfter},
+    {"&Edit", "mnuEditTransform", "T&ransform...", "Ctrl+T", WhileSheet, SeparatorAfter},
+    {"&Edit", "mnuEditAdd", "&Add", "Ctrl+N", WhileSheet, None},
+    {"&Edit", "mnuEditDelete", "&Delete", "Ctrl+D", WhileSheet, None},
+    {"&Edit", "mnuEditSelect", "&Select", "", WhileSheet, None},
+    {"&View", "mnuViewToolbar", "&Toolbar", "", Always, Checkable | Checked},
+    {"&View", "mnuViewStatusBar", "Status &Bar", "", Always, Checkable | Checked},
+    {"&View", "mnuViewDetail", "Filter Window", "", WhileSheet, Checkable | SeparatorAfter},
+    {"&View", "mnuLockColumn", "Lock/Unlock Column", "Ctrl+F3", WhileSheet, None},
+    {"&View", "mnuViewFreeze", "Freeze/Unfreeze Column", "", WhileSheet, None},
+    {"&View", "mnuViewRefresh", "&Refresh", "", WhileSheet, None},
+    {"&Data", "mnuDataPackage", "Package", "", Always, SeparatorAfter},
+    {"&Data", "mnuDataSections", "Sections", "", WithPackage, SeparatorAfter},
+    {"&Data", "mnuDataDesignSummary", "Design Profile Values", "", WithSection, SeparatorAfter},
+    {"&Data", "mnuDataDesign", "Design Levels", "", WithSection, None},
+    {"&Data", "mnuDataInitial", "Initial Levels", "", WithSection, None},
+    {"&Data", "mnuDataExecuted", "Executed Levels", "", WithSection, SeparatorAfter},
+    {"&Data", "mnuDataOutlets", "Outlets", "", WithSection, None},
+    {"&Output", "mnuOutputViewLSec", "View L Section", "", WithSection, None},
+    {"&Output", "mnuOutputViewXSec", "View X Section", "", WithSection, None},
+    {"&Output", "mnuOutputViewQty", "View Quantity", "", WithSection, SeparatorAfter},
+    {"&Output", "mnuOutputLSection", "Plot L Section", "", WithSection, None},
+    {"&Output", "mnuOutputXSection", "Plot X Section", "", WithSection, None},
+    {"&Output", "mnuOutputQtyPrint", "Print Quantity", "", WithSection, None},
+    {"&Output", "mnuOutputQuantity", "Export Quantity Sheet", "", WithSection, None},
+    {"&Tools", "mnuToolsOptions", "&Options...", "", Always, None},
+    {"&Window", "mnuWindowNewWindow", "&New Window", "", Always, SeparatorAfter},
+    {"&Window", "mnuWindowCascade", "&Cascade", "", Always, None},
+    {"&Window", "mnuWindowTileHorizontal", "Tile &Horizontal", "", Always, None},
+    {"&Window", "mnuWindowTileVertical", "Tile &Vertical", "", Always, None},
+    {"&Window", "mnuWindowArrangeIcons", "&Arrange Icons", "", Always, None},
+    {"&Help", "mnuHelpContents", "&Contents", "F1", Always, SeparatorAfter},
+    {"&Help", "mnuHelpAbout", "&About ", "", Always, None},
+};
+
+// Copy..Transform by their entry names.
+const std::pair<const char*, int> kEditCommands[] = {
+    {"mnuEditCopy", 1}, {"mnuEditCut", 2}, {"mnuFileSave", 4}, {"mnuEditPaste", 3},
+    {"mnuEditUndo", 5}, {"mnuEditTransform", 6},
+};
+
+const QString kTitle = QStringLiteral("Orvelta");
+
+} // namespace
+
+MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener& opener,
+                 const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent),
+      m_state(state),
+      m_prompt(prompt),
+      m_errors(errors),
+      m_opener(opener),
+      m_programFolder(programFolder),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      m_endProgram([](int code) { QCoreApplication::exit(code); })
+{
+    GuiResources::load();
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(kTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setBackground(QColor(128, 128, 128));
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { childActivated(); });
+
+    // The entries that work from the start; the others are wired as their
+    // windows arrive.
+    for (const auto& [name, number] : kEditCommands) {
+        const int n = number;
+        m_handlers.insert(QString::fromLatin1(name), [this, n] { handleEditCommand(n); });
+    }
+    m_handlers.insert(QStringLiteral("mnuFileOpen"), [this] { openDatabaseCommand(); });
+    m_handlers.insert(QStringLiteral("mnuFilePageSetup"), [this] { pageSetup(); });
+    m_handlers.insert(QStringLiteral("mnuFilePrint"), [this] { print(); });
+    m_handlers.insert(QStringLiteral("mnuFileExit"), [this] { exitProgram(); });
+    m_handlers.insert(QStringLiteral("mnuViewToolbar"), [this] {
+        m_tbToolBar->setVisible(action(QStringLiteral("mnuViewToolbar"))->isChecked());
+    });
+    m_handlers.insert(QStringLiteral("mnuViewStatusBar"), [this] {
+        statusBar()->setVisible(action(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    });
+    m_handlers.insert(QStringLiteral("mnuLockColumn"), [this] {
+        if (DataSheet* sheet = activeDataSheet())
+            sheet->lockColumns();
+    });
+    m_handlers.insert(QStringLiteral("mnuViewFreeze"), [this] {
+        if (DataSheet* sheet = activeDataSheet())
+            sheet->freezeCol();
+    });
+    m_handlers.insert(QStringLiteral("mnuViewRefresh"), [this] {
+        if (DataSheet* sheet = activeDataSheet())
+            sheet->refreshData();
+    });
+    m_handlers.insert(QStringLiteral("mnuWindowCascade"), [this] { m_mdi->cascadeSubWindows(); });
+    m_handlers.insert(QStringLiteral("mnuWindowTileHorizontal"), [this] { tileChildren(Qt::Horizontal); });
+    m_handlers.insert(QStringLiteral("mnuWindowTileVertical"), [this] { tileChildren(Qt::Vertical); });
+    m_handlers.insert(QStringLiteral("mnuWindowArrangeIcons"), [this] { arrangeIcons(); });
+    m_handlers.insert(QStringLiteral("mnuHelpContents"), [this] { helpContents(); });
+    m_handlers.insert(QStringLiteral("mnuHelpAbout"), [this] { about(); });
+
+    createMenusAndToolbars();
+    // The load step: the menus for no package and no section.
+    updateMenus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createMenusAndToolbars()
+{
+    QHash<QString, QMenu*> menus;
+    for (const MenuEntry& e : kEntries) {
+        const QString menuCaption = QString::fromLatin1(e.menu);
+        QMenu*& menu = menus[menuCaption];
+        if (!menu) {
+            menu = menuBar()->addMenu(menuCaption);
+            menu->setObjectName(QStringLiteral("mnu") + QString(menuCaption).remove(QLatin1Char('&')));
+        }
+        const QString name = QString::fromLatin1(e.name);
+        QAction* a = menu->addAction(QString::fromLatin1(e.caption));
+        a->setObjectName(name);
+        if (*e.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+        a->setCheckable(e.flags & Checkable);
+        a->setChecked(e.flags & Checked);
+        connect(a, &QAction::triggered, this, [this, name] { runEntry(name); });
+        m_entries.insert(name, a);
+        m_rules.insert(name, e.rule);
+        if (e.flags & SeparatorAfter)
+            menu->addSeparator();
+    }
+    m_editMenu = menus.value(QStringLiteral("&Edit"));
+    m_windowMenu = menus.value(QStringLiteral("&Window"));
+    m_windowMenu->addSeparator();
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildWindowList);
+
+    // The section toolbar's ordering of the initial levels has no menu entry
+    // of its own; it is kept as an entry so that it is wired like the others.
+    auto* initialSet = new QAction(QStringLiteral("Set Initial Levels in order"), this);
+    initialSet->setObjectName(QStringLiteral("InitialSet"));
+    m_entries.insert(QStringLiteral("InitialSet"), initialSet);
+    m_rules.insert(QStringLiteral("InitialSet"), WithSection);
+
+    m_tbToolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    m_tbToolBar->setMovable(false);
+    m_tbToolBar->setIconSize(QSize(24, 24));
+    addToolbarButton(m_tbToolBar, QStringLiteral("Open"), QStringLiteral("Open"), QStringLiteral("mnuFileOpen"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Save"), QStringLiteral("Save"), QStringLiteral("mnuFileSave"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Print"), QStringLiteral("Print"), QStringLiteral("mnuFilePrint"), {});
+    m_tbToolBar->addSeparator();
+    addToolbarButton(m_tbToolBar, QStringLiteral("Packages"), QStringLiteral("Packages"),
+                     QStringLiteral("mnuDataPackage"), {});
+    m_tbToolBar->addSeparator();
+    addToolbarButton(m_tbToolBar, QStringLiteral("Cut"), QStringLiteral("Cut"), QStringLiteral("mnuEditCut"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Copy"), QStringLiteral("Copy"), QStringLiteral("mnuEditCopy"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Paste"), QStringLiteral("Paste"), QStringLiteral("mnuEditPaste"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Undo"), QStringLiteral("Undo"), QStringLiteral("mnuEditUndo"), {});
+    m_tbToolBar->addSeparator();
+    addToolbarButton(m_tbToolBar, QStringLiteral("Filter"), QStringLiteral("Find"), QStringLiteral("mnuViewDetail"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Help"), QStringLiteral("Help"), QStringLiteral("mnuHelpContents"), {});
+    m_tbToolBar->addSeparator();
+    addToolbarButton(m_tbToolBar, QStringLiteral("Add"), QStringLiteral("Add"), QStringLiteral("mnuEditAdd"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Delete"), QStringLiteral("Delete"), QStringLiteral("mnuEditDelete"), {});
+
+    addToolBarBreak();
+    m_tbBlockBar = addToolBar(QStringLiteral("Section"));
+    m_tbBlockBar->setObjectName(QStringLiteral("tbBlockBar"));
+    m_tbBlockBar->setMovable(false);
+    m_tbBlockBar->setIconSize(QSize(24, 24));
+    addToolbarButton(m_tbBlockBar, QStringLiteral("Profile"), QStringLiteral("Profile"),
+                     QStringLiteral("mnuDataDesignSummary"), QStringLiteral("Design Profile Values"));
+    addToolbarButton(m_tbBlockBar, QStringLiteral("DesignLevels"), QStringLiteral("DesignLevels"),
+                     QStringLiteral("mnuDataDesign"), QStringLiteral("Design Levels"));
+    addToolbarButton(m_tbBlockBar, QStringLiteral("InitialLevels"), QStringLiteral("InitialLevels"),
+                     QStringLiteral("mnuDataInitial"), QStringLiteral("Initial Levels"));
+    addToolbarButton(m_tbBlockBar, QStringLiteral("InitialSet"), QStringLiteral("InitialSet"),
+                     QStringLiteral("InitialSet"), QStringLiteral("Set Initial Levels in order"));
+    m_tbBlockBar->addSeparator();
+    addToolbarButton(m_tbBlockBar, QStringLiteral("Lsection"), QStringLiteral("Lsection"),
+                     QStringLiteral("mnuOutputViewLSec"), QStringLiteral("Longitudinal Section"));
+    addToolbarButton(m_tbBlockBar, QStringLiteral("Xsection"), QStringLiteral("Xsection"),
+                     QStringLiteral("mnuOutputViewXSec"), QStringLiteral("Cross Section"));
+    addToolbarButton(m_tbBlockBar, QStringLiteral("QuantityReport"), QStringLiteral("QuantityReport"),
+                     QStringLiteral("mnuOutputViewQty"), QStringLiteral("View Quantity Report"));
+    // These two carry their caption beside the icon.
+    for (const QString& key : {QStringLiteral("Lsection"), QStringLiteral("Xsection")}) {
+        QAction* a = m_buttons.value(key);
+        a->setText(a->toolTip());
+        if (auto* button = qobject_cast<QToolButton*>(m_tbBlockBar->widgetForAction(a)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    m_tbBlockBar->addSeparator();
+    m_chkUseExecutedLevel = new QCheckBox(QStringLiteral("Executed Lvl"), m_tbBlockBar);
+    m_chkUseExecutedLevel->setObjectName(QStringLiteral("useExecutedLevelsBox"));
+    m_chkUseExecutedLevel->setChecked(false);
+    m_state.session.setUseExecutedLevels(false);
+    m_tbBlockBar->addWidget(m_chkUseExecutedLevel);
+    connect(m_chkUseExecutedLevel, &QCheckBox::toggled, this,
+            [this](bool checked) { m_state.session.setUseExecutedLevels(checked); });
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(bar);
+        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+        m_panels[i]->setMinimumWidth(60);
+        bar->addWidget(m_panels[i], 1);
+    }
+}
+
+void MainWindow::addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, const QString& entry,
+                               const QString& tooltip)
+{
+    QAction* a = bar->addAction(QIcon(QStringLiteral(":/icons/%1.png").arg(icon)), key);
+    a->setObjectName(QStringLiteral("tb") + key);
+    a->setToolTip(tooltip.isEmpty() ? key : tooltip);
+    connect(a, &QAction::triggered, this, [this, entry] {
+        QAction* target = action(entry);
+        // A checkable entry changes its check mark as its menu entry would.
+        if (target->isCheckable())
+            target->setChecked(!target->isChecked());
+        runEntry(entry);
+    });
+    m_buttons.insert(key, a);
+    m_buttonEntries.insert(key, entry);
+}
+
+QAction* MainWindow::action(const QString& entryName) const
+{
+    return m_entries.value(entryName);
+}
+
+QAction* MainWindow::toolbarButton(const QString& key) const
+{
+    return m_buttons.value(key);
+}
+
+void MainWindow::setEntryHandler(const QString& entryName, std::function<void()> handler)
+{
+    if (!m_entries.contains(entryName))
+        return;
+    m_handlers.insert(entryName, std::move(handler));
+    updateMenus();
+}
+
+void MainWindow::runEntry(const QString& entryName)
+{
+    const auto handler = m_handlers.constFind(entryName);
+    if (handler == m_handlers.constEnd())
+        return;
+    try {
+        (*handler)();
+    } catch (const DbError& e) {
+        m_errors.showError(e.description());
+    } catch (const std::exception& e) {
+        // Commands are not allowed to take the program down with them.
+        m_errors.showError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void MainWindow::updateMenus()
+{
+    const bool package = m_state.session.packageId() > 0;
+    const bool section = m_state.session.sectionId() > 0;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        bool allowed = true;
+        switch (m_rules.value(it.key())) {
+        case WhileSheet: allowed = m_sheetActive; break;
+        case WithPackage: allowed = package; break;
+        case WithSection: allowed = section; break;
+        default: break;
+        }
+        it.value()->setEnabled(allowed && m_handlers.contains(it.key()));
+    }
+    m_editMenu->menuAction()->setEnabled(m_sheetActive);
+    m_tbBlockBar->setVisible(section);
+
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        it.value()->setEnabled(action(m_buttonEntries.value(it.key()))->isEnabled());
+    // Add and Delete are shown only while a data sheet is active.
+    m_buttons.value(QStringLiteral("Add"))->setVisible(m_sheetActive);
+    m_buttons.value(QStringLiteral("Delete"))->setVisible(m_sheetActive);
+}
+
+QMdiSubWindow* MainWindow::activeChild() const
+{
+    // currentSubWindow, not activeSubWindow: the child stays current while
+    // another top-level window (the error list, a message box) has focus.
+    return m_mdi->currentSubWindow();
+}
+
+DataSheet* MainWindow::activeDataSheet() const
+{
+    QMdiSubWindow* child = activeChild();
+    return child ? dynamic_cast<DataSheet*>(child->widget()) : nullptr;
+}
+
+void MainWindow::childActivated()
+{
+    const bool sheet = activeDataSheet() != nullptr;
+    if (sheet == m_sheetActive)
+        return;
+    m_sheetActive = sheet;
+    if (!sheet) {
+        QAction* filter = action(QStringLiteral("mnuViewDetail"));
+        if (filter->isChecked()) {
+            filter->setChecked(false);
+            runEntry(QStringLiteral("mnuViewDetail"));
+        }
+    }
+    updateMenus();
+}
+
+void MainWindow::handleEditCommand(int menuEventNumber)
+{
+    if (DataSheet* sheet = activeDataSheet()) {
+        try {
+            sheet->handleMenuEvent(menuEventNumber);
+        } catch (...) {
+            // Edit commands ignore their failures.
+        }
+        return;
+    }
+    if (menuEventNumber == 4 && activeChild())
+        m_prompt.information(QStringLiteral("Disabled"), kTitle);
+}
+
+void MainWindow::doubleClickHandler(int& Row)
+{
+    QMdiSubWindow* child = activeChild();
+    if (!child)
+        return;
+    DataSheet* sheet = dynamic_cast<DataSheet*>(child->widget());
+    if (!sheet) {
+        auto* summary = dynamic_cast<QuantitySummarySheet*>(child->widget());
+        if (summary && summary->currentDataSheet() == QLatin1String("QuantitySummary")) {
+            bool numeric = false;
+            const float chainage = summary->scgText(Row, 0).trimmed().toFloat(&numeric);
+            if (numeric && m_areaDetails)
+                m_areaDetails(chainage);
+        }
+        return;
+    }
+    const QString S = sheet->currentDataSheet();
+    try {
+        if (S == QLatin1String("Package")) {
+            const qint32 id = sheet->currentSelectedRecord();
+            child->close();
+            m_state.session.selectPackage(id);
+            setWindowTitle(kTitle + QStringLiteral(" - ") + m_state.session.packageName());
+            updateMenus();
+            runEntry(QStringLiteral("mnuDataSections"));
+        } else if (S == QLatin1String("Sections")) {
+            const qint32 id = sheet->currentSelectedRecord();
+            child->close();
+            m_state.session.selectSection(id);
+            setWindowTitle(kTitle + QStringLiteral(" - ") + m_state.session.packageName() + QStringLiteral(" - ") +
+                           m_state.session.sectionDescription());
+            for (QLabel* panel : m_panels)
+                panel->clear();
+            updateMenus();
+        }
+    } catch (const DbError& e) {
+        m_errors.showError(e.description());
+    }
+}
+
+void MainWindow::openDatabaseCommand()
+{
+    const QString previousPath = m_state.session.databasePath();
+    try {
+        if (!m_opener.chooseDatabase()) {
+            // Cancelled: the open database stays, and so does its path.
+            m_state.session.setDatabasePath(previousPath);
+            return;
+        }
+        // The open windows read and write the connection that is about to
+        // move to another file: left open, a sheet of the old project would
+        // write its rows into the new one by their IDs. Each closes with its
+        // own save prompt; one that refuses keeps the old project open.
+        m_mdi->closeAllSubWindows();
+        if (!m_mdi->subWindowList().isEmpty()) {
+            m_state.session.setDatabasePath(previousPath);
+            return;
+        }
+        QString error;
+        switch (m_opener.openChosenDatabase(&error)) {
+        case ProjectOpener::Result::OpenFailed:
+            if (!m_state.session.database().isOpen() || m_state.session.database().path() != m_state.session.databasePath())
+                m_state.session.setDatabasePath(m_state.session.database().isOpen() ? m_state.session.database().path() : QString());
+            m_prompt.information(error, kTitle);
+            return;
+        case ProjectOpener::Result::ProfileFailed:
+            m_endProgram(1);
+            return;
+        case ProjectOpener::Result::Opened:
+            break;
+        }
+        m_engines = m_opener.takeEngines();
+        m_state.session.clearSelection();
+        updateMenus();
+    } catch (const DbError& e) {
+        m_prompt.information(e.description(), kTitle);
+    }
+}
+
+void MainWindow::setEngines(std::unique_ptr<ProjectEngines> engines)
+{
+    m_engines = std::move(engines);
+}
+
+void MainWindow::setStatusPanel(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 3)
+        m_panels[panel - 1]->setText(text);
+}
+
+QString MainWindow::statusPanel(int panel) const
+{
+    return panel >= 1 && panel <= 3 ? m_panels[panel - 1]->text() : QString();
+}
+
+void MainWindow::applyGeometryTwips(const QRectF& twips)
+{
+    const QRect px = Twips::toPixels(twips);
+    move(px.topLeft());
+    resize(px.size());
+}
+
+QRectF MainWindow::geometryTwips() const
+{
+    return Twips::fromPixels(QRect(pos(), size()));
+}
+
+void MainWindow::print()
+{
+    QMdiSubWindow* child = activeChild();
+    if (!child)
+        return;
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printWindowImage(child, *m_printer);
+}
+
+bool MainWindow::printWindowImage(QWidget* window, QPrinter& printer)
+{
+    const QPixmap image = window->grab();
+    QPainter painter;
+    if (image.isNull() || !painter.begin(&printer))
+        return false;
+    // The image keeps its proportions and fills as much of the page as it can.
+    const QRect page = painter.viewport();
+    QSize size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(page.topLeft(), size), image);
+    return painter.end();
+}
+
+void MainWindow::pageSetup()
+{
+    QPageSetupDialog dialog(m_printer.get(), this);
+    dialog.setWindowTitle(QStringLiteral("Page Setup"));
+    dialog.exec();
+}
+
+void MainWindow::helpContents()
+{
+    const QString contents = QDir(m_programFolder).filePath(QStringLiteral("help/index.html"));
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    if (!m_help->showPage(contents)) {
+        m_prompt.message(QStringLiteral("The help file %1 could not be opened: it does not exist.")
+                             .arg(QDir::toNativeSeparators(contents)),
+                         kTitle, Prompt::Icon::None, Prompt::Buttons::Ok);
+        return;
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+ProgressWindow& MainWindow::progress()
+{
+    if (!m_progress)
+        m_progress = new ProgressWindow(this);
+    return *m_progress;
+}
+
+void MainWindow::about()
+{
+    AboutWindow splash(this);
+    splash.exec();
+}
+
+void MainWindow::exitProgram()
+{
+    // Ends through the close of the main window. A sheet that refuses to
+    // close (its save prompt cancelled, or its rows refused by the database)
+    // keeps the program running, so that typed values are not lost.
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Nothing runs after the main window unloads: the other top-level
+    // windows (error list, help) must not keep the program alive.
+    m_endProgram(0);
+}
+
+void MainWindow::rebuildWindowList()
+{
+    qDeleteAll(m_windowListActions);
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow*> children = m_mdi->subWindowList();
+    for (int i = 0; i < children.size(); ++i) {
+        QMdiSubWindow* child = children.at(i);
+        const QString caption = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(child->windowTitle())
+                                      : QStringLiteral("%1 %2").arg(i + 1).arg(child->windowTitle());
+        QAction* a = m_windowMenu->addAction(caption);
+        a->setCheckable(true);
+        a->setChecked(child == activeChild());
+        connect(a, &QAction::triggered, this, [this, child] { m_mdi->setActiveSubWindow(child); });
+        m_windowListActions << a;
+    }
+}
+
+void MainWindow::tileChildren(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow*> children;
+    for (QMdiSubWindow* child : m_mdi->subWindowList())
+        if (child->isVisible() && !child->isMinimized())
+            children << child;
+    if (children.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(children.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* child = children.at(i);
+        if (child->isMaximized())
+            child->showNormal();
+        // Horizontal tiling stacks the windows, each as wide as the area;
+        // vertical tiling sets them side by side, each as high as the area.
+        if (orientation == Qt::Horizontal) {
+            const int top = area.top() + area.height() * i / n;
+            const int bottom = area.top() + area.height() * (i + 1) / n;
+            child->setGeometry(area.left(), top, area.width(), bottom - top);
+        } else {
+            const int left = area.left() + area.width() * i / n;
+            const int right = area.left() + area.width() * (i + 1) / n;
+            child->setGeometry(left, area.top(), right - left, area.height());
+        }
+    }
+}
+
+void MainWindow::arrangeIcons()
+{
+    const QRect area = m_mdi->viewport()->rect();
+    int x = area.left();
+    int y = area.bottom();
+    for (QMdiSubWindow* child : m_mdi->subWindowList()) {
+        if (!child->isMinimized())
+            continue;
+        const QSize size = child->size();
+        if (x > area.left() && x + size.width() > area.right()) {
+            x = area.left();
+            y -= size.height();
+        }
+        child->move(x, y - size.height() + 1);
+        x += size.width();
+    }
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QRectF>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ApplicationState;
+class DataSheet;
+class ErrorSink;
+class HelpWindow;
+class ProgressWindow;
+class ProjectEngines;
+class ProjectOpener;
+class Prompt;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPrinter;
+class QToolBar;
+
+// The main window: a multiple-document window holding every sheet, viewer
+// and report as a child window. It owns the menus, the main toolbar
+// tbToolBar, the section toolbar tbBlockBar with the "Executed Lvl" check
+// box, and the status bar; it keeps the current package and section and
+// shows them in its caption, and passes edit commands to the active data
+// sheet.
+//
+// Every menu entry and toolbar button works through the handler of its
+// entry. An entry without a handler (its window is not part of the program
+// yet) stays disabled whatever its rule in updateMenus says; setEntryHandler
+// wires it.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener& opener,
+            const QString& programFolder, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    QMdiArea* mdiArea() const { return m_mdi; }
+    // A menu entry by its name ("mnuFileOpen", ...); the section toolbar's
+    // initialSet button is the entry "initialSet". Null for unknown names.
+    QAction* action(const QString& entryName) const;
+    // A toolbar button by its key ("Open", "Profile", ...).
+    QAction* toolbarButton(const QString& key) const;
+    QToolBar* tbToolBar() const { return m_tbToolBar; }
+    QToolBar* tbBlockBar() const { return m_tbBlockBar; }
+    QCheckBox* useExecutedLevelsBox() const { return m_chkUseExecutedLevel; }
+
+    // Makes the entry work: the handler runs when the entry or its toolbar
+    // button is chosen. For the checkable "mnuViewDetail" the handler shows
+    // the filter window when the entry is checked and closes it when not.
+    void setEntryHandler(const QString& entryName, std::function<void()> handler);
+    bool hasHandler(const QString& entryName) const { return m_handlers.contains(entryName); }
+    // ShowAreaDetails of the quantity summary, for its row double-clicks.
+    void setAreaDetailsHandler(std::function<void(float)> handler) { m_areaDetails = std::move(handler); }
+    // How the program ends (File > Exit, a failed profile load after the
+    // open-database command): QCoreApplication::exit unless replaced.
+    void setEndProgram(std::function<void(int)> endProgram) { m_endProgram = std::move(endProgram); }
+
+    void setEngines(std::unique_ptr<ProjectEngines> engines);
+    ProjectEngines* engines() const { return m_engines.get(); }
+
+    // Text panels 1 to 3 of the status bar.
+    void setStatusPanel(int panel, const QString& text);
+    QString statusPanel(int panel) const;
+
+    // Window geometry in twips, as the settings keep it.
+    void applyGeometryTwips(const QRectF& twips);
+    QRectF geometryTwips() const;
+
+    // Enables the package- and section-level entries and shows the section
+    // toolbar by the current package and section; enables the sheet entries
+    // while a data sheet is the active child.
+    void updateMenus();
+    // A row-header double-click of a sheet: chooses the current package or
+    // section, or opens the area calculation of a quantity summary row.
+    void doubleClickHandler(int& Row);
+    // Edit commands by number (1 copy, 2 cut, 3 paste, 4 save, 5 undo,
+    // 6 transform) to the active data sheet.
+    void handleEditCommand(int menuEventNumber);
+
+    void openDatabaseCommand();
+    // Prints an image of the window as it appears on the screen, scaled to
+    // fit the printer's page; false when the printer cannot be painted on.
+    static bool printWindowImage(QWidget* window, QPrinter& printer);
+    QPrinter& printer() { return *m_printer; }
+    HelpWindow* helpWindow() const { return m_help; }
+    void helpContents();
+
+    // The services the child windows report through: the error list, the
+    // message boxes and the one progress window (made on first use).
+    ErrorSink& errors() const { return m_errors; }
+    Prompt& prompts() const { return m_prompt; }
+    ProgressWindow& progress();
+
+    // The active child window, when it is a data sheet.
+    DataSheet* activeDataSheet() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct EntryRule;
+    void createMenusAndToolbars();
+    void addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, const QString& entry,
+                          const QString& tooltip);
+    void runEntry(const QString& entryName);
+    void childActivated();
+    void rebuildWindowList();
+    void print();
+    void pageSetup();
+    void about();
+    void exitProgram();
+    void tileChildren(Qt::Orientation orientation);
+    void arrangeIcons();
+    QMdiSubWindow* activeChild() const;
+
+    ApplicationState& m_state;
+    Prompt& m_prompt;
+    ErrorSink& m_errors;
+    ProjectOpener& m_opener;
+    QString m_programFolder;
+    std::unique_ptr<ProjectEngines> m_engines;
+    std::unique_ptr<QPrinter> m_printer;
+
+    QMdiArea* m_mdi = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_windowListActions;
+    QToolBar* m_tbToolBar = nullptr;
+    QToolBar* m_tbBlockBar = nullptr;
+    QCheckBox* m_chkUseExecutedLevel = nullptr;
+    QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
+    HelpWindow* m_help = nullptr;         // owned as a child window
+    ProgressWindow* m_progress = nullptr; // owned as a child window
+
+    QHash<QString, QAction*> m_entries;
+    // Which rule of updateMenus governs each entry, by name.
+    QHash<QString, int> m_rules;
+    QHash<QString, QAction*> m_buttons;
+    // Toolbar key -> the entry whose handler and state it follows.
+    QHash<QString, QString> m_buttonEntries;
+    QHash<QString, std::function<void()>> m_handlers;
+    std::function<void(float)> m_areaDetails;
+    std::function<void(int)> m_endProgram;
+    bool m_sheetActive = false;
+};

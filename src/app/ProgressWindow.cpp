@@ -1,0 +1,101 @@
+#include "app/ProgressWindow.h"
+
+#include "widgets/BorderlessFrame.h"
+#include "widgets/Twips.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+ProgressWindow::ProgressWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("ProgressWindow"));
+    setModal(false);
+
+    auto* frame = new BorderlessFrame(QStringLiteral("  Progress"), this);
+    progressName = new QLabel(QStringLiteral("Task Progress"), frame);
+    progressName->setObjectName(QStringLiteral("progressName"));
+    progressBar = new QProgressBar(frame);
+    progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    frame->body()->addWidget(progressName);
+    frame->body()->addWidget(progressBar);
+    resize(int(Twips::toPixels(5400)), int(Twips::toPixels(1400)));
+}
+
+void ProgressWindow::show()
+{
+    QDialog::show();
+}
+
+void ProgressWindow::setProperties(const QString& caption, int maximum, bool showBar)
+{
+    progressName->setText(caption);
+    if (maximum > 0)
+        progressBar->setMaximum(maximum);
+    progressBar->setVisible(showBar);
+}
+
+void ProgressWindow::updateValue(int value)
+{
+    // QProgressBar itself ignores a value outside its range.
+    progressBar->setValue(value);
+}
+
+void ProgressWindow::close()
+{
+    QDialog::close();
+}
+
+void ProgressWindow::processEvents()
+{
+    // Repaints only: a long run may hold an open transaction, and an edit
+    // typed meanwhile must not land inside it (a failed run would roll it back).
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString ProgressWindow::caption() const
+{
+    return progressName->text();
+}
+
+int ProgressWindow::maximum() const
+{
+    return progressBar->maximum();
+}
+
+int ProgressWindow::value() const
+{
+    return progressBar->value();
+}
+
+bool ProgressWindow::barVisible() const
+{
+    return !progressBar->isHidden();
+}
+
+void ProgressWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    centre();
+}
+
+void ProgressWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centre();
+}
+
+void ProgressWindow::centre()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
+}

@@ -1,7 +1,0 @@
-#include "app/core/ApplicationState.h"
-
-ApplicationState& ApplicationState::instance()
-{
-    static ApplicationState state;
-    return state;
-}

@@ -1,0 +1,34 @@
+#include "cli/AreaDetailsCommand.h"
+
+#include "cli/CliQuantitySession.h"
+#include "quantity/AreaDetailsGrid.h"
+
+namespace {
+
+const char* const kUsage = "usage: orvelta-cli area-details FILE --section ID --chainage C [--executed]";
+
+} // namespace
+
+int areaDetailsCommand(const QStringList& args)
+{
+    CliQuantitySession session;
+    int status = session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::Required, true);
+    if (status != kExitOk)
+        return status;
+    if (!session.computeChainage())
+        return kExitProblems;
+    const QuantityEngine& quantity = session.quantity();
+
+    const AreaDetailsGrid grid(quantity.geometry(), session.state().session.useExecutedLevels());
+    QStringList header;
+    for (int col = 0; col < grid.columnCount(); ++col)
+        header << AreaDetailsGrid::title(col);
+    printLine(header.join(u','));
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < grid.columnCount(); ++col)
+            cells << grid.text(row, col);
+        printLine(cells.join(u','));
+    }
+    return session.finish();
+}

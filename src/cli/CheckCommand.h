@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// check FILE --section ID
+int checkCommand(const QStringList& args);

@@ -1,0 +1,97 @@
+#include "cli/CliQuantitySession.h"
+
+#include "cli/CliPrompt.h"
+#include "db/DbError.h"
+#include "db/NumberFormat.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+int CliQuantitySession::open(const QStringList& args, const QString& usage, Chainage chainage, bool executedOption)
+{
+    CliOptions options;
+    QString error;
+    QStringList valueOptions{QStringLiteral("section")};
+    if (chainage != Chainage::None)
+        valueOptions << QStringLiteral("chainage");
+    QStringList flags;
+    if (executedOption)
+        flags << QStringLiteral("executed");
+    int section = 0;
+    double c = 0;
+    if (!options.parse(args, valueOptions, flags, &error) || options.positional().size() != 1
+        || !options.has(QStringLiteral("section")) || !options.intValue(QStringLiteral("section"), 0, &section, &error)
+        || (chainage == Chainage::Required && !options.has(QStringLiteral("chainage")))
+        || (options.has(QStringLiteral("chainage")) && !options.doubleValue(QStringLiteral("chainage"), &c, &error))) {
+        if (!error.isEmpty())
+            printError(error);
+        printError(usage);
+        return kExitUsage;
+    }
+    // Numbers on the command line, also those in the core's messages and
+    // displays, use "." as the decimal point whatever the user's region.
+    QLocale::setDefault(QLocale::c());
+    m_hasChainage = options.has(QStringLiteral("chainage"));
+    // A chainage typed on the command line is a Single, as typed into a cell.
+    m_chainage = m_hasChainage ? float(NumberFormat::toSingle(c)) : -1.0f;
+
+    Database& db = m_state.session.database();
+    if (!openProject(db, options.positional().first()))
+        return kExitUsage;
+    try {
+        Statement st = db.prepare(QStringLiteral("SELECT Count(*) FROM Sections WHERE ID=?"));
+        st.bind(1, section);
+        if (!st.step() || st.columnInt64(0) == 0) {
+            printError(QStringLiteral("no section with ID %1 in %2").arg(section).arg(options.positional().first()));
+            return kExitUsage;
+        }
+    } catch (const DbError& e) {
+        printError(e.description());
+        return kExitUsage;
+    }
+    m_state.session.setDatabasePath(options.positional().first());
+    m_state.session.setDesignId(1);
+    m_state.session.setSectionId(section);
+    m_state.session.setQuantityResyncNeeded(true);
+    m_state.session.setUseExecutedLevels(options.has(QStringLiteral("executed")));
+
+    m_design = std::make_unique<DesignEngine>(db, m_state.session.engineContext(), m_errors);
+    if (const std::optional<QString> failure = m_design->loadDesignProfile()) {
+        printError(*failure);
+        return kExitUsage;
+    }
+    m_quantity = std::make_unique<QuantityEngine>(db, m_state.session.engineContext(), *m_design, m_errors);
+    return kExitOk;
+}
+
+int CliQuantitySession::finish()
+{
+    FormulaEvaluator& variables = m_design->variables();
+    if (variables.formulaErrorFlag()) {
+        for (const QString& formula : variables.formulaErrorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            m_errors.showError(QStringLiteral("Formula failed: ") + formula);
+    }
+    return m_errors.count() > 0 ? kExitProblems : kExitOk;
+}
+
+QString cliNumber(double value, int decimals)
+{
+    // A value that prints as zero prints without its sign.
+    if (std::nearbyint(value * std::pow(10.0, decimals)) == 0)
+        value = 0;
+    return QString::number(value, 'f', decimals);
+}
+
+bool CliQuantitySession::computeChainage()
+{
+    try {
+        m_quantity->prepareQuantities();
+        float c = m_chainage;
+        m_quantity->computeSectionAreas(c);
+    } catch (const DbError& e) {
+        printError(e.description());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/ApplicationState.h"
+#include "cli/CliSupport.h"
+#include "design/DesignEngine.h"
+#include "quantity/QuantityEngine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// What the quantity commands share: FILE --section ID [--chainage C]
+// [--executed] read from the arguments, the project opened, the section made
+// current (which asks for a resynchronisation of its quantity chainages, as
+// selecting a section in the program does), the design profile loaded, and
+// the quantity engine on top, its messages on standard error.
+class CliQuantitySession {
+public:
+    enum class Chainage { None, Optional, Required };
+
+    // Returns kExitOk when the session is ready, otherwise the exit status
+    // (the reason already printed).
+    int open(const QStringList& args, const QString& usage, Chainage chainage, bool executedOption);
+
+    QuantityEngine& quantity() { return *m_quantity; }
+    DesignEngine& design() { return *m_design; }
+    ApplicationState& state() { return m_state; }
+    StderrErrorSink& errors() { return m_errors; }
+    bool hasChainage() const { return m_hasChainage; }
+    float chainage() const { return m_chainage; }
+
+    // The cross-section and areas of the chosen chainage, as the area
+    // calculation computes them. false (the reason printed) on a database error.
+    bool computeChainage();
+
+    // kExitProblems when any message went to standard error during the work
+    // (failed formulas are listed there first), else kExitOk.
+    int finish();
+
+private:
+    ApplicationState m_state;
+    StderrErrorSink m_errors;
+    std::unique_ptr<DesignEngine> m_design;
+    std::unique_ptr<QuantityEngine> m_quantity;
+    bool m_hasChainage = false;
+    float m_chainage = -1;
+};
+
+// A number as orvelta-cli prints it: fixed decimals, "." as decimal point,
+// no grouping, no "-" before a zero.
+QString cliNumber(double value, int decimals);

@@ -1,6 +1,0 @@
-#pragma once
-
-#include <QStringList>
-
-// geometry FILE --section ID --chainage C [--executed]
-int CmdGeometry(const QStringList& args);

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// quantities FILE --section ID [--executed] [--chainage C]
+int quantitiesCommand(const QStringList& args);

@@ -1,0 +1,7 @@
+#include "core/ApplicationState.h"
+
+ApplicationState& ApplicationState::instance()
+{
+    static ApplicationState state;
+    return state;
+}

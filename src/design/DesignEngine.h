@@ -1,0 +1,114 @@
+#pragma once
+
+#include "db/Statement.h"
+#include "design/DesignPoint.h"
+#include "design/DesignProfileRow.h"
+#include "design/QuantityDefinition.h"
+#include "design/FormulaEvaluator.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+
+struct EngineContext;
+class Database;
+class ErrorSink;
+
+// The design engine of one open project: the loaded design profile, the
+// centre-line design level at any chainage of the current section, and the
+// design template and quantity definitions of a chainage. It keeps the
+// variable table and two small caches between calls, so that a quantity run
+// visiting chainages in ascending order reads the database only when it
+// crosses into the next design-level bracket or design-details row.
+class DesignEngine {
+public:
+    static constexpr int kTemplateSlots = 21;
+    static constexpr int kMaxQuantityDefinitions = 16;
+
+    struct DesignTemplate {
+        std::array<DesignPoint, kTemplateSlots> Left{};
+        std::array<DesignPoint, kTemplateSlots> Right{};
+        int LeftCount = 0;
+        int RightCount = 0;
+    };
+
+    DesignEngine(const Database& db, const EngineContext& context, ErrorSink& errors);
+
+    // Loads the profile of design 1. When it cannot be loaded, returns the
+    // message to show (the program shows it with title "Orvelta" and an
+    // exclamation icon, then closes the database).
+    std::optional<QString> loadDesignProfile();
+
+    // Design level of the current section at chainage c; 0 after any reported
+    // problem. interpolated is false only when a DesignLevels row lies at c.
+    // quiet suppresses the insufficient-levels and unknown-error messages
+    // (never the Null-level message).
+    float designLevelAt(float c, bool& interpolated, bool quiet);
+
+    // Builds the design template of chainage c for centre-line level cl and
+    // reloads the quantity definitions. Returns false when it stopped early
+    // with a message (no template produced; counts left as the caller set
+    // them). lpOff..rpVal come in as the caller's values and go out as the
+    // last left and right points.
+    bool computeDesignTemplate(float c, float cl, float& lpOff, float& lpVal, float& rpOff, float& rpVal,
+                               DesignTemplate& out);
+
+    // Forces both caches to reload on their next use (prepareQuantities).
+    void invalidateCaches();
+
+    const QList<QuantityDefinition>& quantityDefinitions() const { return m_quantityDefinitions; }
+    FormulaEvaluator& variables() { return m_variables; }
+    const FormulaEvaluator& variables() const { return m_variables; }
+    const QList<DesignProfileRow>& designProfile() const { return m_designProfile; }
+
+private:
+    // The last interpolation. Empty while either level is 0 or negative.
+    struct DesignLevelBracket {
+        float LowerChainage = 0;
+        float UpperChainage = 0;
+        float LowerLevel = 0;
+        float UpperLevel = 0;
+        bool Reload = true;
+        qint32 SectionID = 0;   // the section it was read for
+    };
+    // Chainage of the DesignDetails row in force and of the next row (or
+    // the end of the section).
+    struct DesignDetailsRange {
+        float Lower = -1;
+        float Upper = -1;
+        bool Reload = true;
+        qint32 SectionID = 0;
+    };
+
+    enum class LevelLookup { Found, NullLevel, Missing };
+    // LCR of a profile row, compared once at load (case-sensitive).
+    enum class RowKind { Left, Right, Centre, Unrecognized };
+    LevelLookup levelAt(float chainage, float* level) const;
+    // The nearest DesignLevels chainage below (max) or above (min) c; Null
+    // when there is none.
+    QVariant chainageBeside(std::optional<Statement>& slot, const char* sql, float c) const;
+    bool reloadDetailsRange(float c);
+    void reloadQuantityDefinitions(float c);
+    void report(float c, const QString& text) const;
+
+    const Database& m_db;
+    const EngineContext& m_context;
+    ErrorSink& m_errors;
+    FormulaEvaluator m_variables;
+    QList<DesignProfileRow> m_designProfile;
+    QList<RowKind> m_rowKinds;          // beside each profile row
+    int m_leftPoints = 0;               // template points the profile makes
+    int m_rightPoints = 0;
+    QList<QuantityDefinition> m_quantityDefinitions;
+    DesignLevelBracket m_bracket;
+    DesignDetailsRange m_range;
+    // The design-level lookups run once or more for most chainages of a
+    // quantity run: each is prepared once and bound per call.
+    mutable std::optional<Statement> m_levelRow;
+    mutable std::optional<Statement> m_levelBelow;
+    mutable std::optional<Statement> m_levelAbove;
+};

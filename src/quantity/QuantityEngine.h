@@ -1,0 +1,91 @@
+#pragma once
+
+#include "quantity/HalfSection.h"
+#include "quantity/SectionGeometry.h"
+
+#include "db/Statement.h"
+
+#include <memory>
+#include <optional>
+
+struct EngineContext;
+class Database;
+class ErrorSink;
+class ProgressSink;
+class QuantityRunListener;
+class QuantityStatusBar;
+class DesignEngine;
+
+// The quantity code of one open project: level checks, ordering of the
+// initial levels, synchronisation of the quantity chainages, the
+// cross-section and areas of a chainage, and the quantity run. Holds
+// SectionGeometry, the cross-section of the last chainage computed, which
+// the viewer, the area calculation window and the sheets read.
+//
+// The statements of the per-chainage work are prepared once and kept, so a
+// run over thousands of chainages prepares nothing per chainage; the run's
+// area updates go into one transaction. An instance therefore lives no
+// longer than the connection it was made for. Database failures reach the
+// caller as DbError, except in runQuantities, which reports them.
+class QuantityEngine {
+public:
+    QuantityEngine(const Database& db, EngineContext& context, DesignEngine& design, ErrorSink& errors);
+    ~QuantityEngine();
+    QuantityEngine(const QuantityEngine&) = delete;
+    QuantityEngine& operator=(const QuantityEngine&) = delete;
+
+    // Where progress and the status-bar texts go; none by default.
+    void setProgressSink(ProgressSink* progress) { m_progress = progress; }
+    void setStatusBar(QuantityStatusBar* statusBar) { m_statusBar = statusBar; }
+
+    // Reports every Initial and design level of the current section that is
+    // Null or out of range (c = -1: all chainages, else chainage c only).
+    // True when at least one was reported.
+    bool checkLevels(float c);
+    // Fills in missing chainages and turns the offsets of points entered
+    // before the centre-line point into left-side offsets, in every section.
+    void orderInitialLevels();
+    // Forces the design caches to reload; resynchronises DesignQty when the
+    // application state asks for it.
+    void prepareQuantities();
+    // Makes the DesignQty chainages of the current section those of Initial.
+    void syncQuantityChainages();
+    // Assembles the cross-section of chainage c, computes its areas into
+    // geometry() and stores the cut and fill area in DesignQty. c comes back
+    // rounded to 3 decimals.
+    void computeSectionAreas(float& c);
+    // The quantity run over the DesignQty rows of the current section:
+    // chainage -1 recomputes every row, any other chainage only that row.
+    // With a sheet, progress and the summary rows are produced. False when
+    // the level check stopped the run or a database error ended it.
+    bool runQuantities(QuantityRunListener* sheet, float chainage);
+
+    const SectionGeometry& geometry() const { return *m_geometry; }
+    float totalCutVolume() const { return m_totalCut; }
+    float totalFillVolume() const { return m_totalFill; }
+
+private:
+    // The rows of the chainage as stored; messages name it rounded (c).
+    void readGround(float stored, float c, bool& leftFlag, bool& rightFlag);
+    bool readExecuted(float stored, float c);
+    float sideSlopeRatio(float c, const char* name, bool needed);
+    void report(float c, const QString& text);
+    Statement& statement(std::optional<Statement>& slot, const char* sql);
+
+    const Database& m_db;
+    EngineContext& m_context;
+    DesignEngine& m_design;
+    ErrorSink& m_errors;
+    ProgressSink* m_progress = nullptr;
+    QuantityStatusBar* m_statusBar = nullptr;
+
+    std::unique_ptr<SectionGeometry> m_geometry;
+    std::unique_ptr<HalfSection> m_leftHalf;
+    std::unique_ptr<HalfSection> m_rightHalf;
+    float m_totalCut = 0;
+    float m_totalFill = 0;
+
+    std::optional<Statement> m_ground;
+    std::optional<Statement> m_executed;
+    std::optional<Statement> m_updateAreas;
+};

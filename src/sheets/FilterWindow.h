@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QPushButton;
+class DataSheetWindow;
+
+// "Filter / Search": builds a filter for the active data sheet term by term
+// (field, condition, value), joined with AND or OR, and applies it with
+// Done; Clear shows every row again. Borderless, always on top, not modal.
+//
+// A term reads [field] condition 'value': the field is one of the sheet's
+// own columns (chosen from the list, never typed), the value a literal with
+// its single quotes doubled; LIKE gets its % wildcards from here only, the
+// value's own % and _ are matched literally.
+class FilterWindow : public QWidget {
+    Q_OBJECT
+public:
+    // area: the main window's child-window area, whose current child is the
+    // sheet filtered. The field list comes from the sheet current now.
+    explicit FilterWindow(QMdiArea* area, QWidget* parent = nullptr);
+    ~FilterWindow() override;
+
+    // The filter window that is open, or nullptr.
+    static FilterWindow* instance();
+    // Closes the open filter window, if any.
+    static void closeFilterWindow();
+
+    // The term for field, condition and value as the buttons append it.
+    static QString term(const QString& field, const QString& condition, const QString& value);
+
+    QLabel* searchTextLabel = nullptr;
+    QComboBox* cmbField = nullptr;
+    QComboBox* cmbCondition = nullptr;
+    QLineEdit* valueEdit = nullptr;
+    QPushButton* andButton = nullptr;
+    QPushButton* orButton = nullptr;
+    QPushButton* executeButton = nullptr;
+    QPushButton* clearButton = nullptr;
+    QPushButton* wnExit = nullptr;
+
+signals:
+    // The window closed: the main window unchecks "Filter Window".
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    DataSheetWindow* activeSheet() const;
+    void updateButtons();
+    void addTerm(const QString& joiner);
+    void done();
+    void clear();
+    void resetTerm();
+
+    QPointer<QMdiArea> m_area;
+    static QPointer<FilterWindow> s_instance;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+class ApplicationState;
+class DataSheet;
+class Prompt;
+
+// Edit > "&Add" and "&Delete": rows added to and deleted from the table of
+// the active data sheet. Packages and sections get their ID from nextId
+// and come one at a time; level rows come in batches, the Initial and
+// Executed ones at a chainage asked from the user. Deleting packages or
+// sections removes everything left without its owner. sheet is the active
+// child window when it is a data sheet, nullptr otherwise (then nothing
+// happens). Failures end a command silently; what already ran stays.
+class RecordCommands {
+public:
+    static void addRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
+    static void deleteRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
+    // The section toolbar's initialSet: asks, orders the current section's
+    // initial levels (orderInitialLevels runs orderInitialLevels) and
+    // refreshes the active sheet. Edits pending in the active sheet are
+    // stored first, so that the ordering works on them and the refresh
+    // keeps them. Failures are ignored.
+    static void initialSet(DataSheet* activeSheet, ApplicationState& state, Prompt& prompt,
+                           const std::function<void()>& orderInitialLevels);
+};

@@ -1,0 +1,147 @@
+#include "sheets/SheetLayouts.h"
+
+#include "core/ApplicationState.h"
+#include "db/NumberFormat.h"
+#include "sheets/GridControl.h"
+#include "sheets/DataSheetWindow.h"
+#include "sheets/TypicalSectionWindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace SheetLayouts {
+
+namespace {
+
+// The steps every layout runs: query, connection, load, columns, name, show.
+template <typename Columns>
+bool layout(DataSheetWindow* window, const QString& query, const QString& name, int removed, Columns columns)
+{
+    window->sheetQuery = query;
+    window->connection = &window->state().session.database();
+    if (!window->load()) {
+        window->deleteLater();
+        return false;
+    }
+    GridControl* grid = window->grid;
+    grid->setRedraw(false);
+    if (removed > 0 && grid->cols() >= removed)
+        grid->deleteCols(grid->cols() - removed, removed);
+    columns(grid);
+    window->setStrCurrentDataSheet(name);
+    window->showSheet();
+    grid->setRedraw(true);
+    return true;
+}
+
+auto everyColumn(int width, int align)
+{
+    return [width, align](GridControl* grid) {
+        for (int c = 0; c < grid->cols(); ++c) {
+            grid->setColWidth(c, width);
+            grid->setColTextAlign(c, align);
+        }
+    };
+}
+
+} // namespace
+
+DataSheetWindow* newSheet(QMdiArea* area, ApplicationState& state, Prompt& prompt, ErrorSink& errors)
+{
+    return new DataSheetWindow(state, prompt, errors, area);
+}
+
+bool showPackageSheet(DataSheetWindow* window)
+{
+    return layout(window, QStringLiteral("Select [Name], [Phase], [District], ID from Package order by [District], [Name]"),
+                  QStringLiteral("Package"), 1, [](GridControl* grid) {
+                      grid->setColWidthPercent(0, 100);
+                      grid->setColTextAlign(1, 1);
+                      grid->setColWidth(2, 100);
+                  });
+}
+
+bool showSectionsSheet(DataSheetWindow* window)
+{
+    const QString query = QStringLiteral("Select [Description], [Title], ID from Sections WHERE [PackageID]=")
+        + NumberFormat::longText(window->state().session.packageId()) + QStringLiteral(" order by [Description]");
+    return layout(window, query, QStringLiteral("Sections"), 1, [](GridControl* grid) {
+        grid->setColWidthPercent(0, 70);
+        grid->setColWidthPercent(1, 30);
+    });
+}
+
+bool showDesignDetailsSheet(DataSheetWindow* window)
+{
+    const QString query = QStringLiteral("Select * from DesignDetails WHERE [SectionID]=")
+        + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" order by Chainage");
+    return layout(window, query, QStringLiteral("DesignDetails"), 2, everyColumn(70, 2));
+}
+
+bool showDesignLevelsSheet(DataSheetWindow* window)
+{
+    const QString query = QStringLiteral("Select * from DesignLevels WHERE [SectionID]=")
+        + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
+    return layout(window, query, QStringLiteral("DesignLevels"), 2, everyColumn(80, 2));
+}
+
+bool showLevelSheet(DataSheetWindow* window, const QString& table)
+{
+    // The table name is one of two fixed names, never typed text.
+    const QString name = table == QLatin1String("Executed") ? QStringLiteral("Executed") : QStringLiteral("Initial");
+    const QString query = QStringLiteral("SELECT Chainage, Offset, [Level], ID from ") + name
+        + QStringLiteral(" WHERE [SectionID]=") + NumberFormat::longText(window->state().session.sectionId())
+        + QStringLiteral(" ORDER BY Chainage, Offset, ID");
+    return layout(window, query, name, 1, everyColumn(60, 2));
+}
+
+bool showOutletsSheet(DataSheetWindow* window)
+{
+    const QString query = QStringLiteral("SELECT Chainage, ID from Outlets WHERE [SectionID]=")
+        + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
+    return layout(window, query, QStringLiteral("Outlets"), 1, everyColumn(60, 2));
+}
+
+bool showDesignProfileValues(QMdiArea* area, ApplicationState& state, Prompt& prompt, ErrorSink& errors)
+{
+    if (!showDesignDetailsSheet(newSheet(area, state, prompt, errors)))
+        return false;
+    // There is one typical-section window: an open one gives way to the
+    // picture of the section current now.
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        if (qobject_cast<TypicalSectionWindow*>(w->widget()))
+            w->close();
+    }
+    auto* picture = new TypicalSectionWindow(state);
+    QMdiSubWindow* sub = area->addSubWindow(picture);
+    sub->show();
+    tileHorizontally(area);
+    return true;
+}
+
+void tileHorizontally(QMdiArea* area)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        if (w->isVisible() && !w->isMinimized())
+            windows << w;
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect r = area->viewport()->rect();
+    const int h = r.height() / int(windows.size());
+    int y = 0;
+    for (QMdiSubWindow* w : windows) {
+        if (w->isMaximized())
+            w->showNormal();
+        w->setGeometry(0, y, r.width(), h);
+        y += h;
+    }
+}
+
+void colourRow(DataSheetWindow* window, int row)
+{
+    window->grid->setRowForeColor(row, QColor(0, 0, 0));
+}
+
+} // namespace SheetLayouts

@@ -1,0 +1,68 @@
+#include "sheets/WheelScroller.h"
+
+#include <QCoreApplication>
+#include <QWheelEvent>
+
+WheelScroller& WheelScroller::instance()
+{
+    static WheelScroller module;
+    return module;
+}
+
+void WheelScroller::hookMouseWheel(QWidget* window)
+{
+    WheelScroller& m = instance();
+    m.m_window = window;
+    if (!m.m_installed && QCoreApplication::instance()) {
+        // An application-wide filter sees the wheel before the child under
+        // the pointer scrolls by itself.
+        QCoreApplication::instance()->installEventFilter(&m);
+        m.m_installed = true;
+    }
+}
+
+void WheelScroller::unhookMouseWheel(QWidget* window)
+{
+    WheelScroller& m = instance();
+    if (window && m.m_window != window)
+        return;
+    m.m_window = nullptr;
+    if (m.m_installed && QCoreApplication::instance()) {
+        QCoreApplication::instance()->removeEventFilter(&m);
+        m.m_installed = false;
+    }
+}
+
+QWidget* WheelScroller::hookedWindow()
+{
+    return instance().m_window;
+}
+
+bool WheelScroller::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel || !m_window)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != m_window && !m_window->isAncestorOf(widget)))
+        return false;
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    int keys = 0;
+    if (wheel->buttons() & Qt::LeftButton)
+        keys |= 1;
+    if (wheel->buttons() & Qt::RightButton)
+        keys |= 2;
+    if (wheel->modifiers() & Qt::ShiftModifier)
+        keys |= 4;
+    if (wheel->modifiers() & Qt::ControlModifier)
+        keys |= 8;
+    if (wheel->buttons() & Qt::MiddleButton)
+        keys |= 16;
+    const int rotation = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
+    if (rotation == 0)
+        return true;
+    const QPoint global = wheel->globalPosition().toPoint();
+    // Looked up by name, so that any window declaring mouseWheel can be hooked.
+    QMetaObject::invokeMethod(m_window, "mouseWheel", Qt::DirectConnection, Q_ARG(int, keys), Q_ARG(int, rotation),
+                              Q_ARG(int, global.x()), Q_ARG(int, global.y()));
+    return true;
+}

@@ -1,0 +1,525 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "core/ApplicationState.h"
+#include "design/DesignEngine.h"
+
+#include <QTest>
+
+namespace {
+
+using Template = DesignEngine::DesignTemplate;
+
+// Design levels of section 1 with a Null level at 3, and a section 2 whose
+// levels differ, so that a query without the section would show.
+const char* const kLevels =
+    "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES "
+    "(1, 100, 1), (2, 101, 1), (3, NULL, 1), (4, 102, 1), (6, 104, 1), (1, 50, 2), (9, 60, 2)";
+
+// The C/L/L profile: left points (0, CL), (BW/2, CL), (BW/2+2, CL+1).
+const char* const kProfile =
+    "INSERT INTO DesignExp (DesignID, Serial, LCR, Offset, Value) VALUES "
+    "(1, 1, 'C', '0', '$CL'), (1, 2, 'L', '$BW/2', '$LP_Val'), (1, 3, 'L', '$LP_Off+2', '$LP_Val+1')";
+
+const char* const kDetails =
+    "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID) VALUES "
+    "(0, 6, 1, 1, 1, 1, 2, 2, 1), (1, 10, 1, 1, 1, 1, 2, 2, 1);"
+    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0), (1, 0.5), (1, 1), (1, 1.2), (1, 2)";
+
+struct Engine {
+    explicit Engine(TestProject& project, qint32 section = 1) : design(project.db(), state.session.engineContext(), errors)
+    {
+        state.session.setSectionId(section);
+    }
+    bool load() { return design.loadDesignProfile().has_value(); }
+    ApplicationState state;
+    RecordingErrorSink errors;
+    DesignEngine design;
+};
+
+struct LevelAnswer {
+    float level = 0;
+    bool interpolated = false;
+    QStringList messages;
+    bool operator==(const LevelAnswer&) const = default;
+};
+
+LevelAnswer ask(Engine& e, float c, bool quiet)
+{
+    e.errors.messages.clear();
+    LevelAnswer a;
+    a.level = e.design.designLevelAt(c, a.interpolated, quiet);
+    a.messages = e.errors.messages;
+    return a;
+}
+
+QString describe(const LevelAnswer& a)
+{
+    return QStringLiteral("%1 %2 [%3]").arg(a.level).arg(a.interpolated).arg(a.messages.join(u'|'));
+}
+
+QList<QPointF> points(const std::array<DesignPoint, DesignEngine::kTemplateSlots>& side, int count)
+{
+    QList<QPointF> out;
+    for (int i = 0; i < count; ++i)
+        out << QPointF(side[i].Offset, side[i].Level);
+    return out;
+}
+
+// Template of chainage c at centre-line level cl, as a quantity run asks for
+// it (the four point values start at 0).
+bool compute(Engine& e, float c, float cl, Template& t)
+{
+    float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
+    return e.design.computeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, t);
+}
+
+} // namespace
+
+class DesignEngineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadDesignProfile_data();
+    void loadDesignProfile();
+    void failedLoadLeavesNoProfile();
+
+    void designLevelAt_data();
+    void designLevelAt();
+    void cacheAnswersLikeAFreshComputation_data();
+    void cacheAnswersLikeAFreshComputation();
+    void cacheAnswersWithinItsBracketUntilInvalidated();
+
+    void rowInForce();
+    void rowInForceBeforeTheFirstRow();
+    void templateOfTheProfile();
+    void sampleProfileTemplate();
+    void templateStopsWithAMessage_data();
+    void templateStopsWithAMessage();
+    void unrecognizedRowIsReportedAndSkipped();
+    void everyParameterColumnIsAVariable();
+    void unusableParametersAreReported();
+    void quantityDefinitionsSeeTheRangeParameters();
+    void quantityDefinitionsAreLimited();
+    void tooManyTemplatePoints();
+};
+
+void DesignEngineTest::loadDesignProfile_data()
+{
+    QTest::addColumn<bool>("sample");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("lcr");
+
+    const QString none;
+    const QString corrupt = QStringLiteral("LoadDesignProfile: Table not found! Database is probably corrupt.");
+    const QString missing = QStringLiteral("No design profile found in the database. DB not correctly installed.");
+    QTest::newRow("sample") << true << none << false << none << QStringList{"C", "L", "L", "L", "R", "R", "R"};
+    QTest::newRow("rows in Serial order")
+        << false
+        << "INSERT INTO DesignExp VALUES (1, 3, 'R', '1', '2'), (1, 1, 'C', '0', '$CL'), (1, 2, 'L', '1', '2'),"
+           " (2, 0, 'X', '0', '0')"
+        << false << none << QStringList{"C", "L", "R"};
+    QTest::newRow("no rows") << false << none << true << missing << QStringList{};
+    QTest::newRow("rows of another design only")
+        << false << "INSERT INTO DesignExp VALUES (2, 1, 'C', '0', '$CL')" << true << missing << QStringList{};
+    QTest::newRow("Null Value") << false << "INSERT INTO DesignExp VALUES (1, 1, 'C', '0', NULL)" << true << corrupt
+                                << QStringList{};
+    QTest::newRow("Null LCR") << false << "INSERT INTO DesignExp VALUES (1, 1, NULL, '0', '1')" << true << corrupt
+                              << QStringList{};
+    QTest::newRow("table missing") << false << "DROP TABLE DesignExp" << true << corrupt << QStringList{};
+    QTest::newRow("column missing")
+        << false
+        << "DROP TABLE DesignExp; CREATE TABLE DesignExp (DesignID INTEGER, Serial INTEGER, LCR TEXT, Offset TEXT);"
+           "INSERT INTO DesignExp VALUES (1, 1, 'C', '0')"
+        << true << corrupt << QStringList{};
+}
+
+void DesignEngineTest::loadDesignProfile()
+{
+    QFETCH(bool, sample);
+    QFETCH(QString, fixture);
+    QFETCH(bool, failed);
+    QFETCH(QString, message);
+    QFETCH(QStringList, lcr);
+    TestProject project(sample, fixture);
+    Engine e(project);
+    const std::optional<QString> failure = e.design.loadDesignProfile();
+    QCOMPARE(failure.has_value(), failed);
+    QCOMPARE(failure.value_or(QString()), message);
+    QStringList loaded;
+    for (const DesignProfileRow& row : e.design.designProfile())
+        loaded << row.LCR;
+    QCOMPARE(loaded, lcr);
+    if (sample) {
+        const DesignProfileRow& third = e.design.designProfile().at(2);
+        QCOMPARE(third.OffsetFormula, QStringLiteral("$LP_Off+($FSD+$FB)*$SSI"));
+        QCOMPARE(third.ValueFormula, QStringLiteral("$LP_Val+$FSD+$FB"));
+    }
+}
+
+void DesignEngineTest::failedLoadLeavesNoProfile()
+{
+    TestProject project(true);
+    Engine e(project);
+    QVERIFY(!e.load());
+    QCOMPARE(e.design.designProfile().size(), 7);
+    project.run("UPDATE DesignExp SET Value=NULL WHERE Serial=7");
+    QVERIFY(e.load());
+    QVERIFY(e.design.designProfile().isEmpty());
+}
+
+void DesignEngineTest::designLevelAt_data()
+{
+    QTest::addColumn<float>("c");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<float>("level");
+    QTest::addColumn<bool>("interpolated");
+    QTest::addColumn<QString>("message");
+
+    const QString lower = QStringLiteral(">Insufficient levels in design. Lower Design level not found");
+    const QString null = QStringLiteral(">Design level cannot be a NUL value.");
+    QTest::newRow("exact row") << 2.0f << false << 101.0f << false << QString();
+    QTest::newRow("between rows") << 1.25f << false << 100.25f << true << QString();
+    QTest::newRow("between rows 4..6") << 5.5f << false << 103.5f << true << QString();
+    QTest::newRow("after the last row held flat") << 7.5f << false << 104.0f << true << QString();
+    QTest::newRow("before the first row") << 0.5f << false << 0.0f << true << "Chainage : 0.5" + lower;
+    QTest::newRow("before the first row, quiet") << 0.5f << true << 0.0f << true << QString();
+    QTest::newRow("Null level at the row") << 3.0f << false << 0.0f << false << "Chainage : 3" + null;
+    QTest::newRow("Null level at the row, quiet") << 3.0f << true << 0.0f << false << "Chainage : 3" + null;
+    QTest::newRow("Null upper level, quiet") << 2.5f << true << 0.0f << true << "Chainage : 2.5" + null;
+    QTest::newRow("Null lower level") << 3.25f << false << 0.0f << true << "Chainage : 3.25" + null;
+}
+
+void DesignEngineTest::designLevelAt()
+{
+    QFETCH(float, c);
+    QFETCH(bool, quiet);
+    QFETCH(float, level);
+    QFETCH(bool, interpolated);
+    QFETCH(QString, message);
+    TestProject project(false, kLevels);
+    Engine e(project);
+    const LevelAnswer a = ask(e, c, quiet);
+    QCOMPARE(a.level, level);
+    QCOMPARE(a.interpolated, interpolated);
+    QCOMPARE(a.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+}
+
+void DesignEngineTest::cacheAnswersLikeAFreshComputation_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QList<float>>("chainages");
+    QTest::addColumn<bool>("quiet");
+
+    QTest::newRow("ascending through every case")
+        << QString(kLevels)
+        << QList<float>{0.5f, 1, 1.25f, 1.75f, 2, 2.5f, 3, 3.5f, 4, 4.5f, 5, 5.999f, 6, 7, 1.5f, 1, 2}
+        << false;
+    QTest::newRow("back and forth, quiet")
+        << QString(kLevels) << QList<float>{5, 1.5f, 4.5f, 1.5f, 2, 1.1f, 0.1f, 1.9f, 6, 5.5f, 4} << true;
+    // A bracket read fails at its lower row: the earlier bracket must not
+    // be left half replaced.
+    QTest::newRow("failed read after a bracket")
+        << QString("INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, NULL, 1), (1, 100, 1),"
+                   " (2, 102, 1), (3, 104, 1)")
+        << QList<float>{1.5f, 0.5f, 1.5f, 1.25f, 5, 1.75f, 2.5f, 1.5f} << false;
+    QTest::newRow("zero levels are not cached")
+        << QString("INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 0, 1), (2, 10, 1), (3, -2, 1)")
+        << QList<float>{1.5f, 1.25f, 2.5f, 2.75f, 1, 2, 3} << false;
+}
+
+void DesignEngineTest::cacheAnswersLikeAFreshComputation()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QList<float>, chainages);
+    QFETCH(bool, quiet);
+    TestProject project(false, fixture);
+    Engine cached(project);
+    for (float c : chainages) {
+        Engine fresh(project);
+        const LevelAnswer expected = ask(fresh, c, quiet);
+        const LevelAnswer got = ask(cached, c, quiet);
+        if (!(got == expected))
+            QFAIL(qPrintable(QStringLiteral("chainage %1: cached %2, fresh %3").arg(c).arg(describe(got), describe(expected))));
+    }
+}
+
+void DesignEngineTest::cacheAnswersWithinItsBracketUntilInvalidated()
+{
+    TestProject project(false, "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 100, 1), (2, 101, 1)");
+    Engine e(project);
+    QCOMPARE(ask(e, 1.25f, false).level, 100.25f);
+    // The second request in the bracket needs no database rows.
+    project.run("DELETE FROM DesignLevels");
+    const LevelAnswer a = ask(e, 1.75f, false);
+    QCOMPARE(a.level, 100.75f);
+    QVERIFY(a.interpolated);
+    QVERIFY(a.messages.isEmpty());
+    // An exact end of the bracket answers as the row would.
+    const LevelAnswer end = ask(e, 2.0f, false);
+    QCOMPARE(end.level, 101.0f);
+    QVERIFY(!end.interpolated);
+
+    e.design.invalidateCaches();
+    QCOMPARE(ask(e, 1.75f, false).messages,
+             QStringList{"Chainage : 1.75>Insufficient levels in design. Lower Design level not found"});
+
+    // Another current section is read afresh too.
+    project.run("INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 100, 1), (2, 101, 1),"
+                " (1, 50, 2), (2, 52, 2)");
+    QCOMPARE(ask(e, 1.5f, false).level, 100.5f);
+    e.state.session.setSectionId(2);
+    QCOMPARE(ask(e, 1.5f, false).level, 51.0f);
+}
+
+void DesignEngineTest::rowInForce()
+{
+    TestProject project(false, QString(kProfile) + ";" + kDetails);
+    Engine e(project);
+    QVERIFY(!e.load());
+    // BW/2 is the offset of the second left point: BW 6 at 0.000, 10 at 1.000.
+    const QList<QPair<float, float>> visits = {{0.5f, 3}, {1.0f, 5}, {1.2f, 5}, {0.5f, 3}, {0.0f, 3}, {1.9f, 5}};
+    for (const auto& [c, offset] : visits) {
+        Template t;
+        QVERIFY(compute(e, c, 100, t));
+        QCOMPARE(t.LeftCount, 3);
+        QCOMPARE(t.Left[1].Offset, offset);
+    }
+    QVERIFY(e.errors.messages.isEmpty());
+    // Beyond the last DesignQty chainage + 1 no range can be formed.
+    project.run("DELETE FROM DesignQty");
+    e.design.invalidateCaches();
+    Template t;
+    QVERIFY(!compute(e, 1.5f, 100, t));
+    QCOMPARE(e.errors.messages, QStringList{"Chainage : 1.5>Unknown Error encountered. This is inconceivable"});
+}
+
+void DesignEngineTest::rowInForceBeforeTheFirstRow()
+{
+    TestProject project(false, QString(kProfile) +
+                                   ";INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID) VALUES"
+                                   " (0.2, 8, 1, 1, 1, 1, 2, 2, 1), (0.6, 4, 1, 1, 1, 1, 2, 2, 1);"
+                                   "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.1), (1, 0.9)");
+    Engine e(project);
+    QVERIFY(!e.load());
+    Template t;
+    QVERIFY(compute(e, 0.1f, 100, t));
+    QCOMPARE(t.Left[1].Offset, 4.0f);
+    QVERIFY(compute(e, 0.4f, 100, t));
+    QCOMPARE(t.Left[1].Offset, 4.0f);
+    QVERIFY(compute(e, 0.6f, 100, t));
+    QCOMPARE(t.Left[1].Offset, 2.0f);
+    QVERIFY(e.errors.messages.isEmpty());
+}
+
+void DesignEngineTest::templateOfTheProfile()
+{
+    TestProject project(false, QString(kProfile) + ";" + kDetails);
+    Engine e(project);
+    QVERIFY(!e.load());
+    Template t;
+    t.LeftCount = t.RightCount = 99;
+    float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
+    QVERIFY(e.design.computeDesignTemplate(0.5f, 100, lpOff, lpVal, rpOff, rpVal, t));
+    QCOMPARE(points(t.Left, t.LeftCount), (QList<QPointF>{{0, 100}, {3, 100}, {5, 101}}));
+    QCOMPARE(points(t.Right, t.RightCount), (QList<QPointF>{{0, 100}}));
+    QCOMPARE(lpOff, 5.0f);
+    QCOMPARE(lpVal, 101.0f);
+    QCOMPARE(rpOff, 0.0f);
+    QCOMPARE(rpVal, 100.0f);
+    float value = 0;
+    QVERIFY(e.design.variables().variableValue("LP_Off", &value));
+    QCOMPARE(value, 5.0f);
+    QVERIFY(e.design.variables().variableValue("CL", &value));
+    QCOMPARE(value, 100.0f);
+    QVERIFY(e.errors.messages.isEmpty());
+    QVERIFY(!e.design.variables().formulaErrorFlag());
+}
+
+void DesignEngineTest::sampleProfileTemplate()
+{
+    TestProject project(true, "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0), (1, 2)");
+    Engine e(project);
+    QVERIFY(!e.load());
+    bool interpolated = false;
+    const float cl = e.design.designLevelAt(1.0f, interpolated, false);
+    QCOMPARE(cl, 99.8f);
+    Template t;
+    QVERIFY(compute(e, 1.0f, cl, t));
+    // Bed 6 wide, sides 1:1.5 up by FSD + FB = 2, banks 3 wide.
+    const QList<QPointF> side = {{0, cl}, {3, cl}, {6, cl + 2.0f}, {9, cl + 2.0f}};
+    QCOMPARE(points(t.Left, t.LeftCount), side);
+    QCOMPARE(points(t.Right, t.RightCount), side);
+    QCOMPARE(e.design.quantityDefinitions().size(), 2);
+    QCOMPARE(e.design.quantityDefinitions().at(0).QType, QStringLiteral("CUT"));
+    QCOMPARE(e.design.quantityDefinitions().at(1).EndOffset, 9999.0f);
+    QVERIFY(e.errors.messages.isEmpty());
+}
+
+void DesignEngineTest::templateStopsWithAMessage_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no design details") << QString(kProfile)
+                                       << "Chainage : 0.1>no design details or profile values entered.";
+    QTest::newRow("details of another section only")
+        << QString(kProfile) + ";INSERT INTO DesignDetails (Chainage, BW, SectionID) VALUES (0, 6, 2)"
+        << "Chainage : 0.1>no design details or profile values entered.";
+    QTest::newRow("no DesignQty after the last row")
+        << QString(kProfile) + ";INSERT INTO DesignDetails (Chainage, BW, SectionID) VALUES (0, 6, 1)"
+        << "Chainage : 0.1>Unknown Error encountered. This is inconceivable";
+}
+
+void DesignEngineTest::templateStopsWithAMessage()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, message);
+    TestProject project(false, fixture);
+    Engine e(project);
+    QVERIFY(!e.load());
+    for (int visit = 0; visit < 2; ++visit) {
+        Template t;
+        t.LeftCount = 7;
+        t.RightCount = 8;
+        QVERIFY(!compute(e, 0.1f, 100, t));
+        QCOMPARE(t.LeftCount, 7);
+        QCOMPARE(t.RightCount, 8);
+    }
+    QCOMPARE(e.errors.messages, (QStringList{message, message}));
+}
+
+void DesignEngineTest::unrecognizedRowIsReportedAndSkipped()
+{
+    TestProject project(false, QString(kDetails) +
+                                   ";INSERT INTO DesignExp VALUES (1, 1, 'C', '0', '$CL'), (1, 2, 'X', '9', '9'),"
+                                   " (1, 3, 'l', '9', '9'), (1, 4, 'L', '$BW/2', '$LP_Val'), (1, 5, 'R', '1', '$CL-1')");
+    Engine e(project);
+    QVERIFY(!e.load());
+    Template t;
+    QVERIFY(compute(e, 0.5f, 100, t));
+    const QString message = QStringLiteral("Chainage : 0.5>Error encountered in design formula. Unrecognized value.");
+    QCOMPARE(e.errors.messages, (QStringList{message, message}));
+    QCOMPARE(points(t.Left, t.LeftCount), (QList<QPointF>{{0, 100}, {3, 100}}));
+    QCOMPARE(points(t.Right, t.RightCount), (QList<QPointF>{{0, 100}, {1, 99}}));
+}
+
+void DesignEngineTest::everyParameterColumnIsAVariable()
+{
+    TestProject project(false,
+                        "ALTER TABLE DesignDetails ADD COLUMN BERM REAL;"
+                        "ALTER TABLE DesignDetails ADD COLUMN SLOPE_OUT REAL;"
+                        "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, BERM, SLOPE_OUT, SectionID)"
+                        " VALUES (0, 6, 1, 1, 1, 1, 2, 2, 1.5, 7, 1);"
+                        "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 1);"
+                        "INSERT INTO DesignExp VALUES (1, 1, 'C', '0', '$CL'), (1, 2, 'L', '$BW/2+$BERM', '$LP_Val'),"
+                        " (1, 3, 'R', '$sLoPe_out', '$Chainage')");
+    Engine e(project);
+    QVERIFY(!e.load());
+    Template t;
+    QVERIFY(compute(e, 0.5f, 100, t));
+    QCOMPARE(t.Left[1].Offset, 4.5f);
+    // Any case in the formula; SectionID, ID and Chainage are not variables.
+    QCOMPARE(t.Right[1].Offset, 7.0f);
+    QCOMPARE(t.Right[1].Level, 0.0f);
+    QCOMPARE(e.design.variables().formulaErrorLog(), QStringLiteral("\r\n$Chainage"));
+    QStringList names;
+    for (const DesignVariable& v : e.design.variables().variables())
+        names << v.Name;
+    // Longest first; equal lengths in field order, then the engine's own.
+    QCOMPARE(names, (QStringList{"SRS_RIGHT", "SLOPE_OUT", "SRS_LEFT", "LP_Off", "LP_Val", "RP_Off", "RP_Val", "BERM",
+                                 "FSD", "SSI", "BW", "FB", "TW", "CL"}));
+    QVERIFY(e.errors.messages.isEmpty());
+}
+
+void DesignEngineTest::unusableParametersAreReported()
+{
+    TestProject project(false, QString(kProfile) +
+                                   ";INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SectionID) VALUES (0, NULL, 'abc', '2.5', 1);"
+                                   "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 1)");
+    Engine e(project);
+    QVERIFY(!e.load());
+    Template t;
+    QVERIFY(compute(e, 0.5f, 100, t));
+    QCOMPARE(e.errors.messages.mid(0, 2), (QStringList{"Chainage : 0.5>Design parameter BW has no value.",
+                                                       "Chainage : 0.5>Design parameter FSD is not a number."}));
+    // BW stays undefined: its formula fails and gives 0.
+    QCOMPARE(t.Left[1].Offset, 0.0f);
+    QVERIFY(e.design.variables().formulaErrorLog().contains("$BW/2"));
+    float fb = 0;
+    QVERIFY(e.design.variables().variableValue("FB", &fb));
+    QCOMPARE(fb, 2.5f);
+    QVERIFY(!e.design.variables().variableValue("FSD", &fb));
+    // The message comes with each reload of the range, not each chainage.
+    const qsizetype count = e.errors.messages.size();
+    QVERIFY(compute(e, 0.6f, 100, t));
+    QCOMPARE(e.errors.messages.size(), count);
+}
+
+void DesignEngineTest::quantityDefinitionsSeeTheRangeParameters()
+{
+    TestProject project(false, QString(kProfile) + ";" + kDetails +
+                                   ";INSERT INTO QtyDefine VALUES (1, 3, 'CUT', '$BW/2', '$CL', 'L'), (1, 4, 'FILL', '1', '2', 'R')");
+    Engine e(project);
+    QVERIFY(!e.load());
+    Template t;
+    QVERIFY(compute(e, 0.5f, 100, t));
+    const QList<QuantityDefinition>& q = e.design.quantityDefinitions();
+    QCOMPARE(q.size(), 2);
+    QCOMPARE(q[0].ColNo, 3);
+    QCOMPARE(q[0].QType, QStringLiteral("CUT"));
+    QCOMPARE(q[0].StartOffset, 3.0f);
+    // CL is not yet defined when the definitions are evaluated.
+    QCOMPARE(q[0].EndOffset, 0.0f);
+    QCOMPARE(q[0].LRB, QStringLiteral("L"));
+    QCOMPARE(q[1].EndOffset, 2.0f);
+    // Evaluated once per range: the row at 1.000 has BW 10.
+    QVERIFY(compute(e, 0.9f, 100, t));
+    QCOMPARE(e.design.quantityDefinitions()[0].StartOffset, 3.0f);
+    QVERIFY(compute(e, 1.0f, 100, t));
+    QCOMPARE(e.design.quantityDefinitions()[0].StartOffset, 5.0f);
+    QCOMPARE(e.design.quantityDefinitions()[0].EndOffset, 0.0f);
+}
+
+void DesignEngineTest::quantityDefinitionsAreLimited()
+{
+    QString fixture = QString(kProfile) + ";" + kDetails + ";INSERT INTO QtyDefine VALUES (1, NULL, 'CUT', '0', '1', 'B')";
+    for (int i = 1; i <= 18; ++i)
+        fixture += QStringLiteral(";INSERT INTO QtyDefine VALUES (1, %1, 'CUT', '0', '%1', 'B')").arg(i);
+    TestProject project(false, fixture);
+    Engine e(project);
+    QVERIFY(!e.load());
+    Template t;
+    QVERIFY(compute(e, 0.5f, 100, t));
+    QCOMPARE(e.design.quantityDefinitions().size(), DesignEngine::kMaxQuantityDefinitions);
+    QCOMPARE(e.design.quantityDefinitions().last().EndOffset, 16.0f);
+    QCOMPARE(e.errors.messages,
+             (QStringList{"Chainage : 0.5>Quantity definition without a valid column number is skipped.",
+                          "Chainage : 0.5>More than 16 quantity definitions; only the first 16 are used."}));
+}
+
+void DesignEngineTest::tooManyTemplatePoints()
+{
+    QString fixture = QString(kDetails) + ";INSERT INTO DesignExp VALUES (1, 0, 'C', '0', '$CL')";
+    for (int i = 1; i <= 21; ++i)
+        fixture += QStringLiteral(";INSERT INTO DesignExp VALUES (1, %1, 'L', '%1', '$CL')").arg(i);
+    TestProject project(false, fixture);
+    Engine e(project);
+    QVERIFY(!e.load());
+    Template t;
+    t.LeftCount = 1;
+    QVERIFY(!compute(e, 0.5f, 100, t));
+    QCOMPARE(t.LeftCount, 1);
+    QCOMPARE(e.errors.messages, QStringList{"Chainage : 0.5>The design profile has more than 21 points on one side."});
+    // 21 points fit.
+    project.run("DELETE FROM DesignExp WHERE Serial=21");
+    QVERIFY(!e.load());
+    e.errors.messages.clear();
+    QVERIFY(compute(e, 0.5f, 100, t));
+    QCOMPARE(t.LeftCount, 21);
+    QCOMPARE(t.Left[20].Offset, 20.0f);
+}
+
+ORVELTA_TEST(DesignEngineTest)
+#include "DesignEngineTest.moc"

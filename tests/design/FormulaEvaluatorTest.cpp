@@ -1,0 +1,313 @@
+#include "TestRegistry.h"
+
+#include "design/FormulaEvaluator.h"
+
+#include <QTest>
+
+namespace {
+
+// "NAME=VALUE" pairs, set in the order given.
+void setAll(FormulaEvaluator& variables, const QStringList& assignments)
+{
+    for (const QString& a : assignments) {
+        const qsizetype equals = a.indexOf(u'=');
+        QVERIFY(variables.setVariable(a.left(equals), a.mid(equals + 1).toDouble()));
+    }
+}
+
+QStringList names(const FormulaEvaluator& variables)
+{
+    QStringList out;
+    for (const DesignVariable& v : variables.variables())
+        out << v.Name;
+    return out;
+}
+
+} // namespace
+
+class FormulaEvaluatorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void evaluate_data();
+    void evaluate();
+    void tableKeepsLengthOrder();
+    void capacityIsEnforced();
+    void substitutionIgnoresCaseAndPrefersLongNames();
+    void failuresAreLoggedWithTheSubstitutedText();
+    void stepBudgetIsPerFormula();
+    void reduceRewritesItsArgument();
+    void numberFormats_data();
+    void numberFormats();
+    void lenientNumber_data();
+    void lenientNumber();
+};
+
+void FormulaEvaluatorTest::evaluate_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<bool>("fails");
+    const QStringList none;
+
+    // Right-to-left grouping within a level.
+    QTest::newRow("10-3-2") << "10-3-2" << none << 9.0 << false;
+    QTest::newRow("9-4-3-2") << "9-4-3-2" << none << 6.0 << false;
+    QTest::newRow("8/4/2") << "8/4/2" << none << 4.0 << false;
+    QTest::newRow("100/10/5") << "100/10/5" << none << 50.0 << false;
+    QTest::newRow("2^3^2") << "2^3^2" << none << 512.0 << false;
+    QTest::newRow("10%4%3") << "10%4%3" << none << 0.0 << false;
+    // Precedence across levels: ( ^ % / * - + #, each a separate pass.
+    QTest::newRow("2+3*4") << "2+3*4" << none << 14.0 << false;
+    QTest::newRow("(2+3)*4") << "(2+3)*4" << none << 20.0 << false;
+    QTest::newRow("2+3-1") << "2+3-1" << none << 4.0 << false;
+    QTest::newRow("5-2+1") << "5-2+1" << none << 4.0 << false;
+    QTest::newRow("1+2-3+4") << "1+2-3+4" << none << 4.0 << false;
+    QTest::newRow("2*3+4*5") << "2*3+4*5" << none << 26.0 << false;
+    QTest::newRow("2^2*3") << "2^2*3" << none << 12.0 << false;
+    QTest::newRow("8%3*2") << "8%3*2" << none << 4.0 << false;
+    QTest::newRow("1.25#1+1 rounds to 1+1 places") << "1.25#1+1" << none << 1.25 << false;
+    QTest::newRow("1+2#1") << "1+2#1" << none << 3.0 << false;
+    // Parentheses, nested.
+    QTest::newRow("((1+2)*(3+4))^2") << "((1+2)*(3+4))^2" << none << 441.0 << false;
+    QTest::newRow("2*(3-(4-5))") << "2*(3-(4-5))" << none << 8.0 << false;
+    QTest::newRow("(((7)))") << "(((7)))" << none << 7.0 << false;
+    QTest::newRow("2*(0-3)") << "2*(0-3)" << none << -6.0 << false;
+    QTest::newRow("2-(0-3)") << "2-(0-3)" << none << 5.0 << false;
+    QTest::newRow("-(2)") << "-(2)" << none << -2.0 << false;
+    // Signs: bind to the number after them, after every operator, folded.
+    QTest::newRow("-2^2") << "-2^2" << none << 4.0 << false;
+    QTest::newRow("2^-1") << "2^-1" << none << 0.5 << false;
+    QTest::newRow("7%-3") << "7%-3" << none << 1.0 << false;
+    QTest::newRow("6/-2") << "6/-2" << none << -3.0 << false;
+    QTest::newRow("3*-2") << "3*-2" << none << -6.0 << false;
+    QTest::newRow("5--2") << "5--2" << none << 7.0 << false;
+    QTest::newRow("5+-2") << "5+-2" << none << 3.0 << false;
+    QTest::newRow("5-+2") << "5-+2" << none << 3.0 << false;
+    QTest::newRow("5++2") << "5++2" << none << 7.0 << false;
+    QTest::newRow("1.25#+1") << "1.25#+1" << none << 1.2 << false;
+    QTest::newRow("--3") << "--3" << none << 3.0 << false;
+    // Remainder and rounding: halves to the even neighbour.
+    QTest::newRow("7%3") << "7%3" << none << 1.0 << false;
+    QTest::newRow("-7%3") << "-7%3" << none << -1.0 << false;
+    QTest::newRow("7.5%2") << "7.5%2" << none << 0.0 << false;
+    QTest::newRow("6.5%4") << "6.5%4" << none << 2.0 << false;
+    QTest::newRow("1.24#1") << "1.24#1" << none << 1.2 << false;
+    QTest::newRow("2.5#0") << "2.5#0" << none << 2.0 << false;
+    QTest::newRow("3.5#0") << "3.5#0" << none << 4.0 << false;
+    QTest::newRow("1.25#1") << "1.25#1" << none << 1.2 << false;
+    QTest::newRow("1.25#0.5 rounds the digit count to even") << "1.25#0.5" << none << 1.0 << false;
+    // Variables: longest name first, any case, negative values folded.
+    QTest::newRow("$WIDTH/$W") << "$WIDTH/$W" << QStringList{"W=2.5", "WIDTH=10"} << 4.0 << false;
+    QTest::newRow("$width/$w") << "$width/$w" << QStringList{"W=2.5", "WIDTH=10"} << 4.0 << false;
+    QTest::newRow("prefix chain") << "$BWX+$bw*$B" << QStringList{"B=2", "BW=10", "BWX=100"} << 120.0 << false;
+    QTest::newRow("5-$B with B=-2") << "5-$B" << QStringList{"B=-2"} << 7.0 << false;
+    QTest::newRow("$B^2 with B=-2") << "$B^2" << QStringList{"B=-2"} << 4.0 << false;
+    QTest::newRow("7 digits of a Single") << "$X*1000000" << QStringList{"X=1.23456789"} << 1234568.0 << false;
+    QTest::newRow("0.0001 written plainly") << "$X*2" << QStringList{"X=0.0001"} << 0.0002 << false;
+    QTest::newRow("1E-07 value") << "$X*2" << QStringList{"X=1E-07"} << 0.0 << true;
+    QTest::newRow("12345678 value") << "$X+1" << QStringList{"X=12345678"} << 0.0 << true;
+    QTest::newRow("unknown variable") << "$Q+1" << none << 0.0 << true;
+    QTest::newRow("unknown variable with E") << "$SLOPE*2" << none << 0.0 << true;
+    // Intermediate results carry 15 digits; their exponent form stays text.
+    QTest::newRow("1/3") << "1/3" << none << double(1.0f / 3.0f) << false;
+    QTest::newRow("small result in exponent form") << "1/3000000" << none << 1.0 / 3000000 << false;
+    QTest::newRow("exponent text then used") << "1/3000000+1" << none << 0.0 << true;
+    // Empty operands are 0.
+    QTest::newRow("5*") << "5*" << none << 0.0 << false;
+    QTest::newRow("5-") << "5-" << none << 5.0 << false;
+    QTest::newRow("2*(3+)") << "2*(3+)" << none << 6.0 << false;
+    QTest::newRow("*5 leading operator") << "*5" << none << 0.0 << true;
+    QTest::newRow("lone operator") << "+" << none << 0.0 << true;
+    QTest::newRow("lone point") << "." << none << 0.0 << true;
+    QTest::newRow("5.") << "5." << none << 5.0 << false;
+    QTest::newRow(".5") << ".5" << none << 0.5 << false;
+    QTest::newRow("second point ends an operand") << "1.2.3+1" << none << 2.2 << false;
+    // Texts that never become a number.
+    QTest::newRow("blanks") << "2 + 3" << none << 0.0 << true;
+    QTest::newRow("empty formula") << "" << none << 0.0 << true;
+    QTest::newRow("negative digit count") << "$X#$N" << QStringList{"X=2.5", "N=-1"} << 0.0 << true;
+    QTest::newRow("( without )") << "(2" << none << 0.0 << true;
+    QTest::newRow(") without (") << "2)" << none << 0.0 << true;
+    QTest::newRow("()") << "()" << none << 0.0 << true;
+    QTest::newRow("2*()") << "2*()" << none << 0.0 << true;
+    // Operations without a finite result fail instead of giving inf or NaN.
+    QTest::newRow("1/0") << "1/0" << none << 0.0 << true;
+    QTest::newRow("5/ (empty divisor)") << "5/" << none << 0.0 << true;
+    QTest::newRow("5%0") << "5%0" << none << 0.0 << true;
+    QTest::newRow("5%0.4 (divisor rounds to 0)") << "5%0.4" << none << 0.0 << true;
+    QTest::newRow("(0-8)^0.5") << "(0-8)^0.5" << none << 0.0 << true;
+    QTest::newRow("0^-1") << "0^-1" << none << 0.0 << true;
+    QTest::newRow("10^400") << "10^400" << none << 0.0 << true;
+    QTest::newRow("10^39 beyond a Single") << "10^39" << none << 0.0 << true;
+    QTest::newRow("10^38 within a Single") << "10^38" << none << 1e38 << false;
+    QTest::newRow("2.5#16 digit count too large") << "2.5#16" << none << 0.0 << true;
+    QTest::newRow("digits beyond double range") << "1" + QString(400, u'0') + "*2" << none << 0.0 << true;
+}
+
+void FormulaEvaluatorTest::evaluate()
+{
+    QFETCH(QString, formula);
+    QFETCH(QStringList, variables);
+    QFETCH(double, expected);
+    QFETCH(bool, fails);
+    FormulaEvaluator v;
+    setAll(v, variables);
+    const double result = v.evaluateFormula(formula);
+    QCOMPARE(v.formulaErrorFlag(), fails);
+    QCOMPARE(float(result), float(expected));
+    QCOMPARE(v.formulaErrorLog().isEmpty(), !fails);
+}
+
+void FormulaEvaluatorTest::tableKeepsLengthOrder()
+{
+    FormulaEvaluator v;
+    setAll(v, {"A=1", "BBB=2", "CC=3", "DD=4", "EEE=5", "F=6"});
+    QCOMPARE(names(v), (QStringList{"BBB", "EEE", "CC", "DD", "A", "F"}));
+    // Redefinition replaces the value in place; lookup is case-sensitive.
+    QVERIFY(v.setVariable("CC", 30));
+    QVERIFY(v.setVariable("cc", 31));
+    QCOMPARE(names(v), (QStringList{"BBB", "EEE", "CC", "DD", "cc", "A", "F"}));
+    float value = 0;
+    QVERIFY(v.variableValue("CC", &value));
+    QCOMPARE(value, 30.0f);
+    // Values are Singles.
+    QVERIFY(v.setVariable("A", 0.1));
+    QVERIFY(v.variableValue("A", &value));
+    QCOMPARE(value, 0.1f);
+
+    v.resetVariables();
+    QVERIFY(v.variables().isEmpty());
+}
+
+void FormulaEvaluatorTest::capacityIsEnforced()
+{
+    FormulaEvaluator v;
+    for (int i = 0; i < FormulaEvaluator::kCapacity; ++i)
+        QVERIFY(v.setVariable(QStringLiteral("V%1").arg(i), i));
+    QVERIFY(!v.setVariable(QStringLiteral("ONE_TOO_MANY"), 1));
+    QCOMPARE(v.variables().size(), FormulaEvaluator::kCapacity);
+    QCOMPARE(v.substituteVariables("$ONE_TOO_MANY"), QStringLiteral("$ONE_TOO_MANY"));
+    // A full table still takes new values for its entries.
+    QVERIFY(v.setVariable(QStringLiteral("V7"), 70));
+    QCOMPARE(v.evaluateFormula("$V7+$V127"), 197.0);
+}
+
+void FormulaEvaluatorTest::substitutionIgnoresCaseAndPrefersLongNames()
+{
+    FormulaEvaluator v;
+    setAll(v, {"W=2.5", "WIDTH=10", "LP_Off=-3"});
+    QCOMPARE(v.substituteVariables("$Width*$w-$W+$lp_off$LP_OFF"), QStringLiteral("10*2.5-2.5+-3-3"));
+    QCOMPARE(v.substituteVariables("$WIDTHS"), QStringLiteral("10S"));
+    QCOMPARE(v.substituteVariables("no dollars"), QStringLiteral("no dollars"));
+    // Substitution alone does not evaluate or log anything.
+    QVERIFY(v.formulaErrorLog().isEmpty());
+}
+
+void FormulaEvaluatorTest::failuresAreLoggedWithTheSubstitutedText()
+{
+    FormulaEvaluator v;
+    setAll(v, {"A=2"});
+    QCOMPARE(v.evaluateFormula("$A + 1"), 0.0);
+    QCOMPARE(v.evaluateFormula("$A+1"), 3.0);
+    QCOMPARE(v.evaluateFormula("$A*$B"), 0.0);
+    QCOMPARE(v.formulaErrorLog(), QStringLiteral("\r\n2 + 1\r\n2*$B"));
+    QVERIFY(v.formulaErrorFlag());
+    // Reset empties the table and the log; the flag stays set.
+    v.resetVariables();
+    QVERIFY(v.formulaErrorLog().isEmpty());
+    QVERIFY(v.formulaErrorFlag());
+    QCOMPARE(v.evaluateFormula("1+1"), 2.0);
+    QVERIFY(v.formulaErrorFlag());
+    v.clearFormulaErrorFlag();
+    QVERIFY(!v.formulaErrorFlag());
+}
+
+void FormulaEvaluatorTest::stepBudgetIsPerFormula()
+{
+    FormulaEvaluator v;
+    // The minus of a negative digit count reproduces its own text until the
+    // budget is spent; the formula fails and the next starts afresh.
+    QCOMPARE(v.evaluateFormula("(2.5#-1)+(1+1)"), 0.0);
+    QCOMPARE(v.evaluateFormula("2.5#(0-1)"), 0.0);
+    QCOMPARE(v.formulaErrorLog(), QStringLiteral("\r\n(2.5#-1)+(1+1)\r\n2.5#(0-1)"));
+    QCOMPARE(v.evaluateFormula("(1+1)*(2+2)"), 8.0);
+    // A nested reduction started after 5000 steps yields nothing, so a deep
+    // nest of parentheses cannot be reduced.
+    const int depth = 1000;
+    const QString deep = QString(depth, u'(') + "1" + QString(depth, u')');
+    QCOMPARE(v.evaluateFormula(deep), 0.0);
+    const QString shallow = QString(100, u'(') + "1" + QString(100, u')');
+    QCOMPARE(v.evaluateFormula(shallow), 1.0);
+}
+
+void FormulaEvaluatorTest::reduceRewritesItsArgument()
+{
+    FormulaEvaluator v;
+    QString expression = QStringLiteral("2+3*4");
+    QCOMPARE(v.reduceExpression(expression), QStringLiteral("14"));
+    QCOMPARE(expression, QStringLiteral("14"));
+    // Intermediate results keep 15 significant digits.
+}
+
+void FormulaEvaluatorTest::numberFormats_data()
+{
+    // A Single value as it is written into a formula (7 significant
+    // digits), and an intermediate result written back into the text (15).
+    QTest::addColumn<float>("single");
+    QTest::addColumn<QString>("singleText");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("reduced");
+    QTest::newRow("0.1") << 0.1f << "0.1" << "0.1+0.2" << "0.3";
+    QTest::newRow("level") << 101.8f << "101.8" << "99.6+2.2" << "101.8";
+    QTest::newRow("thirds") << 1.0f / 3.0f << "0.3333333" << "2/3" << "0.666666666666667";
+    QTest::newRow("just below 1E-03") << 0.0009765869f << "0.0009765869" << "1/1024" << "0.0009765625";
+    QTest::newRow("1E-04 plain") << 0.0001f << "0.0001" << "1/10000" << "0.0001";
+    // An exponent written into the text is rewritten in turn: its sign is
+    // taken for an operator with an empty left operand (0-05, 0+15).
+    QTest::newRow("below 1E-04") << 0.00001f << "1E-05" << "1/100000" << "1E-5";
+    QTest::newRow("7 digits") << 1234567.0f << "1234567" << "123456789012345*1" << "123456789012345";
+    QTest::newRow("8 digits") << 12345678.0f << "1.234568E+07" << "1000000*1000000000" << "1E15";
+    QTest::newRow("negative") << -2.5f << "-2.5" << "1-3.5" << "-2.5";
+    QTest::newRow("negative zero") << -0.0f << "0" << "0*-1" << "0";
+    QTest::newRow("remainder whole") << 6.0f << "6" << "-7.5%5" << "-3";
+}
+
+void FormulaEvaluatorTest::numberFormats()
+{
+    QFETCH(float, single);
+    QFETCH(QString, singleText);
+    QFETCH(QString, expression);
+    QFETCH(QString, reduced);
+    QCOMPARE(FormulaEvaluator::variableText(single), singleText);
+    FormulaEvaluator v;
+    QVERIFY(v.setVariable("X", single));
+    QCOMPARE(v.substituteVariables("$X"), singleText);
+    v.reduceExpression(expression);
+    QCOMPARE(expression, reduced);
+}
+
+void FormulaEvaluatorTest::lenientNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "2" << 2.0;
+    QTest::newRow("blanks and sign") << " -1.5 " << -1.5;
+    QTest::newRow("second point ends") << "1.2.3" << 1.2;
+    QTest::newRow("exponent form of a Single") << "1E-07" << 1e-7;
+    QTest::newRow("letters end it") << "3x" << 3.0;
+    QTest::newRow("unknown variable") << "$SRS_LEFT" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("E without digits") << "5E" << 5.0;
+}
+
+void FormulaEvaluatorTest::lenientNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(FormulaEvaluator::lenientNumber(text), value);
+}
+
+ORVELTA_TEST(FormulaEvaluatorTest)
+#include "FormulaEvaluatorTest.moc"

@@ -1,0 +1,687 @@
+#include "TestRegistry.h"
+#include "TestProject.h"
+
+#include "core/ApplicationState.h"
+#include "core/ProgressSink.h"
+#include "db/DbError.h"
+#include "db/NumberFormat.h"
+#include "db/SampleProject.h"
+#include "design/DesignEngine.h"
+#include "quantity/QuantityEngine.h"
+#include "quantity/QuantityRunListener.h"
+#include "quantity/QuantityStatusBar.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Section 1 with a flat template: centre level $CL, bed edges at 4 m on
+// both sides, side slopes 2:1; design level 100 from chainage 0 to 20.
+const char* const kDesign =
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'P', '2026', 'N');"
+    "INSERT INTO Sections (ID, PackageID, Description, Title, DesignID) VALUES (1, 1, 'S', 'T', 1);"
+    "INSERT INTO Sections (ID, PackageID, Description, Title, DesignID) VALUES (2, 1, 'S2', 'T2', 1);"
+    "INSERT INTO DesignExp (DesignID, Serial, LCR, Offset, Value) VALUES (1, 1, 'C', '0', '$CL'),"
+    " (1, 2, 'L', '4', '$LP_Val'), (1, 3, 'R', '4', '$RP_Val');"
+    "INSERT INTO QtyDefine (DesignID, ColNo, QType, StartOffset, EndOffset, LRB) VALUES"
+    " (1, 1, 'CUT', '0', '9999', 'B'), (1, 2, 'FILL', '0', '9999', 'B');"
+    "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, 100, 1), (20, 100, 1);";
+
+const char* const kDetails =
+    "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
+    " VALUES (0, 8, 1, 1, 1, 1, 2, 2, 1);";
+
+// Ground points of one chainage: (offset, level) pairs, signed offsets.
+QString ground(double chainage, const QList<QPointF>& points, int section = 1)
+{
+    QString sql;
+    for (const QPointF& p : points)
+        sql += QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (%1, %2, %3, %4);")
+                   .arg(section)
+                   .arg(NumberFormat::singleText(chainage), NumberFormat::singleText(p.x()),
+                        NumberFormat::singleText(p.y()));
+    return sql;
+}
+
+// Level ground at 101 from -20 to 20.
+QString levelGround(double chainage, double level = 101)
+{
+    return ground(chainage, {{-20, level}, {-10, level}, {-5, level}, {0, level}, {5, level}, {10, level}, {20, level}});
+}
+
+class RecordingSheet : public QuantityRunListener {
+public:
+    struct Row {
+        float chainage, cut, fill;
+        bool hasVolumes;
+        float cutVolume, fillVolume;
+    };
+    QList<Row> rows;
+    int totalsRow = -1;
+    float totalCut = -1, totalFill = -1;
+    QStringList captions;
+
+    void summaryRow(int row, float chainage, float cut, float fill, bool hasVolumes, float cv, float fv) override
+    {
+        QCOMPARE(row, int(rows.size()));
+        rows.append({chainage, cut, fill, hasVolumes, cv, fv});
+    }
+    void summaryTotals(int row, float cut, float fill) override
+    {
+        totalsRow = row;
+        totalCut = cut;
+        totalFill = fill;
+    }
+    void progressCaption(const QString& caption) override { captions << caption; }
+};
+
+class RecordingStatusBar : public QuantityStatusBar {
+public:
+    QStringList panels{QString(), QString(), QString(), QString()};
+    void setPanelText(int panel, const QString& text) override { panels[panel] = text; }
+};
+
+class RecordingProgress : public ProgressSink {
+public:
+    QStringList captions;
+    int shown = 0, closed = 0, lastValue = -1;
+    void show() override { ++shown; }
+    void setProperties(const QString& caption, int, bool) override { captions << caption; }
+    void updateValue(int v) override { lastValue = v; }
+    void close() override { ++closed; }
+};
+
+// A project with the quantity engine of section 1 on top.
+struct Fixture {
+    TestProject project;
+    ApplicationState state;
+    RecordingErrorSink errors;
+    ScriptedPrompt prompt;
+    DesignEngine design;
+    QuantityEngine quantity;
+
+    explicit Fixture(const QString& sql, bool sample = false)
+        : project(sample, sql), design(project.db(), state.session.engineContext(), errors),
+          quantity(project.db(), state.session.engineContext(), design, errors)
+    {
+        state.session.setSectionId(1);
+        state.session.setQuantityResyncNeeded(true);
+        if (const std::optional<QString> failure = design.loadDesignProfile())
+            qFatal("design profile not loaded: %s", qPrintable(*failure));
+    }
+    Database& db() { return project.db(); }
+    QList<double> column(const QString& sql)
+    {
+        QList<double> values;
+        Statement st = db().prepare(sql);
+        while (st.step())
+            values << (st.isNull(0) ? -1.0 : st.columnDouble(0));
+        return values;
+    }
+};
+
+bool near(double a, double b, double tolerance = 1e-4)
+{
+    return std::fabs(a - b) < tolerance;
+}
+
+} // namespace
+
+class QuantityEngineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void checkLevels_data();
+    void checkLevels();
+    void checkLevelsOfOneChainage();
+    void orderInitialLevels();
+    void progressClosesOnDatabaseError_data();
+    void progressClosesOnDatabaseError();
+    void syncQuantityChainages_data();
+    void syncQuantityChainages();
+    void slopeEndsAndStoredAreas();
+    void chainageWithMoreDecimals();
+    void executedLevels();
+    void executedLevelsMissing_data();
+    void executedLevelsMissing();
+    void groundOnOneSideOnly();
+    void moreGroundPointsThanTheListHolds_data();
+    void moreGroundPointsThanTheListHolds();
+    void undefinedSideSlopeRatio();
+    void averageEndAreaVolumes();
+    void runOfOneChainage();
+    void runStopsOnBadLevels();
+    void runOnIncompleteSections_data();
+    void runOnIncompleteSections();
+    void runStoresAreasOfEveryChainage();
+    void noAreasAgainstAMissingDesignLevel();
+    void killedRunLosesNothing();
+};
+
+void QuantityEngineTest::checkLevels_data()
+{
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("message"); // "" = accepted
+    const QString tail = QStringLiteral(": Null, Negative, Zero Values or Values not in acceptable range in Initial Levels.");
+    QTest::newRow("level 49.9") << "5" << "49.9" << "Chainage [1.000], Offset [5], Level [49.9]" + tail;
+    QTest::newRow("level 50") << "5" << "50" << "";
+    QTest::newRow("level 200") << "5" << "200" << "";
+    QTest::newRow("level 200.5") << "5" << "200.5" << "Chainage [1.000], Offset [5], Level [200.5]" + tail;
+    QTest::newRow("offset 100") << "100" << "101" << "";
+    QTest::newRow("offset -100") << "-100" << "101" << "";
+    QTest::newRow("offset 100.5") << "100.5" << "101" << "Chainage [1.000], Offset [100.5], Level [101]" + tail;
+    QTest::newRow("offset -100.5") << "-100.5" << "101" << "Chainage [1.000], Offset [-100.5], Level [101]" + tail;
+    QTest::newRow("Null offset") << "NULL" << "101" << "Chainage [1.000], Offset [], Level [101]" + tail;
+    QTest::newRow("Null level") << "5" << "NULL" << "Chainage [1.000], Offset [5], Level []" + tail;
+}
+
+void QuantityEngineTest::checkLevels()
+{
+    QFETCH(QString, offset);
+    QFETCH(QString, level);
+    QFETCH(QString, message);
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1)
+              + QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 1, %1, %2);")
+                    .arg(offset, level)
+              // Another section's bad point is not this section's concern.
+              + ground(1, {{5, 10}}, 2));
+    QCOMPARE(f.quantity.checkLevels(-1), !message.isEmpty());
+    QCOMPARE(f.errors.messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void QuantityEngineTest::checkLevelsOfOneChainage()
+{
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + ground(0.02, {{0, 49}})
+              + ground(0.04, {{0, 250}})
+              + "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0.04, 200.5, 1), (0.06, NULL, 1)");
+    QVERIFY(f.quantity.checkLevels(0.04f));
+    QCOMPARE(f.errors.messages,
+             (QStringList{"Chainage [0.040], Offset [0], Level [250]: Null, Negative, Zero Values or Values not in "
+                          "acceptable range in Initial Levels.",
+                          "Chainage [0.040], Level [200.5]: Null, Negative, Zero Values or Values not in acceptable "
+                          "range in Design Levels."}));
+    f.errors.messages.clear();
+    QVERIFY(f.quantity.checkLevels(-1));
+    QCOMPARE(f.errors.messages.size(), 4);
+    QCOMPARE(f.errors.messages.last(), QStringLiteral("Chainage [0.060], Level []: Null, Negative, Zero Values or "
+                                                      "Values not in acceptable range in Design Levels."));
+    f.errors.messages.clear();
+    QVERIFY(!f.quantity.checkLevels(0.08f));
+    QVERIFY(f.errors.messages.isEmpty());
+}
+
+void QuantityEngineTest::orderInitialLevels()
+{
+    // Section 1, chainage 1: typed in the order 5, 10, 0, 5, 10. A row of
+    // section 2 without a chainage follows, then a row with one.
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails)
+              + ground(1, {{5, 101}, {10, 101}, {0, 101}, {5, 101}, {10, 101}})
+              + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, -3, 101);"
+              + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, NULL, 0, 101);"
+              + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, '', 5, 101);"
+              + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 3, 0, 101);"
+              + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, NULL, 7, 30)");
+    RecordingProgress progress;
+    f.quantity.setProgressSink(&progress);
+    f.quantity.orderInitialLevels();
+    QCOMPARE(f.column("SELECT Offset FROM Initial WHERE SectionID=1 AND Chainage=1 ORDER BY ID"),
+             (QList<double>{-5, -10, 0, 5, 10, -3}));
+    // Chainages carried from the row before (by section, then entry order),
+    // also from the last row of section 1 into section 2.
+    QCOMPARE(f.column("SELECT Chainage FROM Initial ORDER BY ID"), (QList<double>{1, 1, 1, 1, 1, 1, 3, 3, 3, 3}));
+    QCOMPARE(f.column("SELECT Offset FROM Initial WHERE SectionID=2 ORDER BY ID"), (QList<double>{0, 5, 7}));
+    QCOMPARE(progress.captions, QStringList{"Formatting Initial Table..."});
+    QCOMPARE(progress.closed, 1);
+    // The level check of the current section is the feedback; section 2's
+    // bad level is not reported.
+    QVERIFY(f.errors.messages.isEmpty());
+}
+
+void QuantityEngineTest::progressClosesOnDatabaseError_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusedTable");
+    QTest::addColumn<bool>("ordering");
+    const QString base = QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails);
+    QTest::newRow("chainage synchronisation of a run") << base + levelGround(1) << "INSERT ON DesignQty" << false;
+    QTest::newRow("initial-level ordering")
+        << base + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 0, 101)"
+        << "UPDATE ON Initial" << true;
+}
+
+void QuantityEngineTest::progressClosesOnDatabaseError()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, refusedTable);
+    QFETCH(bool, ordering);
+    Fixture f(sql);
+    // A write the database refuses, after the progress window is up.
+    f.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE ") + refusedTable
+                   + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    RecordingProgress progress;
+    f.quantity.setProgressSink(&progress);
+    if (ordering) {
+        QVERIFY_THROWS_EXCEPTION(DbError, f.quantity.orderInitialLevels());
+    } else {
+        RecordingSheet sheet;
+        QVERIFY(!f.quantity.runQuantities(&sheet, -1));
+        QCOMPARE(f.errors.messages.size(), 1);
+    }
+    QVERIFY(progress.shown > 0);
+    // No progress window is left on the screen by the failed operation.
+    QCOMPARE(progress.closed, progress.shown);
+}
+
+void QuantityEngineTest::syncQuantityChainages_data()
+{
+    QTest::addColumn<QString>("quantityRows");
+    QTest::addColumn<QList<double>>("chainages");
+    QTest::addColumn<QList<double>>("cuts");
+    QTest::newRow("stale and missing rows") << "(1, 0, 7, 8), (1, 0.03, 9, 9), (2, 0.03, 5, 5)"
+                                            << QList<double>{0, 0.02, 0.04} << QList<double>{7, -1, -1};
+    QTest::newRow("no rows yet") << "" << QList<double>{0, 0.02, 0.04} << QList<double>{-1, -1, -1};
+}
+
+void QuantityEngineTest::syncQuantityChainages()
+{
+    QFETCH(QString, quantityRows);
+    QFETCH(QList<double>, chainages);
+    QFETCH(QList<double>, cuts);
+    Fixture f(QString::fromLatin1(kDesign) + levelGround(0) + levelGround(0.02) + levelGround(0.04)
+              + (quantityRows.isEmpty() ? QString()
+                                        : "INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES "
+                                              + quantityRows));
+    RecordingProgress progress;
+    f.quantity.setProgressSink(&progress);
+    f.quantity.prepareQuantities();
+    QVERIFY(!f.state.session.quantityResyncNeeded());
+    QCOMPARE(f.column("SELECT Chainage FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"), chainages);
+    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"), cuts);
+    // Other sections are left alone.
+    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty WHERE SectionID=2").first(), quantityRows.isEmpty() ? 0.0 : 1.0);
+    QCOMPARE(progress.captions,
+             (QStringList{"Inserting new chainages in Quantity...", "Deleting old chainages from Quantity..."}));
+    QCOMPARE(progress.closed, 1);
+
+    // Without a resync request nothing is synchronised.
+    f.db().execute("DELETE FROM DesignQty");
+    f.quantity.prepareQuantities();
+    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty").first(), 0.0);
+}
+
+void QuantityEngineTest::slopeEndsAndStoredAreas()
+{
+    // Chainage 1: level ground at 101, bed 100 to 4 m: cut slopes end at
+    // (6, 101) on both sides. Chainage 2: ground at 100 only to 10 m, bed at
+    // 102, slopes 10:1 on the left and 1.5:1 on the right.
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1)
+              + ground(2, {{-10, 100}, {0, 100}, {10, 100}})
+              + "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 100, 1), (1.5, 102, 1), (2, 102, 1);"
+                "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
+                " VALUES (1.5, 8, 1, 1, 1, 1, 10, 1.5, 1)");
+    f.quantity.prepareQuantities();
+    float c = 1;
+    f.quantity.computeSectionAreas(c);
+    const SectionGeometry& g = f.quantity.geometry();
+    QCOMPARE(g.LeftDesignCount, 2);
+    QVERIFY(near(g.LeftDesign[2].Offset, 6) && near(g.LeftDesign[2].Level, 101));
+    QVERIFY(near(g.RightDesign[2].Offset, 6) && near(g.RightDesign[2].Level, 101));
+    // Each side: bed 4 × 1 plus the slope triangle 2 × 1 / 2.
+    QCOMPARE(g.QuantityValues[1], 10.0f);
+    QCOMPARE(g.QuantityValues[2], 0.0f);
+    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty WHERE Chainage=1"), QList<double>{10});
+    QVERIFY(f.errors.messages.isEmpty());
+
+    c = 2;
+    f.quantity.computeSectionAreas(c);
+    // Left: slope 10:1 from (4, 102) outruns the survey: (24, 100), and the
+    // ground is extended to it. Right: 1.5:1 meets the ground at (7, 100).
+    QVERIFY(near(g.LeftDesign[2].Offset, 24) && near(g.LeftDesign[2].Level, 100));
+    QVERIFY(near(g.LeftGround[2].Offset, 24) && near(g.LeftGround[2].Level, 100));
+    QVERIFY(near(g.RightDesign[2].Offset, 7) && near(g.RightDesign[2].Level, 100));
+    QCOMPARE(g.RightGround[2].Level, 0.0f);
+    // Fill: left 2 × 4 + 2 × 20 / 2 = 28, right 2 × 4 + 2 × 3 / 2 = 11.
+    QVERIFY(near(g.QuantityValues[2], 39));
+    QCOMPARE(f.column("SELECT AreaFill FROM DesignQty WHERE Chainage=2"), QList<double>{39});
+}
+
+void QuantityEngineTest::chainageWithMoreDecimals()
+{
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(12.34567));
+    f.quantity.prepareQuantities();
+    float c = 12.34567f;
+    f.quantity.computeSectionAreas(c);
+    QCOMPARE(c, 12.346f);
+    QVERIFY(f.errors.messages.isEmpty());
+    QCOMPARE(f.quantity.geometry().QuantityValues[1], 10.0f);
+    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty"), QList<double>{10});
+    // Messages name the chainage rounded.
+    f.state.session.setUseExecutedLevels(true);
+    c = 12.34567f;
+    f.quantity.computeSectionAreas(c);
+    QCOMPARE(f.errors.messages, QStringList{"Chainage not found in executed levels : 12.346"});
+}
+
+void QuantityEngineTest::executedLevels()
+{
+    // Executed levels at 100.5 across the bed, the centre point by its Bank
+    // value; cut to executed 0.5 deep over the 4 m bed on each side.
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1)
+              + "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES"
+                " (1, 1, -4, 100.5, NULL), (1, 1, 0, NULL, 100.5), (1, 1, 4, 100.5, 99), (1, 1, 2, NULL, 98.5)");
+    f.state.session.setUseExecutedLevels(true);
+    f.quantity.prepareQuantities();
+    float c = 1;
+    f.quantity.computeSectionAreas(c);
+    const SectionGeometry& g = f.quantity.geometry();
+    QVERIFY(f.errors.messages.isEmpty());
+    QCOMPARE(g.LeftExecuted[0].Level, 100.5f);
+    QCOMPARE(g.LeftExecuted[1].Offset, 4.0f);
+    QCOMPARE(g.RightExecuted[1].Offset, 2.0f);
+    QCOMPARE(g.RightExecuted[1].Level, 98.5f); // Bank in place of a Null level
+    QCOMPARE(g.RightExecuted[2].Level, 100.5f);
+    QCOMPARE(g.QuantityValues[1], 10.0f);
+    // Left 0.5 × 4 = 2; right 0-2: (0.5 + 2.5) / 2 × 2 = 3, 2-4: 3.
+    QVERIFY(near(g.QuantityValues[3], 8));
+    QCOMPARE(g.QuantityValues[4], 0.0f);
+}
+
+void QuantityEngineTest::executedLevelsMissing_data()
+{
+    QTest::addColumn<QString>("executed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no executed rows") << "" << "Chainage not found in executed levels : 1";
+    QTest::newRow("no centre point") << "(1, 1, -4, 100.5), (1, 1, 4, 100.5)"
+                                     << "Chainage 1: Centre line point (offset 0) not found in Executed Levels";
+}
+
+void QuantityEngineTest::executedLevelsMissing()
+{
+    QFETCH(QString, executed);
+    QFETCH(QString, message);
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1)
+              + "INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 3, 4);"
+              + (executed.isEmpty() ? QString()
+                                    : "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES " + executed));
+    f.state.session.setUseExecutedLevels(true);
+    f.state.session.setQuantityResyncNeeded(false);
+    float c = 1;
+    f.quantity.computeSectionAreas(c);
+    QCOMPARE(f.errors.messages, QStringList{message});
+    QCOMPARE(f.quantity.geometry().QuantityValues[1], 0.0f);
+    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty"), QList<double>{3});
+}
+
+void QuantityEngineTest::groundOnOneSideOnly()
+{
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails)
+              + ground(1, {{0, 101}, {5, 101}, {10, 101}, {20, 101}}) + ground(2, {{5, 101}, {10, 101}})
+              + ground(3, {{-10, 101}, {-5, 101}}));
+    f.quantity.prepareQuantities();
+    float c = 1;
+    f.quantity.computeSectionAreas(c);
+    // The centre point is on both sides: the left side has it alone, no
+    // message, no slope; the right side is computed.
+    QVERIFY(f.errors.messages.isEmpty());
+    QCOMPARE(f.quantity.geometry().QuantityValues[1], 5.0f);
+    c = 2;
+    f.quantity.computeSectionAreas(c);
+    QCOMPARE(f.errors.messages, QStringList{"Chainage 2: Left side data not found in Initial Levels"});
+    c = 3;
+    f.quantity.computeSectionAreas(c);
+    QCOMPARE(f.errors.messages.last(), QStringLiteral("Chainage 3: Right side data not found in Initial Levels"));
+    QCOMPARE(f.quantity.geometry().QuantityValues[1], 5.0f);
+    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty ORDER BY Chainage"), (QList<double>{5, 5, 5}));
+}
+
+void QuantityEngineTest::moreGroundPointsThanTheListHolds_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("right") << 1;
+    QTest::newRow("left") << -1;
+}
+
+void QuantityEngineTest::moreGroundPointsThanTheListHolds()
+{
+    QFETCH(int, side);
+    // 40 points on one side (offsets 0 to 39), two on the other.
+    QList<QPointF> points{{-5.0 * side, 101}, {-10.0 * side, 101}};
+    for (int i = 0; i < 40; ++i)
+        points << QPointF(i * side, 101);
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + ground(1, points));
+    f.quantity.prepareQuantities();
+    float c = 1;
+    f.quantity.computeSectionAreas(c);
+    QCOMPARE(f.errors.messages, QStringList{QStringLiteral("Chainage 1: More than 36 points on the %1 side in Initial "
+                                                           "Levels; only the 36 nearest the centre line are used")
+                                                .arg(side > 0 ? "right" : "left")});
+    const SectionGeometry& g = f.quantity.geometry();
+    const auto& full = side > 0 ? g.RightGround : g.LeftGround;
+    const auto& other = side > 0 ? g.LeftGround : g.RightGround;
+    QCOMPARE(full[35].Offset, 35.0f);
+    QCOMPARE(full[36].Level, 0.0f);
+    QCOMPARE(other[2].Offset, 10.0f);
+    QCOMPARE(g.QuantityValues[1], 10.0f);
+}
+
+void QuantityEngineTest::undefinedSideSlopeRatio()
+{
+    // No SRS_LEFT value: the left side slope is vertical, from the bed edge
+    // (4, 100) up to the ground at 101; the right side keeps its 2:1 slope.
+    Fixture f(QString::fromLatin1(kDesign) + levelGround(1)
+              + "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
+                " VALUES (0, 8, 1, 1, 1, 1, NULL, 2, 1)");
+    f.quantity.prepareQuantities();
+    float c = 1;
+    f.quantity.computeSectionAreas(c);
+    QVERIFY(f.errors.messages.contains(
+        "Chainage 1: Side slope ratio SRS_LEFT not found in Design Details; the side slope is taken as vertical"));
+    const SectionGeometry& g = f.quantity.geometry();
+    QVERIFY(near(g.LeftDesign[2].Offset, 4) && near(g.LeftDesign[2].Level, 101));
+    QVERIFY(near(g.RightDesign[2].Offset, 6));
+    QCOMPARE(g.QuantityValues[1], 9.0f);
+}
+
+void QuantityEngineTest::averageEndAreaVolumes()
+{
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(1.02)
+              + "INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 10, NULL), (1, 1.02, 14, 2)");
+    f.state.session.setQuantityResyncNeeded(false);
+    RecordingSheet sheet;
+    RecordingStatusBar status;
+    RecordingProgress progress;
+    f.quantity.setStatusBar(&status);
+    f.quantity.setProgressSink(&progress);
+    // A chainage that is no row: every row keeps its stored areas.
+    QVERIFY(f.quantity.runQuantities(&sheet, 5));
+    QCOMPARE(sheet.rows.size(), 2);
+    QVERIFY(!sheet.rows[0].hasVolumes);
+    QVERIFY(sheet.rows[1].hasVolumes);
+    QVERIFY(near(sheet.rows[1].cutVolume, 240, 1e-3));
+    QVERIFY(near(sheet.rows[1].fillVolume, 20, 1e-3)); // a Null area counts as 0
+    QCOMPARE(sheet.totalsRow, 2);
+    QVERIFY(near(sheet.totalCut, 240, 1e-3));
+    QCOMPARE(status.panels[1], QStringLiteral("Cutting Volume : ") + NumberFormat::fixedText(240, 2) + " cum");
+    QCOMPARE(status.panels[2], QStringLiteral("Filling Volume : ") + NumberFormat::fixedText(20, 2) + " cum");
+    QVERIFY(status.panels[3].startsWith("Time : ") && status.panels[3].endsWith(" secs"));
+    QCOMPARE(sheet.captions, (QStringList{"Chainage : 1...", "Chainage : 1.02..."}));
+    QCOMPARE(progress.captions, QStringList{"Quantity..."});
+    QCOMPARE(progress.lastValue, 1);
+    QCOMPARE(progress.closed, 1);
+
+    // A single chainage: no volume, totals 0.
+    f.db().execute("DELETE FROM DesignQty WHERE Chainage=1");
+    RecordingSheet single;
+    QVERIFY(f.quantity.runQuantities(&single, 5));
+    QCOMPARE(single.rows.size(), 1);
+    QVERIFY(!single.rows[0].hasVolumes);
+    QCOMPARE(single.totalCut, 0.0f);
+    QCOMPARE(single.totalFill, 0.0f);
+}
+
+void QuantityEngineTest::runOfOneChainage()
+{
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(1.02)
+              + "INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 7, 0), (1, 1.02, 3, 0)");
+    f.state.session.setQuantityResyncNeeded(false);
+    QVERIFY(f.quantity.runQuantities(nullptr, 1.02f));
+    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty ORDER BY Chainage"), (QList<double>{7, 10}));
+    // (7 + 10) / 2 × 20 m
+    QVERIFY(near(f.quantity.totalCutVolume(), 170, 1e-3));
+}
+
+void QuantityEngineTest::runStopsOnBadLevels()
+{
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + ground(1.02, {{0, 250}}));
+    RecordingSheet sheet;
+    RecordingStatusBar status;
+    f.quantity.setStatusBar(&status);
+    QVERIFY(!f.quantity.runQuantities(&sheet, -1));
+    QCOMPARE(f.errors.messages.size(), 1);
+    QVERIFY(f.errors.messages.first().endsWith("in Initial Levels."));
+    QVERIFY(sheet.rows.isEmpty());
+    QCOMPARE(sheet.totalsRow, -1);
+    QVERIFY(status.panels[1].isEmpty());
+    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty"), (QList<double>{-1, -1}));
+}
+
+void QuantityEngineTest::runOnIncompleteSections_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("rows");
+    const QString design = QString::fromLatin1(kDesign);
+    QTest::newRow("no Initial rows, no DesignQty rows") << design + kDetails << QStringList{} << 0;
+    QTest::newRow("no design details")
+        << design + levelGround(1) + levelGround(2)
+        << QStringList{"Chainage : 1>no design details or profile values entered.",
+                       "Chainage : 2>no design details or profile values entered."}
+        << 2;
+    QTest::newRow("no design levels before the section")
+        << design + kDetails + "DELETE FROM DesignLevels;"
+               + "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1.5, 100, 1);" + levelGround(1)
+               + levelGround(2)
+        << QStringList{"Chainage : 1>Insufficient levels in design. Lower Design level not found"} << 2;
+    QTest::newRow("no design levels at all")
+        << design + kDetails + "DELETE FROM DesignLevels;" + levelGround(1) + levelGround(2)
+        << QStringList{"Chainage : 1>Insufficient levels in design. Lower Design level not found",
+                       "Chainage : 2>Insufficient levels in design. Lower Design level not found"}
+        << 2;
+}
+
+void QuantityEngineTest::runOnIncompleteSections()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, messages);
+    QFETCH(int, rows);
+    Fixture f(sql);
+    RecordingSheet sheet;
+    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QCOMPARE(f.errors.messages, messages);
+    QCOMPARE(sheet.rows.size(), rows);
+    QCOMPARE(sheet.totalsRow, rows);
+}
+
+void QuantityEngineTest::runStoresAreasOfEveryChainage()
+{
+    // The sample project: every DesignQty row gets its areas, and the run
+    // agrees with one chainage computed on its own.
+    Fixture f(QString(), true);
+    RecordingSheet sheet;
+    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
+    QCOMPARE(sheet.rows.size(), 101);
+    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty WHERE AreaCut IS NULL OR AreaFill IS NULL").first(), 0.0);
+    QVERIFY(sheet.totalCut > 0 && sheet.totalFill > 0);
+    float sum = 0;
+    for (int i = 1; i < sheet.rows.size(); ++i)
+        sum += sheet.rows[i].cutVolume;
+    QCOMPARE(sheet.totalCut, sum);
+
+    const RecordingSheet::Row row = sheet.rows[37];
+    float c = row.chainage;
+    f.quantity.prepareQuantities();
+    f.quantity.computeSectionAreas(c);
+    // The run works with the areas as stored (7 significant digits).
+    QCOMPARE(float(NumberFormat::toSingle(f.quantity.geometry().QuantityValues[1])), row.cut);
+    QCOMPARE(float(NumberFormat::toSingle(f.quantity.geometry().QuantityValues[2])), row.fill);
+    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty WHERE Chainage=" + NumberFormat::singleText(row.chainage)),
+             QList<double>{NumberFormat::toSingle(row.cut)});
+}
+
+void QuantityEngineTest::noAreasAgainstAMissingDesignLevel()
+{
+    // The sample without its design level at chainage 0: the chainages
+    // before 0.5 have no design level (reported, and 0 comes back). The
+    // template built on a level of 0 has its centre point at level 0, "no
+    // point", so nothing is measured against it: those chainages store
+    // areas of 0 rather than areas against a design 100 m below the ground.
+    Fixture f("DELETE FROM DesignLevels WHERE Chainage=0", true);
+    RecordingSheet sheet;
+    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QCOMPARE(f.errors.messages.size(), 25);
+    QCOMPARE(f.errors.messages.first(),
+             QStringLiteral("Chainage : 0>Insufficient levels in design. Lower Design level not found"));
+    for (const RecordingSheet::Row& row : sheet.rows) {
+        if (row.chainage < 0.5f) {
+            QCOMPARE(row.cut, 0.0f);
+            QCOMPARE(row.fill, 0.0f);
+        } else {
+            QVERIFY(row.cut + row.fill > 0 && row.cut < 100);
+        }
+    }
+    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty WHERE AreaCut=0 AND AreaFill=0").first(), 25.0);
+}
+
+void QuantityEngineTest::killedRunLosesNothing()
+{
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+    if (!QFile::exists(cli))
+        QSKIP("orvelta-cli is not built beside the tests");
+    const QString path = TestEnvironment::tempPath(QStringLiteral("kill.mdb"));
+    const QString counts = QStringLiteral("SELECT (SELECT Count(*) FROM Initial) || ',' || (SELECT Count(*) FROM "
+                                          "DesignLevels) || ',' || (SELECT Count(*) FROM DesignDetails)");
+    QString before;
+    {
+        Database db;
+        QString error;
+        QVERIFY2(SampleProject::createEmpty(db, path, TestEnvironment::password(), &error), qPrintable(error));
+        SampleProject::Options options;
+        options.chainages = 20000;
+        options.points = 41;
+        SampleProject::fillSample(db, options);
+        before = db.scalar(counts).toString();
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QProcess process;
+        process.start(cli, {QStringLiteral("quantities"), path, QStringLiteral("--section"), QStringLiteral("1")});
+        QVERIFY(process.waitForStarted());
+        // The summary rows arrive while the run is storing areas: kill it
+        // after the first of them (the second attempt a little later).
+        QVERIFY(process.waitForReadyRead(60000));
+        if (attempt == 1)
+            QTest::qWait(300);
+        process.kill();
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+
+        Database db;
+        QString error;
+        QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
+        QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        QCOMPARE(db.scalar(counts).toString(), before);
+        QCOMPARE(db.scalar("SELECT Count(DISTINCT Chainage) FROM DesignQty").toLongLong(), 20000);
+        // The areas of the interrupted run were one transaction: none of
+        // them is stored.
+        QCOMPARE(db.scalar("SELECT Count(*) FROM DesignQty WHERE AreaCut IS NOT NULL").toLongLong(), 0);
+    }
+}
+
+ORVELTA_TEST(QuantityEngineTest)
+#include "QuantityEngineTest.moc"

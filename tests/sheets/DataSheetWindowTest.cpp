@@ -1,0 +1,393 @@
+#include "SheetHarness.h"
+#include "SheetInput.h"
+#include "TestRegistry.h"
+
+#include "sheets/RecordCommands.h"
+#include "sheets/DataSheetWindow.h"
+
+#include <QTest>
+
+namespace {
+
+const char* kTwoSections =
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'Demo', '2026', 'North');"
+    "INSERT INTO Sections (ID, PackageID, Description) VALUES (1, 1, 'Main'), (2, 1, 'Branch');"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0, -10, 100), (1, 0, 0, 101), (1, 0, 10, 102),"
+    " (2, 0.5, -5, 90), (2, 0.5, 5, 91), (1, 0.02, 0, 103);";
+
+const QString kClosePrompt =
+    QStringLiteral("The db has changed since it was last saved. Do you wish to save changes before closing ?");
+
+} // namespace
+
+// The sheet window: loading, the close prompt, the record operations.
+class DataSheetWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void queryTakesTheCurrentSection();
+    void closePrompt_data();
+    void closePrompt();
+    void cleanSheetClosesWithoutPrompt();
+    void saveAllRowsStopsAtTheRefusedRow();
+    void currentSelectedRecordAndSeek();
+    void deleteThreeSelectedRows();
+    void failingQueryIsReportedAndNotShown();
+    void twoSheetsOfOneTableAreIndependent();
+    void editOfARecordDeletedElsewhereIsRefused();
+    void refusedCommitKeepsTheTypedValues();
+    void savingARowKeepsWhatAnotherSheetStoredInIt();
+    void valueInAnOpenEditorIsStoredFirst_data();
+    void valueInAnOpenEditorIsStoredFirst();
+    void deleteStopsAtARefusedRow();
+};
+
+void DataSheetWindowTest::queryTakesTheCurrentSection()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.session.setSectionId(2);
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    QCOMPARE(w->currentDataSheet(), QStringLiteral("Initial"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Initial"));
+    GridControl* g = w->grid;
+    QCOMPARE(g->rows(), 2);
+    QCOMPARE(g->text(-1, 0), QStringLiteral("Chainage"));
+    QCOMPARE(g->text(-1, 2), QStringLiteral("Level"));
+    QCOMPARE(g->text(1, 1), QStringLiteral("5"));
+    QCOMPARE(g->colWidth(0), 60);
+    QCOMPARE(g->colTextAlign(2), 2);
+    // A query with the section placeholder takes the section current when it opens.
+    w->sheetQuery = QStringLiteral("SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=<paramSectionID> "
+                                      "ORDER BY Chainage, Offset, ID");
+    h.state.session.setSectionId(1);
+    w->loadFormData();
+    QCOMPARE(g->rows(), 4);
+    QCOMPARE(g->cols(), 3);
+    // Ordered by chainage, then offset.
+    QCOMPARE(g->text(3, 0), QStringLiteral("0.02"));
+    QCOMPARE(g->text(0, 1), QStringLiteral("-10"));
+}
+
+void DataSheetWindowTest::closePrompt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("No discards") << int(Prompt::Answer::No) << false << true << 100.0;
+    QTest::newRow("Cancel keeps the window") << int(Prompt::Answer::Cancel) << false << false << 100.0;
+    QTest::newRow("Yes saves") << int(Prompt::Answer::Yes) << false << true << 77.0;
+    QTest::newRow("Yes with a refused row keeps the window") << int(Prompt::Answer::Yes) << true << false << 100.0;
+}
+
+void DataSheetWindowTest::closePrompt()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, refuse);
+    QFETCH(bool, closed);
+    QFETCH(double, stored);
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    if (refuse)
+        h.state.session.database().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Initial "
+                                                 "BEGIN SELECT RAISE(ABORT, 'constraint failed'); END"));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    QPointer<QMdiSubWindow> sub = w->subWindow();
+    SheetInput::clickCell(w->grid, 0, 2);
+    SheetInput::type(w->grid, QStringLiteral("77"));
+    SheetInput::key(w->grid, Qt::Key_Return);
+    QVERIFY(w->dirty());
+    h.prompt.answers << Prompt::Answer(answer);
+    sub->close();
+    SheetHarness::settle();
+    QCOMPARE(h.prompt.asked.value(0), kClosePrompt);
+    QCOMPARE(h.prompt.titles.value(0), QStringLiteral("Save Changes"));
+    QCOMPARE(h.prompt.icons.value(0), Prompt::Icon::Question);
+    QCOMPARE(sub.isNull() || !sub->isVisible(), closed);
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=-10")).toDouble(), stored);
+    if (refuse) {
+        QCOMPARE(h.prompt.asked.value(1),
+                 QStringLiteral("constraint failed\nError encountered while updating row 1"));
+        QCOMPARE(h.prompt.icons.value(1), Prompt::Icon::Exclamation);
+        QVERIFY(w->dirty());
+        QCOMPARE(w->grid->text(0, 2), QStringLiteral("77"));
+    }
+}
+
+void DataSheetWindowTest::cleanSheetClosesWithoutPrompt()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    QPointer<QMdiSubWindow> first = w->subWindow();
+    first->close();
+    SheetHarness::settle();
+    QVERIFY(first.isNull());
+    w = h.open(QStringLiteral("Initial"));
+    QPointer<QMdiSubWindow> second = w->subWindow();
+    w->grid->gotoCell(1, 2);
+    SheetInput::type(w->grid, QStringLiteral("5"));
+    SheetInput::key(w->grid, Qt::Key_Return);
+    QVERIFY(w->dirty());
+    w->handleMenuEvent(4);
+    QVERIFY(!w->dirty());
+    second->close();
+    SheetHarness::settle();
+    QVERIFY(second.isNull());
+    QVERIFY(h.prompt.asked.isEmpty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=0 AND Chainage=0")).toDouble(),
+             5.0);
+}
+
+void DataSheetWindowTest::saveAllRowsStopsAtTheRefusedRow()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.session.database().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Initial WHEN NEW.[Level] = 666 "
+                                             "BEGIN SELECT RAISE(ABORT, 'level refused'); END"));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid;
+    g->setText(0, 2, QStringLiteral("1"));
+    g->setText(1, 2, QStringLiteral("2"));
+    g->setText(2, 2, QStringLiteral("666"));
+    g->setText(3, 2, QStringLiteral("4"));
+    QVERIFY(!w->saveAllRows());
+    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("level refused\nError encountered while updating row 3"));
+    QVERIFY(w->dirty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat([Level]) FROM (SELECT [Level] FROM Initial WHERE SectionID=1 "
+                                     "ORDER BY Chainage, Offset)")).toString(),
+             QStringLiteral("1.0,2.0,102.0,103.0"));
+    QVERIFY(g->rowPending(2));
+    QVERIFY(g->rowPending(3));
+    // Once the value is corrected, the rest goes too.
+    g->setText(2, 2, QStringLiteral("3"));
+    QVERIFY(w->saveAllRows());
+    QVERIFY(!w->dirty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT SUM([Level]) FROM Initial WHERE SectionID=1")).toDouble(), 10.0);
+}
+
+void DataSheetWindowTest::currentSelectedRecordAndSeek()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid;
+    QCOMPARE(w->currentSelectedRecord(), 0);
+    SheetInput::clickRowHeader(g, 3);
+    const qint32 id = h.scalar(QStringLiteral("SELECT ID FROM Initial WHERE Chainage=0.02")).toInt();
+    QCOMPARE(w->currentSelectedRecord(), id);
+    g->gotoCell(2, 1);
+    w->seekRecord(987654);
+    QCOMPARE(g->currentRow(), 2);
+    QCOMPARE(g->currentCol(), 1);
+    w->seekRecord(id);
+    QCOMPARE(g->currentRow(), 3);
+    QCOMPARE(g->currentCol(), 0);
+
+    h.state.session.setSectionId(42);
+    DataSheetWindow* empty = h.open(QStringLiteral("Initial"));
+    QVERIFY(empty);
+    QCOMPARE(empty->grid->rows(), 0);
+    empty->seekRecord(id);
+    QCOMPARE(empty->grid->currentRow(), -1);
+}
+
+void DataSheetWindowTest::deleteThreeSelectedRows()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid;
+    w->deleteRecord(QString());
+    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("No records selected. Select one or more records for deletion!"));
+    SheetInput::clickRowHeader(g, 0);
+    SheetInput::clickRowHeader(g, 1, Qt::ControlModifier);
+    SheetInput::clickRowHeader(g, 3, Qt::ControlModifier);
+    QCOMPARE(g->selRowCount(), 3);
+    h.prompt.answers << Prompt::Answer::No;
+    QVERIFY(!w->deleteRecord(QString()));
+    QCOMPARE(h.prompt.asked.value(1), QStringLiteral("Surely delete 3 record(s) from the database?"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial")).toInt(), 6);
+    h.prompt.answers << Prompt::Answer::Yes;
+    QVERIFY(w->deleteRecord(QString()));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(Offset) FROM Initial WHERE SectionID=1")).toString(),
+             QStringLiteral("10.0"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=2")).toInt(), 2);
+    QCOMPARE(g->rows(), 1);
+    QCOMPARE(g->text(0, 1), QStringLiteral("10"));
+    QCOMPARE(g->selRowCount(), 0);
+}
+
+void DataSheetWindowTest::failingQueryIsReportedAndNotShown()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.session.database().execute(QStringLiteral("DROP TABLE Outlets"));
+    QVERIFY(!h.open(QStringLiteral("Outlets")));
+    QCOMPARE(h.errors.messages.size(), 1);
+    QVERIFY2(h.errors.messages.value(0).contains(QStringLiteral("Outlets")), qPrintable(h.errors.messages.value(0)));
+    SheetHarness::settle();
+    QVERIFY(h.area.subWindowList().isEmpty());
+}
+
+void DataSheetWindowTest::twoSheetsOfOneTableAreIndependent()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    DataSheetWindow* first = h.open(QStringLiteral("Initial"));
+    DataSheetWindow* second = h.open(QStringLiteral("Initial"));
+    QVERIFY(first && second);
+    QVERIFY(&first->recordset() != &second->recordset());
+    h.area.setActiveSubWindow(first->subWindow());
+    SheetInput::clickCell(first->grid, 0, 2);
+    SheetInput::type(first->grid, QStringLiteral("55"));
+    SheetInput::key(first->grid, Qt::Key_Return);
+    QCOMPARE(first->grid->text(0, 2), QStringLiteral("55"));
+    QCOMPARE(second->grid->text(0, 2), QStringLiteral("100"));
+    second->refreshData();
+    QCOMPARE(second->grid->text(0, 2), QStringLiteral("55"));
+}
+
+void DataSheetWindowTest::editOfARecordDeletedElsewhereIsRefused()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* first = h.open(QStringLiteral("Initial"));
+    DataSheetWindow* second = h.open(QStringLiteral("Initial"));
+    QVERIFY(first && second);
+    SheetInput::clickRowHeader(first->grid, 0);
+    h.prompt.answers << Prompt::Answer::Yes;
+    QVERIFY(first->deleteRecord(QString()));
+    // The other sheet still shows the record; a value typed into it has no
+    // row left to go to, and must not be reported as stored.
+    second->grid->setText(0, 2, QStringLiteral("77"));
+    QVERIFY(!second->saveAllRows());
+    QCOMPARE(h.prompt.asked.size(), 2);
+    QVERIFY2(h.prompt.asked.value(1).endsWith(QStringLiteral("\nError encountered while updating row 1")),
+             qPrintable(h.prompt.asked.value(1)));
+    QVERIFY(second->dirty());
+    QVERIFY(second->grid->rowPending(0));
+    QCOMPARE(second->grid->text(0, 2), QStringLiteral("77"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=1")).toInt(), 3);
+}
+
+void DataSheetWindowTest::refusedCommitKeepsTheTypedValues()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    // A deferred check that the database applies only when the save commits.
+    for (const char* sql : {"CREATE UNIQUE INDEX ixLevelKey ON Initial ([Level])",
+                            "CREATE TABLE LevelMark (Lvl REAL REFERENCES Initial ([Level]) DEFERRABLE INITIALLY DEFERRED)",
+                            "INSERT INTO LevelMark VALUES (100)", "PRAGMA foreign_keys = ON"})
+        h.state.session.database().execute(QString::fromLatin1(sql));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid;
+    g->setText(0, 2, QStringLiteral("77"));
+    g->setText(1, 2, QStringLiteral("5"));
+    QVERIFY(!w->saveAllRows());
+    QCOMPARE(h.prompt.asked.size(), 1);
+    QVERIFY(w->dirty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat([Level]) FROM (SELECT [Level] FROM Initial WHERE SectionID=1 "
+                                     "ORDER BY Chainage, Offset)")).toString(),
+             QStringLiteral("100.0,101.0,102.0,103.0"));
+    QVERIFY(g->rowPending(0));
+    QVERIFY(g->rowPending(1));
+    QCOMPARE(g->text(0, 2), QStringLiteral("77"));
+    // Once the database accepts them, the same values are stored.
+    h.state.session.database().execute(QStringLiteral("DELETE FROM LevelMark"));
+    QVERIFY(w->saveAllRows());
+    QVERIFY(!w->dirty());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat([Level]) FROM (SELECT [Level] FROM Initial WHERE SectionID=1 "
+                                     "ORDER BY Chainage, Offset)")).toString(),
+             QStringLiteral("77.0,5.0,102.0,103.0"));
+}
+
+void DataSheetWindowTest::savingARowKeepsWhatAnotherSheetStoredInIt()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* first = h.open(QStringLiteral("Initial"));
+    DataSheetWindow* second = h.open(QStringLiteral("Initial"));
+    QVERIFY(first && second);
+    first->grid->setText(0, 2, QStringLiteral("55"));
+    QVERIFY(first->saveAllRows());
+    // The second sheet still shows the old level; storing its offset must
+    // not put that old level back.
+    second->grid->setText(0, 1, QStringLiteral("-12"));
+    QVERIFY(second->saveAllRows());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT Offset || '/' || [Level] FROM Initial WHERE SectionID=1 AND Chainage=0 "
+                                     "ORDER BY Offset LIMIT 1")).toString(),
+             QStringLiteral("-12.0/55.0"));
+}
+
+void DataSheetWindowTest::valueInAnOpenEditorIsStoredFirst_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("refresh") << QStringLiteral("refresh");
+    QTest::newRow("filter") << QStringLiteral("filter");
+    QTest::newRow("reload") << QStringLiteral("reload");
+    QTest::newRow("add") << QStringLiteral("add");
+    QTest::newRow("delete another row") << QStringLiteral("delete");
+}
+
+void DataSheetWindowTest::valueInAnOpenEditorIsStoredFirst()
+{
+    QFETCH(QString, operation);
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid;
+    // An editor opened with F2 (or a double-click) holds its text until it closes.
+    g->gotoCell(0, 2);
+    SheetInput::key(g, Qt::Key_F2);
+    QVERIFY(g->isEditing());
+    SheetInput::type(g, QStringLiteral("7"));
+    if (operation == QLatin1String("refresh")) {
+        w->refreshData();
+    } else if (operation == QLatin1String("filter")) {
+        w->filterData(QStringLiteral("[Offset] = '-10'"));
+    } else if (operation == QLatin1String("reload")) {
+        w->loadFormData();
+    } else if (operation == QLatin1String("add")) {
+        h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("0.5")};
+        RecordCommands::addRecords(w, h.state, h.prompt);
+    } else {
+        g->selectRows({3});
+        h.prompt.answers << Prompt::Answer::Yes;
+        QVERIFY(w->deleteRecord(QString()));
+    }
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=-10")).toDouble(), 1007.0);
+    QCOMPARE(g->text(0, 2), QStringLiteral("1007"));
+    QVERIFY(!w->dirty());
+}
+
+void DataSheetWindowTest::deleteStopsAtARefusedRow()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.session.database().execute(QStringLiteral("CREATE TRIGGER keepCentre BEFORE DELETE ON Initial WHEN OLD.Offset = 0 "
+                                             "AND OLD.Chainage = 0 BEGIN SELECT RAISE(ABORT, 'centre kept'); END"));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid;
+    g->selectRows({0, 1, 2});
+    h.prompt.answers << Prompt::Answer::Yes;
+    QVERIFY(w->deleteRecord(QString()));
+    QCOMPARE(h.prompt.asked.value(1), QStringLiteral("centre kept"));
+    // From the last row up: offset 10 went, the refused centre and the row before it stay.
+    QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(Offset) FROM (SELECT Offset FROM Initial WHERE SectionID=1 "
+                                     "ORDER BY Chainage, Offset)")).toString(),
+             QStringLiteral("-10.0,0.0,0.0"));
+    QCOMPARE(g->rows(), 3);
+    QCOMPARE(g->text(1, 1), QStringLiteral("0"));
+    // The connection is not left inside a transaction: the next save commits.
+    g->setText(0, 2, QStringLiteral("9"));
+    QVERIFY(w->saveAllRows());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=-10")).toDouble(), 9.0);
+}
+
+ORVELTA_TEST(DataSheetWindowTest)
+#include "DataSheetWindowTest.moc"
