@@ -7,11 +7,13 @@
 #include "db/NumberFormat.h"
 #include "db/SampleProject.h"
 #include "design/DesignEngine.h"
+#include "quantity/AreaDetailsGrid.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantityStatusBar.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QProcess>
 #include <QTest>
 
@@ -147,6 +149,8 @@ private slots:
     void slopeEndsAndStoredAreas();
     void chainageWithMoreDecimals();
     void executedLevels();
+    void areaCalculationColumns_data();
+    void areaCalculationColumns();
     void executedLevelsMissing_data();
     void executedLevelsMissing();
     void groundOnOneSideOnly();
@@ -390,6 +394,90 @@ void QuantityEngineTest::executedLevels()
     // Left 0.5 × 4 = 2; right 0-2: (0.5 + 2.5) / 2 × 2 = 3, 2-4: 3.
     QVERIFY(near(g.QuantityValues[3], 8));
     QCOMPARE(g.QuantityValues[4], 0.0f);
+}
+
+void QuantityEngineTest::areaCalculationColumns_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("expected"); // "grid column:cells of every row|...|summary cell"
+    QTest::addColumn<QStringList>("messages");
+
+    // Bed 100 to 4 m on both sides, slopes 2:1 up to ground 101 at 0, ±5,
+    // ±10 (the slopes end at ±6); executed 100.5 at 0 and ±2 only. Strips
+    // (each side): 0-2, 2-4, 4-5, 5-6. Columns 15 to 18 are the executed
+    // areas of every strip: a strip without executed levels has none, even
+    // where a quantity definition of column 3 to 10 wrote its amount first.
+    const QString executedBed = QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails)
+                                + ground(0, {{-10, 101}, {-5, 101}, {0, 101}, {5, 101}, {10, 101}})
+                                + "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES"
+                                  " (1, 0, -2, 100.5), (1, 0, 0, 100.5), (1, 0, 2, 100.5);";
+    // Column 7 writes into table column 15; strip 0-2 then gets its executed
+    // cut 0.5 x 2 = 1 there, strips 2-4, 4-5, 5-6 nothing.
+    QTest::newRow("definition of column 7 beside executed levels")
+        << executedBed
+               + "INSERT INTO QtyDefine (DesignID, ColNo, QType, StartOffset, EndOffset, LRB) VALUES"
+                 " (1, 7, 'CUT', '0', '9999', 'B')"
+        << QStringList{"0:10.000|6.000|5.000|4.000|2.000|0.000|2.000|4.000|5.000|6.000|10.000|",
+                       "8:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||10.000",
+                       "15:||||1.000||1.000|||||2.000", "16:|||||||||||0.000",
+                       "17:||||1.000||1.000|||||2.000", "18:|||||||||||0.000"}
+        << QStringList{};
+    // Column 5 writes into table column 13, which column 15 multiplies by
+    // the width on every strip: 2 x 2, 2 x 2, 0.75 x 1, 0.25 x 1 = 9 a side
+    // into slot 3; slot 5 takes column 5's cut (5 a side) and column 17, the
+    // smaller of cut and column 15 (5 a side).
+    QTest::newRow("definition of column 5 beside executed levels")
+        << executedBed
+               + "INSERT INTO QtyDefine (DesignID, ColNo, QType, StartOffset, EndOffset, LRB) VALUES"
+                 " (1, 5, 'CUT', '0', '9999', 'B')"
+        << QStringList{"13:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||",
+                       "15:|0.250|0.750|4.000|4.000||4.000|4.000|0.750|0.250||18.000",
+                       "16:|||||||||||0.000", "17:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||20.000",
+                       "18:|||||||||||0.000"}
+        << QStringList{};
+    // No design level at chainage 0 (the first is at 0.5): the template on
+    // level 0 has no point, so no areas; the ground and executed levels are
+    // still the survey's. Template edge at 3 m, executed levels right of the
+    // centre line at 0, 2, 7 and 10.
+    QTest::newRow("design point without a level")
+        << QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails)
+               + "DELETE FROM DesignExp; DELETE FROM DesignLevels;"
+                 "INSERT INTO DesignExp (DesignID, Serial, LCR, Offset, Value) VALUES (1, 1, 'C', '0', '$CL'),"
+                 " (1, 2, 'L', '3', '$LP_Val'), (1, 3, 'R', '3', '$RP_Val');"
+                 "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0.5, 100, 1);"
+               + ground(0, {{-10, 101}, {-4, 101}, {0, 101}, {4, 101}, {10, 104}})
+               + "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES"
+                 " (1, 0, 0, 100.5), (1, 0, 2, 100.5), (1, 0, 7, 100.5), (1, 0, 10, 100.5);"
+        << QStringList{"0:205.000|10.000|4.000|0.000|2.000|4.000|7.000|10.000|211.000|",
+                       "1:101.000|101.000|101.000|101.000|101.000|101.000|102.500|104.000|104.000|",
+                       "2:|||||||||", "10:|||100.500|100.500|100.500|100.500|100.500||",
+                       "11:|||0.500|0.500|0.500|2.000|3.500||", "8:||||||||||0.000",
+                       "9:||||||||||0.000"}
+        << QStringList{"Chainage : 0>Insufficient levels in design. Lower Design level not found"};
+}
+
+void QuantityEngineTest::areaCalculationColumns()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, messages);
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    Fixture f(sql);
+    f.state.session.setUseExecutedLevels(true);
+    f.quantity.prepareQuantities();
+    float c = 0;
+    f.quantity.computeSectionAreas(c);
+    const AreaDetailsGrid grid(f.quantity.geometry(), true);
+    for (const QString& column : expected) {
+        const int col = column.section(u':', 0, 0).toInt();
+        QStringList cells;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            cells << grid.text(row, col);
+        QCOMPARE(QString::number(col) + u':' + cells.join(u'|'), column);
+    }
+    QCOMPARE(f.errors.messages, messages);
+    QLocale::setDefault(previous);
 }
 
 void QuantityEngineTest::executedLevelsMissing_data()
