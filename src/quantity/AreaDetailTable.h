@@ -44,6 +44,8 @@ public:
         m_cells[row][column] = value;
         m_written[row] |= std::uint64_t(1) << column;
     }
+    // Makes the cell unwritten again.
+    void erase(int row, int column) { m_written[row] &= ~(std::uint64_t(1) << column); }
     bool has(int row, int column) const { return (m_written[row] >> column) & 1u; }
     // An empty cell reads as 0.
     double value(int row, int column) const { return has(row, column) ? m_cells[row][column] : 0.0; }

@@ -128,6 +128,37 @@ void addToSlot(SectionGeometry::QuantitySlots& values, int slot, double amount)
     values[slot] = float(values[slot] + amount);
 }
 
+// A computed executed area: written when it is not 0, otherwise the cell is
+// left empty, as a strip without executed levels shows none.
+void setArea(AreaDetailTable& table, int r, int column, double value)
+{
+    if (value != 0)
+        table.set(r, column, value);
+    else
+        table.erase(r, column);
+}
+
+// The executed areas of the strip of row r, on every strip: where the row
+// has no executed level its averages (columns 13 and 14) are empty, so its
+// executed areas are 0 and replace whatever a quantity definition of column
+// 7 to 10 wrote there. Columns 13 and 14 may instead hold the amount of a
+// definition of column 5 or 6, which is then what is multiplied.
+void writeExecutedAreas(AreaDetailTable& table, int r, double width, SectionGeometry::QuantitySlots& quantityValues)
+{
+    const double execCut = table.value(r, kExecCutAverage) * width;
+    const double execFill = table.value(r, kExecFillAverage) * width;
+    setArea(table, r, kExecCutArea, execCut);
+    setArea(table, r, kExecFillArea, execFill);
+    addToSlot(quantityValues, 3, execCut);
+    addToSlot(quantityValues, 4, execFill);
+    const double cutWithin = std::min(table.value(r, kCutArea), execCut);
+    const double fillWithin = std::min(table.value(r, kFillArea), execFill);
+    setArea(table, r, kCutWithin, cutWithin);
+    setArea(table, r, kFillWithin, fillWithin);
+    addToSlot(quantityValues, 5, cutWithin);
+    addToSlot(quantityValues, 6, fillWithin);
+}
+
 } // namespace
 
 void computeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
@@ -223,19 +254,6 @@ void computeAreaTable(const HalfSection& left, const HalfSection& right, const Q
             table.set(r, kWidth + def.column, amount);
             addToSlot(quantityValues, def.column, amount);
         }
-        if (executed) {
-            const double execCut = table.value(r, kExecCutAverage) * width;
-            const double execFill = table.value(r, kExecFillAverage) * width;
-            table.set(r, kExecCutArea, execCut);
-            table.set(r, kExecFillArea, execFill);
-            addToSlot(quantityValues, 3, execCut);
-            addToSlot(quantityValues, 4, execFill);
-            const double cutWithin = std::min(table.value(r, kCutArea), execCut);
-            const double fillWithin = std::min(table.value(r, kFillArea), execFill);
-            table.set(r, kCutWithin, cutWithin);
-            table.set(r, kFillWithin, fillWithin);
-            addToSlot(quantityValues, 5, cutWithin);
-            addToSlot(quantityValues, 6, fillWithin);
-        }
+        writeExecutedAreas(table, r, width, quantityValues);
     }
 }

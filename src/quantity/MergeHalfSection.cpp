@@ -1,5 +1,7 @@
 #include "quantity/MergeHalfSection.h"
 
+#include <algorithm>
+
 namespace {
 
 struct LinePoint {
@@ -18,6 +20,10 @@ struct Line {
     {
         if (i < 0 || i >= size)
             return {};
+        // Slot 0 is taken to lie on the centre line, whatever its offset.
+        if (i == 0)
+            return {0, design ? static_cast<const DesignPoint*>(points)[0].Level
+                              : static_cast<const GroundPoint*>(points)[0].Level};
         if (design) {
             const DesignPoint& p = static_cast<const DesignPoint*>(points)[i];
             return {p.Offset, p.Level};
@@ -33,17 +39,35 @@ float& levelOf(HalfSectionRow& row, int line)
     return line == 0 ? row.GroundLevel : line == 1 ? row.DesignLevel : row.ExecutedLevel;
 }
 
-// The ground or design point is next unless it lies beyond the next point of
-// either other list (whose offset 0 means it has ended), or has no offset.
+// A point of another line holds a point back when it comes first: it has
+// an offset (0 means its line has ended) and a level. A point without a
+// level (a template on a missing design level) can never be chosen, so it
+// must not hold the other lines back either.
+bool holdsBack(const LinePoint& p, const LinePoint& other)
+{
+    return p.Offset > other.Offset && other.Offset != 0 && other.Level > 0;
+}
+
+// The ground or design point is next unless another line's point comes
+// before it, or it has no offset or no level.
 bool comesFirst(const LinePoint& p, const LinePoint& other1, const LinePoint& other2)
 {
     if (p.Offset <= 0 || p.Level <= 0)
         return false;
-    if (p.Offset > other1.Offset && other1.Offset != 0)
-        return false;
-    if (p.Offset > other2.Offset && other2.Offset != 0)
-        return false;
-    return true;
+    return !holdsBack(p, other1) && !holdsBack(p, other2);
+}
+
+// The level of a line at offset x, interpolated between its previous and
+// current point; only where x lies between them: beyond them the line has
+// no level (0).
+float levelBetween(const LinePoint& prev, const LinePoint& cur, float x)
+{
+    if (!(cur.Level > 0 && prev.Level > 0) || cur.Offset == prev.Offset)
+        return 0;
+    if (x < std::min(prev.Offset, cur.Offset) || x > std::max(prev.Offset, cur.Offset))
+        return 0;
+    const double t = (double(x) - prev.Offset) / (double(cur.Offset) - prev.Offset);
+    return float(prev.Level + (double(cur.Level) - prev.Level) * t);
 }
 
 } // namespace
@@ -90,12 +114,7 @@ void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPo
                 ++line.cursor;
                 continue;
             }
-            const LinePoint prev = line.at(line.cursor - 1);
-            if (cur.Level > 0 && prev.Level > 0 && cur.Offset != prev.Offset) {
-                // Linear interpolation between the previous and current point.
-                const double t = (double(row.Offset) - prev.Offset) / (double(cur.Offset) - prev.Offset);
-                levelOf(row, l) = float(prev.Level + (double(cur.Level) - prev.Level) * t);
-            }
+            levelOf(row, l) = levelBetween(line.at(line.cursor - 1), cur, row.Offset);
         }
         ++k;
     }
