@@ -120,6 +120,10 @@ void CliQuantityTest::badUsage_data()
     QTest::newRow("area details without a chainage") << QStringList{"area-details", "FILE", "--section", "1"};
     QTest::newRow("chainage not a number") << QStringList{"geometry", "FILE", "--section", "1", "--chainage", "x"};
     QTest::newRow("check takes no chainage") << QStringList{"check", "FILE", "--section", "1", "--chainage", "1"};
+    QTest::newRow("chainage nan") << QStringList{"quantities", "FILE", "--section", "1", "--chainage", "nan"};
+    QTest::newRow("chainage inf") << QStringList{"area-details", "FILE", "--section", "1", "--chainage", "inf"};
+    QTest::newRow("chainage beyond a Single")
+        << QStringList{"geometry", "FILE", "--section", "1", "--chainage", "1e39"};
     QTest::newRow("missing file") << QStringList{"quantities", "MISSING", "--section", "1"};
 }
 

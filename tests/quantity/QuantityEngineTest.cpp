@@ -141,6 +141,10 @@ private slots:
     void checkLevels_data();
     void checkLevels();
     void checkLevelsOfOneChainage();
+    void hostileValuesStopTheRun_data();
+    void hostileValuesStopTheRun();
+    void missingCutOrFillDefinition_data();
+    void missingCutOrFillDefinition();
     void orderInitialLevels();
     void progressClosesOnDatabaseError_data();
     void progressClosesOnDatabaseError();
@@ -190,7 +194,9 @@ void QuantityEngineTest::checkLevels()
     QFETCH(QString, offset);
     QFETCH(QString, level);
     QFETCH(QString, message);
-    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1)
+    // Ground without a point at offset 5, where the checked point lies.
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails)
+              + ground(1, {{-20, 101}, {-10, 101}, {0, 101}, {10, 101}, {20, 101}})
               + QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 1, %1, %2);")
                     .arg(offset, level)
               // Another section's bad point is not this section's concern.
@@ -218,6 +224,106 @@ void QuantityEngineTest::checkLevelsOfOneChainage()
     f.errors.messages.clear();
     QVERIFY(!f.quantity.checkLevels(0.08f));
     QVERIFY(f.errors.messages.isEmpty());
+}
+
+void QuantityEngineTest::hostileValuesStopTheRun_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("messages");
+    const QString initial = QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES ");
+    const QString levels = QStringLiteral("INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES ");
+    const QString inInitial = QStringLiteral(" in Initial Levels.");
+    const QString inDesign = QStringLiteral(" in Design Levels.");
+    QTest::newRow("offset stored as text")
+        << initial + "(1, 1, 'x1', 101)"
+        << QStringList{"Chainage [1.000], Offset [x1], Level [101]: Offset is not a number" + inInitial};
+    QTest::newRow("level stored as text")
+        << initial + "(1, 1, 7, 'abc')"
+        << QStringList{"Chainage [1.000], Offset [7], Level [abc]: Level is not a number" + inInitial};
+    QTest::newRow("chainage stored as text")
+        << initial + "(1, 'k1', 7, 101)"
+        << QStringList{"Chainage [k1], Offset [7], Level [101]: Chainage is not a number" + inInitial};
+    QTest::newRow("Null chainage in Initial")
+        << initial + "(1, NULL, 7, 101)"
+        << QStringList{"Chainage [], Offset [7], Level [101]: Chainage is Null" + inInitial};
+    QTest::newRow("infinite chainage in Initial")
+        << initial + "(1, 9e999, 0, 101)"
+        << QStringList{"Chainage [inf], Offset [0], Level [101]: Chainage is infinite or beyond the range of a "
+                       "Single"
+                       + inInitial};
+    QTest::newRow("infinite offset")
+        << initial + "(1, 1, -9e999, 101)"
+        << QStringList{"Chainage [1.000], Offset [-inf], Level [101]: Offset is infinite or beyond the range of a "
+                       "Single"
+                       + inInitial};
+    QTest::newRow("two points at one offset on one side")
+        << initial + "(1, 1, -5, 102)"
+        << QStringList{"Chainage [1.000], Offset [-5], Level [101]: Another point of this chainage has the same "
+                       "offset"
+                       + inInitial,
+                       "Chainage [1.000], Offset [-5], Level [102]: Another point of this chainage has the same "
+                       "offset"
+                       + inInitial};
+    QTest::newRow("Null chainage in DesignLevels")
+        << levels + "(NULL, 100, 1)" << QStringList{"Chainage [], Level [100]: Chainage is Null" + inDesign};
+    QTest::newRow("level stored as text in DesignLevels")
+        << levels + "(2, 'high', 1)"
+        << QStringList{"Chainage [2.000], Level [high]: Level is not a number" + inDesign};
+    QTest::newRow("chainage of 1e308 in DesignLevels")
+        << levels + "(1e308, 100, 1)"
+        << QStringList{"Chainage [1e+308], Level [100]: Chainage is infinite or beyond the range of a Single"
+                       + inDesign};
+    QTest::newRow("Null chainage in DesignQty")
+        << QStringLiteral("INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, NULL, 3, 4)")
+        << QStringList{"Chainage [], Cut Area [3], Fill Area [4]: Chainage is Null in Quantities."};
+}
+
+void QuantityEngineTest::hostileValuesStopTheRun()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, messages);
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(2) + sql);
+    RecordingSheet sheet;
+    QVERIFY(!f.quantity.runQuantities(&sheet, -1));
+    QCOMPARE(f.errors.messages, messages);
+    QVERIFY(sheet.rows.isEmpty());
+    f.errors.messages.clear();
+    QVERIFY(f.quantity.checkLevels(-1));
+    QCOMPARE(f.errors.messages, messages);
+}
+
+void QuantityEngineTest::missingCutOrFillDefinition_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<float>("cut");
+    QTest::newRow("no quantity definitions")
+        << "DELETE FROM QtyDefine"
+        << "Design 1 has no quantity definition of column 1 (cut area) nor of column 2 (fill area); these areas are 0."
+        << 0.0f;
+    QTest::newRow("fill column numbered 0, and 43")
+        << "UPDATE QtyDefine SET ColNo=0 WHERE ColNo=2;"
+           "INSERT INTO QtyDefine (DesignID, ColNo, QType, StartOffset, EndOffset, LRB) VALUES (1, 43, 'FILL', '0', '9', 'B');"
+           "INSERT INTO DesignList (ID, [Name]) VALUES (1, 'Canal')"
+        << "Design 1 (Canal) has no quantity definition of column 2 (fill area); these areas are 0." << 10.0f;
+    QTest::newRow("cut column negative")
+        << "UPDATE QtyDefine SET ColNo=-1 WHERE ColNo=1"
+        << "Design 1 has no quantity definition of column 1 (cut area); these areas are 0." << 0.0f;
+}
+
+void QuantityEngineTest::missingCutOrFillDefinition()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    QFETCH(float, cut);
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(2) + sql);
+    RecordingSheet sheet;
+    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    // Once per run, not once per chainage.
+    QCOMPARE(f.errors.messages, QStringList{message});
+    QCOMPARE(sheet.rows.size(), 2);
+    QCOMPARE(sheet.rows[1].cut, cut);
+    QCOMPARE(sheet.rows[1].fill, 0.0f);
 }
 
 void QuantityEngineTest::orderInitialLevels()
