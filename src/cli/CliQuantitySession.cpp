@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <cfloat>
 #include <cmath>
 
 int CliQuantitySession::open(const QStringList& args, const QString& usage, Chainage chainage, bool executedOption)
@@ -26,6 +27,13 @@ int CliQuantitySession::open(const QStringList& args, const QString& usage, Chai
         || (options.has(QStringLiteral("chainage")) && !options.doubleValue(QStringLiteral("chainage"), &c, &error))) {
         if (!error.isEmpty())
             printError(error);
+        printError(usage);
+        return kExitUsage;
+    }
+    // A chainage is a Single: nan, inf and values beyond its range are no
+    // chainage.
+    if (options.has(QStringLiteral("chainage")) && !(std::isfinite(c) && std::fabs(c) <= double(FLT_MAX))) {
+        printError(QStringLiteral("--chainage takes a number within the range of a Single"));
         printError(usage);
         return kExitUsage;
     }

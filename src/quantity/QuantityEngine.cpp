@@ -8,6 +8,7 @@
 #include "db/NumberFormat.h"
 #include "design/DesignEngine.h"
 #include "quantity/AssembleCrossSection.h"
+#include "quantity/LevelCheck.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantityStatusBar.h"
 #include "quantity/SingleValue.h"
@@ -23,25 +24,6 @@ namespace {
 using NumberFormat::fixedText;
 using NumberFormat::singleText;
 using NumberFormat::toSingle;
-
-// Acceptance limits of levels and offsets.
-constexpr const char* kInitialCheckSql =
-    "SELECT Chainage, Offset, [Level] FROM Initial WHERE (IsNull([Level])=TRUE or IsNull([Offset])=TRUE or "
-    "abs(Offset) > 100 or [Level] < 50 or [Level] > 200) AND SectionID=";
-constexpr const char* kDesignCheckSql =
-    "SELECT Chainage, [Level] FROM DesignLevels WHERE (IsNull([Level])=TRUE or [Level] < 50 or [Level] > 200) "
-    "AND SectionID=";
-
-// A stored value in a message: its Single text, a Null as empty text.
-QString storedText(const Statement& st, int column)
-{
-    return st.isNull(column) ? QString() : singleText(st.columnDouble(column));
-}
-
-QString chainageText(const Statement& st, int column)
-{
-    return st.isNull(column) ? QString() : fixedText(st.columnDouble(column), 3);
-}
 
 // A stored area; a Null (a row not computed yet) counts as 0.
 float storedArea(const Statement& st, int column)
@@ -86,29 +68,7 @@ void QuantityEngine::report(float c, const QString& text)
 
 bool QuantityEngine::checkLevels(float c)
 {
-    const QString section = NumberFormat::longText(m_context.sectionId);
-    const QString suffix = c != -1.0f ? QStringLiteral(" AND Chainage=") + singleText(c)
-                                      : QStringLiteral(" ORDER BY Chainage");
-    bool found = false;
-    {
-        Statement st = m_db.prepare(QString::fromLatin1(kInitialCheckSql) + section + suffix);
-        while (st.step()) {
-            m_errors.showError(QStringLiteral("Chainage [") + chainageText(st, 0) + QStringLiteral("], Offset [")
-                               + storedText(st, 1) + QStringLiteral("], Level [") + storedText(st, 2)
-                               + QStringLiteral("]: Null, Negative, Zero Values or Values not in acceptable range "
-                                                "in Initial Levels."));
-            found = true;
-        }
-    }
-    Statement st = m_db.prepare(QString::fromLatin1(kDesignCheckSql) + section + suffix);
-    while (st.step()) {
-        m_errors.showError(QStringLiteral("Chainage [") + chainageText(st, 0) + QStringLiteral("], Level [")
-                           + storedText(st, 1)
-                           + QStringLiteral("]: Null, Negative, Zero Values or Values not in acceptable range in "
-                                            "Design Levels."));
-        found = true;
-    }
-    return found;
+    return LevelCheck(m_db, m_errors).run(m_context.sectionId, c);
 }
 
 void QuantityEngine::orderInitialLevels()
@@ -171,6 +131,7 @@ void QuantityEngine::orderInitialLevels()
 void QuantityEngine::prepareQuantities()
 {
     m_design.invalidateCaches();
+    LevelCheck(m_db, m_errors).checkCutAndFillDefinitions();
     if (m_context.quantityResyncNeeded) {
         syncQuantityChainages();
         m_context.quantityResyncNeeded = false;
@@ -195,9 +156,11 @@ void QuantityEngine::syncQuantityChainages()
     // The chainages are compared as stored (the subqueries stand for the
     // lists of chainages); Null chainages are no cross-section and are left
     // out, as a Null in a NOT IN list would make the test match nothing.
+    // Nor is a chainage that is text or beyond a Single (the level check
+    // reports those in Initial).
     Statement insert = m_db.prepare(QStringLiteral(
         "INSERT INTO DesignQty (Chainage, SectionID) SELECT DISTINCT Chainage, SectionID FROM Initial "
-        "WHERE SectionID=? AND Chainage IS NOT NULL "
+        "WHERE SectionID=? AND typeof(Chainage) IN ('integer', 'real') AND abs(Chainage) <= 3.4028234663852886e38 "
         "AND Chainage NOT IN (SELECT Chainage FROM DesignQty WHERE SectionID=? AND Chainage IS NOT NULL)"));
     insert.bind(1, section).bind(2, section);
     insert.run();
