@@ -9,6 +9,7 @@
 
 #include <QVariant>
 
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -70,6 +71,19 @@ void DesignEngine::invalidateCaches()
     m_range.Reload = true;
 }
 
+namespace {
+
+// The table is there but a row of it is not usable: say which.
+QString nullProfileRow(int row, const QString& serial)
+{
+    return QStringLiteral("LoadDesignProfile: design profile row %1 (Serial %2) has a Null LCR, Offset or Value. "
+                          "Database is probably corrupt.")
+        .arg(row)
+        .arg(serial);
+}
+
+} // namespace
+
 std::optional<QString> DesignEngine::loadDesignProfile()
 {
     // A failed load leaves no profile behind: the caller closes the database.
@@ -95,9 +109,11 @@ std::optional<QString> DesignEngine::loadDesignProfile()
         const int value = st.columnIndex(QStringLiteral("Value"));
         if (lcr < 0 || offset < 0 || value < 0)
             throw DbError(QStringLiteral("DesignExp lacks a column"));
+        const int serial = st.columnIndex(QStringLiteral("Serial"));
         while (st.step()) {
             if (st.isNull(lcr) || st.isNull(offset) || st.isNull(value))
-                throw DbError(QStringLiteral("Null in DesignExp"));
+                return nullProfileRow(int(rows.size()) + 1, serial < 0 || st.isNull(serial) ? QStringLiteral("Null")
+                                                                                          : st.columnText(serial));
             rows.append(DesignProfileRow{st.columnText(lcr), st.columnText(offset), st.columnText(value)});
         }
         m_designProfile = rows;
@@ -207,7 +223,18 @@ float DesignEngine::designLevelAt(float c, bool& interpolated, bool quiet)
         };
         // The bracket is replaced only once both of its rows have been read,
         // so that a failed read never leaves a half-new bracket in the cache.
+        // A chainage no Single holds cannot be looked up again by its value.
+        const auto usable = [&](const QVariant& chainage) {
+            const double v = chainage.toDouble();
+            if (std::isfinite(v) && std::fabs(v) <= double(FLT_MAX))
+                return true;
+            report(c, QStringLiteral("Design level chainage %1 is beyond the range of a Single.")
+                          .arg(QString::number(v, 'g', 7)));
+            return false;
+        };
         DesignLevelBracket next;
+        if (!usable(lower))
+            return 0;
         next.LowerChainage = float(lower.toDouble());
         if (!readEnd(next.LowerChainage, &next.LowerLevel))
             return 0;
@@ -215,6 +242,8 @@ float DesignEngine::designLevelAt(float c, bool& interpolated, bool quiet)
             m_levelAbove, "SELECT min(Chainage) FROM DesignLevels WHERE SectionID=? AND Chainage>?", c);
         if (upper.isNull())
             return next.LowerLevel; // held flat after the last design level
+        if (!usable(upper))
+            return 0;
         next.UpperChainage = float(upper.toDouble());
         if (!readEnd(next.UpperChainage, &next.UpperLevel))
             return 0;

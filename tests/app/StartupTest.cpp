@@ -292,7 +292,8 @@ void StartupTest::openCommandMissingProfileEnds()
     run.chooser.answers = {broken.path()};
     run.main().openDatabaseCommand();
     QCOMPARE(run.prompt.asked,
-             QStringList{QStringLiteral("LoadDesignProfile: Table not found! Database is probably corrupt.")});
+             QStringList{QStringLiteral("LoadDesignProfile: design profile row 2 (Serial 2) has a Null LCR, Offset or "
+                                        "Value. Database is probably corrupt.")});
     QCOMPARE(run.endCodes, QList<int>{1});
     QVERIFY(!run.state.session.database().isOpen());
 }

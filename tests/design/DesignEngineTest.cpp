@@ -86,6 +86,7 @@ private slots:
 
     void designLevelAt_data();
     void designLevelAt();
+    void designLevelBeyondASingle();
     void cacheAnswersLikeAFreshComputation_data();
     void cacheAnswersLikeAFreshComputation();
     void cacheAnswersWithinItsBracketUntilInvalidated();
@@ -124,10 +125,15 @@ void DesignEngineTest::loadDesignProfile_data()
     QTest::newRow("no rows") << false << none << true << missing << QStringList{};
     QTest::newRow("rows of another design only")
         << false << "INSERT INTO DesignExp VALUES (2, 1, 'C', '0', '$CL')" << true << missing << QStringList{};
-    QTest::newRow("Null Value") << false << "INSERT INTO DesignExp VALUES (1, 1, 'C', '0', NULL)" << true << corrupt
-                                << QStringList{};
-    QTest::newRow("Null LCR") << false << "INSERT INTO DesignExp VALUES (1, 1, NULL, '0', '1')" << true << corrupt
-                              << QStringList{};
+    const QString nullRow = QStringLiteral("LoadDesignProfile: design profile row %1 (Serial %2) has a Null LCR, "
+                                           "Offset or Value. Database is probably corrupt.");
+    QTest::newRow("Null Value") << false << "INSERT INTO DesignExp VALUES (1, 1, 'C', '0', NULL)" << true
+                                << nullRow.arg(1).arg(1) << QStringList{};
+    QTest::newRow("Null LCR") << false
+                              << "INSERT INTO DesignExp VALUES (1, 1, 'C', '0', '1'), (1, 2, NULL, '0', '1')"
+                              << true << nullRow.arg(2).arg(2) << QStringList{};
+    QTest::newRow("rows of Nulls") << false << "INSERT INTO DesignExp VALUES (1, NULL, NULL, NULL, NULL)" << true
+                                   << nullRow.arg(1).arg(QStringLiteral("Null")) << QStringList{};
     QTest::newRow("table missing") << false << "DROP TABLE DesignExp" << true << corrupt << QStringList{};
     QTest::newRow("column missing")
         << false
@@ -205,6 +211,17 @@ void DesignEngineTest::designLevelAt()
     QCOMPARE(a.level, level);
     QCOMPARE(a.interpolated, interpolated);
     QCOMPARE(a.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+}
+
+void DesignEngineTest::designLevelBeyondASingle()
+{
+    // A design-level chainage no Single holds is named, not "inconceivable".
+    TestProject project(false, "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, 100, 1), "
+                               "(1e308, 100, 1)");
+    Engine e(project);
+    const LevelAnswer a = ask(e, 1, false);
+    QCOMPARE(a.level, 0.0f);
+    QCOMPARE(a.messages, QStringList{"Chainage : 1>Design level chainage 1e+308 is beyond the range of a Single."});
 }
 
 void DesignEngineTest::cacheAnswersLikeAFreshComputation_data()
