@@ -1,6 +1,8 @@
 #include "TestRegistry.h"
 #include "TestProject.h"
 
+#include "db/SampleProject.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
@@ -47,6 +49,10 @@ private slots:
     void badUsage();
     void areaDetailsAgreeWithTheSummary();
     void geometryLists();
+    void concurrentRunsBothSucceed();
+    void runWaitsForAnotherWriter();
+    void lockedFileIsReported_data();
+    void lockedFileIsReported();
 };
 
 void CliQuantityTest::initTestCase()
@@ -190,6 +196,97 @@ void CliQuantityTest::geometryLists()
     QCOMPARE(counts.value("LeftDesign"), 5);
     QCOMPARE(counts.value("RightDesign"), 5);
     QCOMPARE(counts.value("LeftExecuted"), 0);
+}
+
+void CliQuantityTest::concurrentRunsBothSucceed()
+{
+    // Two runs on one file, the second started a little after the first, in
+    // rounds of different delays: a run that held a read lock while asking to
+    // write would fail at once whenever it met the other's write lock.
+    TestProject project(false);
+    SampleProject::Options options;
+    options.chainages = 3000;
+    SampleProject::fillSample(project.db(), options);
+    const QStringList args{"quantities", project.path(), "--section", "1"};
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+    QByteArray expected;
+    for (int round = 0; round < 6; ++round) {
+        QProcess first, second;
+        first.start(cli, args);
+        QTest::qWait(round * 10);
+        second.start(cli, args);
+        QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
+        const QByteArray firstError = first.readAllStandardError(), secondError = second.readAllStandardError();
+        QVERIFY2(firstError.isEmpty(), firstError.constData());
+        QVERIFY2(secondError.isEmpty(), secondError.constData());
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        const QByteArray out = first.readAllStandardOutput();
+        QCOMPARE(out.count('\n'), 1 + 3000 + 1);
+        QCOMPARE(second.readAllStandardOutput(), out);
+        if (round == 0)
+            expected = out;
+        QCOMPARE(out, expected);
+    }
+}
+
+void CliQuantityTest::runWaitsForAnotherWriter()
+{
+    // Another program writes for a second, within the wait. A run that took
+    // a read lock before asking to write would hold the other's commit back
+    // while waiting for it, and one of them would fail.
+    TestProject project(true);
+    // A file that has been run before, so that the run also deletes.
+    QCOMPARE(runCli({"quantities", project.path(), "--section", "1"}).exitCode, 0);
+    Database other;
+    QString error;
+    QVERIFY(other.open(project.path(), TestEnvironment::password(), &error));
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    other.execute(QStringLiteral("INSERT INTO Package (ID, [Name]) VALUES (9, 'other')"));
+    QProcess run;
+    run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"),
+              {"quantities", project.path(), "--section", "1"});
+    QVERIFY(run.waitForStarted());
+    QTest::qWait(1000);
+    other.commit();
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(run.readAllStandardError()), QString());
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.readAllStandardOutput().count('\n'), 1 + 101 + 1);
+}
+
+void CliQuantityTest::lockedFileIsReported_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("read lock, run") << "BEGIN" << "quantities";
+    QTest::newRow("write lock, run") << "BEGIN IMMEDIATE" << "quantities";
+    QTest::newRow("exclusive lock, run") << "BEGIN EXCLUSIVE" << "quantities";
+    QTest::newRow("write lock, area details") << "BEGIN IMMEDIATE" << "area-details";
+}
+
+void CliQuantityTest::lockedFileIsReported()
+{
+    QFETCH(QString, lock);
+    QFETCH(QString, command);
+    TestProject project(true);
+    // Another program holds the lock for longer than the wait.
+    Database other;
+    QString error;
+    QVERIFY(other.open(project.path(), TestEnvironment::password(), &error));
+    other.execute(lock);
+    QVERIFY(other.scalar(QStringLiteral("SELECT Count(*) FROM Initial")).toInt() > 0);
+    QStringList args{command, project.path(), "--section", "1"};
+    if (command == QLatin1String("area-details"))
+        args << "--chainage" << "0.02";
+    const CliResult r = runCli(args);
+    other.rollback();
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err.size(), 1);
+    QVERIFY2(r.err.first().contains(QStringLiteral("is locked by another program")), qPrintable(r.err.first()));
+    QVERIFY2(r.err.first().contains(project.path()), qPrintable(r.err.first()));
+    // Nothing of the refused run was stored.
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM DesignQty")).toInt(), 0);
 }
 
 ORVELTA_TEST(CliQuantityTest)

@@ -164,6 +164,7 @@ private slots:
     void averageEndAreaVolumes();
     void runOfOneChainage();
     void runStopsOnBadLevels();
+    void failedRunChangesNothing();
     void runOnIncompleteSections_data();
     void runOnIncompleteSections();
     void runStoresAreasOfEveryChainage();
@@ -743,6 +744,25 @@ void QuantityEngineTest::runStopsOnBadLevels()
     QCOMPARE(sheet.totalsRow, -1);
     QVERIFY(status.panels[1].isEmpty());
     QCOMPARE(f.column("SELECT AreaCut FROM DesignQty"), (QList<double>{-1, -1}));
+}
+
+void QuantityEngineTest::failedRunChangesNothing()
+{
+    // The chainage synchronisation and the run's areas are one transaction:
+    // a run that fails at its first area leaves no new DesignQty rows.
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(2));
+    f.db().execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON DesignQty BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    RecordingSheet sheet;
+    QVERIFY(!f.quantity.runQuantities(&sheet, -1));
+    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty").first(), 0.0);
+    // The message names the file; the next run synchronises again.
+    QCOMPARE(f.errors.messages.size(), 1);
+    QVERIFY2(f.errors.messages.first().contains(f.project.path()), qPrintable(f.errors.messages.first()));
+    QVERIFY(f.state.session.quantityResyncNeeded());
+    f.db().execute(QStringLiteral("DROP TRIGGER refuse"));
+    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty WHERE AreaCut IS NOT NULL").first(), 2.0);
 }
 
 void QuantityEngineTest::runOnIncompleteSections_data()
