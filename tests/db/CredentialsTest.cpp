@@ -3,8 +3,11 @@
 
 #include "db/Credentials.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // Each case writes the credentials file in a given state, reads it, and puts
 // the test environment's file back afterwards.
@@ -15,6 +18,8 @@ private slots:
     void readsThePassword();
     void refusesUnsafeOrBrokenFiles_data();
     void refusesUnsafeOrBrokenFiles();
+    void refusesWhatIsNoRegularFile_data();
+    void refusesWhatIsNoRegularFile();
     void cleanup();
 };
 
@@ -47,6 +52,11 @@ void CredentialsTest::readsThePassword()
     QString password, error;
     QVERIFY2(Credentials::databasePassword(&password, &error), qPrintable(error));
     QCOMPARE(password, QStringLiteral("a=b c"));
+    // The text after "=" to the end of the line, blanks included, as the
+    // sqlcipher shell is given it.
+    writeCredentials("DatabasePassword= pass word \r\n", QFileDevice::ReadOwner);
+    QVERIFY2(Credentials::databasePassword(&password, &error), qPrintable(error));
+    QCOMPARE(password, QStringLiteral(" pass word "));
 }
 
 void CredentialsTest::refusesUnsafeOrBrokenFiles_data()
@@ -60,6 +70,14 @@ void CredentialsTest::refusesUnsafeOrBrokenFiles_data()
                                         << int(kOwnerOnly | QFileDevice::ReadOther) << "chmod 600";
     QTest::newRow("readable by the group") << true << QByteArray("DatabasePassword=Secret123\n")
                                            << int(kOwnerOnly | QFileDevice::ReadGroup) << "chmod 600";
+    QTest::newRow("writable by the group (0620)") << true << QByteArray("DatabasePassword=Secret123\n")
+                                                  << int(kOwnerOnly | QFileDevice::WriteGroup) << "chmod 600";
+    QTest::newRow("executable by others (0601)") << true << QByteArray("DatabasePassword=Secret123\n")
+                                                 << int(QFileDevice::ReadOwner | QFileDevice::ExeOther) << "chmod 600";
+    QTest::newRow("empty password") << true << QByteArray("DatabasePassword=\n") << int(kOwnerOnly)
+                                    << "has an empty DatabasePassword";
+    QTest::newRow("blank password") << true << QByteArray("DatabasePassword=  \t\n") << int(kOwnerOnly)
+                                    << "has an empty DatabasePassword";
     QTest::newRow("no key") << true << QByteArray("Password=Secret123\n") << int(kOwnerOnly)
                             << "has no DatabasePassword line";
 }
@@ -80,6 +98,31 @@ void CredentialsTest::refusesUnsafeOrBrokenFiles()
     QVERIFY2(error.contains(Credentials::filePath()), qPrintable(error));
     QVERIFY(!error.contains(QStringLiteral("Secret123")));
     QVERIFY(password.isEmpty());
+}
+
+void CredentialsTest::refusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("named pipe") << true;
+    QTest::newRow("directory") << false;
+}
+
+void CredentialsTest::refusesWhatIsNoRegularFile()
+{
+    QFETCH(bool, fifo);
+    const QString path = Credentials::filePath();
+    QFile::remove(path);
+    // A pipe nobody writes to would block a plain open for ever.
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(path));
+    QString password, error;
+    QVERIFY(!Credentials::databasePassword(&password, &error));
+    QVERIFY2(error.contains(QStringLiteral("is not a regular file")), qPrintable(error));
+    if (!fifo)
+        QDir().rmdir(path);
+    QFile::remove(path);
 }
 
 ORVELTA_TEST(CredentialsTest)
