@@ -15,8 +15,9 @@ int areaDetailsCommand(const QStringList& args)
     int status = session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::Required, true);
     if (status != kExitOk)
         return status;
-    if (!session.computeChainage())
-        return kExitProblems;
+    status = session.computeChainage();
+    if (status != kExitOk)
+        return status;
     const QuantityEngine& quantity = session.quantity();
 
     const AreaDetailsGrid grid(quantity.geometry(), session.state().session.useExecutedLevels());

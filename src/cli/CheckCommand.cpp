@@ -20,7 +20,7 @@ int checkCommand(const QStringList& args)
         if (session.quantity().checkLevels(-1))
             return kExitProblems;
     } catch (const DbError& e) {
-        printError(e.description());
+        printError(e.descriptionWithFile());
         return kExitProblems;
     }
     return kExitOk;

@@ -55,7 +55,7 @@ int CliQuantitySession::open(const QStringList& args, const QString& usage, Chai
             return kExitUsage;
         }
     } catch (const DbError& e) {
-        printError(e.description());
+        printError(e.descriptionWithFile());
         return kExitUsage;
     }
     m_state.session.setDatabasePath(options.positional().first());
@@ -91,15 +91,26 @@ QString cliNumber(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-bool CliQuantitySession::computeChainage()
+int CliQuantitySession::writeTransaction(const std::function<bool()>& work)
 {
     try {
+        Transaction tx(m_state.session.database());
+        if (!work())
+            return kExitProblems;
+        tx.commit();
+    } catch (const DbError& e) {
+        printError(e.descriptionWithFile());
+        return e.locked() ? kExitUsage : kExitProblems;
+    }
+    return kExitOk;
+}
+
+int CliQuantitySession::computeChainage()
+{
+    return writeTransaction([this] {
         m_quantity->prepareQuantities();
         float c = m_chainage;
         m_quantity->computeSectionAreas(c);
-    } catch (const DbError& e) {
-        printError(e.description());
-        return false;
-    }
-    return true;
+        return true;
+    });
 }

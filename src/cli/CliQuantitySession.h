@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // What the quantity commands share: FILE --section ID [--chainage C]
@@ -31,8 +32,15 @@ public:
     float chainage() const { return m_chainage; }
 
     // The cross-section and areas of the chosen chainage, as the area
-    // calculation computes them. false (the reason printed) on a database error.
-    bool computeChainage();
+    // calculation computes them. The exit status: kExitOk, or with the
+    // reason printed kExitProblems on a database error and kExitUsage when
+    // the file is locked by another program.
+    int computeChainage();
+
+    // Runs work in one write transaction, committed when work returns true;
+    // the exit status as for computeChainage (kExitProblems also when work
+    // returns false, its reasons already reported).
+    int writeTransaction(const std::function<bool()>& work);
 
     // kExitProblems when any message went to standard error during the work
     // (failed formulas are listed there first), else kExitOk.

@@ -46,7 +46,7 @@ int createDbCommand(const QStringList& args)
         try {
             SampleProject::fillSample(db, sample);
         } catch (const DbError& e) {
-            printError(e.description());
+            printError(e.descriptionWithFile());
             db.close();
             QFile::remove(path);
             return kExitProblems;

@@ -22,11 +22,12 @@ void printList(const char* name, const List& list)
 int geometryCommand(const QStringList& args)
 {
     CliQuantitySession session;
-    const int status = session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::Required, true);
+    int status = session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::Required, true);
     if (status != kExitOk)
         return status;
-    if (!session.computeChainage())
-        return kExitProblems;
+    status = session.computeChainage();
+    if (status != kExitOk)
+        return status;
     const QuantityEngine& quantity = session.quantity();
     const SectionGeometry& g = quantity.geometry();
     printLine(QStringLiteral("list,slot,offset,level"));

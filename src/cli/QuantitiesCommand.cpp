@@ -49,7 +49,9 @@ int quantitiesCommand(const QStringList& args)
     if (status != kExitOk)
         return status;
     CsvSummary summary;
-    if (!session.quantity().runQuantities(&summary, session.chainage()))
-        return kExitProblems;
+    const int run =
+        session.writeTransaction([&] { return session.quantity().runQuantities(&summary, session.chainage()); });
+    if (run != kExitOk)
+        return run;
     return session.finish();
 }

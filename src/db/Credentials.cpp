@@ -1,12 +1,21 @@
 #include "db/Credentials.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kKey = QStringLiteral("DatabasePassword");
+// One line of text; anything far larger is no credentials file.
+constexpr qint64 kMaxSize = 64 * 1024;
 
 QString fixHint(const QString& path)
 {
@@ -27,32 +36,61 @@ QString Credentials::filePath()
 bool Credentials::databasePassword(QString* password, QString* error)
 {
     const QString path = filePath();
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        *error = QStringLiteral("The credentials file \"%1\" is missing. ").arg(path) + fixHint(path);
+    const auto refuse = [&](const QString& why) {
+        *error = QStringLiteral("The credentials file \"%1\" ").arg(path) + why;
         return false;
+    };
+    // Opened without blocking (a named pipe would block a plain open for
+    // ever) and without following a link; what was opened is then checked.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return refuse(QStringLiteral("is missing. ") + fixHint(path));
+        if (errno == ELOOP)
+            return refuse(QStringLiteral("is not a regular file (a link) and is refused. ") + fixHint(path));
+        return refuse(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
-    const QFileDevice::Permissions othersOrGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (info.permissions() & othersOrGroup) {
-        *error = QStringLiteral("The credentials file \"%1\" can be read by other users and is refused. "
-                                "Run chmod 600 \"%1\".")
-                     .arg(path);
-        return false;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return refuse(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (!S_ISREG(info.st_mode))
+        return refuse(QStringLiteral("is not a regular file and is refused. ") + fixHint(path));
+    if (info.st_uid != ::geteuid())
+        return refuse(QStringLiteral("belongs to another user and is refused. ") + fixHint(path));
+    // Any permission for the group or others refuses the file.
+    if (info.st_mode & (S_IRWXG | S_IRWXO))
+        return refuse(QStringLiteral("can be read by other users and is refused. Run chmod 600 \"%1\".").arg(path));
+    if (info.st_size > kMaxSize)
+        return refuse(QStringLiteral("is larger than a credentials file can be and is refused."));
+
+    QByteArray text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return refuse(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        text.append(buffer, n);
+        if (text.size() > kMaxSize)
+            return refuse(QStringLiteral("is larger than a credentials file can be and is refused."));
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = QStringLiteral("The credentials file \"%1\" cannot be read: %2").arg(path, file.errorString());
-        return false;
+    for (QByteArray line : text.split('\n')) {
+        // The line ends at its line break (LF or CR LF); everything after
+        // the "=" before it is the password, blanks included.
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0 || QString::fromUtf8(line.left(eq)).trimmed() != kKey)
+            continue;
+        const QString value = QString::fromUtf8(line.mid(eq + 1));
+        if (value.trimmed().isEmpty())
+            return refuse(QStringLiteral("has an empty DatabasePassword and is refused. ") + fixHint(path));
+        *password = value;
+        return true;
     }
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        const int eq = line.indexOf(u'=');
-        if (eq > 0 && line.left(eq).trimmed() == kKey) {
-            *password = line.mid(eq + 1);
-            return true;
-        }
-    }
-    *error = QStringLiteral("The credentials file \"%1\" has no DatabasePassword line. ").arg(path) + fixHint(path);
-    return false;
+    return refuse(QStringLiteral("has no DatabasePassword line. ") + fixHint(path));
 }

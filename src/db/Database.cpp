@@ -176,6 +176,19 @@ void Database::rollback() const
     execute(QStringLiteral("ROLLBACK"));
 }
 
+bool Database::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+Transaction::Transaction(const Database& db) : m_db(db)
+{
+    if (!m_db.inTransaction()) {
+        m_db.begin();
+        m_open = true;
+    }
+}
+
 Transaction::~Transaction()
 {
     if (m_open) {
@@ -189,6 +202,8 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    if (!m_open)
+        return;
     m_db.commit();
     m_open = false;
 }

@@ -36,6 +36,8 @@ public:
     void begin() const;
     void commit() const;
     void rollback() const;
+    // True while an explicit transaction is open.
+    bool inTransaction() const;
 
     sqlite3* handle() const { return m_db; }
 
@@ -50,10 +52,14 @@ private:
     QString m_path;
 };
 
-// Ends a transaction on scope exit: rolls back unless commit() was called.
+// A write transaction for the scope: begins with BEGIN IMMEDIATE, so that
+// the write lock is taken (and waited for) before anything is read, and
+// rolls back on scope exit unless commit() was called. Inside a transaction
+// that is already open it does nothing: the outer one commits or rolls back
+// the work as a whole.
 class Transaction {
 public:
-    explicit Transaction(const Database& db) : m_db(db) { m_db.begin(); }
+    explicit Transaction(const Database& db);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
@@ -61,5 +67,5 @@ public:
 
 private:
     const Database& m_db;
-    bool m_open = true;
+    bool m_open = false;
 };

@@ -40,10 +40,21 @@ Statement& Statement::operator=(Statement&& other) noexcept
 
 void Statement::fail(int rc) const
 {
+    const char* file = sqlite3_db_filename(m_db, "main");
+    const QString path = file ? QString::fromUtf8(file) : QString();
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw DbError(lockedMessage(path), true, path);
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (message.isEmpty())
         message = QString::fromUtf8(sqlite3_errstr(rc));
-    throw DbError(message);
+    throw DbError(message, false, path);
+}
+
+QString Statement::lockedMessage(const QString& path)
+{
+    return QStringLiteral("The project database \"%1\" is locked by another program. Close it there and try again.")
+        .arg(path);
 }
 
 Statement& Statement::bind(int index, double value)

@@ -44,6 +44,9 @@ public:
     QVariant value(int column) const;
     QVariant value(const QString& name) const;
 
+    // The one message for a file that another program keeps locked.
+    static QString lockedMessage(const QString& path);
+
 private:
     [[noreturn]] void fail(int rc) const;
 

@@ -14,6 +14,7 @@
 #include "quantity/SingleValue.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,8 @@ void QuantityEngine::syncQuantityChainages()
     progress.processEvents();
     const CloseProgress closeProgress{progress};
 
+    // Its own transaction when it runs alone (inside a run, the run's).
+    Transaction tx(m_db);
     Statement count = m_db.prepare(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=?"));
     count.bind(1, section);
     const bool hadRows = count.step() && count.columnInt64(0) > 0;
@@ -172,7 +175,9 @@ void QuantityEngine::syncQuantityChainages()
             QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=? AND Chainage IS NOT NULL"));
         initial.bind(1, section);
         // With no Initial rows at all nothing is deleted.
-        if (initial.step() && initial.columnInt64(0) > 0) {
+        const bool anyInitial = initial.step() && initial.columnInt64(0) > 0;
+        initial.reset();
+        if (anyInitial) {
             Statement remove = m_db.prepare(QStringLiteral(
                 "DELETE * FROM DesignQty WHERE SectionID=? AND Chainage NOT IN "
                 "(SELECT DISTINCT Chainage FROM Initial WHERE SectionID=? AND Chainage IS NOT NULL)"));
@@ -180,6 +185,7 @@ void QuantityEngine::syncQuantityChainages()
             remove.run();
         }
     }
+    tx.commit();
 }
 
 void QuantityEngine::readGround(float stored, float c, bool& leftFlag, bool& rightFlag)
@@ -396,15 +402,30 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
     NullProgress none;
     ProgressSink& progress = m_progress && sheet ? *m_progress : none;
     bool progressShown = false;
+    // The chainage synchronisation and the areas are one transaction: a run
+    // that fails or is stopped changes nothing, and its synchronisation is
+    // asked for again. The write lock is taken first, so that two runs on one
+    // file wait for each other.
+    const bool resyncNeeded = m_context.quantityResyncNeeded;
+    bool committed = false;
+    const auto restoreResync = qScopeGuard([&] {
+        if (!committed)
+            m_context.quantityResyncNeeded = resyncNeeded;
+    });
     try {
+        Transaction tx(m_db);
         prepareQuantities();
         const qint64 section = m_context.sectionId;
         Statement count = m_db.prepare(QStringLiteral("SELECT Count(*) from DesignQty WHERE SectionID=?"));
         count.bind(1, section);
         const int n = count.step() ? int(count.columnInt64(0)) : 0;
         count.reset();
-        if (checkLevels(-1))
+        // A run stopped by the level check keeps its synchronised chainages.
+        if (checkLevels(-1)) {
+            tx.commit();
+            committed = true;
             return false;
+        }
 
         if (sheet) {
             progress.setProperties(QStringLiteral("Quantity..."), n, true);
@@ -429,7 +450,6 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
         // The areas are recomputed by every run: storing them in one
         // transaction spares a disk sync per chainage, and a run that is cut
         // short leaves the areas of the previous run.
-        Transaction tx(m_db);
         float previousChainage = -1;
         float previousCut = 0;
         float previousFill = 0;
@@ -478,6 +498,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
             progress.processEvents();
         }
         tx.commit();
+        committed = true;
 
         if (progressShown)
             progress.close();
@@ -486,7 +507,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
     } catch (const DbError& e) {
         if (progressShown)
             progress.close();
-        m_errors.showError(e.description());
+        m_errors.showError(e.descriptionWithFile());
         return false;
     }
     const float seconds = float(timer.nsecsElapsed() / 1e9);

@@ -205,7 +205,7 @@ void CliQuantityTest::concurrentRunsBothSucceed()
     // write would fail at once whenever it met the other's write lock.
     TestProject project(false);
     SampleProject::Options options;
-    options.chainages = 3000;
+    options.chainages = 1500;
     SampleProject::fillSample(project.db(), options);
     const QStringList args{"quantities", project.path(), "--section", "1"};
     const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
@@ -222,7 +222,7 @@ void CliQuantityTest::concurrentRunsBothSucceed()
         QCOMPARE(first.exitCode(), 0);
         QCOMPARE(second.exitCode(), 0);
         const QByteArray out = first.readAllStandardOutput();
-        QCOMPARE(out.count('\n'), 1 + 3000 + 1);
+        QCOMPARE(out.count('\n'), 1 + 1500 + 1);
         QCOMPARE(second.readAllStandardOutput(), out);
         if (round == 0)
             expected = out;

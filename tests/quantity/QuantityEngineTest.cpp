@@ -13,6 +13,7 @@
 #include "quantity/QuantityStatusBar.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTest>
@@ -876,24 +877,29 @@ void QuantityEngineTest::killedRunLosesNothing()
         QProcess process;
         process.start(cli, {QStringLiteral("quantities"), path, QStringLiteral("--section"), QStringLiteral("1")});
         QVERIFY(process.waitForStarted());
-        // The summary rows arrive while the run is storing areas: kill it
-        // after the first of them (the second attempt a little later).
-        QVERIFY(process.waitForReadyRead(60000));
-        if (attempt == 1)
-            QTest::qWait(300);
+        // The summary rows arrive while the run stores its areas: kill it
+        // after the first of them, the second attempt after a thousand.
+        const int rows = attempt == 0 ? 1 : 1000;
+        QByteArray out;
+        while (out.count('\n') < rows && process.waitForReadyRead(60000))
+            out += process.readAllStandardOutput();
+        QVERIFY(out.count('\n') >= rows);
         process.kill();
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        // The sign that the kill came inside the run's transaction: the
+        // journal of the unfinished transaction is left behind.
+        QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0
+                || QFileInfo(path + QStringLiteral("-wal")).size() > 0);
 
         Database db;
         QString error;
         QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
         QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
         QCOMPARE(db.scalar(counts).toString(), before);
-        QCOMPARE(db.scalar("SELECT Count(DISTINCT Chainage) FROM DesignQty").toLongLong(), 20000);
-        // The areas of the interrupted run were one transaction: none of
-        // them is stored.
-        QCOMPARE(db.scalar("SELECT Count(*) FROM DesignQty WHERE AreaCut IS NOT NULL").toLongLong(), 0);
+        // The chainage synchronisation and the areas of the interrupted run
+        // were one transaction: none of them is stored.
+        QCOMPARE(db.scalar("SELECT Count(*) FROM DesignQty").toLongLong(), 0);
     }
 }
 
