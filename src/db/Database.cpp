@@ -62,7 +62,7 @@ bool Database::open(const QString& path, const QString& password, QString* error
         close();
         return false;
     }
-    if (!keyAndCheck(password, error)) {
+    if (!keyAndCheck(password, error) || !hasTables(error)) {
         *error = describeOpenFailure(path, *error);
         close();
         return false;
@@ -118,6 +118,22 @@ bool Database::keyAndCheck(const QString& password, QString* error)
         return false;
     }
     return configure(error);
+}
+
+bool Database::hasTables(QString* error)
+{
+    // A file too short to hold a database reads as an empty one: no project.
+    sqlite3_stmt* st = nullptr;
+    int tables = 0;
+    if (sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        tables = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (tables == 0) {
+        *error = QStringLiteral("wrong password or not a project database.");
+        return false;
+    }
+    return true;
 }
 
 bool Database::configure(QString* error)

@@ -47,6 +47,7 @@ public:
 private:
     bool keyAndCheck(const QString& password, QString* error);
     bool configure(QString* error);
+    bool hasTables(QString* error);
 
     sqlite3* m_db = nullptr;
     QString m_path;

@@ -110,6 +110,8 @@ void DatabaseTest::refusesFilesItCannotOpen_data()
                                << TestEnvironment::password() << "wrong password or not a project database";
     QTest::newRow("plain sqlite file") << plainSqliteFile() << TestEnvironment::password()
                                        << "wrong password or not a project database";
+    QTest::newRow("one-byte file") << writeFile("one.mdb", QByteArray("x")) << TestEnvironment::password()
+                                   << "not a project database";
     QTest::newRow("empty file") << writeFile("empty.mdb", QByteArray()) << TestEnvironment::password()
                                 << "empty";
     QTest::newRow("missing file") << TestEnvironment::tempPath("missing.mdb") << TestEnvironment::password()
@@ -250,6 +252,8 @@ void DatabaseTest::failedStatementReportsTheEngineMessage()
         QFAIL("a statement on a missing column succeeded");
     } catch (const DbError& e) {
         QVERIFY2(e.description().contains(QStringLiteral("NoSuchColumn")), qPrintable(e.description()));
+        // Messages read away from the open project name its file.
+        QVERIFY2(e.descriptionWithFile().contains(project.path()), qPrintable(e.descriptionWithFile()));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "db/SampleProject.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
 
@@ -53,6 +55,8 @@ private slots:
     void runWaitsForAnotherWriter();
     void lockedFileIsReported_data();
     void lockedFileIsReported();
+    void createDbRefusals_data();
+    void createDbRefusals();
 };
 
 void CliQuantityTest::initTestCase()
@@ -287,6 +291,55 @@ void CliQuantityTest::lockedFileIsReported()
     QVERIFY2(r.err.first().contains(project.path()), qPrintable(r.err.first()));
     // Nothing of the refused run was stored.
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM DesignQty")).toInt(), 0);
+}
+
+void CliQuantityTest::createDbRefusals_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("credentials"); // the password line, "" = the test environment's
+    QTest::addColumn<QString>("message");
+    QTest::newRow("points beyond what a cross-section holds")
+        << QStringList{"--sample", "--points", "2147483647"} << "" << "--points";
+    QTest::newRow("chainages beyond the limit") << QStringList{"--sample", "--chainages", "1000001"} << ""
+                                                << "--chainages";
+    QTest::newRow("into a missing folder") << QStringList{"MISSINGDIR"} << "" << "does not exist";
+    QTest::newRow("empty password") << QStringList{} << "DatabasePassword=" << "empty DatabasePassword";
+    QTest::newRow("blank password") << QStringList{} << "DatabasePassword=   " << "empty DatabasePassword";
+}
+
+void CliQuantityTest::createDbRefusals()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, credentials);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("new.mdb"));
+    if (options.contains(QStringLiteral("MISSINGDIR"))) {
+        path = folder.filePath(QStringLiteral("no/such/folder/new.mdb"));
+        options.clear();
+    }
+    QProcess process;
+    if (!credentials.isEmpty()) {
+        QDir(folder.path()).mkpath(QStringLiteral("config/Orvelta"));
+        const QString file = folder.filePath(QStringLiteral("config/Orvelta/credentials"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(credentials.toUtf8() + "\n");
+        out.close();
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
+    }
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"),
+                  QStringList{"create-db", path} + options);
+    QVERIFY(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(err.contains(message), qPrintable(err));
+    // Nothing is left behind, not even a partial file.
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{});
 }
 
 ORVELTA_TEST(CliQuantityTest)
