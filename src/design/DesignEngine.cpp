@@ -69,6 +69,21 @@ void DesignEngine::invalidateCaches()
 {
     m_bracket.Reload = true;
     m_range.Reload = true;
+    m_refusedFormulas.clear();
+}
+
+double DesignEngine::evaluate(const QString& formula, float c)
+{
+    // An over-long formula is refused with one message a run, without being
+    // evaluated (it would only fail, slowly, at every chainage).
+    if (formula.size() > FormulaEvaluator::kMaxFormulaLength) {
+        if (!m_refusedFormulas.contains(formula)) {
+            m_refusedFormulas.insert(formula);
+            report(c, QStringLiteral("Formula refused: ") + FormulaEvaluator::refusedText(formula));
+        }
+        return 0;
+    }
+    return m_variables.evaluateFormula(formula);
 }
 
 namespace {
@@ -344,8 +359,8 @@ void DesignEngine::reloadQuantityDefinitions(float c)
             continue;
         }
         definition.QType = st.value(QStringLiteral("QType")).toString();
-        definition.StartOffset = float(m_variables.evaluateFormula(st.value(QStringLiteral("StartOffset")).toString()));
-        definition.EndOffset = float(m_variables.evaluateFormula(st.value(QStringLiteral("EndOffset")).toString()));
+        definition.StartOffset = float(evaluate(st.value(QStringLiteral("StartOffset")).toString(), c));
+        definition.EndOffset = float(evaluate(st.value(QStringLiteral("EndOffset")).toString(), c));
         definition.LRB = st.value(QStringLiteral("LRB")).toString();
         m_quantityDefinitions.append(definition);
     }
@@ -380,22 +395,22 @@ bool DesignEngine::computeDesignTemplate(float c, float cl, float& lpOff, float&
         // change, so $LP_Off and the like name the previous point.
         switch (m_rowKinds[i]) {
         case RowKind::Left:
-            lpOff = float(m_variables.evaluateFormula(row.OffsetFormula));
-            lpVal = float(m_variables.evaluateFormula(row.ValueFormula));
+            lpOff = float(evaluate(row.OffsetFormula, c));
+            lpVal = float(evaluate(row.ValueFormula, c));
             m_variables.setVariable(QStringLiteral("LP_Off"), lpOff);
             m_variables.setVariable(QStringLiteral("LP_Val"), lpVal);
             out.Left[out.LeftCount++] = DesignPoint{lpOff, lpVal};
             break;
         case RowKind::Right:
-            rpOff = float(m_variables.evaluateFormula(row.OffsetFormula));
-            rpVal = float(m_variables.evaluateFormula(row.ValueFormula));
+            rpOff = float(evaluate(row.OffsetFormula, c));
+            rpVal = float(evaluate(row.ValueFormula, c));
             m_variables.setVariable(QStringLiteral("RP_Off"), rpOff);
             m_variables.setVariable(QStringLiteral("RP_Val"), rpVal);
             out.Right[out.RightCount++] = DesignPoint{rpOff, rpVal};
             break;
         case RowKind::Centre: {
             // A step of the level at the current left and right offsets.
-            const float v = float(m_variables.evaluateFormula(row.ValueFormula));
+            const float v = float(evaluate(row.ValueFormula, c));
             lpVal = v;
             rpVal = v;
             out.Left[out.LeftCount++] = DesignPoint{lpOff, v};

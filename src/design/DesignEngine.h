@@ -7,6 +7,7 @@
 #include "design/FormulaEvaluator.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -66,6 +67,8 @@ public:
     const QList<DesignProfileRow>& designProfile() const { return m_designProfile; }
 
 private:
+    double evaluate(const QString& formula, float c);
+
     // The last interpolation. Empty while either level is 0 or negative.
     struct DesignLevelBracket {
         float LowerChainage = 0;
@@ -99,6 +102,8 @@ private:
     const EngineContext& m_context;
     ErrorSink& m_errors;
     FormulaEvaluator m_variables;
+    // The over-long formulas already refused in this run.
+    QSet<QString> m_refusedFormulas;
     QList<DesignProfileRow> m_designProfile;
     QList<RowKind> m_rowKinds;          // beside each profile row
     int m_leftPoints = 0;               // template points the profile makes

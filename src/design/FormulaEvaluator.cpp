@@ -670,8 +670,18 @@ bool FormulaEvaluator::substituteAscii(const QString& formula, bool* hasE)
     return true;
 }
 
+QString FormulaEvaluator::refusedText(const QString& formula)
+{
+    return QStringLiteral("it is longer than %1 characters (%2): %3...")
+        .arg(kMaxFormulaLength)
+        .arg(formula.size())
+        .arg(formula.left(40));
+}
+
 double FormulaEvaluator::evaluateFormula(const QString& formula)
 {
+    if (formula.size() > kMaxFormulaLength)
+        return failFormula(QStringLiteral("Formula refused: ") + refusedText(formula));
     m_reductionSteps = 0;
     m_invalidOperation = false;
     bool hasE = false;

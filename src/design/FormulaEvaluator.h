@@ -22,6 +22,9 @@ public:
     static constexpr int kNestedStepLimit = 5000;
     // No operator loop takes another step once this many have been taken.
     static constexpr int kStepLimit = 22000;
+    // Design formulas are a line long; a longer one is refused unread, so
+    // that the reduction of any accepted formula stays within a fixed time.
+    static constexpr int kMaxFormulaLength = 1000;
 
     FormulaEvaluator();
 
@@ -36,6 +39,8 @@ public:
     QString substituteVariables(const QString& formula) const;
     // The value of the formula as a Single, or 0 when it fails (the
     // substituted text is then appended to the log and the flag is set).
+    // A formula longer than kMaxFormulaLength fails at once, logged by its
+    // beginning and length.
     double evaluateFormula(const QString& formula);
     // Reduces `expression` in place and returns the final text, with a step
     // budget of its own (evaluateFormula's reduction starts one too).
@@ -68,6 +73,12 @@ private:
     // yields empty text.
     bool reduce(std::string& e);
     double failFormula(const QString& substituted);
+
+public:
+    // How a refused formula is named in messages: its length and beginning.
+    static QString refusedText(const QString& formula);
+
+private:
     void indexFirstLetters();
 
     QString m_operatorList;

@@ -29,6 +29,7 @@ class FormulaEvaluatorTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void formulaLengthLimit();
     void evaluate_data();
     void evaluate();
     void tableKeepsLengthOrder();
@@ -307,6 +308,24 @@ void FormulaEvaluatorTest::lenientNumber()
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(FormulaEvaluator::lenientNumber(text), value);
+}
+
+void FormulaEvaluatorTest::formulaLengthLimit()
+{
+    // The longest accepted formula: 1,000 characters, 497 pairs of nested
+    // parentheses around "1+1".
+    FormulaEvaluator e;
+    const QString nested = QString(496, u'(') + QStringLiteral("(1+1)") + QString(496, u')') + QStringLiteral("+00");
+    QCOMPARE(nested.size(), FormulaEvaluator::kMaxFormulaLength);
+    QCOMPARE(e.evaluateFormula(nested), 2.0);
+    QVERIFY(!e.formulaErrorFlag());
+    // One character more is refused before any work: it fails, and the log
+    // holds a short mention rather than the whole text.
+    const QString tooLong = nested + u'0';
+    QCOMPARE(e.evaluateFormula(tooLong), 0.0);
+    QVERIFY(e.formulaErrorFlag());
+    QVERIFY(e.formulaErrorLog().contains(QStringLiteral("longer than 1000 characters")));
+    QVERIFY(e.formulaErrorLog().size() < 200);
 }
 
 ORVELTA_TEST(FormulaEvaluatorTest)

@@ -146,6 +146,7 @@ private slots:
     void hostileValuesStopTheRun();
     void missingCutOrFillDefinition_data();
     void missingCutOrFillDefinition();
+    void overlongFormulaRefusedOncePerRun();
     void orderInitialLevels();
     void progressClosesOnDatabaseError_data();
     void progressClosesOnDatabaseError();
@@ -326,6 +327,26 @@ void QuantityEngineTest::missingCutOrFillDefinition()
     QCOMPARE(sheet.rows.size(), 2);
     QCOMPARE(sheet.rows[1].cut, cut);
     QCOMPARE(sheet.rows[1].fill, 0.0f);
+}
+
+void QuantityEngineTest::overlongFormulaRefusedOncePerRun()
+{
+    // A level formula of 100 KB: refused with one message in a run over two
+    // chainages, not evaluated for each of them.
+    const QString formula = QStringLiteral("$CL") + QStringLiteral("+0").repeated(50000);
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(2)
+              + "UPDATE DesignExp SET Value='" + formula + "' WHERE Serial=1");
+    RecordingSheet sheet;
+    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QCOMPARE(f.errors.messages.size(), 1);
+    QVERIFY2(f.errors.messages.first().startsWith(
+                 "Chainage : 1>Formula refused: it is longer than 1000 characters (100003): $CL+0+0"),
+             qPrintable(f.errors.messages.first()));
+    QVERIFY(f.errors.messages.first().size() < 200);
+    f.errors.messages.clear();
+    RecordingSheet again;
+    QVERIFY(f.quantity.runQuantities(&again, -1));
+    QCOMPARE(f.errors.messages.size(), 1);
 }
 
 void QuantityEngineTest::orderInitialLevels()
