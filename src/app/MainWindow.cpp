@@ -176,7 +176,13 @@ MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& error
     updateMenus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The child windows are destroyed by QWidget's destructor, after this
+    // object's part is gone; the activation signal they cause must not reach
+    // childActivated() then.
+    disconnect(m_mdi, nullptr, this, nullptr);
+}
 
 void MainWindow::createMenusAndToolbars()
 {

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <bit>
+
 namespace {
 
 const char* const kPackages =
@@ -119,10 +121,18 @@ void RecordsetTest::writesARowBackByItsId()
     rs.setValue(1, rs.fieldIndex(QStringLiteral("Offset")), QVariant());
     QCOMPARE(rs.updateRow(1, QStringLiteral("Initial")), 1);
 
-    // Only that row changed; the REAL column holds the Single of the value.
-    QCOMPARE(project.db().scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE ID=2")).toDouble(), 1.2);
+    // Only that row changed; the REAL column holds the Single of the value,
+    // compared by its bits (QCOMPARE on doubles is fuzzy): 1.2 exactly, not
+    // the 1.2000000000000002 of the arithmetic.
+    const auto bits = [](double v) { return std::bit_cast<quint64>(v); };
+    QCOMPARE(bits(project.db().scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE ID=2")).toDouble()), bits(1.2));
     QVERIFY(project.db().scalar(QStringLiteral("SELECT Offset FROM Initial WHERE ID=2")).isNull());
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE ID=1")).toDouble(), 101.0);
+    // A value with more digits than a Single holds is stored as its 7 digits.
+    rs.setValue(1, level, 101.123456789);
+    QCOMPARE(rs.updateRow(1, QStringLiteral("Initial")), 1);
+    QCOMPARE(bits(project.db().scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE ID=2")).toDouble()),
+             bits(101.1235));
 }
 
 void RecordsetTest::refusedWriteIsReported()

@@ -407,8 +407,10 @@ void QuantityEngineTest::progressClosesOnDatabaseError()
         QCOMPARE(f.errors.messages.size(), 1);
     }
     QVERIFY(progress.shown > 0);
-    // No progress window is left on the screen by the failed operation.
+    // No progress window is left on the screen by the failed operation, and
+    // its transaction was rolled back, not left open.
     QCOMPARE(progress.closed, progress.shown);
+    QVERIFY(!f.db().inTransaction());
 }
 
 void QuantityEngineTest::syncQuantityChainages_data()
@@ -419,6 +421,11 @@ void QuantityEngineTest::syncQuantityChainages_data()
     QTest::newRow("stale and missing rows") << "(1, 0, 7, 8), (1, 0.03, 9, 9), (2, 0.03, 5, 5)"
                                             << QList<double>{0, 0.02, 0.04} << QList<double>{7, -1, -1};
     QTest::newRow("no rows yet") << "" << QList<double>{0, 0.02, 0.04} << QList<double>{-1, -1, -1};
+    // A survey row without a chainage must not keep the stale row 0.03.
+    QTest::newRow("stale row beside a row without a chainage")
+        << "(1, 0, 7, 8), (1, 0.03, 9, 9), (2, 0.03, 5, 5);"
+           "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 5, 101)"
+        << QList<double>{0, 0.02, 0.04} << QList<double>{7, -1, -1};
 }
 
 void QuantityEngineTest::syncQuantityChainages()

@@ -42,6 +42,8 @@ class FilterWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void fieldsAndButtons();
+    void likeMatchesWildcardsAsThemselves_data();
+    void likeMatchesWildcardsAsThemselves();
     void filters_data();
     void filters();
     void rejectedFilterIsShownAndChangesNothing();
@@ -70,6 +72,34 @@ void FilterWindowTest::fieldsAndButtons()
     QCOMPARE(f.cmbField->currentIndex(), -1);
     QCOMPARE(f.cmbCondition->currentIndex(), -1);
     QVERIFY(!f.executeButton->isEnabled());
+}
+
+void FilterWindowTest::likeMatchesWildcardsAsThemselves_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("underscore") << "a_b" << QStringList{QStringLiteral("a_b")};
+    QTest::newRow("backslash") << "a\\b" << QStringList{QStringLiteral("a\\b")};
+    QTest::newRow("backslash before an underscore") << "\\_" << QStringList{QStringLiteral("x\\_y")};
+}
+
+void FilterWindowTest::likeMatchesWildcardsAsThemselves()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, rows);
+    // Names in which _ and \ would match other characters if they were not
+    // escaped: axb for a_b, ab or a\\b for a\b.
+    SheetHarness h(false, QStringLiteral("INSERT INTO Package (ID, [Name], Phase, District) VALUES"
+                                         " (1, 'a_b', '2026', 'N'), (2, 'axb', '2026', 'N'), (3, 'a\\b', '2026', 'N'),"
+                                         " (4, 'ab', '2026', 'N'), (5, 'a\\\\b', '2026', 'N'), (6, 'x\\_y', '2026', 'N'),"
+                                         " (7, 'x\\zy', '2026', 'N');"));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    FilterWindow f(&h.area);
+    term(&f, QStringLiteral("Name"), QStringLiteral("LIKE"), value);
+    QTest::mouseClick(f.executeButton, Qt::LeftButton);
+    QVERIFY2(h.prompt.asked.isEmpty(), qPrintable(h.prompt.asked.join(u'|')));
+    QCOMPARE(names(w->grid), rows);
 }
 
 void FilterWindowTest::filters_data()
