@@ -95,6 +95,7 @@ struct Reference {
             std::size_t pos = e.size() + 1;
             while (pos > 1 && steps < FormulaEvaluator::kStepLimit) {
                 ++steps;
+                const std::string before = e;
                 e = replaceAll(e, "+-", "-");
                 e = replaceAll(e, "--", "+");
                 e = replaceAll(e, "-+", "-");
@@ -172,6 +173,10 @@ struct Reference {
                 if (text.empty())
                     text = printed("%.15G", v);
                 e = e.substr(0, start) + text + e.substr(end);
+                // A step that leaves the text as it found it is repeated
+                // unchanged until the budget is spent: spend it at once.
+                if (e == before)
+                    steps = FormulaEvaluator::kStepLimit;
             }
         }
         return e;
