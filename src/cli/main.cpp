@@ -5,6 +5,7 @@
 #include "cli/EvalCommand.h"
 #include "cli/GeometryCommand.h"
 #include "cli/QuantitiesCommand.h"
+#include "cli/UpgradeCommand.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +21,8 @@ const char* const kUsage =
     "  quantities FILE --section ID [--executed] [--chainage C]\n"
     "  area-details FILE --section ID --chainage C [--executed]\n"
     "  geometry FILE --section ID --chainage C [--executed]\n"
-    "  check FILE --section ID\n";
+    "  check FILE --section ID\n"
+    "  upgrade FILE\n";
 
 } // namespace
 
@@ -37,6 +39,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("area-details"), areaDetailsCommand},
         {QStringLiteral("geometry"), geometryCommand},
         {QStringLiteral("check"), checkCommand},
+        {QStringLiteral("upgrade"), upgradeCommand},
     };
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || !commands.count(args.first())) {
