@@ -154,6 +154,7 @@ private slots:
     void newFilesHaveFourKilobytePagesAndCoveringIndexes();
     void earlierFilesOpenAndAreUpgraded_data();
     void earlierFilesOpenAndAreUpgraded();
+    void adoptTakesOverTheConnection();
 };
 
 void DatabaseTest::refusesFilesItCannotOpen_data()
@@ -396,6 +397,21 @@ void DatabaseTest::earlierFilesOpenAndAreUpgraded()
     db.close();
     QCOMPARE(ProjectUpgrade::upgradeFile(path, TestEnvironment::password(), &error),
              ProjectUpgrade::Result::AlreadyCurrent);
+}
+
+void DatabaseTest::adoptTakesOverTheConnection()
+{
+    TestProject first;
+    TestProject second(true);
+    Database trial;
+    QString error;
+    QVERIFY2(trial.open(second.path(), TestEnvironment::password(), &error), qPrintable(error));
+    Database& project = first.db();
+    project.adopt(trial);
+    QVERIFY(!trial.isOpen());
+    QVERIFY(project.isOpen());
+    QCOMPARE(project.path(), second.path());
+    QVERIFY(project.scalar(QStringLiteral("SELECT count(*) FROM Initial")).toLongLong() > 0);
 }
 
 ORVELTA_TEST(DatabaseTest)
