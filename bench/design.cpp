@@ -137,8 +137,8 @@ int main(int argc, char* argv[])
     state.session.setSectionId(1);
     CountingErrorSink errors;
     SilentPrompt prompt;
-    DesignEngine design(db, state, errors);
-    if (design.loadDesignProfile(prompt))
+    DesignEngine design(db, state.session.engineContext(), errors);
+    if (design.loadDesignProfile())
         return 2;
 
     QElapsedTimer timer;

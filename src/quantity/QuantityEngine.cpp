@@ -86,6 +86,8 @@ struct QuantityRow {
     StoredValue chainage;
     float areaCut = 0;
     float areaFill = 0;
+    // The areas exactly as stored, when both are there.
+    std::optional<QuantityEngine::StoredAreas> stored;
 };
 
 std::vector<QuantityRow> readQuantityRows(const Database& db, qint64 section)
@@ -95,7 +97,9 @@ std::vector<QuantityRow> readQuantityRows(const Database& db, qint64 section)
         "SELECT rowid, Chainage, AreaCut, AreaFill from DesignQty WHERE SectionID=? ORDER BY Chainage"));
     st.bind(1, section);
     while (st.step()) {
-        QuantityRow row{st.columnInt64(0), {}, storedArea(st, 2), storedArea(st, 3)};
+        QuantityRow row{st.columnInt64(0), {}, storedArea(st, 2), storedArea(st, 3), std::nullopt};
+        if (st.columnType(2) == SQLITE_FLOAT && st.columnType(3) == SQLITE_FLOAT)
+            row.stored = QuantityEngine::StoredAreas{st.columnDouble(2), st.columnDouble(3)};
         if (!st.isNull(1)) {
             row.chainage.kind = st.columnType(1) == SQLITE_TEXT ? StoredValue::Kind::Text : StoredValue::Kind::Number;
             row.chainage.number = st.columnDouble(1);
@@ -462,7 +466,7 @@ void QuantityEngine::computeSectionAreas(float& c)
 }
 
 void QuantityEngine::computeAreas(float stored, float& c, const std::vector<LevelRow>& ground,
-                                  const ExecutedRows& executed)
+                                  const ExecutedRows& executed, const StoredAreas* current)
 {
     SectionGeometry& g = *m_geometry;
     g.clear();
@@ -506,10 +510,16 @@ void QuantityEngine::computeAreas(float stored, float& c, const std::vector<Leve
     sides.RightRatio = sideSlopeRatio(c, "SRS_RIGHT", sides.RightSlope);
     assembleCrossSection(g, sides, m_design.quantityDefinitions(), *m_leftHalf, *m_rightHalf);
 
+    // A row that already holds these areas is not written again: a run over
+    // an unchanged section then writes nothing.
+    const double cut = singleValue(g.QuantityValues[1]);
+    const double fill = singleValue(g.QuantityValues[2]);
+    if (current && current->cut == cut && current->fill == fill)
+        return;
     Statement& update = statement(m_updateAreas, QStringLiteral("UPDATE DesignQty SET AreaCut=?, AreaFill=? WHERE "
                                                                 "SectionID=? AND Chainage=?"));
     update.reset();
-    update.bind(1, singleValue(g.QuantityValues[1])).bind(2, singleValue(g.QuantityValues[2]));
+    update.bind(1, cut).bind(2, fill);
     update.bind(3, qint64(m_context.sectionId)).bind(4, singleValue(stored));
     update.run();
     update.reset();
@@ -621,7 +631,8 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
     SectionGeometry& g = *m_geometry;
     // One DesignQty row: its areas computed (or taken as stored), its
     // volumes from the previous row.
-    const auto visit = [&](const StoredValue& value, float storedCut, float storedFill) {
+    const auto visit = [&](const StoredValue& value, float storedCut, float storedFill,
+                           const std::optional<StoredAreas>& current) {
         const float stored = float(value.number);
         if (sheet) {
             if (i >= maximum) {
@@ -638,10 +649,16 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
         if (chainage == -1.0f || chainage == c) {
             const ChainageGroup* points = ground.find(key);
             static const std::vector<LevelRow> kNone;
-            computeAreas(stored, c, points ? points->rows : kNone, [&]() -> const std::vector<LevelRow>& {
-                const ChainageGroup* found = executed ? executed->find(key) : nullptr;
-                return found ? found->rows : kNone;
-            });
+            // The update selects the rows stored at the key: only a row
+            // stored at the key itself is known to hold its areas.
+            const StoredAreas* holds = current && key == value ? &*current : nullptr;
+            computeAreas(
+                stored, c, points ? points->rows : kNone,
+                [&]() -> const std::vector<LevelRow>& {
+                    const ChainageGroup* found = executed ? executed->find(key) : nullptr;
+                    return found ? found->rows : kNone;
+                },
+                holds);
             // The areas as DesignQty now holds them (a Single's 7-digit
             // form): a run of one chainage reads the other rows back from
             // there, and must come to the same volumes as a full run.
@@ -702,7 +719,7 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
                 insert.reset();
                 bindStored(insert, 1, synced).bind(2, section);
                 insert.run();
-                visit(synced, 0, 0);
+                visit(synced, 0, 0, std::nullopt);
                 continue;
             }
             if (row) {
@@ -719,7 +736,7 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
         }
         if (!row)
             break;
-        visit(row->chainage, row->areaCut, row->areaFill);
+        visit(row->chainage, row->areaCut, row->areaFill, row->stored);
         ++j;
     }
     return i;

@@ -70,6 +70,12 @@ public:
     float totalCutVolume() const { return m_totalCut; }
     float totalFillVolume() const { return m_totalFill; }
 
+    // The areas of a DesignQty row as stored.
+    struct StoredAreas {
+        double cut = 0;
+        double fill = 0;
+    };
+
 private:
     using ExecutedRows = std::function<const std::vector<LevelRow>&()>;
     struct RunProgress;
@@ -85,7 +91,10 @@ private:
                       QuantityRunListener* sheet, float chainage, bool resync);
     // The areas of chainage c (stored: as stored) from its rows; executed
     // gives the executed rows when they are needed.
-    void computeAreas(float stored, float& c, const std::vector<LevelRow>& ground, const ExecutedRows& executed);
+    // current: the areas the chainage's DesignQty row holds, which need no
+    // writing when they come out the same.
+    void computeAreas(float stored, float& c, const std::vector<LevelRow>& ground, const ExecutedRows& executed,
+                      const StoredAreas* current = nullptr);
     std::vector<LevelRow> readChainage(std::optional<Statement>& slot, SectionScan::Table table, float stored);
     // The rows of the chainage; messages name it rounded (c).
     void readGround(const std::vector<LevelRow>& rows, float c, bool& leftFlag, bool& rightFlag);
