@@ -1,0 +1,162 @@
+#pragma once
+
+#include "plot/ChainageCursor.h"
+#include "plot/PlotMapping.h"
+#include "plot/SeriesPoint.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class ApplicationState;
+class ErrorSink;
+class LongSectionSource;
+class PlotCanvas;
+class PointEditStore;
+class ProgressSink;
+class ProjectEngines;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+// The section viewer and editor: the current section drawn to scale, either
+// as its longitudinal section (a window of chainages at a time, moved by the
+// horizontal scroll bar) or as the cross-section of one chainage at a time
+// (moved by the navigation buttons and "GO"). Ground points (cross-section)
+// and design levels (longitudinal section) are selected with the mouse and
+// changed, added or deleted with a confirm step; every confirmed edit is one
+// statement, after which the drawing and the section's quantities are
+// recomputed.
+//
+// The control band is laid out in twips as the layout gives them; below it
+// the viewport shows the canvas, a picture that keeps what is drawn and is
+// rebuilt only by a new drawing.
+class SectionViewer : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { LongSection, CrossSection };
+    enum class EditMode { Idle, Change, Add, Delete };
+
+    SectionViewer(Mode mode, ApplicationState& state, ProjectEngines& engines, ErrorSink& errors,
+                  ProgressSink& progress, QWidget* parent = nullptr);
+    ~SectionViewer() override;
+
+    Mode mode() const { return m_mode; }
+    EditMode editMode() const { return m_editMode; }
+    const PlotMapping& mapping() const { return m_mapping; }
+    const ChainageCursor& chainageCursor() const { return m_chainages; }
+    float shownChainage() const { return m_shownChainage; }
+    double windowSpan() const { return m_windowSpan; }
+    // The marker's surface position (twips); none while no marker is drawn.
+    std::optional<QPointF> marker() const { return m_marker; }
+    PlotCanvas* canvas() const { return m_canvas; }
+
+    // Moves the selection marker to plot point (u, v); (0, 0) removes it.
+    void markPoint(double u, double v);
+    // Wheel rotation moves the horizontal scroll bar by one large step.
+    Q_INVOKABLE void mouseWheel(int MouseKeys, int Rotation, int Xpos, int Ypos);
+
+    // The canvas events, in surface twips, as the mouse delivers them.
+    void releaseAt(QPointF surfaceTwips);
+    void keyDown(QKeyEvent* event);
+
+    QLabel* chainageLabel = nullptr;
+    QLineEdit* chainageEdit = nullptr;
+    QPushButton* goButton = nullptr;
+    QPushButton* firstButton = nullptr;
+    QPushButton* previousButton = nullptr;
+    QPushButton* nextButton = nullptr;
+    QPushButton* lastButton = nullptr;
+    QLabel* offsetLabel = nullptr;
+    QLineEdit* offsetEdit = nullptr;
+    QLabel* levelLabel = nullptr;
+    QLineEdit* levelEdit = nullptr;
+    QPushButton* changeButton = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QLabel* cutAreaCaption = nullptr;
+    QLabel* cutAreaLabel = nullptr;
+    QLabel* fillAreaCaption = nullptr;
+    QLabel* fillAreaLabel = nullptr;
+    QWidget* viewport = nullptr;
+    QScrollBar* verticalBar = nullptr;
+    QScrollBar* horizontalBar = nullptr;
+    QLabel* statusMessage = nullptr;
+    QPushButton* yesButton = nullptr;
+    QPushButton* noButton = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void connectControls();
+    void load();
+    void loadCrossSections();
+    void loadLongSection();
+    void setupLongSectionMode();
+    void loadLongSectionSeries(bool all);
+    QList<float> readChainages();
+
+    void plotCrossSection(float chainage);
+    void drawCrossSection(float chainage);
+    void plotLongSection();
+    void drawLongSection();
+    void updateVerticalBar();
+    void updateHorizontalBarX();
+    void horizontalScrolled(int value);
+    void verticalScrolled(int value);
+    void placeConfirmControls();
+
+    void navigate(bool (ChainageCursor::*move)());
+    void goToTyped();
+    void enableNavigation(bool enabled);
+
+    void selectAt(QPointF plot);
+    void selectGroundPoint(double offset);
+    void selectDesignChainage(QPointF plot);
+    void pickPosition(QPointF plot);
+    void startAdd();
+    void startChange();
+    void startDelete();
+    bool refuseInterpolated(const QString& message);
+    void showConfirmControls(const QString& prompt);
+    void hideConfirmControls();
+    void confirm();
+    bool writeEdit(double position, double level);
+    void recompute();
+    void cancel();
+    void clearSelection();
+    void markSelection();
+    bool hasSelection() const;
+    void setBoxesLocked(bool locked);
+
+    ApplicationState& m_state;
+    ProjectEngines& m_engines;
+    ErrorSink& m_errors;
+    ProgressSink& m_progress;
+    const Mode m_mode;
+    EditMode m_editMode = EditMode::Idle;
+    qint32 m_section = 0;
+    PlotMapping m_mapping;
+    ChainageCursor m_chainages;
+    // The chainage whose cross-section is on show (the cursor may have moved
+    // on when the level check refused a drawing).
+    float m_shownChainage = 0;
+    bool m_chainageShown = false;
+    bool m_open = false;
+    double m_windowSpan = 0;
+    LongSectionSeries m_series;
+    std::optional<QPointF> m_marker;
+    double m_oldOffset = 0;
+    double m_oldLevel = 0;
+    std::unique_ptr<PointEditStore> m_store;
+    std::unique_ptr<LongSectionSource> m_source;
+    PlotCanvas* m_canvas = nullptr;
+};
