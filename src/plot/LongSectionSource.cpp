@@ -6,19 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The outermost point of one side of every surveyed chainage.
-QString outermostSql(const char* aggregate, const char* side)
-{
-    return QStringLiteral("SELECT A.Chainage, A.[Level] FROM Initial A, (SELECT Chainage, %1(Offset) As edge "
-                          "FROM Initial WHERE Offset %2 0 AND SectionID=?1 GROUP BY Chainage) B "
-                          "WHERE A.Chainage=B.Chainage AND A.Offset=B.edge AND A.SectionID=?1 ORDER BY A.Chainage")
-        .arg(QLatin1String(aggregate), QLatin1String(side));
-}
-
-} // namespace
-
 LongSectionSource::LongSectionSource(const Database& db, DesignEngine& design, qint32 sectionId)
     : m_db(db), m_design(design), m_section(sectionId)
 {
@@ -41,12 +28,56 @@ QList<SeriesPoint> LongSectionSource::designSeries()
     return points;
 }
 
+// One ordered pass over the section's points (the covering index of
+// Initial serves it): per chainage the points at offset 0, and the points at
+// the most negative and at the greatest positive offset.
 void LongSectionSource::loadGround(LongSectionSeries& series)
 {
-    series.centre = readSeries(QStringLiteral(
-        "SELECT Chainage, [Level] from Initial WHERE Offset=0 AND SectionID=?1 ORDER BY Chainage"));
-    series.left = readSeries(outermostSql("min", "<"));
-    series.right = readSeries(outermostSql("max", ">"));
+    series.centre.clear();
+    series.left.clear();
+    series.right.clear();
+    Statement st = m_db.prepare(QStringLiteral("SELECT Chainage, Offset, [Level] from Initial WHERE SectionID=? AND "
+                                               "Chainage IS NOT NULL AND Offset IS NOT NULL AND [Level] IS NOT NULL "
+                                               "ORDER BY Chainage, Offset"));
+    st.bind(1, qint64(m_section));
+    struct Edge {
+        double offset = 0;
+        QList<SeriesPoint> points;
+    };
+    double chainage = 0;
+    bool any = false;
+    Edge left, right;
+    const auto flush = [&] {
+        series.left += left.points;
+        series.right += right.points;
+        left = Edge();
+        right = Edge();
+    };
+    while (st.step()) {
+        const double c = st.columnDouble(0);
+        if (any && c != chainage)
+            flush();
+        chainage = c;
+        any = true;
+        const double offset = st.columnDouble(1);
+        const SeriesPoint point{float(c), float(st.columnDouble(2)), false};
+        if (offset == 0) {
+            series.centre.append(point);
+        } else if (offset < 0) {
+            // Rows come in increasing offset: the first negative offset is the outermost.
+            if (left.points.isEmpty() || offset == left.offset) {
+                left.offset = offset;
+                left.points.append(point);
+            }
+        } else {
+            if (right.points.isEmpty() || offset != right.offset)
+                right.points.clear();
+            right.offset = offset;
+            right.points.append(point);
+        }
+    }
+    if (any)
+        flush();
     series.executedCentre = readSeries(QStringLiteral(
         "SELECT Chainage, [Level] from Executed WHERE Offset=0 AND SectionID=?1 ORDER BY Chainage"));
 }
