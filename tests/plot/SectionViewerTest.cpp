@@ -216,6 +216,8 @@ void SectionViewerTest::editsReachInitialAndAreas()
     const int rowsBefore = initialRows(h, "1=1");
     clickAt(v, 3, 101);
     QTest::keyClick(v->canvas(), edit.at(0).toLatin1());
+    v->horizontalBar->setValue(v->horizontalBar->maximum() / 2);
+    ViewerHarness::snapshot(v, QStringLiteral("cross-section-") + edit);
     if (edit == QLatin1String("D")) {
         QCOMPARE(v->editMode(), SectionViewer::EditMode::Delete);
         QVERIFY(v->statusMessage->isVisibleTo(v));
