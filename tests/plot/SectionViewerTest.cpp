@@ -71,6 +71,8 @@ private slots:
     void cancelRestoresSelection();
     void cancelledAddWithoutSelectionLeavesPlaceholders();
     void emptySectionOpensEmpty();
+    void refusedLevelsLeaveTheViewEmpty_data();
+    void refusedLevelsLeaveTheViewEmpty();
     void survivesATinyWindow();
     void longSectionWindowAndScroll();
     void longSectionRefusesInterpolatedPoints();
@@ -319,6 +321,44 @@ void SectionViewerTest::emptySectionOpensEmpty()
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
     QCOMPARE(v->chainageEdit->text(), QString());
     QCOMPARE(h.errors.messages, QStringList());
+}
+
+void SectionViewerTest::refusedLevelsLeaveTheViewEmpty_data()
+{
+    QTest::addColumn<bool>("longSection");
+    QTest::newRow("cross-section") << false;
+    QTest::newRow("longitudinal section") << true;
+}
+
+// A level out of range at chainage 0: the level check reports it; the
+// cross-section of that chainage is not drawn (the next one is), the
+// longitudinal section shows its frame without series.
+void SectionViewerTest::refusedLevelsLeaveTheViewEmpty()
+{
+    QFETCH(bool, longSection);
+    ViewerHarness h(true, QStringLiteral("UPDATE Initial SET [Level]=20 WHERE SectionID=1 AND Chainage=0 AND Offset=0"));
+    SectionViewer* v = h.open(longSection ? SectionViewer::Mode::LongSection : SectionViewer::Mode::CrossSection);
+    QCOMPARE(h.errors.messages.size(), 1);
+    QVERIFY(h.errors.messages[0].contains(QStringLiteral("Level [20]")));
+    const QImage& image = v->canvas()->image();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    if (longSection) {
+        QVERIFY(inked > 0); // the frame and its titles
+        QVERIFY(h.errors.messages.size() == 1);
+        clickAt(v, 0.05, 100);
+        QCOMPARE(v->offsetEdit->text(), QStringLiteral("0.040"));
+        return;
+    }
+    QCOMPARE(inked, 0);
+    QCOMPARE(v->chainageEdit->text(), QString());
+    v->nextButton->click();
+    QCOMPARE(v->chainageEdit->text(), QStringLiteral("0.020"));
+    v->previousButton->click();
+    QCOMPARE(v->chainageEdit->text(), QStringLiteral("0.020"));
+    QCOMPARE(h.errors.messages.size(), 2);
 }
 
 void SectionViewerTest::survivesATinyWindow()
