@@ -39,7 +39,7 @@ int PointEditStore::changeGround(float chainage, double oldOffset, double oldLev
     Statement st = m_db.prepare(QStringLiteral("UPDATE Initial SET Offset=?, [Level]=? WHERE SectionID=? AND "
                                                "Chainage=? AND Offset=? AND [Level]=?"));
     st.bind(1, toSingle(offset)).bind(2, toSingle(level)).bind(3, qint64(m_section));
-    st.bind(4, singleValue(chainage)).bind(5, toSingle(oldOffset)).bind(6, toSingle(oldLevel));
+    st.bind(4, singleValue(chainage)).bind(5, oldOffset).bind(6, oldLevel);
     st.run();
     return m_db.changes();
 }
@@ -57,8 +57,7 @@ int PointEditStore::deleteGround(float chainage, double oldOffset, double oldLev
 {
     Statement st = m_db.prepare(QStringLiteral(
         "DELETE * FROM Initial WHERE SectionID=? AND Chainage=? AND Offset=? AND [Level]=?"));
-    st.bind(1, qint64(m_section)).bind(2, singleValue(chainage)).bind(3, toSingle(oldOffset));
-    st.bind(4, toSingle(oldLevel));
+    st.bind(1, qint64(m_section)).bind(2, singleValue(chainage)).bind(3, oldOffset).bind(4, oldLevel);
     st.run();
     return m_db.changes();
 }
@@ -68,7 +67,7 @@ int PointEditStore::changeDesignLevel(double oldChainage, double oldLevel, doubl
     Statement st = m_db.prepare(QStringLiteral(
         "UPDATE DesignLevels SET Chainage=?, [Level]=? WHERE SectionID=? AND Chainage=? AND [Level]=?"));
     st.bind(1, toSingle(chainage)).bind(2, toSingle(level)).bind(3, qint64(m_section));
-    st.bind(4, toSingle(oldChainage)).bind(5, toSingle(oldLevel));
+    st.bind(4, oldChainage).bind(5, oldLevel);
     st.run();
     return m_db.changes();
 }
@@ -86,7 +85,7 @@ int PointEditStore::deleteDesignLevel(double oldChainage, double oldLevel) const
 {
     Statement st =
         m_db.prepare(QStringLiteral("DELETE * FROM DesignLevels WHERE SectionID=? AND Chainage=? AND [Level]=?"));
-    st.bind(1, qint64(m_section)).bind(2, toSingle(oldChainage)).bind(3, toSingle(oldLevel));
+    st.bind(1, qint64(m_section)).bind(2, oldChainage).bind(3, oldLevel);
     st.run();
     return m_db.changes();
 }

@@ -9,7 +9,8 @@ class Database;
 // The statements by which the viewer selects and edits points: the existing
 // ground points (Initial) of one chainage in cross-section mode and the
 // design levels (DesignLevels) in longitudinal mode. Every value is bound as
-// a number; values written pass through the Single rule. Each edit is one
+// a number; values written pass through the Single rule, the old values
+// that select the row are matched as given. Each edit is one
 // statement, committed as it runs; a failure reaches the caller as DbError
 // and leaves the table as it was. The edits return the rows they changed.
 class PointEditStore {

@@ -15,6 +15,7 @@
 #include "plot/TypedNumber.h"
 #include "quantity/ProjectEngines.h"
 #include "quantity/QuantityEngine.h"
+#include "quantity/SingleValue.h"
 #include "widgets/Twips.h"
 
 #include <QKeyEvent>
@@ -528,9 +529,11 @@ void SectionViewer::selectAt(QPointF plot)
 
 void SectionViewer::selectGroundPoint(double offset)
 {
+    m_selected.reset();
     offsetEdit->setText(fixedText(offset, 3));
     if (const std::optional<double> level = m_store->groundLevelAt(m_shownChainage, offset)) {
         levelEdit->setText(fixedText(*level, 3));
+        m_selected = QPointF(offset, *level);
         markSelection();
     }
 }
@@ -543,9 +546,12 @@ void SectionViewer::selectDesignChainage(QPointF plot)
     if (!chainage)
         return;
     offsetEdit->setText(fixedText(*chainage, 3));
+    m_selected.reset();
     if (m_editMode == EditMode::Idle) {
         bool interpolated = false;
-        levelEdit->setText(fixedText(m_engines.designEngine().designLevelAt(*chainage, interpolated, true), 3));
+        const float level = m_engines.designEngine().designLevelAt(*chainage, interpolated, true);
+        levelEdit->setText(fixedText(level, 3));
+        m_selected = QPointF(singleValue(*chainage), singleValue(level));
     } else {
         levelEdit->setText(fixedText(m_mapping.vToLevel(plot.y()), 3));
     }
@@ -576,6 +582,19 @@ void SectionViewer::clearSelection()
 {
     offsetEdit->clear();
     levelEdit->clear();
+    m_selected.reset();
+}
+
+// The values that identify the stored row of the point in the boxes: the
+// selected point's own values while the boxes still show it, otherwise the
+// values shown.
+void SectionViewer::takeOldValues()
+{
+    m_oldSelected = m_selected;
+    const bool shown = m_selected && offsetEdit->text() == fixedText(m_selected->x(), 3)
+                       && levelEdit->text() == fixedText(m_selected->y(), 3);
+    m_oldOffset = shown ? m_selected->x() : boxValue(offsetEdit);
+    m_oldLevel = shown ? m_selected->y() : boxValue(levelEdit);
 }
 
 void SectionViewer::setBoxesLocked(bool locked)
@@ -608,8 +627,7 @@ void SectionViewer::startAdd()
     enableNavigation(false);
     showConfirmControls(kEditPrompt);
     setBoxesLocked(false);
-    m_oldOffset = boxValue(offsetEdit);
-    m_oldLevel = boxValue(levelEdit);
+    takeOldValues();
     clearSelection();
     markPoint(0, 0);
     offsetEdit->setFocus();
@@ -636,8 +654,7 @@ void SectionViewer::startChange()
     enableNavigation(false);
     showConfirmControls(kEditPrompt);
     setBoxesLocked(false);
-    m_oldOffset = boxValue(offsetEdit);
-    m_oldLevel = boxValue(levelEdit);
+    takeOldValues();
     offsetEdit->setFocus();
 }
 
@@ -647,6 +664,7 @@ void SectionViewer::startDelete()
         || refuseInterpolated(QStringLiteral("You cannot delete an interpolated point!")))
         return;
     m_editMode = EditMode::Delete;
+    takeOldValues();
     enableNavigation(false);
     showConfirmControls(QStringLiteral("Are you sure you want to delete the selected point at offset ")
                         + offsetEdit->text() + QStringLiteral("?"));
@@ -667,10 +685,6 @@ void SectionViewer::confirm()
         m_editMode = EditMode::Idle;
         return;
     }
-    if (m_editMode == EditMode::Delete) {
-        m_oldOffset = *position;
-        m_oldLevel = *level;
-    }
     if (writeEdit(round3(*position), round3(*level)))
         recompute();
     m_editMode = EditMode::Idle;
@@ -678,28 +692,21 @@ void SectionViewer::confirm()
 
 bool SectionViewer::writeEdit(double position, double level)
 {
+    const bool cross = m_mode == Mode::CrossSection;
+    int changed = 0;
     try {
-        const bool cross = m_mode == Mode::CrossSection;
         switch (m_editMode) {
         case EditMode::Change:
-            if (cross)
-                m_store->changeGround(m_shownChainage, m_oldOffset, m_oldLevel, position, level);
-            else
-                m_store->changeDesignLevel(m_oldOffset, m_oldLevel, position, level);
+            changed = cross ? m_store->changeGround(m_shownChainage, m_oldOffset, m_oldLevel, position, level)
+                            : m_store->changeDesignLevel(m_oldOffset, m_oldLevel, position, level);
             break;
         case EditMode::Add:
-            if (cross)
-                m_store->addGround(m_shownChainage, position, level);
-            else
-                m_store->addDesignLevel(position, level);
+            changed = cross ? m_store->addGround(m_shownChainage, position, level)
+                            : m_store->addDesignLevel(position, level);
             break;
         case EditMode::Delete:
-            if (cross) {
-                m_store->deleteGround(m_shownChainage, m_oldOffset, m_oldLevel);
-            } else {
-                m_store->deleteDesignLevel(m_oldOffset, m_oldLevel);
-                clearSelection();
-            }
+            changed = cross ? m_store->deleteGround(m_shownChainage, m_oldOffset, m_oldLevel)
+                            : m_store->deleteDesignLevel(m_oldOffset, m_oldLevel);
             break;
         case EditMode::Idle:
             return false;
@@ -707,6 +714,21 @@ bool SectionViewer::writeEdit(double position, double level)
     } catch (const DbError& e) {
         m_errors.showError(e.description());
         return false;
+    }
+    // A row changed meanwhile elsewhere (a data sheet) is no longer found.
+    if (changed == 0) {
+        m_errors.showError(QStringLiteral("No stored point at ") + fixedText(m_oldOffset, 3) + QStringLiteral(", ")
+                           + fixedText(m_oldLevel, 3) + QStringLiteral(" was found; nothing was changed."));
+        return false;
+    }
+    if (cross)
+        return true;
+    // The longitudinal section keeps a changed or added point selected.
+    clearSelection();
+    if (m_editMode != EditMode::Delete) {
+        offsetEdit->setText(fixedText(position, 3));
+        levelEdit->setText(fixedText(level, 3));
+        m_selected = QPointF(position, level);
     }
     return true;
 }
@@ -745,6 +767,7 @@ void SectionViewer::cancel()
         } else {
             offsetEdit->setText(fixedText(m_oldOffset, 3));
             levelEdit->setText(fixedText(m_oldLevel, 3));
+            m_selected = m_oldSelected;
             markSelection();
         }
         setBoxesLocked(true);

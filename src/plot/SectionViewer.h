@@ -135,6 +135,7 @@ private:
     void clearSelection();
     void markSelection();
     bool hasSelection() const;
+    void takeOldValues();
     void setBoxesLocked(bool locked);
 
     ApplicationState& m_state;
@@ -154,6 +155,11 @@ private:
     double m_windowSpan = 0;
     LongSectionSeries m_series;
     std::optional<QPointF> m_marker;
+    // The selected point as stored (offset or chainage, and level), while
+    // the boxes show it: a change or delete matches the stored row by these
+    // values, also when they carry more decimals than the boxes show.
+    std::optional<QPointF> m_selected;
+    std::optional<QPointF> m_oldSelected;
     double m_oldOffset = 0;
     double m_oldLevel = 0;
     std::unique_ptr<PointEditStore> m_store;

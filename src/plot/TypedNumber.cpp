@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 std::optional<double> typedNumber(const QString& text)
 {
@@ -16,7 +17,8 @@ std::optional<double> typedNumber(const QString& text)
     double value = regional.toDouble(trimmed, &ok);
     if (!ok)
         value = plain.toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
+    // Beyond the range of the Single columns it could not be stored.
+    if (!ok || !std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
         return std::nullopt;
     return value;
 }

@@ -368,6 +368,7 @@ void PlotLayoutTest::typedNumbers_data()
     QTest::newRow("empty") << QString() << QVariant();
     QTest::newRow("trailing text") << QStringLiteral("12abc") << QVariant();
     QTest::newRow("infinite") << QStringLiteral("inf") << QVariant();
+    QTest::newRow("beyond a Single") << QStringLiteral("1e39") << QVariant();
 }
 
 void PlotLayoutTest::typedNumbers()

@@ -68,6 +68,8 @@ private slots:
     void editsReachInitialAndAreas_data();
     void editsReachInitialAndAreas();
     void confirmRefusesTextThatIsNotANumber();
+    void changeMatchesThePointAsStored();
+    void editOfAPointChangedMeanwhileIsReported();
     void cancelRestoresSelection();
     void cancelledAddWithoutSelectionLeavesPlaceholders();
     void emptySectionOpensEmpty();
@@ -264,6 +266,39 @@ void SectionViewerTest::confirmRefusesTextThatIsNotANumber()
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
     QVERIFY(v->addButton->isEnabled());
     QVERIFY(v->offsetEdit->isReadOnly());
+}
+
+// A point stored with more decimals than the boxes show is still the row
+// that the change selects.
+void SectionViewerTest::changeMatchesThePointAsStored()
+{
+    ViewerHarness h(true, QStringLiteral("UPDATE Initial SET Offset=3.0004, [Level]=101.2346 WHERE SectionID=1 AND "
+                                         "Chainage=0 AND Offset=3"));
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    clickAt(v, 3, 101);
+    QCOMPARE(v->offsetEdit->text(), QStringLiteral("3.000"));
+    QCOMPARE(v->levelEdit->text(), QStringLiteral("101.235"));
+    v->changeButton->click();
+    typeInto(v->levelEdit, QStringLiteral("104"));
+    QTest::keyClick(v->levelEdit, Qt::Key_Return);
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(initialRows(h, "Offset=3 AND [Level]=104"), 1);
+    QCOMPARE(initialRows(h, "Offset > 2.9 AND Offset < 3.1"), 1);
+}
+
+void SectionViewerTest::editOfAPointChangedMeanwhileIsReported()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    clickAt(v, 3, 101);
+    const QString level = v->levelEdit->text();
+    QTest::keyClick(v->canvas(), Qt::Key_D);
+    h.project.run(QStringLiteral("UPDATE Initial SET [Level]=150 WHERE SectionID=1 AND Chainage=0 AND Offset=3"));
+    QTest::keyClick(v->canvas(), Qt::Key_Return);
+    QCOMPARE(h.errors.messages, QStringList(QStringLiteral("No stored point at 3.000, ") + level
+                                            + QStringLiteral(" was found; nothing was changed.")));
+    QCOMPARE(initialRows(h, "Offset=3 AND [Level]=150"), 1);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
 }
 
 void SectionViewerTest::cancelRestoresSelection()
