@@ -79,6 +79,7 @@ private slots:
     void longSectionWindowAndScroll();
     void longSectionRefusesInterpolatedPoints();
     void longSectionChangeRecomputesAreas();
+    void longSectionAddAndDelete();
     void longSectionNeedsTwoChainages();
 };
 
@@ -484,6 +485,35 @@ void SectionViewerTest::longSectionChangeRecomputesAreas()
     QVERIFY(storedCut(h, "0.02") != cutBefore);
     QCOMPARE(v->offsetEdit->text(), QStringLiteral("0.000"));
     QVERIFY(v->marker());
+}
+
+void SectionViewerTest::longSectionAddAndDelete()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
+    const auto designRows = [&h](const char* where) {
+        return h.scalar(QStringLiteral("SELECT Count(*) FROM DesignLevels WHERE SectionID=1 AND ") + QLatin1String(where))
+            .toInt();
+    };
+    clickAt(v, 0.1, 100);
+    QTest::keyClick(v->canvas(), Qt::Key_A);
+    clickAt(v, 0.061, 100.2); // snaps to the DesignQty chainage 0.060
+    QCOMPARE(v->offsetEdit->text(), QStringLiteral("0.060"));
+    typeInto(v->levelEdit, QStringLiteral("99.95"));
+    QTest::keyClick(v->levelEdit, Qt::Key_Return);
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(designRows("Chainage=0.06 AND [Level]=99.95"), 1);
+    QCOMPARE(v->levelEdit->text(), QStringLiteral("99.950"));
+    // Now a point of its own: it can be deleted.
+    QTest::keyClick(v->canvas(), Qt::Key_D);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Delete);
+    QCOMPARE(v->statusMessage->text(),
+             QStringLiteral("Are you sure you want to delete the selected point at offset 0.060?"));
+    v->yesButton->click();
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(designRows("Chainage > 0.05 AND Chainage < 0.07"), 0);
+    QCOMPARE(v->offsetEdit->text(), QString());
+    QVERIFY(!v->marker());
 }
 
 void SectionViewerTest::longSectionNeedsTwoChainages()
