@@ -177,6 +177,9 @@ void MainCommandsTest::viewersOpenFromMenuAndToolbar()
     QVERIFY(!w.main->action(entry)->isEnabled());
     w.state.session.setPackageId(1);
     w.state.session.setSectionId(1);
+    // As choosing the section does: the quantity chainages follow Initial.
+    w.state.session.setQuantityResyncNeeded(true);
+    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
     int opened = 0;
     for (QAction* a : {w.main->action(entry), w.main->toolbarButton(button)}) {
@@ -189,6 +192,7 @@ void MainCommandsTest::viewersOpenFromMenuAndToolbar()
         QVERIFY(viewer);
         QCOMPARE(viewer->mode(), longSection ? SectionViewer::Mode::LongSection : SectionViewer::Mode::CrossSection);
         QCOMPARE(viewer->windowTitle(), caption);
+        QCOMPARE(viewer->chainageCursor().count(), 101);
         QCOMPARE(w.main->mdiArea()->subWindowList().size(), ++opened);
     }
 }
