@@ -31,7 +31,7 @@ namespace {
 class FakeSummary : public QWidget, public QuantitySummarySheet {
 public:
     QStringList chainages;
-    QString currentDataSheet() const override { return QStringLiteral("QuantitySummary"); }
+    SheetKind sheetKind() const override { return SheetKind::QuantitySummary; }
     QString scgText(int row, int col) const override { return col == 0 ? chainages.value(row) : QString(); }
 };
 
@@ -210,7 +210,7 @@ void MainWindowTest::choosingPackageThenSection()
     f.main->setStatusPanel(1, QStringLiteral("Cut 12 cum"));
     f.main->setStatusPanel(3, QStringLiteral("Fill 4 cum"));
 
-    f.addChild(new FakeDataSheet(QStringLiteral("Package"), 1));
+    f.addChild(new FakeDataSheet(SheetKind::Package, 1));
     int row = 0;
     f.main->doubleClickHandler(row);
     QCoreApplication::processEvents();
@@ -223,7 +223,7 @@ void MainWindowTest::choosingPackageThenSection()
     QVERIFY(f.main->action(QStringLiteral("mnuDataSections"))->isEnabled());
     QVERIFY(!f.main->tbBlockBar()->isVisible());
 
-    f.addChild(new FakeDataSheet(QStringLiteral("Sections"), 1));
+    f.addChild(new FakeDataSheet(SheetKind::Sections, 1));
     f.main->doubleClickHandler(row);
     QCoreApplication::processEvents();
     QCOMPARE(f.state.session.sectionId(), 1);
@@ -250,7 +250,7 @@ void MainWindowTest::choosingAnotherPackageKeepsSection()
     f.state.session.setSectionDescription(QStringLiteral("Main Canal"));
     f.main->updateMenus();
 
-    f.addChild(new FakeDataSheet(QStringLiteral("Package"), 2));
+    f.addChild(new FakeDataSheet(SheetKind::Package, 2));
     int row = 0;
     f.main->doubleClickHandler(row);
     QCOMPARE(f.state.session.packageId(), 2);
@@ -266,7 +266,7 @@ void MainWindowTest::doubleClickWithoutSelectionReports()
 {
     MainFixture f;
     f.wireAll();
-    f.addChild(new FakeDataSheet(QStringLiteral("Package"), 0));
+    f.addChild(new FakeDataSheet(SheetKind::Package, 0));
     int row = 3;
     f.main->doubleClickHandler(row);
     QCoreApplication::processEvents();
@@ -276,7 +276,7 @@ void MainWindowTest::doubleClickWithoutSelectionReports()
     QVERIFY(f.opened.isEmpty());
 
     // Other sheets do nothing on a row-header double-click.
-    auto* levels = new FakeDataSheet(QStringLiteral("Initial"), 5);
+    auto* levels = new FakeDataSheet(SheetKind::Initial, 5);
     f.addChild(levels);
     f.main->doubleClickHandler(row);
     QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
@@ -320,7 +320,7 @@ void MainWindowTest::initialSetAsksFirst()
     });
     f.state.session.setSectionId(1);
     f.main->updateMenus();
-    auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);
+    auto* sheet = new FakeDataSheet(SheetKind::Initial, 1);
     f.addChild(sheet);
     f.prompt.answers = {Prompt::Answer(answer)};
     f.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
@@ -334,29 +334,29 @@ void MainWindowTest::editCommandsReachActiveSheet_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("number");
-    QTest::newRow("copy") << "mnuEditCopy" << "Copy" << 1;
-    QTest::newRow("cut") << "mnuEditCut" << "Cut" << 2;
-    QTest::newRow("paste") << "mnuEditPaste" << "Paste" << 3;
-    QTest::newRow("save") << "mnuFileSave" << "Save" << 4;
-    QTest::newRow("undo") << "mnuEditUndo" << "Undo" << 5;
-    QTest::newRow("transform") << "mnuEditTransform" << "" << 6;
+    QTest::addColumn<EditCommand>("command");
+    QTest::newRow("copy") << "mnuEditCopy" << "Copy" << EditCommand::Copy;
+    QTest::newRow("cut") << "mnuEditCut" << "Cut" << EditCommand::Cut;
+    QTest::newRow("paste") << "mnuEditPaste" << "Paste" << EditCommand::Paste;
+    QTest::newRow("save") << "mnuFileSave" << "Save" << EditCommand::Save;
+    QTest::newRow("undo") << "mnuEditUndo" << "Undo" << EditCommand::Undo;
+    QTest::newRow("transform") << "mnuEditTransform" << "" << EditCommand::Transform;
 }
 
 void MainWindowTest::editCommandsReachActiveSheet()
 {
     QFETCH(QString, entry);
     QFETCH(QString, button);
-    QFETCH(int, number);
+    QFETCH(EditCommand, command);
     MainFixture f;
-    auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);
+    auto* sheet = new FakeDataSheet(SheetKind::Initial, 1);
     f.addChild(sheet);
     QVERIFY(f.main->action(entry)->isEnabled());
     f.main->action(entry)->trigger();
-    QCOMPARE(sheet->menuEvents, QList<int>{number});
+    QCOMPARE(sheet->commands, QList<EditCommand>{command});
     if (!button.isEmpty()) {
         f.main->toolbarButton(button)->trigger();
-        QCOMPARE(sheet->menuEvents, (QList<int>{number, number}));
+        QCOMPARE(sheet->commands, (QList<EditCommand>{command, command}));
     }
     QVERIFY(f.prompt.asked.isEmpty());
 }
@@ -373,7 +373,7 @@ void MainWindowTest::editCommandsWithoutSheet()
     auto* viewer = new QWidget;
     viewer->setWindowTitle(QStringLiteral("Viewer"));
     f.addChild(viewer);
-    f.main->handleEditCommand(1);
+    f.main->handleEditCommand(EditCommand::Copy);
     QVERIFY(f.prompt.asked.isEmpty());
     f.main->action(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(f.prompt.asked, QStringList{QStringLiteral("Disabled")});
@@ -390,7 +390,7 @@ void MainWindowTest::sheetActivationTogglesSheetControls()
     QVERIFY(!edit->menuAction()->isEnabled());
     QVERIFY(!f.main->toolbarButton(QStringLiteral("Add"))->isVisible());
 
-    auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);
+    auto* sheet = new FakeDataSheet(SheetKind::Initial, 1);
     QMdiSubWindow* sheetWindow = f.addChild(sheet);
     QVERIFY(edit->menuAction()->isEnabled());
     QVERIFY(f.main->toolbarButton(QStringLiteral("Add"))->isVisible());

@@ -84,18 +84,18 @@ void RecordCommandsTest::addOnAnEmptyPackageTable()
     SheetHarness h(false);
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    QCOMPARE(w->grid->rows(), 0);
+    QCOMPARE(w->grid()->rows(), 0);
     RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 1);
     QCOMPARE(h.scalar(QStringLiteral("SELECT ID FROM Package")).toInt(), 1);
     QCOMPARE(h.scalar(QStringLiteral("SELECT Phase FROM Package")).toString(), QString::number(QDate::currentDate().year()));
-    QCOMPARE(w->grid->rows(), 1);
-    QCOMPARE(w->grid->currentRow(), 0);
-    QCOMPARE(w->grid->currentCol(), 0);
+    QCOMPARE(w->grid()->rows(), 1);
+    QCOMPARE(w->grid()->currentRow(), 0);
+    QCOMPARE(w->grid()->currentCol(), 0);
     QVERIFY(h.prompt.asked.isEmpty());
     // The new row takes its name straight away.
-    SheetInput::type(w->grid, QStringLiteral("New"));
-    SheetInput::key(w->grid, Qt::Key_Return);
+    SheetInput::type(w->grid(), QStringLiteral("New"));
+    SheetInput::key(w->grid(), Qt::Key_Return);
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=1")).toString(), QStringLiteral("New"));
 }
 
@@ -105,12 +105,12 @@ void RecordCommandsTest::addSectionTakesTheCurrentPackage()
     h.state.session.setPackageId(2);
     DataSheetWindow* w = h.open(QStringLiteral("Sections"));
     QVERIFY(w);
-    QCOMPARE(w->grid->rows(), 1);
+    QCOMPARE(w->grid()->rows(), 1);
     RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT PackageID FROM Sections WHERE ID=4")).toInt(), 2);
-    QCOMPARE(w->grid->rows(), 2);
+    QCOMPARE(w->grid()->rows(), 2);
     // Null sorts first: the new section is the first row, and current.
-    QCOMPARE(w->grid->currentRow(), 0);
+    QCOMPARE(w->grid()->currentRow(), 0);
     QCOMPARE(w->currentSelectedRecord(), 0);
 }
 
@@ -152,7 +152,7 @@ void RecordCommandsTest::addLevelRows()
     QVERIFY(w);
     const int before = countOf(h, sheet, 3);
     const int others = countOf(h, sheet, 1) + countOf(h, sheet, 2);
-    const int rowsBefore = w->grid->rows();
+    const int rowsBefore = w->grid()->rows();
     h.prompt.inputs = answers;
     RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.prompt.asked.size(), prompts);
@@ -162,7 +162,7 @@ void RecordCommandsTest::addLevelRows()
     if (prompts == 2)
         QCOMPARE(h.prompt.asked.value(1), QStringLiteral("Chainage ?"));
     QCOMPARE(countOf(h, sheet, 3), before + added);
-    QCOMPARE(w->grid->rows(), rowsBefore + added);
+    QCOMPARE(w->grid()->rows(), rowsBefore + added);
     QCOMPARE(countOf(h, sheet, 1) + countOf(h, sheet, 2), others);
     if (levels && added > 0) {
         QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SectionID=3 AND Chainage=%2 AND Offset IS NULL "
@@ -177,9 +177,9 @@ void RecordCommandsTest::addStoresTypedValuesFirst()
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    SheetInput::clickCell(w->grid, 0, 2);
-    SheetInput::type(w->grid, QStringLiteral("88"));
-    SheetInput::key(w->grid, Qt::Key_Return);
+    SheetInput::clickCell(w->grid(), 0, 2);
+    SheetInput::type(w->grid(), QStringLiteral("88"));
+    SheetInput::key(w->grid(), Qt::Key_Return);
     QVERIFY(w->dirty());
     h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("0.5")};
     RecordCommands::addRecords(w, h.state, h.prompt);
@@ -205,7 +205,7 @@ void RecordCommandsTest::addKeepsTheRowsBeforeARefusedOne()
     h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("2")};
     RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 3), 4);
-    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3")).toInt(), w->grid->rows());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3")).toInt(), w->grid()->rows());
 }
 
 void RecordCommandsTest::deletePackageCascades()
@@ -213,7 +213,7 @@ void RecordCommandsTest::deletePackageCascades()
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    SheetInput::clickRowHeader(w->grid, 0); // One, North
+    SheetInput::clickRowHeader(w->grid(), 0); // One, North
     h.prompt.answers << Prompt::Answer::Yes;
     RecordCommands::deleteRecords(w, h.state, h.prompt);
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?"));
@@ -224,7 +224,7 @@ void RecordCommandsTest::deletePackageCascades()
         QCOMPARE(countOf(h, table, 3), 1);
     }
     QCOMPARE(h.state.session.packageId(), 1);
-    QCOMPARE(w->grid->rows(), 1);
+    QCOMPARE(w->grid()->rows(), 1);
 }
 
 void RecordCommandsTest::deleteSectionLeavesTheRest()
@@ -232,8 +232,8 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
     DataSheetWindow* w = h.open(QStringLiteral("Sections"));
     QVERIFY(w);
-    QCOMPARE(w->grid->text(1, 0), QStringLiteral("B"));
-    SheetInput::clickRowHeader(w->grid, 1);
+    QCOMPARE(w->grid()->text(1, 0), QStringLiteral("B"));
+    SheetInput::clickRowHeader(w->grid(), 1);
     h.prompt.answers << Prompt::Answer::Yes;
     RecordCommands::deleteRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("1,3"));
@@ -242,14 +242,14 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 1);
     QCOMPARE(countOf(h, QStringLiteral("DesignQty"), 3), 1);
     // Declining deletes nothing; the clean-up still runs and finds nothing.
-    SheetInput::clickRowHeader(w->grid, 0);
+    SheetInput::clickRowHeader(w->grid(), 0);
     h.prompt.answers << Prompt::Answer::No;
     RecordCommands::deleteRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Sections")).toInt(), 2);
     // Deleting initial rows asks for the quantity chainages to be synchronised.
     DataSheetWindow* levels = h.open(QStringLiteral("Initial"));
     QVERIFY(levels);
-    SheetInput::clickRowHeader(levels->grid, 0);
+    SheetInput::clickRowHeader(levels->grid(), 0);
     h.prompt.answers << Prompt::Answer::Yes;
     QVERIFY(!h.state.session.quantityResyncNeeded());
     RecordCommands::deleteRecords(levels, h.state, h.prompt);
@@ -287,9 +287,9 @@ void RecordCommandsTest::initialSetAsksOrdersAndRefreshes()
     QVERIFY(w);
     h.state.session.setSectionId(section);
     // A typed value waits in the sheet; the ordering moves the point.
-    SheetInput::clickCell(w->grid, 0, 2);
-    SheetInput::type(w->grid, QStringLiteral("95"));
-    SheetInput::key(w->grid, Qt::Key_Return);
+    SheetInput::clickCell(w->grid(), 0, 2);
+    SheetInput::type(w->grid(), QStringLiteral("95"));
+    SheetInput::key(w->grid(), Qt::Key_Return);
     QVERIFY(w->dirty());
     QString levelSeen;
     auto order = [&] {
@@ -308,11 +308,11 @@ void RecordCommandsTest::initialSetAsksOrdersAndRefreshes()
     QCOMPARE(!levelSeen.isEmpty(), ordered);
     if (ordered) {
         QCOMPARE(levelSeen, QStringLiteral("95"));
-        QCOMPARE(w->grid->text(0, 1), QStringLiteral("-1"));
-        QCOMPARE(w->grid->text(0, 2), QStringLiteral("95"));
+        QCOMPARE(w->grid()->text(0, 1), QStringLiteral("-1"));
+        QCOMPARE(w->grid()->text(0, 2), QStringLiteral("95"));
         QVERIFY(!w->dirty());
     } else {
-        QCOMPARE(w->grid->text(0, 1), QStringLiteral("0"));
+        QCOMPARE(w->grid()->text(0, 1), QStringLiteral("0"));
     }
 }
 

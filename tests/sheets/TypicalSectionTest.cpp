@@ -144,10 +144,10 @@ void TypicalSectionTest::designProfileValuesOpensSheetAndPicture()
     QCOMPARE(windows.size(), 2);
     auto* sheet = qobject_cast<DataSheetWindow*>(windows.at(0)->widget());
     QVERIFY(sheet);
-    QCOMPARE(sheet->currentDataSheet(), QStringLiteral("DesignDetails"));
-    QCOMPARE(sheet->grid->text(-1, 1), QStringLiteral("BW"));
-    QCOMPARE(sheet->grid->text(0, 1), QStringLiteral("6"));
-    QCOMPARE(sheet->grid->colWidth(3), 70);
+    QCOMPARE(sheetName(sheet->sheetKind()), QStringLiteral("DesignDetails"));
+    QCOMPARE(sheet->grid()->text(-1, 1), QStringLiteral("BW"));
+    QCOMPARE(sheet->grid()->text(0, 1), QStringLiteral("6"));
+    QCOMPARE(sheet->grid()->colWidth(3), 70);
     QVERIFY(qobject_cast<TypicalSectionWindow*>(windows.at(1)->widget()));
     SheetHarness::snapshot(&h.area, QStringLiteral("sheets-design-profile-values"));
     // Tiled one above the other, each the full width.
