@@ -25,6 +25,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The quantity summary as the main window sees it: chainages in column 0.
@@ -114,14 +116,14 @@ void MainWindowTest::menuTree()
     QStringList tops;
     for (QAction* a : f.main->menuBar()->actions())
         tops << a->text();
-    QCOMPARE(tops, (QStringList{"&File", "&Edit", "&View", "&Data", "&Output", "&Tools", "&Window", "&Help"}));
+    QCOMPARE(tops, (QStringList{u"&File"_s, u"&Edit"_s, u"&View"_s, u"&Data"_s, u"&Output"_s, u"&Tools"_s, u"&Window"_s, u"&Help"_s}));
 
     // Captions, shortcuts and separators of one menu, as the user sees it.
     QStringList file;
     for (QAction* a : f.main->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
-    QCOMPARE(file, (QStringList{"&Open DB...|Ctrl+O", "&Save|Ctrl+S", "-", "Propert&ies|", "-", "Page Set&up...|",
-                                "&Print...|", "-", "E&xit|"}));
+    QCOMPARE(file, (QStringList{u"&Open DB...|Ctrl+O"_s, u"&Save|Ctrl+S"_s, u"-"_s, u"Propert&ies|"_s, u"-"_s, u"Page Set&up...|"_s,
+                                u"&Print...|"_s, u"-"_s, u"E&xit|"_s}));
     QCOMPARE(f.main->action(QStringLiteral("mnuLockColumn"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
     QCOMPARE(f.main->action(QStringLiteral("mnuHelpContents"))->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(f.main->action(QStringLiteral("mnuHelpAbout"))->text(), QStringLiteral("&About "));
@@ -135,15 +137,15 @@ void MainWindowTest::menuTree()
         keys << a->toolTip();
         QVERIFY2(!a->icon().pixmap(24, 24).isNull(), qPrintable(a->toolTip()));
     }
-    QCOMPARE(keys, (QStringList{"Open", "Save", "Print", "Packages", "Cut", "Copy", "Paste", "Undo", "Filter", "Help",
-                                "Add", "Delete"}));
+    QCOMPARE(keys, (QStringList{u"Open"_s, u"Save"_s, u"Print"_s, u"Packages"_s, u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Undo"_s, u"Filter"_s, u"Help"_s,
+                                u"Add"_s, u"Delete"_s}));
     QStringList block;
     for (QAction* a : f.main->tbBlockBar()->actions())
         if (!a->isSeparator() && !a->toolTip().isEmpty())
             block << a->toolTip();
-    QCOMPARE(block.mid(0, 7), (QStringList{"Design Profile Values", "Design Levels", "Initial Levels",
-                                           "Set Initial Levels in order", "Longitudinal Section", "Cross Section",
-                                           "View Quantity Report"}));
+    QCOMPARE(block.mid(0, 7), (QStringList{u"Design Profile Values"_s, u"Design Levels"_s, u"Initial Levels"_s,
+                                           u"Set Initial Levels in order"_s, u"Longitudinal Section"_s, u"Cross Section"_s,
+                                           u"View Quantity Report"_s}));
     QCOMPARE(f.main->useExecutedLevelsBox()->text(), QStringLiteral("Executed Lvl"));
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta"));
 }
@@ -401,7 +403,7 @@ void MainWindowTest::sheetActivationTogglesSheetControls()
     f.main->action(QStringLiteral("mnuViewRefresh"))->trigger();
     f.main->action(QStringLiteral("mnuLockColumn"))->trigger();
     f.main->action(QStringLiteral("mnuViewFreeze"))->trigger();
-    QCOMPARE(sheet->calls, (QStringList{"RefreshData", "LockColumns", "FreezeCol"}));
+    QCOMPARE(sheet->calls, (QStringList{u"RefreshData"_s, u"LockColumns"_s, u"FreezeCol"_s}));
     f.main->toolbarButton(QStringLiteral("Filter"))->trigger();
     QVERIFY(filterShown);
     QVERIFY(f.main->action(QStringLiteral("mnuViewDetail"))->isChecked());

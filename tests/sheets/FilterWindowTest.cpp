@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* kPackages =
@@ -78,22 +80,22 @@ void FilterWindowTest::filters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("District and LIKE")
-        << QStringList{"District", "=", "North", "AND", "Name", "LIKE", "Canal", "Done"}
+        << QStringList{u"District"_s, u"="_s, u"North"_s, u"AND"_s, u"Name"_s, u"LIKE"_s, u"Canal"_s, u"Done"_s}
         << QStringLiteral("[District] = 'North' AND [Name] LIKE '%Canal%'")
         << QStringList{QStringLiteral("Canal's branch"), QStringLiteral("Main Canal")};
-    QTest::newRow("a quote in the value") << QStringList{"Name", "=", "Canal's branch", "Done"}
+    QTest::newRow("a quote in the value") << QStringList{u"Name"_s, u"="_s, u"Canal's branch"_s, u"Done"_s}
                                           << QStringLiteral("[Name] = 'Canal''s branch'")
                                           << QStringList{QStringLiteral("Canal's branch")};
     QTest::newRow("OR and a number as text")
-        << QStringList{"Phase", "<", "2026", "OR", "District", "=", "South", "Done"}
+        << QStringList{u"Phase"_s, u"<"_s, u"2026"_s, u"OR"_s, u"District"_s, u"="_s, u"South"_s, u"Done"_s}
         << QStringLiteral("[Phase] < '2026' OR [District] = 'South'")
         << QStringList{QStringLiteral("Main Canal"), QStringLiteral("50 done"), QStringLiteral("50% done"),
                        QStringLiteral("East Canal")};
     QTest::newRow("a percent sign is matched as itself")
-        << QStringList{"Name", "LIKE", "50%", "Done"} << QStringLiteral("[Name] LIKE '%50\\%%' ESCAPE '\\'")
+        << QStringList{u"Name"_s, u"LIKE"_s, u"50%"_s, u"Done"_s} << QStringLiteral("[Name] LIKE '%50\\%%' ESCAPE '\\'")
         << QStringList{QStringLiteral("50% done")};
     QTest::newRow("a value that tries to end the literal")
-        << QStringList{"Name", "=", "x' OR '1'='1", "Done"} << QStringLiteral("[Name] = 'x'' OR ''1''=''1'")
+        << QStringList{u"Name"_s, u"="_s, u"x' OR '1'='1"_s, u"Done"_s} << QStringLiteral("[Name] = 'x'' OR ''1''=''1'")
         << QStringList{};
 }
 

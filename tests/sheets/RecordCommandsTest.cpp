@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* kTwoPackages =
@@ -121,22 +123,22 @@ void RecordCommandsTest::addLevelRows_data()
     QTest::addColumn<int>("added");
     QTest::addColumn<int>("prompts");
     QTest::addColumn<double>("chainage");
-    QTest::newRow("Initial 3 at 1.5") << QStringLiteral("Initial") << QStringList{"3", "1.5"} << 3 << 2 << 1.5;
-    QTest::newRow("Executed 2 at 0.04") << QStringLiteral("Executed") << QStringList{"2", "0.04"} << 2 << 2 << 0.04;
-    QTest::newRow("0 adds nothing") << QStringLiteral("Initial") << QStringList{"0", "1"} << 0 << 2 << 0.0;
-    QTest::newRow("cancel adds nothing") << QStringLiteral("Initial") << QStringList{"", ""} << 0 << 2 << 0.0;
-    QTest::newRow("a word adds nothing") << QStringLiteral("Executed") << QStringList{"abc", "2"} << 0 << 2 << 0.0;
-    QTest::newRow("2.5 adds two") << QStringLiteral("Initial") << QStringList{"2.5", "0"} << 2 << 2 << 0.0;
-    QTest::newRow("3.5 adds four") << QStringLiteral("Initial") << QStringList{"3.5", "0"} << 4 << 2 << 0.0;
-    QTest::newRow("1e1 adds ten") << QStringLiteral("Initial") << QStringList{"1e1", "0"} << 10 << 2 << 0.0;
-    QTest::newRow("a count above 32767 ends the command") << QStringLiteral("Initial") << QStringList{"40000", "0"} << 0
+    QTest::newRow("Initial 3 at 1.5") << QStringLiteral("Initial") << QStringList{u"3"_s, u"1.5"_s} << 3 << 2 << 1.5;
+    QTest::newRow("Executed 2 at 0.04") << QStringLiteral("Executed") << QStringList{u"2"_s, u"0.04"_s} << 2 << 2 << 0.04;
+    QTest::newRow("0 adds nothing") << QStringLiteral("Initial") << QStringList{u"0"_s, u"1"_s} << 0 << 2 << 0.0;
+    QTest::newRow("cancel adds nothing") << QStringLiteral("Initial") << QStringList{u""_s, u""_s} << 0 << 2 << 0.0;
+    QTest::newRow("a word adds nothing") << QStringLiteral("Executed") << QStringList{u"abc"_s, u"2"_s} << 0 << 2 << 0.0;
+    QTest::newRow("2.5 adds two") << QStringLiteral("Initial") << QStringList{u"2.5"_s, u"0"_s} << 2 << 2 << 0.0;
+    QTest::newRow("3.5 adds four") << QStringLiteral("Initial") << QStringList{u"3.5"_s, u"0"_s} << 4 << 2 << 0.0;
+    QTest::newRow("1e1 adds ten") << QStringLiteral("Initial") << QStringList{u"1e1"_s, u"0"_s} << 10 << 2 << 0.0;
+    QTest::newRow("a count above 32767 ends the command") << QStringLiteral("Initial") << QStringList{u"40000"_s, u"0"_s} << 0
                                                           << 1 << 0.0;
     QTest::newRow("a chainage beyond the Single range ends the command")
-        << QStringLiteral("Initial") << QStringList{"2", "1e39"} << 0 << 2 << 0.0;
-    QTest::newRow("DesignLevels 2") << QStringLiteral("DesignLevels") << QStringList{"2"} << 2 << 1 << 0.0;
-    QTest::newRow("DesignDetails 1") << QStringLiteral("DesignDetails") << QStringList{"1"} << 1 << 1 << 0.0;
-    QTest::newRow("Outlets 3.5") << QStringLiteral("Outlets") << QStringList{"3.5"} << 4 << 1 << 0.0;
-    QTest::newRow("Outlets none") << QStringLiteral("Outlets") << QStringList{"-1"} << 0 << 1 << 0.0;
+        << QStringLiteral("Initial") << QStringList{u"2"_s, u"1e39"_s} << 0 << 2 << 0.0;
+    QTest::newRow("DesignLevels 2") << QStringLiteral("DesignLevels") << QStringList{u"2"_s} << 2 << 1 << 0.0;
+    QTest::newRow("DesignDetails 1") << QStringLiteral("DesignDetails") << QStringList{u"1"_s} << 1 << 1 << 0.0;
+    QTest::newRow("Outlets 3.5") << QStringLiteral("Outlets") << QStringList{u"3.5"_s} << 4 << 1 << 0.0;
+    QTest::newRow("Outlets none") << QStringLiteral("Outlets") << QStringList{u"-1"_s} << 0 << 1 << 0.0;
 }
 
 void RecordCommandsTest::addLevelRows()
@@ -219,7 +221,7 @@ void RecordCommandsTest::deletePackageCascades()
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Package")).toString(), QStringLiteral("2"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("3"));
-    for (const QString table : {"Initial", "Executed", "DesignLevels", "DesignDetails", "Outlets", "DesignQty"}) {
+    for (const QString& table : {u"Initial"_s, u"Executed"_s, u"DesignLevels"_s, u"DesignDetails"_s, u"Outlets"_s, u"DesignQty"_s}) {
         QCOMPARE(countOf(h, table, 1) + countOf(h, table, 2), 0);
         QCOMPARE(countOf(h, table, 3), 1);
     }
