@@ -110,7 +110,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct EntryRule;
     void createMenusAndToolbars();
     void addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, const QString& entry,
                           const QString& tooltip);

@@ -18,9 +18,9 @@ TransformDialog::TransformDialog(QWidget* parent)
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 8);
-    auto* wnTitle = new TitleStrip(QStringLiteral("Transform Value"), this);
-    wnTitle->setObjectName(QStringLiteral("wnTitle"));
-    outer->addWidget(wnTitle);
+    auto* title = new TitleStrip(QStringLiteral("Transform Value"), this);
+    title->setObjectName(QStringLiteral("wnTitle"));
+    outer->addWidget(title);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(10, 6, 10, 6);
