@@ -138,8 +138,8 @@ int main(int argc, char* argv[])
         }));
         // Steps from chainage to chainage, further along in every round.
         for (int s = 0; s <= r; ++s)
-            cross->nextButton->click();
-        next.work.push_back(timeMs([&] { cross->nextButton->click(); }));
+            cross->nextButton()->click();
+        next.work.push_back(timeMs([&] { cross->nextButton()->click(); }));
         const double shown = cross->shownChainage();
         next.yardstick.push_back(timeMs([&] { readRows(db, kOneChainage, {shown}); }));
 
@@ -150,7 +150,7 @@ int main(int argc, char* argv[])
         }));
         // A window in the middle of the section, one row further each round.
         const int row = project.chainages() / 2 + r;
-        scroll.work.push_back(timeMs([&] { longSection->horizontalBar->setValue(row); }));
+        scroll.work.push_back(timeMs([&] { longSection->horizontalBar()->setValue(row); }));
         const double first = longSection->mapping().currentChainage;
         scroll.yardstick.push_back(timeMs([&] { readRows(db, kWindowRows, {first, first + span}); }));
     }

@@ -106,96 +106,96 @@ void SectionViewer::createControls()
         e->setPlaceholderText(placeholder);
         return e;
     };
-    chainageLabel = label("chainageLabel", QStringLiteral("Chainage"));
-    chainageEdit = edit("chainageEdit", QString());
-    goButton = button("goButton", QStringLiteral("GO"), QString(), this);
-    firstButton = button("firstButton", QStringLiteral("|<"), QStringLiteral("First Chainage"), this);
-    previousButton = button("previousButton", QStringLiteral("<<"), QStringLiteral("Previous Chainage"), this);
-    nextButton = button("nextButton", QStringLiteral(">>"), QStringLiteral("Next Chainage"), this);
-    lastButton = button("lastButton", QStringLiteral(">|"), QStringLiteral("Last Chainage"), this);
-    offsetLabel = label("offsetLabel", QStringLiteral("Offset :"));
-    offsetEdit = edit("offsetEdit", QStringLiteral("Offset"));
-    levelLabel = label("levelLabel", QStringLiteral("Level :"));
-    levelEdit = edit("levelEdit", QStringLiteral("Level"));
-    changeButton = button("changeButton", QStringLiteral("C"), QStringLiteral("Change Offset  and Level of current point"),
+    m_chainageLabel = label("chainageLabel", QStringLiteral("Chainage"));
+    m_chainageEdit = edit("chainageEdit", QString());
+    m_goButton = button("goButton", QStringLiteral("GO"), QString(), this);
+    m_firstButton = button("firstButton", QStringLiteral("|<"), QStringLiteral("First Chainage"), this);
+    m_previousButton = button("previousButton", QStringLiteral("<<"), QStringLiteral("Previous Chainage"), this);
+    m_nextButton = button("nextButton", QStringLiteral(">>"), QStringLiteral("Next Chainage"), this);
+    m_lastButton = button("lastButton", QStringLiteral(">|"), QStringLiteral("Last Chainage"), this);
+    m_offsetLabel = label("offsetLabel", QStringLiteral("Offset :"));
+    m_offsetEdit = edit("offsetEdit", QStringLiteral("Offset"));
+    m_levelLabel = label("levelLabel", QStringLiteral("Level :"));
+    m_levelEdit = edit("levelEdit", QStringLiteral("Level"));
+    m_changeButton = button("changeButton", QStringLiteral("C"), QStringLiteral("Change Offset  and Level of current point"),
                           this);
-    addButton = button("addButton", QStringLiteral("A"), QStringLiteral("Add a new point"), this);
-    deleteButton = button("deleteButton", QStringLiteral("D"), QStringLiteral("Delete the current point"), this);
-    cutAreaCaption = label("cutAreaCaption", QStringLiteral("Cut Area :"));
-    cutAreaLabel = label("cutAreaLabel", QString());
-    fillAreaCaption = label("fillAreaCaption", QStringLiteral("Fill Area  :"));
-    fillAreaLabel = label("fillAreaLabel", QString());
+    m_addButton = button("addButton", QStringLiteral("A"), QStringLiteral("Add a new point"), this);
+    m_deleteButton = button("deleteButton", QStringLiteral("D"), QStringLiteral("Delete the current point"), this);
+    m_cutAreaCaption = label("cutAreaCaption", QStringLiteral("Cut Area :"));
+    m_cutAreaLabel = label("cutAreaLabel", QString());
+    m_fillAreaCaption = label("fillAreaCaption", QStringLiteral("Fill Area  :"));
+    m_fillAreaLabel = label("fillAreaLabel", QString());
 
-    place(chainageLabel, 0, 0, 735, 255);
-    place(chainageEdit, 720, 0, 960, 315);
-    place(goButton, 1680, 0, 615, 300);
-    place(firstButton, 240, 360, 375, 375);
-    place(previousButton, 720, 360, 375, 375);
-    place(nextButton, 1320, 360, 375, 375);
-    place(lastButton, 1800, 360, 375, 375);
-    place(offsetLabel, 2280, 0, 855, 255);
-    place(offsetEdit, 3240, 0, 735, 285);
-    place(levelLabel, 2520, 360, 615, 255);
-    place(levelEdit, 3240, 360, 735, 285);
-    place(changeButton, 4080, 120, 375, 375);
-    place(addButton, 4440, 120, 375, 375);
-    place(deleteButton, 4800, 120, 375, 375);
-    place(cutAreaCaption, 5400, 30, 735, 255);
-    place(cutAreaLabel, 6240, 30, 1575, 255);
-    place(fillAreaCaption, 5400, 390, 735, 255);
-    place(fillAreaLabel, 6240, 390, 1575, 255);
+    place(m_chainageLabel, 0, 0, 735, 255);
+    place(m_chainageEdit, 720, 0, 960, 315);
+    place(m_goButton, 1680, 0, 615, 300);
+    place(m_firstButton, 240, 360, 375, 375);
+    place(m_previousButton, 720, 360, 375, 375);
+    place(m_nextButton, 1320, 360, 375, 375);
+    place(m_lastButton, 1800, 360, 375, 375);
+    place(m_offsetLabel, 2280, 0, 855, 255);
+    place(m_offsetEdit, 3240, 0, 735, 285);
+    place(m_levelLabel, 2520, 360, 615, 255);
+    place(m_levelEdit, 3240, 360, 735, 285);
+    place(m_changeButton, 4080, 120, 375, 375);
+    place(m_addButton, 4440, 120, 375, 375);
+    place(m_deleteButton, 4800, 120, 375, 375);
+    place(m_cutAreaCaption, 5400, 30, 735, 255);
+    place(m_cutAreaLabel, 6240, 30, 1575, 255);
+    place(m_fillAreaCaption, 5400, 390, 735, 255);
+    place(m_fillAreaLabel, 6240, 390, 1575, 255);
     setBoxesLocked(true);
 
-    viewport = new QWidget(this);
-    viewport->setObjectName(QStringLiteral("viewport"));
-    m_canvas = new PlotCanvas(viewport);
+    m_viewport = new QWidget(this);
+    m_viewport->setObjectName(QStringLiteral("viewport"));
+    m_canvas = new PlotCanvas(m_viewport);
     m_canvas->setObjectName(QStringLiteral("canvas"));
-    verticalBar = new QScrollBar(Qt::Vertical, this);
-    verticalBar->setObjectName(QStringLiteral("verticalBar"));
-    horizontalBar = new QScrollBar(Qt::Horizontal, this);
-    horizontalBar->setObjectName(QStringLiteral("horizontalBar"));
-    verticalBar->setRange(0, 0);
-    horizontalBar->setRange(0, 0);
-    verticalBar->setEnabled(false);
-    horizontalBar->setEnabled(false);
+    m_verticalBar = new QScrollBar(Qt::Vertical, this);
+    m_verticalBar->setObjectName(QStringLiteral("verticalBar"));
+    m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
+    m_horizontalBar->setObjectName(QStringLiteral("horizontalBar"));
+    m_verticalBar->setRange(0, 0);
+    m_horizontalBar->setRange(0, 0);
+    m_verticalBar->setEnabled(false);
+    m_horizontalBar->setEnabled(false);
     // A step of about a metre, a large step of five.
-    for (QScrollBar* bar : {verticalBar, horizontalBar}) {
+    for (QScrollBar* bar : {m_verticalBar, m_horizontalBar}) {
         bar->setSingleStep(pixels(1));
         bar->setPageStep(pixels(5));
     }
 
-    statusMessage = new QLabel(QStringLiteral("Status Message"), m_canvas);
-    statusMessage->setObjectName(QStringLiteral("statusMessage"));
-    statusMessage->setAutoFillBackground(true);
-    statusMessage->setStyleSheet(QStringLiteral("background: #ffffc0;"));
-    yesButton = button("yesButton", QStringLiteral("Y (Enter)"), QString(), m_canvas);
-    noButton = button("noButton", QStringLiteral("N (Esc)"), QString(), m_canvas);
+    m_statusMessage = new QLabel(QStringLiteral("Status Message"), m_canvas);
+    m_statusMessage->setObjectName(QStringLiteral("statusMessage"));
+    m_statusMessage->setAutoFillBackground(true);
+    m_statusMessage->setStyleSheet(QStringLiteral("background: #ffffc0;"));
+    m_yesButton = button("yesButton", QStringLiteral("Y (Enter)"), QString(), m_canvas);
+    m_noButton = button("noButton", QStringLiteral("N (Esc)"), QString(), m_canvas);
     hideConfirmControls();
     placeConfirmControls();
 }
 
 void SectionViewer::connectControls()
 {
-    connect(firstButton, &QPushButton::clicked, this, [this] { navigate(&ChainageCursor::first); });
-    connect(previousButton, &QPushButton::clicked, this, [this] { navigate(&ChainageCursor::previous); });
-    connect(nextButton, &QPushButton::clicked, this, [this] { navigate(&ChainageCursor::next); });
-    connect(lastButton, &QPushButton::clicked, this, [this] { navigate(&ChainageCursor::last); });
-    connect(goButton, &QPushButton::clicked, this, &SectionViewer::goToTyped);
-    connect(chainageEdit, &QLineEdit::returnPressed, this, [this] {
+    connect(m_firstButton, &QPushButton::clicked, this, [this] { navigate(&ChainageCursor::first); });
+    connect(m_previousButton, &QPushButton::clicked, this, [this] { navigate(&ChainageCursor::previous); });
+    connect(m_nextButton, &QPushButton::clicked, this, [this] { navigate(&ChainageCursor::next); });
+    connect(m_lastButton, &QPushButton::clicked, this, [this] { navigate(&ChainageCursor::last); });
+    connect(m_goButton, &QPushButton::clicked, this, &SectionViewer::goToTyped);
+    connect(m_chainageEdit, &QLineEdit::returnPressed, this, [this] {
         if (m_editMode == EditMode::Idle)
             goToTyped();
     });
-    connect(changeButton, &QPushButton::clicked, this, &SectionViewer::startChange);
-    connect(addButton, &QPushButton::clicked, this, &SectionViewer::startAdd);
-    connect(deleteButton, &QPushButton::clicked, this, &SectionViewer::startDelete);
-    connect(yesButton, &QPushButton::clicked, this, &SectionViewer::confirm);
-    connect(noButton, &QPushButton::clicked, this, &SectionViewer::cancel);
-    connect(horizontalBar, &QScrollBar::valueChanged, this, &SectionViewer::horizontalScrolled);
-    connect(verticalBar, &QScrollBar::valueChanged, this, &SectionViewer::verticalScrolled);
+    connect(m_changeButton, &QPushButton::clicked, this, &SectionViewer::startChange);
+    connect(m_addButton, &QPushButton::clicked, this, &SectionViewer::startAdd);
+    connect(m_deleteButton, &QPushButton::clicked, this, &SectionViewer::startDelete);
+    connect(m_yesButton, &QPushButton::clicked, this, &SectionViewer::confirm);
+    connect(m_noButton, &QPushButton::clicked, this, &SectionViewer::cancel);
+    connect(m_horizontalBar, &QScrollBar::valueChanged, this, &SectionViewer::horizontalScrolled);
+    connect(m_verticalBar, &QScrollBar::valueChanged, this, &SectionViewer::verticalScrolled);
     connect(m_canvas, &PlotCanvas::released, this, [this](QPointF p) { releaseAt(Twips::fromPixels(p)); });
     connect(m_canvas, &PlotCanvas::keyPressed, this, &SectionViewer::keyDown);
-    offsetEdit->installEventFilter(this);
-    levelEdit->installEventFilter(this);
+    m_offsetEdit->installEventFilter(this);
+    m_levelEdit->installEventFilter(this);
 }
 
 // ---- Loading ---------------------------------------------------------------
@@ -253,10 +253,10 @@ void SectionViewer::loadLongSection()
     }
     m_mapping.currentChainage = float(round3(m_chainages.current()));
     {
-        const QSignalBlocker block(horizontalBar);
-        horizontalBar->setRange(1, 1);
-        horizontalBar->setSingleStep(1);
-        horizontalBar->setPageStep(5);
+        const QSignalBlocker block(m_horizontalBar);
+        m_horizontalBar->setRange(1, 1);
+        m_horizontalBar->setSingleStep(1);
+        m_horizontalBar->setPageStep(5);
     }
     m_open = true;
     loadLongSectionSeries(true);
@@ -266,11 +266,11 @@ void SectionViewer::loadLongSection()
 
 void SectionViewer::setupLongSectionMode()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{chainageLabel, fillAreaCaption, cutAreaCaption, cutAreaLabel,
-                                                      fillAreaLabel, chainageEdit, goButton, firstButton,
-                                                      nextButton, previousButton, lastButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_chainageLabel, m_fillAreaCaption, m_cutAreaCaption, m_cutAreaLabel,
+                                                      m_fillAreaLabel, m_chainageEdit, m_goButton, m_firstButton,
+                                                      m_nextButton, m_previousButton, m_lastButton})
         w->hide();
-    offsetLabel->setText(QStringLiteral("Chainage :"));
+    m_offsetLabel->setText(QStringLiteral("Chainage :"));
     setWindowTitle(QStringLiteral("Longitudinal Section"));
 }
 
@@ -304,9 +304,9 @@ void SectionViewer::plotCrossSection(float chainage)
 void SectionViewer::drawCrossSection(float chainage)
 {
     const SectionGeometry& g = m_engines.quantityEngine().geometry();
-    chainageEdit->setText(fixedText(chainage, 3));
-    cutAreaLabel->setText(fixedText(g.QuantityValues[1], 2) + QStringLiteral(" Sqm."));
-    fillAreaLabel->setText(fixedText(g.QuantityValues[2], 2) + QStringLiteral(" Sqm."));
+    m_chainageEdit->setText(fixedText(chainage, 3));
+    m_cutAreaLabel->setText(fixedText(g.QuantityValues[1], 2) + QStringLiteral(" Sqm."));
+    m_fillAreaLabel->setText(fixedText(g.QuantityValues[2], 2) + QStringLiteral(" Sqm."));
     const CrossSectionLayout layout(g, m_state.session.useExecutedLevels(), fixedText(chainage, 3));
     const PlotScene& scene = layout.scene();
     m_canvas->clear(QSize(pixels(scene.width), pixels(scene.height)));
@@ -321,7 +321,7 @@ void SectionViewer::drawCrossSection(float chainage)
     m_chainageShown = true;
     updateHorizontalBarX();
     updateVerticalBar();
-    m_canvas->move(-horizontalBar->value(), -verticalBar->value());
+    m_canvas->move(-m_horizontalBar->value(), -m_verticalBar->value());
     placeConfirmControls();
 }
 
@@ -350,19 +350,19 @@ void SectionViewer::drawLongSection()
 
     const int maximum = LongSectionLayout::scrollMaximum(m_chainages.count(), m_chainages.countBetween(first, last));
     {
-        const QSignalBlocker block(horizontalBar);
-        horizontalBar->setRange(1, std::max(1, maximum));
-        horizontalBar->setEnabled(maximum > 0);
+        const QSignalBlocker block(m_horizontalBar);
+        m_horizontalBar->setRange(1, std::max(1, maximum));
+        m_horizontalBar->setEnabled(maximum > 0);
     }
     updateVerticalBar();
     ScenePainter::paint(m_canvas->image(), layout.scene(), m_mapping);
     m_marker.reset();
     if (hasSelection()) {
-        const double selected = boxValue(offsetEdit);
+        const double selected = boxValue(m_offsetEdit);
         if (first <= selected && selected <= last)
             markSelection();
     }
-    m_canvas->move(0, -verticalBar->value());
+    m_canvas->move(0, -m_verticalBar->value());
     placeConfirmControls();
 }
 
@@ -387,8 +387,8 @@ void SectionViewer::resizeEvent(QResizeEvent* event)
     const double w = Twips::fromPixels(width());
     const double h = Twips::fromPixels(height());
     if (h > kMinClientHeight) {
-        place(viewport, 0, kBandHeight, w - kBar, h - kMinClientHeight);
-        place(horizontalBar, 0, h - kBar, w, kBar);
+        place(m_viewport, 0, kBandHeight, w - kBar, h - kMinClientHeight);
+        place(m_horizontalBar, 0, h - kBar, w, kBar);
         if (m_open && m_mode == Mode::CrossSection) {
             updateHorizontalBarX();
         } else if (m_open) {
@@ -398,7 +398,7 @@ void SectionViewer::resizeEvent(QResizeEvent* event)
         }
     }
     if (w > kMinClientWidth && h > kMinClientHeight) {
-        place(verticalBar, w - kBar, kBandHeight, kBar, h - kMinClientHeight);
+        place(m_verticalBar, w - kBar, kBandHeight, kBar, h - kMinClientHeight);
         if (m_open)
             updateVerticalBar();
     }
@@ -406,16 +406,16 @@ void SectionViewer::resizeEvent(QResizeEvent* event)
 
 void SectionViewer::updateHorizontalBarX()
 {
-    const int excess = m_canvas->width() - viewport->width();
-    horizontalBar->setMaximum(std::max(0, excess));
-    horizontalBar->setEnabled(excess > 0);
+    const int excess = m_canvas->width() - m_viewport->width();
+    m_horizontalBar->setMaximum(std::max(0, excess));
+    m_horizontalBar->setEnabled(excess > 0);
 }
 
 void SectionViewer::updateVerticalBar()
 {
-    const int excess = m_canvas->height() - viewport->height();
-    verticalBar->setMaximum(std::max(0, excess));
-    verticalBar->setEnabled(excess > 0);
+    const int excess = m_canvas->height() - m_viewport->height();
+    m_verticalBar->setMaximum(std::max(0, excess));
+    m_verticalBar->setEnabled(excess > 0);
 }
 
 void SectionViewer::horizontalScrolled(int value)
@@ -443,20 +443,20 @@ void SectionViewer::placeConfirmControls()
 {
     const double left = Twips::fromPixels(-m_canvas->x());
     const double top = Twips::fromPixels(-m_canvas->y());
-    place(statusMessage, left, top, 6735, 255);
-    place(yesButton, left + 6720, top, 855, 255);
-    place(noButton, left + 7680, top, 735, 255);
+    place(m_statusMessage, left, top, 6735, 255);
+    place(m_yesButton, left + 6720, top, 855, 255);
+    place(m_noButton, left + 7680, top, 735, 255);
 }
 
-void SectionViewer::mouseWheel(int, int Rotation, int, int)
+void SectionViewer::mouseWheel(int, int rotation, int, int)
 {
-    if (!horizontalBar->isEnabled())
+    if (!m_horizontalBar->isEnabled())
         return;
-    const int step = horizontalBar->pageStep();
-    if (Rotation < 1)
-        horizontalBar->setValue(std::min(horizontalBar->value() + step, horizontalBar->maximum()));
+    const int step = m_horizontalBar->pageStep();
+    if (rotation < 1)
+        m_horizontalBar->setValue(std::min(m_horizontalBar->value() + step, m_horizontalBar->maximum()));
     else
-        horizontalBar->setValue(std::max(horizontalBar->value() - step, horizontalBar->minimum()));
+        m_horizontalBar->setValue(std::max(m_horizontalBar->value() - step, m_horizontalBar->minimum()));
 }
 
 void SectionViewer::wheelEvent(QWheelEvent* event)
@@ -478,7 +478,7 @@ void SectionViewer::goToTyped()
 {
     if (m_chainages.isEmpty())
         return;
-    const QString typed = chainageEdit->text();
+    const QString typed = m_chainageEdit->text();
     const std::optional<double> value = typedNumber(typed);
     const int remembered = m_chainages.row();
     if (value && m_chainages.go(*value)) {
@@ -487,13 +487,13 @@ void SectionViewer::goToTyped()
     }
     m_errors.showError(QStringLiteral("Chainage ") + typed + QStringLiteral(" not found in data!"));
     m_chainages.setRow(remembered);
-    chainageEdit->setText(fixedText(m_chainages.current(), 3));
+    m_chainageEdit->setText(fixedText(m_chainages.current(), 3));
 }
 
 void SectionViewer::enableNavigation(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{chainageEdit, goButton, firstButton, previousButton,
-                                                      nextButton, lastButton, changeButton, addButton, deleteButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_chainageEdit, m_goButton, m_firstButton, m_previousButton,
+                                                      m_nextButton, m_lastButton, m_changeButton, m_addButton, m_deleteButton})
         w->setEnabled(enabled);
 }
 
@@ -530,9 +530,9 @@ void SectionViewer::selectAt(QPointF plot)
 void SectionViewer::selectGroundPoint(double offset)
 {
     m_selected.reset();
-    offsetEdit->setText(fixedText(offset, 3));
+    m_offsetEdit->setText(fixedText(offset, 3));
     if (const std::optional<double> level = m_store->groundLevelAt(m_shownChainage, offset)) {
-        levelEdit->setText(fixedText(*level, 3));
+        m_levelEdit->setText(fixedText(*level, 3));
         m_selected = QPointF(offset, *level);
         markSelection();
     }
@@ -545,43 +545,43 @@ void SectionViewer::selectDesignChainage(QPointF plot)
     const std::optional<float> chainage = m_chainages.nearest(m_mapping.uToChainage(plot.x()));
     if (!chainage)
         return;
-    offsetEdit->setText(fixedText(*chainage, 3));
+    m_offsetEdit->setText(fixedText(*chainage, 3));
     m_selected.reset();
     if (m_editMode == EditMode::Idle) {
         bool interpolated = false;
         const float level = m_engines.designEngine().designLevelAt(*chainage, interpolated, true);
-        levelEdit->setText(fixedText(level, 3));
+        m_levelEdit->setText(fixedText(level, 3));
         m_selected = QPointF(singleValue(*chainage), singleValue(level));
     } else {
-        levelEdit->setText(fixedText(m_mapping.vToLevel(plot.y()), 3));
+        m_levelEdit->setText(fixedText(m_mapping.vToLevel(plot.y()), 3));
     }
     markSelection();
 }
 
 void SectionViewer::pickPosition(QPointF plot)
 {
-    offsetEdit->setText(fixedText(m_mapping.uToOffset(plot.x()), 3));
-    levelEdit->setText(fixedText(m_mapping.vToLevel(plot.y()), 3));
+    m_offsetEdit->setText(fixedText(m_mapping.uToOffset(plot.x()), 3));
+    m_levelEdit->setText(fixedText(m_mapping.vToLevel(plot.y()), 3));
     markSelection();
 }
 
 void SectionViewer::markSelection()
 {
-    const double v = m_mapping.levelToV(boxValue(levelEdit));
-    const double position = boxValue(offsetEdit);
+    const double v = m_mapping.levelToV(boxValue(m_levelEdit));
+    const double position = boxValue(m_offsetEdit);
     const double u = m_mode == Mode::CrossSection ? m_mapping.offsetToU(position) : m_mapping.chainageToU(position);
     markPoint(u, v);
 }
 
 bool SectionViewer::hasSelection() const
 {
-    return !offsetEdit->text().isEmpty();
+    return !m_offsetEdit->text().isEmpty();
 }
 
 void SectionViewer::clearSelection()
 {
-    offsetEdit->clear();
-    levelEdit->clear();
+    m_offsetEdit->clear();
+    m_levelEdit->clear();
     m_selected.reset();
 }
 
@@ -591,32 +591,32 @@ void SectionViewer::clearSelection()
 void SectionViewer::takeOldValues()
 {
     m_oldSelected = m_selected;
-    const bool shown = m_selected && offsetEdit->text() == fixedText(m_selected->x(), 3)
-                       && levelEdit->text() == fixedText(m_selected->y(), 3);
-    m_oldOffset = shown ? m_selected->x() : boxValue(offsetEdit);
-    m_oldLevel = shown ? m_selected->y() : boxValue(levelEdit);
+    const bool shown = m_selected && m_offsetEdit->text() == fixedText(m_selected->x(), 3)
+                       && m_levelEdit->text() == fixedText(m_selected->y(), 3);
+    m_oldOffset = shown ? m_selected->x() : boxValue(m_offsetEdit);
+    m_oldLevel = shown ? m_selected->y() : boxValue(m_levelEdit);
 }
 
 void SectionViewer::setBoxesLocked(bool locked)
 {
-    offsetEdit->setReadOnly(locked);
-    levelEdit->setReadOnly(locked);
+    m_offsetEdit->setReadOnly(locked);
+    m_levelEdit->setReadOnly(locked);
 }
 
 void SectionViewer::showConfirmControls(const QString& prompt)
 {
-    statusMessage->setText(prompt);
+    m_statusMessage->setText(prompt);
     placeConfirmControls();
-    statusMessage->show();
-    yesButton->show();
-    noButton->show();
+    m_statusMessage->show();
+    m_yesButton->show();
+    m_noButton->show();
 }
 
 void SectionViewer::hideConfirmControls()
 {
-    statusMessage->hide();
-    yesButton->hide();
-    noButton->hide();
+    m_statusMessage->hide();
+    m_yesButton->hide();
+    m_noButton->hide();
 }
 
 void SectionViewer::startAdd()
@@ -630,7 +630,7 @@ void SectionViewer::startAdd()
     takeOldValues();
     clearSelection();
     markPoint(0, 0);
-    offsetEdit->setFocus();
+    m_offsetEdit->setFocus();
 }
 
 // Longitudinal section: only a design level with its own row can change.
@@ -639,7 +639,7 @@ bool SectionViewer::refuseInterpolated(const QString& message)
     if (m_mode != Mode::LongSection)
         return false;
     bool interpolated = false;
-    m_engines.designEngine().designLevelAt(float(boxValue(offsetEdit)), interpolated, false);
+    m_engines.designEngine().designLevelAt(float(boxValue(m_offsetEdit)), interpolated, false);
     if (interpolated)
         m_errors.showError(message);
     return interpolated;
@@ -655,7 +655,7 @@ void SectionViewer::startChange()
     showConfirmControls(kEditPrompt);
     setBoxesLocked(false);
     takeOldValues();
-    offsetEdit->setFocus();
+    m_offsetEdit->setFocus();
 }
 
 void SectionViewer::startDelete()
@@ -667,7 +667,7 @@ void SectionViewer::startDelete()
     takeOldValues();
     enableNavigation(false);
     showConfirmControls(QStringLiteral("Are you sure you want to delete the selected point at offset ")
-                        + offsetEdit->text() + QStringLiteral("?"));
+                        + m_offsetEdit->text() + QStringLiteral("?"));
     m_canvas->setFocus();
 }
 
@@ -678,8 +678,8 @@ void SectionViewer::confirm()
     hideConfirmControls();
     enableNavigation(true);
     setBoxesLocked(true);
-    const std::optional<double> position = typedNumber(offsetEdit->text());
-    const std::optional<double> level = typedNumber(levelEdit->text());
+    const std::optional<double> position = typedNumber(m_offsetEdit->text());
+    const std::optional<double> level = typedNumber(m_levelEdit->text());
     if (!position || !level) {
         m_errors.showError(QStringLiteral("You have not selected a correct offset and level"));
         m_editMode = EditMode::Idle;
@@ -726,8 +726,8 @@ bool SectionViewer::writeEdit(double position, double level)
     // The longitudinal section keeps a changed or added point selected.
     clearSelection();
     if (m_editMode != EditMode::Delete) {
-        offsetEdit->setText(fixedText(position, 3));
-        levelEdit->setText(fixedText(level, 3));
+        m_offsetEdit->setText(fixedText(position, 3));
+        m_levelEdit->setText(fixedText(level, 3));
         m_selected = QPointF(position, level);
     }
     return true;
@@ -765,8 +765,8 @@ void SectionViewer::cancel()
             clearSelection();
             markPoint(0, 0);
         } else {
-            offsetEdit->setText(fixedText(m_oldOffset, 3));
-            levelEdit->setText(fixedText(m_oldLevel, 3));
+            m_offsetEdit->setText(fixedText(m_oldOffset, 3));
+            m_levelEdit->setText(fixedText(m_oldLevel, 3));
             m_selected = m_oldSelected;
             markSelection();
         }

@@ -58,36 +58,37 @@ public:
     // Moves the selection marker to plot point (u, v); (0, 0) removes it.
     void markPoint(double u, double v);
     // Wheel rotation moves the horizontal scroll bar by one large step.
-    Q_INVOKABLE void mouseWheel(int MouseKeys, int Rotation, int Xpos, int Ypos);
+    Q_INVOKABLE void mouseWheel(int mouseKeys, int rotation, int xpos, int ypos);
 
     // The canvas events, in surface twips, as the mouse delivers them.
     void releaseAt(QPointF surfaceTwips);
     void keyDown(QKeyEvent* event);
 
-    QLabel* chainageLabel = nullptr;
-    QLineEdit* chainageEdit = nullptr;
-    QPushButton* goButton = nullptr;
-    QPushButton* firstButton = nullptr;
-    QPushButton* previousButton = nullptr;
-    QPushButton* nextButton = nullptr;
-    QPushButton* lastButton = nullptr;
-    QLabel* offsetLabel = nullptr;
-    QLineEdit* offsetEdit = nullptr;
-    QLabel* levelLabel = nullptr;
-    QLineEdit* levelEdit = nullptr;
-    QPushButton* changeButton = nullptr;
-    QPushButton* addButton = nullptr;
-    QPushButton* deleteButton = nullptr;
-    QLabel* cutAreaCaption = nullptr;
-    QLabel* cutAreaLabel = nullptr;
-    QLabel* fillAreaCaption = nullptr;
-    QLabel* fillAreaLabel = nullptr;
-    QWidget* viewport = nullptr;
-    QScrollBar* verticalBar = nullptr;
-    QScrollBar* horizontalBar = nullptr;
-    QLabel* statusMessage = nullptr;
-    QPushButton* yesButton = nullptr;
-    QPushButton* noButton = nullptr;
+    // The controls, for the tests that drive them.
+    QLabel* chainageLabel() const { return m_chainageLabel; }
+    QLineEdit* chainageEdit() const { return m_chainageEdit; }
+    QPushButton* goButton() const { return m_goButton; }
+    QPushButton* firstButton() const { return m_firstButton; }
+    QPushButton* previousButton() const { return m_previousButton; }
+    QPushButton* nextButton() const { return m_nextButton; }
+    QPushButton* lastButton() const { return m_lastButton; }
+    QLabel* offsetLabel() const { return m_offsetLabel; }
+    QLineEdit* offsetEdit() const { return m_offsetEdit; }
+    QLabel* levelLabel() const { return m_levelLabel; }
+    QLineEdit* levelEdit() const { return m_levelEdit; }
+    QPushButton* changeButton() const { return m_changeButton; }
+    QPushButton* addButton() const { return m_addButton; }
+    QPushButton* deleteButton() const { return m_deleteButton; }
+    QLabel* cutAreaCaption() const { return m_cutAreaCaption; }
+    QLabel* cutAreaLabel() const { return m_cutAreaLabel; }
+    QLabel* fillAreaCaption() const { return m_fillAreaCaption; }
+    QLabel* fillAreaLabel() const { return m_fillAreaLabel; }
+    QWidget* viewport() const { return m_viewport; }
+    QScrollBar* verticalBar() const { return m_verticalBar; }
+    QScrollBar* horizontalBar() const { return m_horizontalBar; }
+    QLabel* statusMessage() const { return m_statusMessage; }
+    QPushButton* yesButton() const { return m_yesButton; }
+    QPushButton* noButton() const { return m_noButton; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -165,4 +166,28 @@ private:
     std::unique_ptr<PointEditStore> m_store;
     std::unique_ptr<LongSectionSource> m_source;
     PlotCanvas* m_canvas = nullptr;
+    QLabel* m_chainageLabel = nullptr;
+    QLineEdit* m_chainageEdit = nullptr;
+    QPushButton* m_goButton = nullptr;
+    QPushButton* m_firstButton = nullptr;
+    QPushButton* m_previousButton = nullptr;
+    QPushButton* m_nextButton = nullptr;
+    QPushButton* m_lastButton = nullptr;
+    QLabel* m_offsetLabel = nullptr;
+    QLineEdit* m_offsetEdit = nullptr;
+    QLabel* m_levelLabel = nullptr;
+    QLineEdit* m_levelEdit = nullptr;
+    QPushButton* m_changeButton = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QLabel* m_cutAreaCaption = nullptr;
+    QLabel* m_cutAreaLabel = nullptr;
+    QLabel* m_fillAreaCaption = nullptr;
+    QLabel* m_fillAreaLabel = nullptr;
+    QWidget* m_viewport = nullptr;
+    QScrollBar* m_verticalBar = nullptr;
+    QScrollBar* m_horizontalBar = nullptr;
+    QLabel* m_statusMessage = nullptr;
+    QPushButton* m_yesButton = nullptr;
+    QPushButton* m_noButton = nullptr;
 };

@@ -89,26 +89,26 @@ void SectionViewerTest::crossSectionSteps()
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
     QCOMPARE(h.errors.messages, QStringList());
     QCOMPARE(v->windowTitle(), QStringLiteral("Cross Section"));
-    QCOMPARE(v->chainageEdit->text(), QStringLiteral("0.000"));
-    QCOMPARE(v->cutAreaLabel->text(), areaText(storedCut(h, "0")));
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.000"));
+    QCOMPARE(v->cutAreaLabel()->text(), areaText(storedCut(h, "0")));
     ViewerHarness::snapshot(v, QStringLiteral("cross-section"));
-    v->nextButton->click();
-    QCOMPARE(v->chainageEdit->text(), QStringLiteral("0.020"));
-    v->lastButton->click();
-    QCOMPARE(v->chainageEdit->text(), QStringLiteral("2.000"));
-    v->nextButton->click();
-    QCOMPARE(v->chainageEdit->text(), QStringLiteral("2.000"));
-    v->previousButton->click();
-    QCOMPARE(v->chainageEdit->text(), QStringLiteral("1.980"));
-    v->firstButton->click();
-    v->previousButton->click();
-    QCOMPARE(v->chainageEdit->text(), QStringLiteral("0.000"));
+    v->nextButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.020"));
+    v->lastButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("2.000"));
+    v->nextButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("2.000"));
+    v->previousButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("1.980"));
+    v->firstButton()->click();
+    v->previousButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.000"));
     QCOMPARE(h.errors.messages, QStringList());
     // A cross-section wider than the viewport pans with the wheel.
-    QVERIFY(v->horizontalBar->isEnabled());
+    QVERIFY(v->horizontalBar()->isEnabled());
     v->mouseWheel(0, -120, 0, 0);
-    QCOMPARE(v->horizontalBar->value(), v->horizontalBar->pageStep());
-    QCOMPARE(v->canvas()->x(), -v->horizontalBar->pageStep());
+    QCOMPARE(v->horizontalBar()->value(), v->horizontalBar()->pageStep());
+    QCOMPARE(v->canvas()->x(), -v->horizontalBar()->pageStep());
 }
 
 void SectionViewerTest::goToTypedChainage_data()
@@ -131,15 +131,15 @@ void SectionViewerTest::goToTypedChainage()
     QFETCH(QString, message);
     ViewerHarness h;
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
-    v->nextButton->click();
-    v->nextButton->click();
-    typeInto(v->chainageEdit, typed == QLatin1String("1.250") ? QStringLiteral("1.260") : typed);
-    QTest::keyClick(v->chainageEdit, Qt::Key_Return);
-    QCOMPARE(v->chainageEdit->text(), shown);
+    v->nextButton()->click();
+    v->nextButton()->click();
+    typeInto(v->chainageEdit(), typed == QLatin1String("1.250") ? QStringLiteral("1.260") : typed);
+    QTest::keyClick(v->chainageEdit(), Qt::Key_Return);
+    QCOMPARE(v->chainageEdit()->text(), shown);
     QCOMPARE(h.errors.messages, message.isEmpty() ? QStringList() : QStringList(message));
     // The cursor goes on from the row on show.
-    v->nextButton->click();
-    QCOMPARE(v->chainageEdit->text(), NumberFormat::fixedText(shown.toDouble() + 0.02, 3));
+    v->nextButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), NumberFormat::fixedText(shown.toDouble() + 0.02, 3));
 }
 
 void SectionViewerTest::selectsNearestGroundPoint_data()
@@ -158,12 +158,12 @@ void SectionViewerTest::selectsNearestGroundPoint()
     QFETCH(QString, selected);
     ViewerHarness h;
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
-    v->horizontalBar->setValue(v->horizontalBar->maximum() / 2);
+    v->horizontalBar()->setValue(v->horizontalBar()->maximum() / 2);
     clickAt(v, clicked, 100.5);
-    QCOMPARE(v->offsetEdit->text(), selected);
+    QCOMPARE(v->offsetEdit()->text(), selected);
     const double level = h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Chainage=0 AND "
                                                  "Offset=") + selected).toDouble();
-    QCOMPARE(v->levelEdit->text(), NumberFormat::fixedText(level, 3));
+    QCOMPARE(v->levelEdit()->text(), NumberFormat::fixedText(level, 3));
     const PlotMapping& m = v->mapping();
     QCOMPARE(v->marker().value(),
              m.toSurface(QPointF(m.offsetToU(selected.toDouble()), m.levelToV(NumberFormat::fixedText(level, 3).toDouble()))));
@@ -175,7 +175,7 @@ void SectionViewerTest::selectsNothingWithoutPoints()
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
     h.project.run(QStringLiteral("DELETE FROM Initial WHERE SectionID=1 AND Chainage=0"));
     clickAt(v, 0, 101);
-    QCOMPARE(v->offsetEdit->text(), QString());
+    QCOMPARE(v->offsetEdit()->text(), QString());
     QVERIFY(!v->marker());
 }
 
@@ -221,24 +221,24 @@ void SectionViewerTest::editsReachInitialAndAreas()
     const int rowsBefore = initialRows(h, "1=1");
     clickAt(v, 3, 101);
     QTest::keyClick(v->canvas(), edit.at(0).toLatin1());
-    v->horizontalBar->setValue(v->horizontalBar->maximum() / 2);
+    v->horizontalBar()->setValue(v->horizontalBar()->maximum() / 2);
     ViewerHarness::snapshot(v, QStringLiteral("cross-section-") + edit);
     if (edit == QLatin1String("D")) {
         QCOMPARE(v->editMode(), SectionViewer::EditMode::Delete);
-        QVERIFY(v->statusMessage->isVisibleTo(v));
-        QCOMPARE(v->statusMessage->text(),
+        QVERIFY(v->statusMessage()->isVisibleTo(v));
+        QCOMPARE(v->statusMessage()->text(),
                  QStringLiteral("Are you sure you want to delete the selected point at offset 3.000?"));
         QTest::keyClick(v->canvas(), Qt::Key_Y);
     } else {
-        QVERIFY(!v->nextButton->isEnabled());
-        typeInto(v->offsetEdit, QStringLiteral("1.5"));
-        typeInto(v->levelEdit, QStringLiteral("104.25"));
-        QTest::keyClick(v->levelEdit, Qt::Key_Return);
+        QVERIFY(!v->nextButton()->isEnabled());
+        typeInto(v->offsetEdit(), QStringLiteral("1.5"));
+        typeInto(v->levelEdit(), QStringLiteral("104.25"));
+        QTest::keyClick(v->levelEdit(), Qt::Key_Return);
     }
     QCOMPARE(h.errors.messages, QStringList());
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
-    QVERIFY(v->nextButton->isEnabled());
-    QVERIFY(!v->statusMessage->isVisibleTo(v));
+    QVERIFY(v->nextButton()->isEnabled());
+    QVERIFY(!v->statusMessage()->isVisibleTo(v));
     if (!where.isEmpty())
         QCOMPARE(initialRows(h, qPrintable(where)), 1);
     if (!gone.isEmpty())
@@ -246,9 +246,9 @@ void SectionViewerTest::editsReachInitialAndAreas()
     QCOMPARE(initialRows(h, "1=1"), rowsBefore + (edit == QLatin1String("A") ? 1 : edit == QLatin1String("D") ? -1 : 0));
     const double cutAfter = storedCut(h, "0");
     QVERIFY(cutAfter != cutBefore);
-    QCOMPARE(v->cutAreaLabel->text(), areaText(cutAfter));
+    QCOMPARE(v->cutAreaLabel()->text(), areaText(cutAfter));
     // After a confirmed edit nothing is selected.
-    QCOMPARE(v->offsetEdit->text(), QString());
+    QCOMPARE(v->offsetEdit()->text(), QString());
     QVERIFY(!v->marker());
 }
 
@@ -257,16 +257,16 @@ void SectionViewerTest::confirmRefusesTextThatIsNotANumber()
     ViewerHarness h;
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
     const int rows = initialRows(h, "1=1");
-    v->addButton->click();
+    v->addButton()->click();
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Add);
-    typeInto(v->offsetEdit, QStringLiteral("1.5m"));
-    typeInto(v->levelEdit, QStringLiteral("101"));
-    v->yesButton->click();
+    typeInto(v->offsetEdit(), QStringLiteral("1.5m"));
+    typeInto(v->levelEdit(), QStringLiteral("101"));
+    v->yesButton()->click();
     QCOMPARE(h.errors.messages, QStringList(QStringLiteral("You have not selected a correct offset and level")));
     QCOMPARE(initialRows(h, "1=1"), rows);
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
-    QVERIFY(v->addButton->isEnabled());
-    QVERIFY(v->offsetEdit->isReadOnly());
+    QVERIFY(v->addButton()->isEnabled());
+    QVERIFY(v->offsetEdit()->isReadOnly());
 }
 
 // A point stored with more decimals than the boxes show is still the row
@@ -277,11 +277,11 @@ void SectionViewerTest::changeMatchesThePointAsStored()
                                          "Chainage=0 AND Offset=3"));
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
     clickAt(v, 3, 101);
-    QCOMPARE(v->offsetEdit->text(), QStringLiteral("3.000"));
-    QCOMPARE(v->levelEdit->text(), QStringLiteral("101.235"));
-    v->changeButton->click();
-    typeInto(v->levelEdit, QStringLiteral("104"));
-    QTest::keyClick(v->levelEdit, Qt::Key_Return);
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("3.000"));
+    QCOMPARE(v->levelEdit()->text(), QStringLiteral("101.235"));
+    v->changeButton()->click();
+    typeInto(v->levelEdit(), QStringLiteral("104"));
+    QTest::keyClick(v->levelEdit(), Qt::Key_Return);
     QCOMPARE(h.errors.messages, QStringList());
     QCOMPARE(initialRows(h, "Offset=3 AND [Level]=104"), 1);
     QCOMPARE(initialRows(h, "Offset > 2.9 AND Offset < 3.1"), 1);
@@ -292,7 +292,7 @@ void SectionViewerTest::editOfAPointChangedMeanwhileIsReported()
     ViewerHarness h;
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
     clickAt(v, 3, 101);
-    const QString level = v->levelEdit->text();
+    const QString level = v->levelEdit()->text();
     QTest::keyClick(v->canvas(), Qt::Key_D);
     h.project.run(QStringLiteral("UPDATE Initial SET [Level]=150 WHERE SectionID=1 AND Chainage=0 AND Offset=3"));
     QTest::keyClick(v->canvas(), Qt::Key_Return);
@@ -307,25 +307,25 @@ void SectionViewerTest::cancelRestoresSelection()
     ViewerHarness h;
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
     clickAt(v, 3, 101);
-    const QString level = v->levelEdit->text();
+    const QString level = v->levelEdit()->text();
     const QPointF marker = v->marker().value();
-    v->changeButton->click();
-    QVERIFY(!v->offsetEdit->isReadOnly());
+    v->changeButton()->click();
+    QVERIFY(!v->offsetEdit()->isReadOnly());
     const QPointF picked = clickAt(v, 7.25, 102.5);
     QVERIFY(std::fabs(picked.x() - 7.25) < 0.02 && std::fabs(picked.y() - 102.5) < 0.02);
-    QCOMPARE(v->offsetEdit->text(), NumberFormat::fixedText(picked.x(), 3));
-    QCOMPARE(v->levelEdit->text(), NumberFormat::fixedText(picked.y(), 3));
-    QTest::keyClick(v->levelEdit, Qt::Key_Escape);
+    QCOMPARE(v->offsetEdit()->text(), NumberFormat::fixedText(picked.x(), 3));
+    QCOMPARE(v->levelEdit()->text(), NumberFormat::fixedText(picked.y(), 3));
+    QTest::keyClick(v->levelEdit(), Qt::Key_Escape);
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
-    QCOMPARE(v->offsetEdit->text(), QStringLiteral("3.000"));
-    QCOMPARE(v->levelEdit->text(), level);
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("3.000"));
+    QCOMPARE(v->levelEdit()->text(), level);
     QCOMPARE(v->marker().value(), marker);
-    QVERIFY(v->offsetEdit->isReadOnly());
+    QVERIFY(v->offsetEdit()->isReadOnly());
     QCOMPARE(initialRows(h, "Offset > 7"), initialRows(h, "Offset >= 9"));
     // A cancelled delete leaves selection and marker as they were.
     QTest::keyClick(v->canvas(), Qt::Key_D);
     QTest::keyClick(v->canvas(), Qt::Key_N);
-    QCOMPARE(v->offsetEdit->text(), QStringLiteral("3.000"));
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("3.000"));
     QCOMPARE(v->marker().value(), marker);
     QCOMPARE(initialRows(h, "Offset=3"), 1);
 }
@@ -335,12 +335,12 @@ void SectionViewerTest::cancelledAddWithoutSelectionLeavesPlaceholders()
     ViewerHarness h;
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
     const QImage before = v->canvas()->image().copy();
-    v->addButton->click();
+    v->addButton()->click();
     clickAt(v, 2, 101);
     QVERIFY(v->marker());
-    v->noButton->click();
-    QCOMPARE(v->offsetEdit->text(), QString());
-    QCOMPARE(v->levelEdit->text(), QString());
+    v->noButton()->click();
+    QCOMPARE(v->offsetEdit()->text(), QString());
+    QCOMPARE(v->levelEdit()->text(), QString());
     QVERIFY(!v->marker());
     QVERIFY(v->canvas()->image() == before);
 }
@@ -350,12 +350,12 @@ void SectionViewerTest::emptySectionOpensEmpty()
     ViewerHarness h;
     h.state.session.setSectionId(2);
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
-    for (QPushButton* b : {v->firstButton, v->previousButton, v->nextButton, v->lastButton, v->goButton,
-                           v->addButton, v->changeButton, v->deleteButton})
+    for (QPushButton* b : {v->firstButton(), v->previousButton(), v->nextButton(), v->lastButton(), v->goButton(),
+                           v->addButton(), v->changeButton(), v->deleteButton()})
         b->click();
     clickAt(v, 0, 100);
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
-    QCOMPARE(v->chainageEdit->text(), QString());
+    QCOMPARE(v->chainageEdit()->text(), QString());
     QCOMPARE(h.errors.messages, QStringList());
 }
 
@@ -385,15 +385,15 @@ void SectionViewerTest::refusedLevelsLeaveTheViewEmpty()
         QVERIFY(inked > 0); // the frame and its titles
         QVERIFY(h.errors.messages.size() == 1);
         clickAt(v, 0.05, 100);
-        QCOMPARE(v->offsetEdit->text(), QStringLiteral("0.040"));
+        QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.040"));
         return;
     }
     QCOMPARE(inked, 0);
-    QCOMPARE(v->chainageEdit->text(), QString());
-    v->nextButton->click();
-    QCOMPARE(v->chainageEdit->text(), QStringLiteral("0.020"));
-    v->previousButton->click();
-    QCOMPARE(v->chainageEdit->text(), QStringLiteral("0.020"));
+    QCOMPARE(v->chainageEdit()->text(), QString());
+    v->nextButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.020"));
+    v->previousButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.020"));
     QCOMPARE(h.errors.messages.size(), 2);
 }
 
@@ -401,13 +401,13 @@ void SectionViewerTest::survivesATinyWindow()
 {
     ViewerHarness h;
     SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
-    const QRect viewport = v->viewport->geometry();
+    const QRect viewport = v->viewport()->geometry();
     v->resize(10, 60); // 900 twips high: below the band and the bars
     QCoreApplication::processEvents();
-    QCOMPARE(v->viewport->geometry(), viewport);
+    QCOMPARE(v->viewport()->geometry(), viewport);
     v->resize(900, 600);
     QCoreApplication::processEvents();
-    QCOMPARE(v->viewport->geometry(), viewport);
+    QCOMPARE(v->viewport()->geometry(), viewport);
 }
 
 void SectionViewerTest::longSectionWindowAndScroll()
@@ -416,26 +416,26 @@ void SectionViewerTest::longSectionWindowAndScroll()
     SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
     QCOMPARE(h.errors.messages, QStringList());
     QCOMPARE(v->windowTitle(), QStringLiteral("Longitudinal Section"));
-    QCOMPARE(v->offsetLabel->text(), QStringLiteral("Chainage :"));
-    QVERIFY(!v->goButton->isVisibleTo(v));
+    QCOMPARE(v->offsetLabel()->text(), QStringLiteral("Chainage :"));
+    QVERIFY(!v->goButton()->isVisibleTo(v));
     ViewerHarness::snapshot(v, QStringLiteral("long-section"));
     // The window spans the canvas; the bar ends where the last chainage
     // comes in.
     QCOMPARE(v->windowSpan(), (Twips::fromPixels(900) / 400 - 4.25) / 40);
     const int inside = v->chainageCursor().countBetween(0, float(v->windowSpan()));
-    QCOMPARE(v->horizontalBar->maximum(), 101 - inside + 1);
-    QCOMPARE(v->horizontalBar->minimum(), 1);
-    v->horizontalBar->setValue(11);
+    QCOMPARE(v->horizontalBar()->maximum(), 101 - inside + 1);
+    QCOMPARE(v->horizontalBar()->minimum(), 1);
+    v->horizontalBar()->setValue(11);
     QCOMPARE(v->mapping().currentChainage, double(0.2f));
     v->mouseWheel(0, -120, 0, 0);
-    QCOMPARE(v->horizontalBar->value(), 16);
+    QCOMPARE(v->horizontalBar()->value(), 16);
     QCOMPARE(v->mapping().currentChainage, double(0.3f));
     for (int i = 0; i < 4; ++i)
         v->mouseWheel(0, 120, 0, 0);
-    QCOMPARE(v->horizontalBar->value(), 1);
+    QCOMPARE(v->horizontalBar()->value(), 1);
     QCOMPARE(v->mapping().currentChainage, 0.0);
     h.state.session.setUseExecutedLevels(true);
-    v->horizontalBar->setValue(2);
+    v->horizontalBar()->setValue(2);
     QCOMPARE(v->mapping().tableHeight, 10.5);
     ViewerHarness::snapshot(v, QStringLiteral("long-section-executed"));
 }
@@ -445,13 +445,13 @@ void SectionViewerTest::longSectionRefusesInterpolatedPoints()
     ViewerHarness h;
     SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
     clickAt(v, 0.021, 100); // nearest DesignQty chainage 0.020, no DesignLevels row
-    QCOMPARE(v->offsetEdit->text(), QStringLiteral("0.020"));
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.020"));
     bool interpolated = false;
     const float level = h.engines->designEngine().designLevelAt(0.02f, interpolated, true);
     QVERIFY(interpolated);
-    QCOMPARE(v->levelEdit->text(), NumberFormat::fixedText(level, 3));
+    QCOMPARE(v->levelEdit()->text(), NumberFormat::fixedText(level, 3));
     QVERIFY(v->marker());
-    v->changeButton->click();
+    v->changeButton()->click();
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
     QTest::keyClick(v->canvas(), Qt::Key_D);
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
@@ -468,22 +468,22 @@ void SectionViewerTest::longSectionChangeRecomputesAreas()
     SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
     const double cutBefore = storedCut(h, "0.02");
     clickAt(v, 0.0, 100);
-    QCOMPARE(v->offsetEdit->text(), QStringLiteral("0.000"));
-    QCOMPARE(v->levelEdit->text(), QStringLiteral("100.000"));
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.000"));
+    QCOMPARE(v->levelEdit()->text(), QStringLiteral("100.000"));
     QTest::keyClick(v->canvas(), Qt::Key_C);
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Change);
     clickAt(v, 0.0, 100.5);
     // The chainage snaps to the DesignQty row; the level is the one typed.
-    QCOMPARE(v->offsetEdit->text(), QStringLiteral("0.000"));
-    typeInto(v->levelEdit, QStringLiteral("100.5"));
-    QTest::keyClick(v->levelEdit, Qt::Key_Return);
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.000"));
+    typeInto(v->levelEdit(), QStringLiteral("100.5"));
+    QTest::keyClick(v->levelEdit(), Qt::Key_Return);
     QCOMPARE(h.errors.messages, QStringList());
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=1 AND Chainage=0")).toDouble(),
              100.5);
     // The design line moved over the stretch up to 0.5: the areas of 0.02
     // were computed again; the point stays selected and marked.
     QVERIFY(storedCut(h, "0.02") != cutBefore);
-    QCOMPARE(v->offsetEdit->text(), QStringLiteral("0.000"));
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.000"));
     QVERIFY(v->marker());
 }
 
@@ -498,21 +498,21 @@ void SectionViewerTest::longSectionAddAndDelete()
     clickAt(v, 0.1, 100);
     QTest::keyClick(v->canvas(), Qt::Key_A);
     clickAt(v, 0.061, 100.2); // snaps to the DesignQty chainage 0.060
-    QCOMPARE(v->offsetEdit->text(), QStringLiteral("0.060"));
-    typeInto(v->levelEdit, QStringLiteral("99.95"));
-    QTest::keyClick(v->levelEdit, Qt::Key_Return);
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.060"));
+    typeInto(v->levelEdit(), QStringLiteral("99.95"));
+    QTest::keyClick(v->levelEdit(), Qt::Key_Return);
     QCOMPARE(h.errors.messages, QStringList());
     QCOMPARE(designRows("Chainage=0.06 AND [Level]=99.95"), 1);
-    QCOMPARE(v->levelEdit->text(), QStringLiteral("99.950"));
+    QCOMPARE(v->levelEdit()->text(), QStringLiteral("99.950"));
     // Now a point of its own: it can be deleted.
     QTest::keyClick(v->canvas(), Qt::Key_D);
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Delete);
-    QCOMPARE(v->statusMessage->text(),
+    QCOMPARE(v->statusMessage()->text(),
              QStringLiteral("Are you sure you want to delete the selected point at offset 0.060?"));
-    v->yesButton->click();
+    v->yesButton()->click();
     QCOMPARE(h.errors.messages, QStringList());
     QCOMPARE(designRows("Chainage > 0.05 AND Chainage < 0.07"), 0);
-    QCOMPARE(v->offsetEdit->text(), QString());
+    QCOMPARE(v->offsetEdit()->text(), QString());
     QVERIFY(!v->marker());
 }
 
@@ -523,9 +523,9 @@ void SectionViewerTest::longSectionNeedsTwoChainages()
     SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
     QCOMPARE(h.errors.messages,
              QStringList(QStringLiteral("Insufficient levels to plot L-Section. Atleast 2 sections are required.")));
-    QVERIFY(!v->horizontalBar->isEnabled());
+    QVERIFY(!v->horizontalBar()->isEnabled());
     clickAt(v, 0, 100);
-    QCOMPARE(v->offsetEdit->text(), QString());
+    QCOMPARE(v->offsetEdit()->text(), QString());
 }
 
 ORVELTA_TEST(SectionViewerTest)
