@@ -357,6 +357,12 @@ void SectionViewerTest::emptySectionOpensEmpty()
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
     QCOMPARE(v->chainageEdit()->text(), QString());
     QCOMPARE(h.errors.messages, QStringList());
+    // The canvas carries a note instead of a drawing.
+    bool inked = false;
+    for (int x = 0; x < 200 && !inked; ++x)
+        for (int y = 0; y < 20 && !inked; ++y)
+            inked = v->canvas()->image().pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY(inked);
 }
 
 void SectionViewerTest::refusedLevelsLeaveTheViewEmpty_data()
