@@ -8,8 +8,11 @@
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/SheetLayouts.h"
+#include "plot/SectionViewer.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <functional>
 
@@ -37,8 +40,8 @@ void wireSheets(MainWindow& main, ApplicationState& state)
     sheetEntry("mnuDataPackage", showPackageSheet);
     sheetEntry("mnuDataSections", showSectionsSheet);
     sheetEntry("mnuDataDesign", showDesignLevelsSheet);
-    sheetEntry("mnuDataInitial", [](DataSheetWindow* w) { return showLevelSheet(w, QStringLiteral("Initial")); });
-    sheetEntry("mnuDataExecuted", [](DataSheetWindow* w) { return showLevelSheet(w, QStringLiteral("Executed")); });
+    sheetEntry("mnuDataInitial", [](DataSheetWindow* w) { return showLevelSheet(w, SheetKind::Initial); });
+    sheetEntry("mnuDataExecuted", [](DataSheetWindow* w) { return showLevelSheet(w, SheetKind::Executed); });
     sheetEntry("mnuDataOutlets", showOutletsSheet);
     main.setEntryHandler(QStringLiteral("mnuDataDesignSummary"), [&main, &state] {
         showDesignProfileValues(main.mdiArea(), state, main.prompts(), main.errors());
@@ -77,6 +80,24 @@ void wireFilterWindow(MainWindow& main)
     });
 }
 
+// "View L Section" and "View X Section" (and the section toolbar's
+// Lsection and Xsection) each open a new viewer of the current section.
+void wireViewers(MainWindow& main, ApplicationState& state)
+{
+    const auto viewerEntry = [&](const char* entry, SectionViewer::Mode mode) {
+        main.setEntryHandler(QLatin1String(entry), [&main, &state, mode] {
+            ProjectEngines* engines = main.engines();
+            if (!engines)
+                return;
+            auto* viewer = new SectionViewer(mode, state, *engines, main.errors(), main.progress());
+            QMdiSubWindow* sub = main.mdiArea()->addSubWindow(viewer);
+            sub->show();
+        });
+    };
+    viewerEntry("mnuOutputViewLSec", SectionViewer::Mode::LongSection);
+    viewerEntry("mnuOutputViewXSec", SectionViewer::Mode::CrossSection);
+}
+
 } // namespace
 
 void MainCommands::wire(MainWindow& main, ApplicationState& state)
@@ -84,4 +105,5 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireSheets(main, state);
     wireRecordCommands(main, state);
     wireFilterWindow(main);
+    wireViewers(main, state);
 }

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct CliResult {
@@ -63,12 +65,12 @@ void CliQuantityTest::initTestCase()
 void CliQuantityTest::quantitiesOfTheSample()
 {
     TestProject project(true);
-    const CliResult r = runCli({"quantities", project.path(), "--section", "1"});
+    const CliResult r = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err.join(u'\n')));
     QCOMPARE(r.out.size(), 1 + 101 + 1);
     QCOMPARE(r.out.first(), QStringLiteral("Chainage,Cut Area,Fill Area,Cut Volume,Fill Volume"));
-    QVERIFY(r.out[1].startsWith("0.000,") && r.out[1].endsWith(",,"));
+    QVERIFY(r.out[1].startsWith(u"0.000,"_s) && r.out[1].endsWith(u",,"_s));
 
     // Every volume is the average of the two end areas times the distance,
     // and the totals add the volumes.
@@ -85,33 +87,33 @@ void CliQuantityTest::quantitiesOfTheSample()
         totalFill += row[4].toDouble();
     }
     const QStringList totals = r.out.last().split(u',');
-    QCOMPARE(totals.mid(0, 3), (QStringList{"Total", "", ""}));
+    QCOMPARE(totals.mid(0, 3), (QStringList{u"Total"_s, u""_s, u""_s}));
     QCOMPARE(totals[3].section(u'.', 1).size(), 2);
     QVERIFY(std::fabs(totals[3].toDouble() - totalCut) < 0.1);
     QVERIFY(std::fabs(totals[4].toDouble() - totalFill) < 0.1);
     QVERIFY(totalCut > 0 && totalFill > 0);
 
     // One chainage recomputed: the same summary.
-    const CliResult one = runCli({"quantities", project.path(), "--section", "1", "--chainage", "0.02"});
+    const CliResult one = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s});
     QCOMPARE(one.exitCode, 0);
     QCOMPARE(one.out, r.out);
 }
 
 void CliQuantityTest::badLevelsStopTheRun()
 {
-    TestProject project(true, "UPDATE Initial SET [Level]=250 WHERE Chainage=0.04 AND Offset=0");
-    const CliResult r = runCli({"quantities", project.path(), "--section", "1"});
+    TestProject project(true, u"UPDATE Initial SET [Level]=250 WHERE Chainage=0.04 AND Offset=0"_s);
+    const CliResult r = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err, QStringList{"Chainage [0.040], Offset [0], Level [250]: Null, Negative, Zero Values or Values "
-                                "not in acceptable range in Initial Levels."});
+                                u"not in acceptable range in Initial Levels."_s});
     // A region with a decimal comma does not change the output.
-    const CliResult check = runCli({"check", project.path(), "--section", "1"}, QStringLiteral("de_DE.UTF-8"));
+    const CliResult check = runCli({u"check"_s, project.path(), u"--section"_s, u"1"_s}, QStringLiteral("de_DE.UTF-8"));
     QCOMPARE(check.exitCode, 1);
     QCOMPARE(check.err, r.err);
 
     TestProject clean(true);
-    const CliResult ok = runCli({"check", clean.path(), "--section", "1"});
+    const CliResult ok = runCli({u"check"_s, clean.path(), u"--section"_s, u"1"_s});
     QCOMPARE(ok.exitCode, 0);
     QVERIFY(ok.out.isEmpty() && ok.err.isEmpty());
 }
@@ -119,13 +121,13 @@ void CliQuantityTest::badLevelsStopTheRun()
 void CliQuantityTest::badUsage_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("no section") << QStringList{"quantities", "FILE"};
-    QTest::newRow("section not a number") << QStringList{"quantities", "FILE", "--section", "one"};
-    QTest::newRow("no such section") << QStringList{"check", "FILE", "--section", "9"};
-    QTest::newRow("area details without a chainage") << QStringList{"area-details", "FILE", "--section", "1"};
-    QTest::newRow("chainage not a number") << QStringList{"geometry", "FILE", "--section", "1", "--chainage", "x"};
-    QTest::newRow("check takes no chainage") << QStringList{"check", "FILE", "--section", "1", "--chainage", "1"};
-    QTest::newRow("missing file") << QStringList{"quantities", "MISSING", "--section", "1"};
+    QTest::newRow("no section") << QStringList{u"quantities"_s, u"FILE"_s};
+    QTest::newRow("section not a number") << QStringList{u"quantities"_s, u"FILE"_s, u"--section"_s, u"one"_s};
+    QTest::newRow("no such section") << QStringList{u"check"_s, u"FILE"_s, u"--section"_s, u"9"_s};
+    QTest::newRow("area details without a chainage") << QStringList{u"area-details"_s, u"FILE"_s, u"--section"_s, u"1"_s};
+    QTest::newRow("chainage not a number") << QStringList{u"geometry"_s, u"FILE"_s, u"--section"_s, u"1"_s, u"--chainage"_s, u"x"_s};
+    QTest::newRow("check takes no chainage") << QStringList{u"check"_s, u"FILE"_s, u"--section"_s, u"1"_s, u"--chainage"_s, u"1"_s};
+    QTest::newRow("missing file") << QStringList{u"quantities"_s, u"MISSING"_s, u"--section"_s, u"1"_s};
 }
 
 void CliQuantityTest::badUsage()
@@ -143,8 +145,8 @@ void CliQuantityTest::badUsage()
 void CliQuantityTest::areaDetailsAgreeWithTheSummary()
 {
     TestProject project(true);
-    const CliResult summary = runCli({"quantities", project.path(), "--section", "1"});
-    const CliResult r = runCli({"area-details", project.path(), "--section", "1", "--chainage", "0.02"});
+    const CliResult summary = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
+    const CliResult r = runCli({u"area-details"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.first(), QStringLiteral("Offset,OGL,Design Level,Depth of Cut,Depth of Fill,Avg Depth of Cut,"
                                            "Avg Depth of Fill,Horiz Distance,Cut Area,Fill Area"));
@@ -165,16 +167,16 @@ void CliQuantityTest::areaDetailsAgreeWithTheSummary()
 
     // Executed levels in use: 19 columns, and the sample has none at 0.02.
     const CliResult executed =
-        runCli({"area-details", project.path(), "--section", "1", "--chainage", "0.02", "--executed"});
+        runCli({u"area-details"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s, u"--executed"_s});
     QCOMPARE(executed.exitCode, 1);
-    QCOMPARE(executed.err, QStringList{"Chainage not found in executed levels : 0.02"});
+    QCOMPARE(executed.err, QStringList{u"Chainage not found in executed levels : 0.02"_s});
     QCOMPARE(executed.out.first().count(u','), 18);
 }
 
 void CliQuantityTest::geometryLists()
 {
     TestProject project(true);
-    const CliResult r = runCli({"geometry", project.path(), "--section", "1", "--chainage", "0.02"});
+    const CliResult r = runCli({u"geometry"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.first(), QStringLiteral("list,slot,offset,level"));
     QMap<QString, int> counts;
@@ -186,11 +188,11 @@ void CliQuantityTest::geometryLists()
     }
     // 21 points from -30 to 30: 11 per side with the centre point; the
     // template has 4 points a side, then the slope end point.
-    QCOMPARE(counts.value("LeftGround"), 11);
-    QCOMPARE(counts.value("RightGround"), 11);
-    QCOMPARE(counts.value("LeftDesign"), 5);
-    QCOMPARE(counts.value("RightDesign"), 5);
-    QCOMPARE(counts.value("LeftExecuted"), 0);
+    QCOMPARE(counts.value(u"LeftGround"_s), 11);
+    QCOMPARE(counts.value(u"RightGround"_s), 11);
+    QCOMPARE(counts.value(u"LeftDesign"_s), 5);
+    QCOMPARE(counts.value(u"RightDesign"_s), 5);
+    QCOMPARE(counts.value(u"LeftExecuted"_s), 0);
 }
 
 namespace {
@@ -221,13 +223,6 @@ const char* const kBadSurvey =
     "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 1.6, NULL, 101.5);"
     "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.03)";
 
-const QStringList kEdgeCommands{
-    QStringLiteral("quantities --section 1"),
-    QStringLiteral("quantities --section 1 --executed"),
-    QStringLiteral("area-details --section 1 --chainage 0.1 --executed"),
-    QStringLiteral("geometry --section 1 --chainage 0.2"),
-};
-
 QString sha256(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -244,43 +239,55 @@ void CliQuantityTest::outputsAsRecorded_data()
     // standard error, and the exit status, as recorded from the engine that
     // read every chainage with queries of its own.
     QTest::addColumn<QStringList>("recorded");
-    const QString empty = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    const QString sampleRun = QStringLiteral("a6505b2d04eada40fad22d35c38c952d701fbc2cb9f4f6d98ba7cc085bedaa16");
-    QTest::newRow("sample") << 101 << QString()
-                            << QStringList{"quantities --section 1", "quantities --section 1 --chainage 1.02",
-                                           "quantities --section 1 --executed", "check --section 1",
-                                           "area-details --section 1 --chainage 1.02",
-                                           "geometry --section 1 --chainage 0.2 --executed"}
-                            << QStringList{
-                                   sampleRun + "|" + empty + "|0",
-                                   sampleRun + "|" + empty + "|0",
-                                   "767754bbe036977e3ba9275e09911d2e774db959420c92817a74d19a665fc5ef|"
-                                   "0c5c548db73f50feac300892406d034cab203f7af04a951754e62ecda1d8a6ea|1",
-                                   empty + "|" + empty + "|0",
-                                   "d1b0c10733148b9314b6ca133e74ec29214160367083f4a00dcaf590e47b8ad9|" + empty + "|0",
-                                   "1d9b223567dd00bce174f2c4eb544b60b01133c2cbaa26bfd33012e5d60e4fcc|"
-                                   "71a1b50eec7a65eb760ca41ff7e79e001ff0e1ca70804aa69aa81da89f3c1d98|1"};
-    QTest::newRow("edge cases") << 101 << QString::fromLatin1(kEdgeSurvey) << kEdgeCommands
-                                << QStringList{
-                                       "271e4812b378d9a592f08162d374d48e51dffd0d290fb3a9dc73cd43b5e10b70|"
-                                       "94e17d39e449b173db4be17f1a57c70cf6ef9fd5d0c9b6a086a1ae444821c714|1",
-                                       "b95692a760ea916e41241fb525c4b44c0ea92317feb9b674c4e359ab49017521|"
-                                       "e9e6396e59ca501371efdbd33fce3181556aa1bb811c01c6b55298d21b15477b|1",
-                                       "c4a235e0ff689dcfbad214a2056550a613ddfe0038278ab199b78af463c8e274|" + empty + "|0",
-                                       "78de23d97810ea4b7205dc1c29a9acc72b723ec1b2571d4ab7db8cf40dd5817a|" + empty + "|0"};
-    const QString stopped = empty + "|8bd284f95ca86ec5e2eaaa16544d00b80af47c440a5c216d6c515451a90d3d18|1";
-    QTest::newRow("levels out of range") << 101 << QString::fromLatin1(kBadSurvey) << kEdgeCommands
-                                         << QStringList{
-                                                stopped, stopped,
-                                                "513aed890e31e0752766c1c5a2bec75672fc8918f60e2310b479562273c863b8|"
-                                                "beab57087566969a63a1f7d52c078057095e9b3626a77d30b646c5020f029fe0|1",
-                                                "1277c30c1d4ba098195738f479e58a347945814d938899966786492bd5ba6082|"
-                                                + empty + "|0"};
-    const QString largeRun = "f21b947afc955c0d7c91b41f102047c55deffa906e327d1b613f806098b7db10|" + empty + "|0";
-    QTest::newRow("20,000 chainages") << 20000 << QString()
-                                      << QStringList{"quantities --section 1",
-                                                     "quantities --section 1 --chainage 100.02"}
-                                      << QStringList{largeRun, largeRun};
+    struct Step {
+        const char* command;
+        const char* out;
+        const char* err;
+        int status;
+    };
+    const char* const none = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    const char* const sampleRun = "a6505b2d04eada40fad22d35c38c952d701fbc2cb9f4f6d98ba7cc085bedaa16";
+    const char* const stopped = "8bd284f95ca86ec5e2eaaa16544d00b80af47c440a5c216d6c515451a90d3d18";
+    const char* const largeRun = "f21b947afc955c0d7c91b41f102047c55deffa906e327d1b613f806098b7db10";
+    const auto row = [](const char* name, int chainages, const char* survey, std::initializer_list<Step> steps) {
+        QStringList commands, recorded;
+        for (const Step& step : steps) {
+            commands << QString::fromLatin1(step.command);
+            recorded << QString::fromLatin1(step.out) + u'|' + QString::fromLatin1(step.err) + u'|'
+                            + QString::number(step.status);
+        }
+        QTest::newRow(name) << chainages << QString::fromLatin1(survey) << commands << recorded;
+    };
+    row("sample", 101, "",
+        {{"quantities --section 1", sampleRun, none, 0},
+         {"quantities --section 1 --chainage 1.02", sampleRun, none, 0},
+         {"quantities --section 1 --executed", "767754bbe036977e3ba9275e09911d2e774db959420c92817a74d19a665fc5ef",
+          "0c5c548db73f50feac300892406d034cab203f7af04a951754e62ecda1d8a6ea", 1},
+         {"check --section 1", none, none, 0},
+         {"area-details --section 1 --chainage 1.02",
+          "d1b0c10733148b9314b6ca133e74ec29214160367083f4a00dcaf590e47b8ad9", none, 0},
+         {"geometry --section 1 --chainage 0.2 --executed",
+          "1d9b223567dd00bce174f2c4eb544b60b01133c2cbaa26bfd33012e5d60e4fcc",
+          "71a1b50eec7a65eb760ca41ff7e79e001ff0e1ca70804aa69aa81da89f3c1d98", 1}});
+    row("edge cases", 101, kEdgeSurvey,
+        {{"quantities --section 1", "271e4812b378d9a592f08162d374d48e51dffd0d290fb3a9dc73cd43b5e10b70",
+          "94e17d39e449b173db4be17f1a57c70cf6ef9fd5d0c9b6a086a1ae444821c714", 1},
+         {"quantities --section 1 --executed", "b95692a760ea916e41241fb525c4b44c0ea92317feb9b674c4e359ab49017521",
+          "e9e6396e59ca501371efdbd33fce3181556aa1bb811c01c6b55298d21b15477b", 1},
+         {"area-details --section 1 --chainage 0.1 --executed",
+          "c4a235e0ff689dcfbad214a2056550a613ddfe0038278ab199b78af463c8e274", none, 0},
+         {"geometry --section 1 --chainage 0.2", "78de23d97810ea4b7205dc1c29a9acc72b723ec1b2571d4ab7db8cf40dd5817a",
+          none, 0}});
+    row("levels out of range", 101, kBadSurvey,
+        {{"quantities --section 1", none, stopped, 1},
+         {"quantities --section 1 --executed", none, stopped, 1},
+         {"area-details --section 1 --chainage 0.1 --executed",
+          "513aed890e31e0752766c1c5a2bec75672fc8918f60e2310b479562273c863b8",
+          "beab57087566969a63a1f7d52c078057095e9b3626a77d30b646c5020f029fe0", 1},
+         {"geometry --section 1 --chainage 0.2", "1277c30c1d4ba098195738f479e58a347945814d938899966786492bd5ba6082",
+          none, 0}});
+    row("20,000 chainages", 20000, "",
+        {{"quantities --section 1", largeRun, none, 0}, {"quantities --section 1 --chainage 100.02", largeRun, none, 0}});
 }
 
 void CliQuantityTest::outputsAsRecorded()
@@ -298,7 +305,7 @@ void CliQuantityTest::outputsAsRecorded()
         SampleProject::fillSample(project.db(), options);
         if (!survey.isEmpty())
             project.run(survey);
-        path = TestEnvironment::tempPath(QStringLiteral("recorded-%1.mdb").arg(QTest::currentDataTag()));
+        path = TestEnvironment::tempPath(QStringLiteral("recorded-%1.mdb").arg(QLatin1String(QTest::currentDataTag())));
         QVERIFY(QFile::copy(project.path(), path));
     }
     for (int i = 0; i < commands.size(); ++i) {
