@@ -1,5 +1,6 @@
 #include "app/MainCommands.h"
 
+#include "app/QuantityCommands.h"
 #include "sheets/RecordCommands.h"
 #include "core/ApplicationState.h"
 #include "quantity/ProjectEngines.h"
@@ -84,4 +85,5 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireSheets(main, state);
     wireRecordCommands(main, state);
     wireFilterWindow(main);
+    QuantityCommands::wire(main, state);
 }

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -409,8 +410,9 @@ void MainWindow::doubleClickHandler(int& Row)
     if (!sheet) {
         auto* summary = dynamic_cast<QuantitySummarySheet*>(child->widget());
         if (summary && summary->currentDataSheet() == QLatin1String("QuantitySummary")) {
+            // The chainage cell is in the regional format the grid shows.
             bool numeric = false;
-            const float chainage = summary->scgText(Row, 0).trimmed().toFloat(&numeric);
+            const float chainage = QLocale().toFloat(summary->scgText(Row, 0).trimmed(), &numeric);
             if (numeric && m_areaDetails)
                 m_areaDetails(chainage);
         }
