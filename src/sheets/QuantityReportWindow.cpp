@@ -25,7 +25,7 @@ namespace {
 constexpr auto kRegional = ReportNumber::Style::Regional;
 constexpr int kRightAligned = 2;
 constexpr int kSummaryColumnWidth = 95;
-constexpr int kAreaColumnWidth = 72;
+constexpr int kAreaColumnWidth = 80;
 
 // Writes the rows of a quantity run into the summary grid as they come:
 // row i, then room for row i + 1; the totals go into the last row added.
