@@ -143,6 +143,9 @@ void QuantityReportWindow::prepareAreaGrid(bool executedLevels)
 
 void QuantityReportWindow::fillAreaDetails(float& c, QuantityEngine& engine, bool executedLevels)
 {
+    // The design caches are read afresh, as for every quantity computation:
+    // design details or levels edited since the last run count.
+    engine.prepareQuantities();
     engine.computeSectionAreas(c);
     const AreaDetailsGrid table(engine.geometry(), executedLevels);
     m_scg->addRows(table.rowCount() - 1);
