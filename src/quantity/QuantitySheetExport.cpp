@@ -143,7 +143,9 @@ QString QuantitySheetExport::refusal(const QString& path)
     const QString name = QDir::toNativeSeparators(path);
     if (info.isDir())
         return QStringLiteral("%1 is a folder, not a file.").arg(name);
-    if (info.exists() && !info.isWritable())
+    // A file marked read-only is refused also where the user could write it
+    // anyway (the owner of the folder, root).
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
         return QStringLiteral("The file %1 is read-only.").arg(name);
     if (!info.dir().exists())
         return QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(info.absolutePath()));
