@@ -118,6 +118,8 @@ private slots:
     void summaryOfTwoChainages();
     void summaryOfOneChainage();
     void levelErrorLeavesNoWindow();
+    void incompleteSectionsStillShowASummary_data();
+    void incompleteSectionsStillShowASummary();
     void areaDetails_data();
     void areaDetails();
     void executedLevelsSwitchedOffAfterAComputation();
@@ -190,6 +192,38 @@ void QuantityReportWindowTest::levelErrorLeavesNoWindow()
     QVERIFY(!f.progress.captions.contains(QStringLiteral("Quantity...")));
     QCOMPARE(f.progress.closed, f.progress.shown);
     QVERIFY(f.status.panels[1].isEmpty());
+}
+
+void QuantityReportWindowTest::incompleteSectionsStillShowASummary_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no Initial rows, so no DesignQty rows") << QString() << 1 << QString();
+    QTest::newRow("no design levels")
+        << QStringLiteral("DELETE FROM DesignLevels;") + flatGround(1) + flatGround(1.02) << 3
+        << "Chainage : 1>Insufficient levels in design. Lower Design level not found";
+}
+
+void QuantityReportWindowTest::incompleteSectionsStillShowASummary()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+    Fixture f(sql);
+    QuantityReportWindow* w = f.summary();
+    QVERIFY(w);
+    GridControl* g = w->scg();
+    QCOMPARE(g->rows(), rows);
+    // What could be computed: no areas, no volumes, totals of 0.
+    for (int row = 0; row + 1 < rows; ++row)
+        QCOMPARE(g->text(row, 1), fixed(0, 3));
+    QCOMPARE(g->text(rows - 1, 3), fixed(0, 2));
+    QCOMPARE(g->text(rows - 1, 4), fixed(0, 2));
+    if (message.isEmpty())
+        QVERIFY(f.errors.messages.isEmpty());
+    else
+        QCOMPARE(f.errors.messages.first(), message);
 }
 
 void QuantityReportWindowTest::areaDetails_data()

@@ -205,7 +205,12 @@ int main(int argc, char** argv)
     }
 
     main.helpContents();
-    if (main.helpWindow())
-        save(main.helpWindow(), QStringLiteral("help"));
+    if (HelpWindow* help = main.helpWindow()) {
+        save(help, QStringLiteral("help"));
+        for (const char* page : {"quantities", "options"}) {
+            help->showPage(QDir(programFolder).filePath(QStringLiteral("help/%1.html").arg(QLatin1String(page))));
+            save(help, QStringLiteral("help-") + QLatin1String(page));
+        }
+    }
     return 0;
 }
