@@ -168,7 +168,8 @@ void QuantityReportWindow::showInArea(QMdiArea* area, const QSize& size)
     QMdiSubWindow* child = area->addSubWindow(this);
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setWindowTitle(windowTitle());
-    child->resize(size);
+    // As wide as its columns, but no larger than the area it opens in.
+    child->resize(size.boundedTo(area->viewport()->size()));
     child->show();
     area->setActiveSubWindow(child);
     m_scg->setRedraw(true);

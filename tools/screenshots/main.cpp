@@ -13,6 +13,7 @@
 #include "app/OptionsDialog.h"
 #include "app/QuantityCommands.h"
 #include "app/QuantityExportDialog.h"
+#include "sheets/GridControl.h"
 #include "sheets/QuantityReportWindow.h"
 #include "core/ApplicationState.h"
 
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -163,6 +165,11 @@ int main(int argc, char** argv)
     main.action(QStringLiteral("mnuOutputViewQty"))->trigger();
     QCoreApplication::processEvents();
     save(&main, QStringLiteral("quantity-summary"));
+    if (auto* summary = qobject_cast<QuantityReportWindow*>(main.mdiArea()->currentSubWindow()->widget())) {
+        summary->scg()->setBottomRow(summary->scg()->rows() - 1);
+        save(main.mdiArea()->currentSubWindow(), QStringLiteral("quantity-summary-end"));
+        summary->scg()->setTopRow(0);
+    }
     int second = 1;
     main.doubleClickHandler(second);
     QCoreApplication::processEvents();
@@ -202,6 +209,16 @@ int main(int argc, char** argv)
             options.chooseTab(OptionsDialog::Tab(i));
             save(&options, QStringLiteral("options-") + QLatin1String(tabs[i]));
         }
+        // An option changed and applied shows when the dialog opens again.
+        options.chooseTab(OptionsDialog::Tab::XSection);
+        options.minorScaleEdit->setText(QStringLiteral("25.5"));
+        options.apply();
+    }
+    {
+        OptionsDialog options(state.settings, prompt, [&main] { return main.geometryTwips(); }, &main);
+        options.show();
+        options.chooseTab(OptionsDialog::Tab::XSection);
+        save(&options, QStringLiteral("options-reopened"));
     }
 
     main.helpContents();
