@@ -106,7 +106,7 @@ void wireSheetPrinting(MainWindow& main, ApplicationState& state)
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(title);
         QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
-        child->resize(main.mdiArea()->size() * 0.9);
+        child->setGeometry(QRect(QPoint(0, 0), main.mdiArea()->size() * 0.9));
         child->show();
     });
 }
