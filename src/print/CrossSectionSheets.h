@@ -30,8 +30,10 @@ public:
     static constexpr float kExecutedTableHeight = 12.0f;
     static constexpr float kRowPitch = 4.0f;
     // A point's labels are left out when they would stand this close to the
-    // last labelled point of the same side.
-    static constexpr float kLabelGap = 0.27f;
+    // last labelled point of the same side. The vertical 8-point figures are
+    // about 2 mm (0.34 units) wide, so labels closer than 0.4 units would
+    // print over each other; 0.27 units is too close for them.
+    static constexpr float kLabelGap = 0.4f;
 
     enum Layer { Frame = 0, Design = 1, Ground = 2, Executed = 3 };
 

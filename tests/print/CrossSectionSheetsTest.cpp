@@ -87,17 +87,29 @@ private slots:
     }
 
     // Two ground points 0.2 apart: only the first gets its offset and level;
-    // both are on the line.
+    // both are on the line. Points whose labels would touch (0.35 apart) are
+    // labelled once too; 0.45 apart both are.
+    void closePointsLabelledOnce_data()
+    {
+        QTest::addColumn<float>("second");
+        QTest::addColumn<bool>("labelled");
+        QTest::newRow("0.2 apart") << 5.2f << false;
+        QTest::newRow("0.35 apart") << 5.35f << false;
+        QTest::newRow("0.45 apart") << 5.45f << true;
+    }
     void closePointsLabelledOnce()
     {
+        QFETCH(float, second);
+        QFETCH(bool, labelled);
         CrossSectionSheets sheets;
-        sheets.setBlocks({groundBlock({{0, 100}}, {{0, 100}, {5, 101}, {5.2f, 101.5f}})}, false);
+        sheets.setBlocks({groundBlock({{0, 100}}, {{0, 100}, {5, 101}, {second, 101.5f}})}, false);
+        QCOMPARE(sheets.offsetScale(), 1.0f);
         const std::vector<PageCommand> page = sheets.pageCommands(0);
         const QStringList vertical = texts(page, 90);
         QCOMPARE(vertical.count(QStringLiteral("5.000")), 1);
         QCOMPARE(vertical.count(QStringLiteral("101.000")), 1);
-        QVERIFY(!vertical.contains(QStringLiteral("5.200")));
-        QVERIFY(!vertical.contains(QStringLiteral("101.500")));
+        QCOMPARE(vertical.contains(QLocale().toString(second, 'f', 3)), labelled);
+        QCOMPARE(vertical.contains(QStringLiteral("101.500")), labelled);
         // The centre point is labelled on both sides.
         QCOMPARE(vertical.count(QStringLiteral("0.000")), 2);
         const PageCommand& groundLine = *std::find_if(page.rbegin(), page.rend(), [](const PageCommand& c) {
