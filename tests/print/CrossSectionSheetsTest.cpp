@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
 using Kind = PageCommand::Kind;
 
 namespace {
@@ -74,8 +75,8 @@ private slots:
         QCOMPARE(b.axisTop(), 105);
         const std::vector<PageCommand> page = sheets.pageCommands(0);
         const QStringList labels = texts(page, 0);
-        QCOMPARE(labels.mid(0, 10), QStringList({"DATUM", "97.0", "98.0", "99.0", "100.0", "101.0", "102.0", "103.0",
-                                                 "104.0", "105.0"}));
+        QCOMPARE(labels.mid(0, 10), QStringList({u"DATUM"_s, u"97.0"_s, u"98.0"_s, u"99.0"_s, u"100.0"_s, u"101.0"_s, u"102.0"_s, u"103.0"_s,
+                                                 u"104.0"_s, u"105.0"_s}));
         const SheetPlacement& at = sheets.pages().front().blocks.front();
         const float top = at.y - CrossSectionSheets::kTableHeight;
         const auto axis = std::find_if(page.begin(), page.end(), [&](const PageCommand& c) {
@@ -148,8 +149,8 @@ private slots:
         for (const PageCommand& c : page)
             if (c.kind == Kind::HText)
                 titles << c.text;
-        QCOMPARE(titles, QStringList({"DISTANCE IN METER", "DESIGNED LEVEL IN METER", "DISTANCE IN METER",
-                                      "EXISTING LEVEL IN METER"}));
+        QCOMPARE(titles, QStringList({u"DISTANCE IN METER"_s, u"DESIGNED LEVEL IN METER"_s, u"DISTANCE IN METER"_s,
+                                      u"EXISTING LEVEL IN METER"_s}));
         const SheetPlacement& at = sheets.pages().front().blocks.front();
         const auto box = std::find_if(page.begin(), page.end(), [](const PageCommand& c) { return c.kind == Kind::Box; });
         QCOMPARE(box->y1 - box->y2, height);
