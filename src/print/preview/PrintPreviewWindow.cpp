@@ -197,7 +197,11 @@ void PrintPreviewWindow::printSheets()
             savePdfAs();
         return;
     }
+    // The printer may be the program's, shared with its other printing:
+    // the sheets' paper and full-page origin are given back afterwards.
     QPrinter& printer = *m_printer;
+    const bool fullPage = printer.fullPage();
+    const QPageLayout layout = printer.pageLayout();
     printer.setFullPage(true);
     printer.setPageLayout(PageRenderer::pageLayout(m_drawing->pageSizeMm()));
     printer.setDocName(m_documentTitle);
@@ -205,11 +209,14 @@ void PrintPreviewWindow::printSheets()
     dialog.setWindowTitle(title);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = PageRenderer::drawPages(*m_drawing, printer);
-    QApplication::restoreOverrideCursor();
+    bool printed = true;
+    if (dialog.exec() == QDialog::Accepted) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        printed = PageRenderer::drawPages(*m_drawing, printer);
+        QApplication::restoreOverrideCursor();
+    }
+    printer.setFullPage(fullPage);
+    printer.setPageLayout(layout);
     if (!printed)
         m_prompt.exclamation(QStringLiteral("The sheets could not be printed on %1.").arg(printer.printerName()),
                              title);
