@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLocale>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -110,6 +112,28 @@ private slots:
         QVERIFY(one[0] != one[1]);
         // An A4 landscape page at 40 dpi.
         QCOMPARE(one[0].size(), QSize(468, 331));
+    }
+
+    // The printer draws the pages of the PDF file: a printer writing its
+    // output to a file shows them.
+    void printerDrawsThePdfsPages()
+    {
+        QTemporaryDir dir;
+        const std::unique_ptr<CrossSectionSheets> sheets = smallSheets();
+        QString error;
+        QVERIFY(PageRenderer::writePdf(*sheets, dir.filePath(QStringLiteral("file.pdf")), QString(), &error));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        printer.setFullPage(true);
+        printer.setPageLayout(PageRenderer::pageLayout(sheets->pageSizeMm()));
+        QVERIFY(PageRenderer::drawPages(*sheets, printer));
+        const QList<QImage> file = pdfPages(dir.filePath(QStringLiteral("file.pdf")), dir.filePath(QStringLiteral("f")));
+        const QList<QImage> printed = pdfPages(dir.filePath(QStringLiteral("printed.pdf")), dir.filePath(QStringLiteral("p")));
+        QCOMPARE(printed.size(), 2);
+        QCOMPARE(printed.size(), file.size());
+        for (int i = 0; i < file.size(); ++i)
+            QVERIFY2(printed[i] == file[i], qPrintable(QStringLiteral("page %1 differs").arg(i + 1)));
     }
 
     // A file that cannot be written: the message names it, and nothing is
