@@ -9,6 +9,7 @@
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/SheetLayouts.h"
+#include "plot/SectionViewer.h"
 #include "print/CrossSectionSheets.h"
 #include "print/preview/PrintPreviewWindow.h"
 
@@ -83,6 +84,24 @@ void wireFilterWindow(MainWindow& main)
     });
 }
 
+// "View L Section" and "View X Section" (and the section toolbar's
+// Lsection and Xsection) each open a new viewer of the current section.
+void wireViewers(MainWindow& main, ApplicationState& state)
+{
+    const auto viewerEntry = [&](const char* entry, SectionViewer::Mode mode) {
+        main.setEntryHandler(QLatin1String(entry), [&main, &state, mode] {
+            ProjectEngines* engines = main.engines();
+            if (!engines)
+                return;
+            auto* viewer = new SectionViewer(mode, state, *engines, main.errors(), main.progress());
+            QMdiSubWindow* sub = main.mdiArea()->addSubWindow(viewer);
+            sub->show();
+        });
+    };
+    viewerEntry("mnuOutputViewLSec", SectionViewer::Mode::LongSection);
+    viewerEntry("mnuOutputViewXSec", SectionViewer::Mode::CrossSection);
+}
+
 // "Plot X Section": the cross-section sheets of the current section in the
 // page window, which prints them or saves them as PDF.
 void wireSheetPrinting(MainWindow& main, ApplicationState& state)
@@ -118,5 +137,6 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireSheets(main, state);
     wireRecordCommands(main, state);
     wireFilterWindow(main);
+    wireViewers(main, state);
     wireSheetPrinting(main, state);
 }
