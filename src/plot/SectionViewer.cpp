@@ -10,6 +10,7 @@
 #include "plot/LongSectionLayout.h"
 #include "plot/LongSectionSource.h"
 #include "plot/PlotCanvas.h"
+#include "plot/PlotScene.h"
 #include "plot/PointEditStore.h"
 #include "plot/ScenePainter.h"
 #include "plot/TypedNumber.h"
@@ -232,8 +233,16 @@ void SectionViewer::loadCrossSections()
     m_mapping.originY = CrossSectionLayout::kOriginY;
     m_chainages.setChainages(readChainages());
     m_open = true;
-    if (!m_chainages.isEmpty())
+    if (!m_chainages.isEmpty()) {
         plotCrossSection(m_chainages.current());
+        return;
+    }
+    // Nothing to navigate: the canvas says so.
+    m_mapping.surfaceHeight = Twips::fromPixels(m_canvas->height());
+    PlotScene note;
+    note.text(QStringLiteral("The section has no chainages to draw."),
+              {0.25, m_mapping.surfaceHeight / PlotMapping::kPlotUnit - 0.25}, Qt::black);
+    ScenePainter::paint(m_canvas->image(), note, m_mapping);
 }
 
 void SectionViewer::loadLongSection()

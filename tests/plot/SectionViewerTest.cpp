@@ -222,6 +222,9 @@ void SectionViewerTest::editsReachInitialAndAreas()
     clickAt(v, 3, 101);
     QTest::keyClick(v->canvas(), edit.at(0).toLatin1());
     v->horizontalBar()->setValue(v->horizontalBar()->maximum() / 2);
+    // The prompt and its buttons stay at the visible top-left of the viewport.
+    QCOMPARE(v->statusMessage()->mapTo(v->viewport(), QPoint(0, 0)), QPoint(0, 0));
+    QCOMPARE(v->yesButton()->mapTo(v->viewport(), QPoint(0, 0)).x(), 448);
     ViewerHarness::snapshot(v, QStringLiteral("cross-section-") + edit);
     if (edit == QLatin1String("D")) {
         QCOMPARE(v->editMode(), SectionViewer::EditMode::Delete);
@@ -357,6 +360,12 @@ void SectionViewerTest::emptySectionOpensEmpty()
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
     QCOMPARE(v->chainageEdit()->text(), QString());
     QCOMPARE(h.errors.messages, QStringList());
+    // The canvas carries a note instead of a drawing.
+    bool inked = false;
+    for (int x = 0; x < 200 && !inked; ++x)
+        for (int y = 0; y < 20 && !inked; ++y)
+            inked = v->canvas()->image().pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY(inked);
 }
 
 void SectionViewerTest::refusedLevelsLeaveTheViewEmpty_data()

@@ -13,8 +13,10 @@ ViewerHarness::ViewerHarness(bool sample, const QString& fixtureSql) : project(s
     state.session.setSectionId(1);
     state.session.setQuantityResyncNeeded(true);
     engines = std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors);
-    if (const std::optional<QString> failure = engines->designEngine().loadDesignProfile())
-        qWarning("design profile: %s", qPrintable(*failure));
+    // A project without a design profile still opens; its design is empty.
+    const std::optional<QString> failure = engines->designEngine().loadDesignProfile();
+    if (sample && failure)
+        qFatal("design profile of the sample: %s", qPrintable(*failure));
 }
 
 ViewerHarness::~ViewerHarness() = default;
