@@ -38,7 +38,7 @@ private:
 
     static constexpr qint64 kRepaintIntervalMs = 20;
 
-    QLabel* progressName;
-    QProgressBar* progressBar;
+    QLabel* m_captionLabel;
+    QProgressBar* m_progressBar;
     QElapsedTimer m_sincePainted; // since events were last processed
 };

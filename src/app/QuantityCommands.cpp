@@ -18,7 +18,7 @@ namespace {
 
 const QString kExportTitle = QStringLiteral("Export Quantity Sheet");
 
-// The quantity engine with the main window's progress window and status bar.
+// The quantity engine with the main window's progress window.
 QuantityEngine* quantityEngine(MainWindow& main)
 {
     ProjectEngines* engines = main.engines();
@@ -26,7 +26,6 @@ QuantityEngine* quantityEngine(MainWindow& main)
         return nullptr;
     QuantityEngine& engine = engines->quantityEngine();
     engine.setProgressSink(&main.progress());
-    engine.setStatusBar(&main);
     return &engine;
 }
 

@@ -68,7 +68,7 @@ private:
 
 } // namespace
 
-QuantityReportWindow::QuantityReportWindow(Kind kind, QWidget* parent)
+QuantityReportWindow::QuantityReportWindow(SheetKind kind, QWidget* parent)
     : QWidget(parent), m_kind(kind), m_scg(new GridControl(this))
 {
     setObjectName(QStringLiteral("QuantityReportWindow"));
@@ -85,11 +85,6 @@ QuantityReportWindow::QuantityReportWindow(Kind kind, QWidget* parent)
 QuantityReportWindow::~QuantityReportWindow()
 {
     WheelScroller::unhookMouseWheel(this);
-}
-
-QString QuantityReportWindow::currentDataSheet() const
-{
-    return m_kind == Kind::Summary ? QStringLiteral("QuantitySummary") : QStringLiteral("QuantityDetails");
 }
 
 QString QuantityReportWindow::scgText(int row, int col) const
@@ -179,7 +174,7 @@ void QuantityReportWindow::showInArea(QMdiArea* area, const QSize& size)
 QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, QuantityEngine& engine,
                                                                 ProgressSink* progress)
 {
-    auto window = std::make_unique<QuantityReportWindow>(Kind::Summary);
+    auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantitySummary);
     window->setWindowTitle(QStringLiteral("Quantity Summary"));
     window->prepareSummaryGrid();
     SummaryFiller filler(*window->m_scg, progress);
@@ -193,7 +188,7 @@ QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, 
 QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, QuantityEngine& engine, float c,
                                                             bool executedLevels, ErrorSink& errors)
 {
-    auto window = std::make_unique<QuantityReportWindow>(Kind::AreaDetails);
+    auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantityDetails);
     window->setWindowTitle(QStringLiteral("Area Calculation for Chainage : ") + NumberFormat::singleText(c));
     window->prepareAreaGrid(executedLevels);
     try {

@@ -21,16 +21,13 @@ class QuantityEngine;
 class QuantityReportWindow : public QWidget, public QuantitySummarySheet {
     Q_OBJECT
 public:
-    enum class Kind { Summary, AreaDetails };
-
-    explicit QuantityReportWindow(Kind kind, QWidget* parent = nullptr);
+    // kind: QuantitySummary or QuantityDetails (the area calculation).
+    explicit QuantityReportWindow(SheetKind kind, QWidget* parent = nullptr);
     ~QuantityReportWindow() override;
 
-    Kind kind() const { return m_kind; }
     GridControl* scg() const { return m_scg; }
 
-    // "QuantitySummary" or "QuantityDetails".
-    QString currentDataSheet() const override;
+    SheetKind sheetKind() const override { return m_kind; }
     QString scgText(int row, int col) const override;
 
     // Rotation below 1 scrolls down by two rows, 1 or more up by two (one
@@ -64,7 +61,7 @@ private:
     void showInArea(QMdiArea* area, const QSize& size);
     void onSubWindowActivated(QMdiSubWindow* window);
 
-    Kind m_kind;
+    SheetKind m_kind;
     GridControl* m_scg;
     QMdiArea* m_area = nullptr;
 };

@@ -90,8 +90,8 @@ void OptionsDialogTest::captionsAndTitle()
         tabs << d->tabButton(OptionsDialog::Tab(i))->text();
         frames << d->frame(OptionsDialog::Tab(i))->title();
     }
-    QCOMPARE(tabs, (QStringList{"General", "LSection", "XSection", "Quantity", "Data"}));
-    QCOMPARE(frames, (QStringList{" General ", " L Section ", " X Section ", "Quantity Calc", "Data"}));
+    QCOMPARE(tabs, (QStringList{QStringLiteral("General"), QStringLiteral("LSection"), QStringLiteral("XSection"), QStringLiteral("Quantity"), QStringLiteral("Data")}));
+    QCOMPARE(frames, (QStringList{QStringLiteral(" General "), QStringLiteral(" L Section "), QStringLiteral(" X Section "), QStringLiteral("Quantity Calc"), QStringLiteral("Data")}));
     QCOMPARE(d->okButton->text(), QStringLiteral("&OK"));
     QVERIFY(d->okButton->isDefault());
     QCOMPARE(d->cancelButton->text(), QStringLiteral("&Cancel"));

@@ -143,7 +143,7 @@ void QuantityCommandsTest::viewQuantityShowsTheSummary()
     QuantityMain::settle();
     QuantityReportWindow* report = f.activeReport();
     QVERIFY(report);
-    QCOMPARE(report->currentDataSheet(), QStringLiteral("QuantitySummary"));
+    QCOMPARE(report->sheetKind(), SheetKind::QuantitySummary);
     QCOMPARE(report->scg()->rows(), 101 + 1);
     QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
     // The status bar carries the run's totals, which are the totals row's.
@@ -181,7 +181,7 @@ void QuantityCommandsTest::summaryRowDoubleClick()
         return;
     }
     QCOMPARE(active->windowTitle(), opened);
-    QCOMPARE(active->currentDataSheet(), QStringLiteral("QuantityDetails"));
+    QCOMPARE(active->sheetKind(), SheetKind::QuantityDetails);
     QCOMPARE(active->scg()->cols(), 10);
     // Its summary row holds the areas of the summary's row.
     const int last = active->scg()->rows() - 1;

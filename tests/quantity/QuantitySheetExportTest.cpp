@@ -33,6 +33,7 @@ struct Fixture {
             qFatal("design profile not loaded: %s", qPrintable(*failure));
         exporter.setDate(QDate(2026, 12, 18));
     }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
     QString path(const QString& name) const { return dir.filePath(name); }
 
     TestProject project;
@@ -186,8 +187,8 @@ void QuantitySheetExportTest::levelErrorWritesNothing()
     QCOMPARE(f.exporter.write(f.path("q.csv"), f.path("q-areas.csv"), &error),
              QuantitySheetExport::Result::RunStopped);
     QCOMPARE(f.errors.messages.size(), 1);
-    QCOMPARE(lines(f.path("q.csv")), QStringList{"old content"});
-    QCOMPARE(filesIn(f.dir), QStringList{"q.csv"});
+    QCOMPARE(lines(f.path("q.csv")), QStringList{QStringLiteral("old content")});
+    QCOMPARE(filesIn(f.dir), QStringList{QStringLiteral("q.csv")});
 }
 
 void QuantitySheetExportTest::refusedTargets_data()
@@ -221,8 +222,8 @@ void QuantitySheetExportTest::refusedTargets()
     }
     // Refused before the run: nothing computed, nothing written.
     QVERIFY(f.errors.messages.isEmpty());
-    QCOMPARE(filesIn(f.dir), QStringList{"readonly.csv"});
-    QCOMPARE(lines(f.path("readonly.csv")), QStringList{"kept"});
+    QCOMPARE(filesIn(f.dir), QStringList{QStringLiteral("readonly.csv")});
+    QCOMPARE(lines(f.path("readonly.csv")), QStringList{QStringLiteral("kept")});
     QFile::setPermissions(f.path("readonly.csv"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -251,9 +252,9 @@ void QuantitySheetExportTest::fullDiskKeepsTheOldFile()
     QCOMPARE(f.exporter.write(summary, withAreas ? disk.path("q-areas.csv") : QString(), &error),
              QuantitySheetExport::Result::WriteFailed);
     QVERIFY2(error.contains(QDir::toNativeSeparators(disk.dir().path())), qPrintable(error));
-    QCOMPARE(lines(disk.path("q.csv")), QStringList{"old content"});
-    QCOMPARE(lines(disk.path("q-areas.csv")), QStringList{"old content"});
-    QCOMPARE(filesIn(disk.dir()), (QStringList{"q-areas.csv", "q.csv"}));
+    QCOMPARE(lines(disk.path("q.csv")), QStringList{QStringLiteral("old content")});
+    QCOMPARE(lines(disk.path("q-areas.csv")), QStringList{QStringLiteral("old content")});
+    QCOMPARE(filesIn(disk.dir()), (QStringList{QStringLiteral("q-areas.csv"), QStringLiteral("q.csv")}));
 
     // With room again the same export goes through.
     QVERIFY(QFile::remove(disk.path("q-areas.csv")));

@@ -136,7 +136,7 @@ void QuantityReportWindowTest::summaryOfTwoChainages()
     QVERIFY(f.errors.messages.isEmpty());
     QCOMPARE(f.area.currentSubWindow()->widget(), w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Quantity Summary"));
-    QCOMPARE(w->currentDataSheet(), QStringLiteral("QuantitySummary"));
+    QCOMPARE(w->sheetKind(), SheetKind::QuantitySummary);
 
     GridControl* g = w->scg();
     QCOMPARE(g->cols(), 5);
@@ -144,7 +144,7 @@ void QuantityReportWindowTest::summaryOfTwoChainages()
     QStringList titles;
     for (int col = 0; col < 5; ++col)
         titles << g->text(-1, col);
-    QCOMPARE(titles, (QStringList{"Chainage", "Cut Area", "Fill Area", "Cut Volume", "Fill Volume"}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("Chainage"), QStringLiteral("Cut Area"), QStringLiteral("Fill Area"), QStringLiteral("Cut Volume"), QStringLiteral("Fill Volume")}));
     const QStringList first{fixed(1, 3), fixed(10, 3), fixed(0, 3), QString(), QString()};
     const QStringList second{fixed(1.02, 3), fixed(14, 3), fixed(0, 3), fixed(240, 3), fixed(0, 3)};
     const QStringList totals{QString(), QString(), QString(), fixed(240, 2), fixed(0, 2)};
@@ -161,7 +161,7 @@ void QuantityReportWindowTest::summaryOfTwoChainages()
     // The progress window: after the synchronisation of the chainages, the
     // run's caption, then each chainage; closed as often as shown.
     QCOMPARE(f.progress.captions.mid(f.progress.captions.indexOf(QStringLiteral("Quantity..."))),
-             (QStringList{"Quantity...", "Chainage : 1...", "Chainage : 1.02..."}));
+             (QStringList{QStringLiteral("Quantity..."), QStringLiteral("Chainage : 1..."), QStringLiteral("Chainage : 1.02...")}));
     QCOMPARE(f.progress.closed, f.progress.shown);
     QVERIFY(g->redraw());
 }
@@ -248,7 +248,7 @@ void QuantityReportWindowTest::areaDetails()
     QVERIFY2(w, qPrintable(f.errors.messages.join(u'\n')));
     QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
     QCOMPARE(w->windowTitle(), QStringLiteral("Area Calculation for Chainage : 1"));
-    QCOMPARE(w->currentDataSheet(), QStringLiteral("QuantityDetails"));
+    QCOMPARE(w->sheetKind(), SheetKind::QuantityDetails);
     GridControl* g = w->scg();
     QCOMPARE(g->cols(), columns);
     QCOMPARE(g->text(-1, 0), QStringLiteral("Offset"));
