@@ -18,9 +18,11 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -161,14 +163,21 @@ void QuantityCommandsTest::summaryRowDoubleClick_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("a chainage row") << 1 << "Area Calculation for Chainage : 0.02";
-    QTest::newRow("the totals row") << 101 << "";
+    QTest::addColumn<QString>("region");
+    QTest::newRow("a chainage row") << 1 << "Area Calculation for Chainage : 0.02" << "C";
+    QTest::newRow("the totals row") << 101 << "" << "C";
+    // The grid shows "0,020" there: still a chainage.
+    QTest::newRow("a chainage row, decimal comma") << 1 << "Area Calculation for Chainage : 0.02" << "de_DE";
 }
 
 void QuantityCommandsTest::summaryRowDoubleClick()
 {
     QFETCH(int, row);
     QFETCH(QString, opened);
+    QFETCH(QString, region);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(region));
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
     QuantityMain f;
     QuantityReportWindow* summary = f.viewQuantity();
     QVERIFY(summary);
