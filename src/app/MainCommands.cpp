@@ -5,6 +5,7 @@
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
 #include "app/ProgressWindow.h"
+#include "app/SurveyExchangeCommands.h"
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/SheetLayouts.h"
@@ -84,4 +85,5 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireSheets(main, state);
     wireRecordCommands(main, state);
     wireFilterWindow(main);
+    SurveyExchangeCommands::wire(main, state);
 }

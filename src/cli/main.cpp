@@ -4,6 +4,8 @@
 #include "cli/CreateDbCommand.h"
 #include "cli/EvalCommand.h"
 #include "cli/GeometryCommand.h"
+#include "cli/ImportLevelsCommand.h"
+#include "cli/LandXmlCommand.h"
 #include "cli/QuantitiesCommand.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,9 @@ const char* const kUsage =
     "  quantities FILE --section ID [--executed] [--chainage C]\n"
     "  area-details FILE --section ID --chainage C [--executed]\n"
     "  geometry FILE --section ID --chainage C [--executed]\n"
-    "  check FILE --section ID\n";
+    "  check FILE --section ID\n"
+    "  import-levels FILE --section ID --table Initial|Executed CSV [--metres]\n"
+    "  landxml FILE --section ID OUT.xml [--executed]\n";
 
 } // namespace
 
@@ -37,6 +41,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("area-details"), areaDetailsCommand},
         {QStringLiteral("geometry"), geometryCommand},
         {QStringLiteral("check"), checkCommand},
+        {QStringLiteral("import-levels"), importLevelsCommand},
+        {QStringLiteral("landxml"), landXmlCommand},
     };
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || !commands.count(args.first())) {

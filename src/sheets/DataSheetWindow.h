@@ -67,6 +67,9 @@ public:
     // Shows the sheet as a child window of its area.
     void showSheet();
     ApplicationState& state() { return m_state; }
+    // The section that was current when the sheet was loaded: the one whose
+    // rows it shows.
+    qint32 sectionId() const { return m_sectionId; }
     QMdiSubWindow* subWindow() const { return m_subWindow; }
 
     bool dirty() const { return m_dirty; }
@@ -135,6 +138,7 @@ private:
     Prompt& m_prompt;
     ErrorSink& m_errors;
     QString m_currentDataSheet;
+    qint32 m_sectionId = 0;
     Recordset m_rs;
     QPointer<QMdiArea> m_area;
     QPointer<QMdiSubWindow> m_subWindow;
