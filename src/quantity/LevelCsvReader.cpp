@@ -217,9 +217,12 @@ public:
         ++m_csv.rowCount;
         if (int(m_csv.preview.size()) < LevelCsv::kPreviewRows)
             addPreview(fields, line);
+        if (unclosed) {
+            // The rest of the file has run into the open quote.
+            m_csv.problems.push_back({line, QStringLiteral("Line %1: a quoted value is not closed.").arg(line)});
+            return;
+        }
         QStringList problems;
-        if (unclosed)
-            problems << QStringLiteral("a quoted value is not closed");
         LevelCsvRow row;
         row.line = line;
         double value = 0;
