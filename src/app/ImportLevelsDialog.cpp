@@ -102,7 +102,7 @@ void ImportLevelsDialog::showPreview()
                         QStringLiteral("Level")};
     if (executed)
         headers << QStringLiteral("Bank");
-    headers << QStringLiteral("Chainage stored (km)");
+    headers << QStringLiteral("Chainage (km)");
     m_preview->clear();
     m_preview->setColumnCount(int(headers.size()));
     m_preview->setHorizontalHeaderLabels(headers);
