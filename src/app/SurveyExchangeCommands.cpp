@@ -104,7 +104,12 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
         return;
     }
     const QString fileName = QFileInfo(path).fileName();
-    ImportLevelsDialog preview(file.readAll(), fileName, LevelTable::Initial, &main);
+    // The table of the active sheet, when it shows executed levels.
+    const DataSheet* active = main.activeDataSheet();
+    const LevelTable table = active && active->currentDataSheet() == levelTableName(LevelTable::Executed)
+                                 ? LevelTable::Executed
+                                 : LevelTable::Initial;
+    ImportLevelsDialog preview(file.readAll(), fileName, table, &main);
     if (!dialogs.confirmImport(preview))
         return;
     const LevelCsv& levels = preview.levels();

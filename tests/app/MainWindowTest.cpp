@@ -120,8 +120,8 @@ void MainWindowTest::menuTree()
     QStringList file;
     for (QAction* a : f.main->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
-    QCOMPARE(file, (QStringList{"&Open DB...|Ctrl+O", "&Save|Ctrl+S", "-", "Propert&ies|", "-", "Page Set&up...|",
-                                "&Print...|", "-", "E&xit|"}));
+    QCOMPARE(file, (QStringList{"&Open DB...|Ctrl+O", "&Save|Ctrl+S", "-", "Propert&ies|", "-", "Import Levels...|",
+                                "Export LandXML...|", "-", "Page Set&up...|", "&Print...|", "-", "E&xit|"}));
     QCOMPARE(f.main->action(QStringLiteral("mnuLockColumn"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
     QCOMPARE(f.main->action(QStringLiteral("mnuHelpContents"))->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(f.main->action(QStringLiteral("mnuHelpAbout"))->text(), QStringLiteral("&About "));
