@@ -107,6 +107,7 @@ class SurveyExchangeCommandsTest : public QObject {
 private slots:
     void entriesFollowTheSection();
     void importShowsPreviewAndRefreshesTheSheet();
+    void importFromTheExecutedSheet();
     void badFileGoesToTheErrorList();
     void exportWritesTheSection();
 };
@@ -154,6 +155,28 @@ void SurveyExchangeCommandsTest::importShowsPreviewAndRefreshesTheSheet()
     // The open sheet of the section shows the rows; the quantity chainages follow.
     QCOMPARE(sheet->grid->rows(), 4);
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=2")), 2);
+}
+
+void SurveyExchangeCommandsTest::importFromTheExecutedSheet()
+{
+    ExchangeMain w;
+    w.chooseSection(2);
+    w.main->action(QStringLiteral("mnuDataExecuted"))->trigger();
+    ExchangeMain::settle();
+    auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
+    QVERIFY(sheet);
+    LevelTable offered = LevelTable::Initial;
+    const QString csv = w.writeFile(QStringLiteral("asbuilt.csv"), "Chainage\tOffset\tLevel\tBank\n0\t-4\t\t99.5\n"
+                                                                    "0\t0\t98.75\t\n");
+    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
+        offered = preview.levels().table;
+    }));
+    ExchangeMain::settle();
+    QVERIFY(offered == LevelTable::Executed);
+    QCOMPARE(w.prompt.asked, QStringList{QStringLiteral("2 rows imported into Executed Levels.")});
+    QCOMPARE(sheet->grid->rows(), 2);
+    QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Executed WHERE SectionID=2 AND Bank=99.5")), 1);
+    QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 0);
 }
 
 void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()
