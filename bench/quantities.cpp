@@ -6,7 +6,6 @@
 //   bench_quantities [--chainages N [--points M]]   (one size only)
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
-#include "core/Prompt.h"
 #include "db/Database.h"
 #include "db/SampleProject.h"
 #include "design/DesignEngine.h"
@@ -33,15 +32,6 @@ struct CountingErrors : ErrorSink {
         if (count++ < 5)
             std::fprintf(stderr, "%s\n", qPrintable(message));
     }
-};
-
-struct SilentPrompt : Prompt {
-    Answer message(const QString& text, const QString&, Icon, Buttons) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return Answer::Ok;
-    }
-    QString input(const QString&, const QString&, const QString&) override { return QString(); }
 };
 
 int argValue(const QStringList& args, const QString& name, int fallback)
@@ -111,11 +101,12 @@ Figures measure(int chainages, int points)
     }
     state.session.setSectionId(1);
     CountingErrors errors;
-    SilentPrompt prompt;
-    DesignEngine design(state.session.database(), state, errors);
-    if (design.loadDesignProfile(prompt))
+    DesignEngine design(state.session.database(), state.session.engineContext(), errors);
+    if (const std::optional<QString> failure = design.loadDesignProfile()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*failure));
         std::exit(2);
-    QuantityEngine quantity(state.session.database(), state, design, errors);
+    }
+    QuantityEngine quantity(state.session.database(), state.session.engineContext(), design, errors);
 
     Figures f;
     // Warm the page cache once, so that every figure (the plain read

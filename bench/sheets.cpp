@@ -109,16 +109,16 @@ int main(int argc, char* argv[])
 
     t.restart();
     DataSheetWindow* sheet = SheetLayouts::newSheet(&area, state, prompt, errors);
-    if (!SheetLayouts::showLevelSheet(sheet, QStringLiteral("Initial")))
+    if (!SheetLayouts::showLevelSheet(sheet, SheetKind::Initial))
         return 1;
     sheet->subWindow()->resize(600, 700);
-    sheet->grid->view()->viewport()->repaint();
+    sheet->grid()->view()->viewport()->repaint();
     const double open = ms(t);
     std::printf("rows %lld\nplain read %.1f ms\nInitial sheet open and painted %.1f ms (ratio %.2f)\n", rows, plain, open,
                 open / plain);
 
     // Scrolling: a wheel notch (two rows) and a page, each repainted at once.
-    GridControl* grid = sheet->grid;
+    GridControl* grid = sheet->grid();
     double worst = 0;
     double total = 0;
     const int steps = 200;
@@ -142,7 +142,7 @@ int main(int argc, char* argv[])
     QGuiApplication::clipboard()->setText(block);
     grid->gotoCell(0, 0);
     t.restart();
-    sheet->handleMenuEvent(3);
+    sheet->perform(EditCommand::Paste);
     const double paste = ms(t);
     const int pending = int(grid->pendingRows().size());
     t.restart();
@@ -153,7 +153,7 @@ int main(int argc, char* argv[])
     // Undo of the paste restores and stores again, through the same paths.
     state.settings.autoSave = true;
     t.restart();
-    sheet->handleMenuEvent(5);
+    sheet->perform(EditCommand::Undo);
     std::printf("undo of the paste with AutoSave %.1f ms\n", ms(t));
     const bool ok = saved && pending == 10000 && grid->rows() == rows;
     prompt.message(QString(), QString(), Prompt::Icon::None, Prompt::Buttons::Ok);

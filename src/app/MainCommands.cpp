@@ -38,8 +38,8 @@ void wireSheets(MainWindow& main, ApplicationState& state)
     sheetEntry("mnuDataPackage", showPackageSheet);
     sheetEntry("mnuDataSections", showSectionsSheet);
     sheetEntry("mnuDataDesign", showDesignLevelsSheet);
-    sheetEntry("mnuDataInitial", [](DataSheetWindow* w) { return showLevelSheet(w, QStringLiteral("Initial")); });
-    sheetEntry("mnuDataExecuted", [](DataSheetWindow* w) { return showLevelSheet(w, QStringLiteral("Executed")); });
+    sheetEntry("mnuDataInitial", [](DataSheetWindow* w) { return showLevelSheet(w, SheetKind::Initial); });
+    sheetEntry("mnuDataExecuted", [](DataSheetWindow* w) { return showLevelSheet(w, SheetKind::Executed); });
     sheetEntry("mnuDataOutlets", showOutletsSheet);
     main.setEntryHandler(QStringLiteral("mnuDataDesignSummary"), [&main, &state] {
         showDesignProfileValues(main.mdiArea(), state, main.prompts(), main.errors());

@@ -36,6 +36,6 @@ private:
     void centre();
 
 
-    QLabel* progressName;
-    QProgressBar* progressBar;
+    QLabel* m_captionLabel;
+    QProgressBar* m_progressBar;
 };

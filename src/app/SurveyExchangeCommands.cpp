@@ -31,12 +31,12 @@ const QString kExportTitle = QStringLiteral("Export LandXML");
 constexpr int kListedProblems = 200;
 
 // The open sheets that show the table of the section.
-QList<DataSheetWindow*> sheetsShowing(MainWindow& main, const QString& table, qint32 section)
+QList<DataSheetWindow*> sheetsShowing(MainWindow& main, SheetKind table, qint32 section)
 {
     QList<DataSheetWindow*> sheets;
     for (QMdiSubWindow* child : main.mdiArea()->subWindowList()) {
         auto* sheet = qobject_cast<DataSheetWindow*>(child->widget());
-        if (sheet && sheet->currentDataSheet() == table && sheet->sectionId() == section)
+        if (sheet && sheet->sheetKind() == table && sheet->sectionId() == section)
             sheets << sheet;
     }
     return sheets;
@@ -106,9 +106,8 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
     const QString fileName = QFileInfo(path).fileName();
     // The table of the active sheet, when it shows executed levels.
     const DataSheet* active = main.activeDataSheet();
-    const LevelTable table = active && active->currentDataSheet() == levelTableName(LevelTable::Executed)
-                                 ? LevelTable::Executed
-                                 : LevelTable::Initial;
+    const LevelTable table =
+        active && active->sheetKind() == SheetKind::Executed ? LevelTable::Executed : LevelTable::Initial;
     ImportLevelsDialog preview(file.readAll(), fileName, table, &main);
     if (!dialogs.confirmImport(preview))
         return;
@@ -116,7 +115,8 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
 
     // Values typed into an open sheet of the table are stored first, so that
     // the check for points already in the table sees them.
-    const QList<DataSheetWindow*> sheets = sheetsShowing(main, levelTableName(levels.table), section);
+    const SheetKind kind = levels.table == LevelTable::Executed ? SheetKind::Executed : SheetKind::Initial;
+    const QList<DataSheetWindow*> sheets = sheetsShowing(main, kind, section);
     for (DataSheetWindow* sheet : sheets) {
         if (!sheet->saveBeforeAdd())
             return;

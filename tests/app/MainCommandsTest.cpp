@@ -61,7 +61,7 @@ struct WiredMain {
     // A user's double-click on the row header of a sheet row.
     static void doubleClickRowHeader(DataSheetWindow* sheet, int row)
     {
-        QHeaderView* header = sheet->grid->view()->verticalHeader();
+        QHeaderView* header = sheet->grid()->view()->verticalHeader();
         const QPoint p(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
         QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
@@ -99,7 +99,7 @@ void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
     WiredMain::settle();
     DataSheetWindow* packages = w.activeSheet();
     QVERIFY(packages);
-    QCOMPARE(packages->currentDataSheet(), QStringLiteral("Package"));
+    QCOMPARE(sheetName(packages->sheetKind()), QStringLiteral("Package"));
     QVERIFY(w.main->action(QStringLiteral("mnuEditAdd"))->isEnabled());
 
     WiredMain::doubleClickRowHeader(packages, 0);
@@ -107,7 +107,7 @@ void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package"));
     DataSheetWindow* sections = w.activeSheet();
     QVERIFY(sections);
-    QCOMPARE(sections->currentDataSheet(), QStringLiteral("Sections"));
+    QCOMPARE(sheetName(sections->sheetKind()), QStringLiteral("Sections"));
     QCOMPARE(w.main->mdiArea()->subWindowList().size(), 1);
 
     WiredMain::doubleClickRowHeader(sections, 0);
@@ -148,8 +148,8 @@ void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar()
         WiredMain::settle();
         DataSheetWindow* opened = w.activeSheet();
         QVERIFY(opened);
-        QCOMPARE(opened->currentDataSheet(), sheet);
-        QCOMPARE(opened->grid->rows(), rows);
+        QCOMPARE(sheetName(opened->sheetKind()), sheet);
+        QCOMPARE(opened->grid()->rows(), rows);
     }
 }
 
@@ -177,9 +177,9 @@ void MainCommandsTest::addOnThePackageSheet()
     w.trigger("mnuDataPackage");
     w.trigger("mnuEditAdd");
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
-    QCOMPARE(w.activeSheet()->grid->rows(), 2);
+    QCOMPARE(w.activeSheet()->grid()->rows(), 2);
     // The new row is the current one, ready for its name.
-    GridControl* grid = w.activeSheet()->grid;
+    GridControl* grid = w.activeSheet()->grid();
     QCOMPARE(grid->text(grid->currentRow(), 1), QString::number(QDate::currentDate().year()));
     QVERIFY(grid->text(grid->currentRow(), 0).isEmpty());
 }

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The main window on the sample project with a second, empty section of
@@ -135,7 +137,7 @@ void SurveyExchangeCommandsTest::importShowsPreviewAndRefreshesTheSheet()
     ExchangeMain::settle();
     auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
     QVERIFY(sheet);
-    QCOMPARE(sheet->grid->rows(), 0);
+    QCOMPARE(sheet->grid()->rows(), 0);
 
     QString summary, storedChainage;
     int previewRows = -1;
@@ -153,7 +155,7 @@ void SurveyExchangeCommandsTest::importShowsPreviewAndRefreshesTheSheet()
     QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
     QCOMPARE(w.prompt.asked, QStringList{QStringLiteral("4 rows imported into Initial Levels.")});
     // The open sheet of the section shows the rows; the quantity chainages follow.
-    QCOMPARE(sheet->grid->rows(), 4);
+    QCOMPARE(sheet->grid()->rows(), 4);
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=2")), 2);
 }
 
@@ -174,7 +176,7 @@ void SurveyExchangeCommandsTest::importFromTheExecutedSheet()
     ExchangeMain::settle();
     QVERIFY(offered == LevelTable::Executed);
     QCOMPARE(w.prompt.asked, QStringList{QStringLiteral("2 rows imported into Executed Levels.")});
-    QCOMPARE(sheet->grid->rows(), 2);
+    QCOMPARE(sheet->grid()->rows(), 2);
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Executed WHERE SectionID=2 AND Bank=99.5")), 1);
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 0);
 }
@@ -191,10 +193,10 @@ void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()
     }));
     QCOMPARE(summary, QStringLiteral("3 rows of levels. 2 problems found: Import lists them in the error list and "
                                      "imports nothing."));
-    QCOMPARE(w.errors.messages, QStringList({"Line 2: chainage 0, offset 0 is already in Initial Levels.",
-                                             "Line 3: Level 300 is outside 50 to 200.",
-                                             "Line 4: Level \"x\" is not a number.",
-                                             "Nothing was imported from bad.csv."}));
+    QCOMPARE(w.errors.messages, QStringList({u"Line 2: chainage 0, offset 0 is already in Initial Levels."_s,
+                                             u"Line 3: Level 300 is outside 50 to 200."_s,
+                                             u"Line 4: Level \"x\" is not a number."_s,
+                                             u"Nothing was imported from bad.csv."_s}));
     QVERIFY(w.prompt.asked.isEmpty());
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial")), before);
 }

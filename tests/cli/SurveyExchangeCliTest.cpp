@@ -10,6 +10,8 @@
 
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct CliResult {
@@ -143,7 +145,7 @@ void SurveyExchangeCliTest::landXmlAgreesWithGeometryAndQuantities()
 {
     TestProject project(true);
     const QString out = m_folder.filePath(QStringLiteral("sample.xml"));
-    const CliResult exported = runCli({"landxml", project.path(), "--section", "1", out});
+    const CliResult exported = runCli({u"landxml"_s, project.path(), u"--section"_s, u"1"_s, out});
     QCOMPARE(exported.exitCode, 0);
     QVERIFY2(exported.err.isEmpty(), qPrintable(exported.err.join(u'\n')));
     const LandXml doc = readLandXml(out);
@@ -154,7 +156,7 @@ void SurveyExchangeCliTest::landXmlAgreesWithGeometryAndQuantities()
 
     // Every chainage of the quantity summary, its station in metres and
     // its areas as the summary shows them.
-    const CliResult quantities = runCli({"quantities", project.path(), "--section", "1"});
+    const CliResult quantities = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
     QCOMPARE(quantities.exitCode, 0);
     const QStringList rows = quantities.out.mid(1, quantities.out.size() - 2);
     QCOMPARE(doc.sections.size(), rows.size());
@@ -170,7 +172,7 @@ void SurveyExchangeCliTest::landXmlAgreesWithGeometryAndQuantities()
 
     // The points of some cross-sections as `geometry` lists them.
     for (const char* chainage : {"0.000", "0.500", "1.020", "2.000"}) {
-        const CliResult geometry = runCli({"geometry", project.path(), "--section", "1", "--chainage", chainage});
+        const CliResult geometry = runCli({u"geometry"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, QString::fromLatin1(chainage)});
         QCOMPARE(geometry.exitCode, 0);
         const std::map<QString, QStringList> expected = acrossSection(geometry.out);
         const CrossSect& x = doc.sections[byChainage.at(QLatin1String(chainage))];
@@ -196,7 +198,7 @@ void SurveyExchangeCliTest::importsASpreadsheetFile()
                    "\"\";\"0\";\"0\";\"100,5\"\r\n"
                    "\"\";\"20\";\"0\";\"100,4\"\r\n");
     }
-    const CliResult r = runCli({"import-levels", project.path(), "--section", "2", "--table", "Initial", csv, "--metres"});
+    const CliResult r = runCli({u"import-levels"_s, project.path(), u"--section"_s, u"2"_s, u"--table"_s, u"Initial"_s, csv, u"--metres"_s});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err.join(u'\n')));
     QCOMPARE(r.out, QStringList{QStringLiteral("3 rows imported into Initial Levels")});
@@ -216,12 +218,12 @@ void SurveyExchangeCliTest::refusesABadFileAndWritesNothing()
         file.write("Chainage\tOffset\tLevel\n3\t0\t100\n3\t5\t20\n3\t5\t101\n0\t0\t101\n");
     }
     const int before = project.db().scalar(QStringLiteral("SELECT Count(*) FROM Initial")).toInt();
-    const CliResult r = runCli({"import-levels", project.path(), "--section", "1", "--table", "initial", csv});
+    const CliResult r = runCli({u"import-levels"_s, project.path(), u"--section"_s, u"1"_s, u"--table"_s, u"initial"_s, csv});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, QStringList({"Line 3: Level 20 is outside 50 to 200.",
-                                 "Line 4: chainage 3, offset 5 is already on line 3.",
-                                 "Line 5: chainage 0, offset 0 is already in Initial Levels.",
-                                 "Nothing was imported."}));
+    QCOMPARE(r.err, QStringList({u"Line 3: Level 20 is outside 50 to 200."_s,
+                                 u"Line 4: chainage 3, offset 5 is already on line 3."_s,
+                                 u"Line 5: chainage 0, offset 0 is already in Initial Levels."_s,
+                                 u"Nothing was imported."_s}));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM Initial")).toInt(), before);
 }
@@ -229,17 +231,17 @@ void SurveyExchangeCliTest::refusesABadFileAndWritesNothing()
 void SurveyExchangeCliTest::badUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no table") << QStringList{"--section", "1", "levels.csv"};
-    QTest::newRow("unknown table") << QStringList{"--section", "1", "--table", "Design", "levels.csv"};
-    QTest::newRow("no csv") << QStringList{"--section", "1", "--table", "Initial"};
-    QTest::newRow("unreadable csv") << QStringList{"--section", "1", "--table", "Initial", "no-such.csv"};
+    QTest::newRow("no table") << QStringList{u"--section"_s, u"1"_s, u"levels.csv"_s};
+    QTest::newRow("unknown table") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Design"_s, u"levels.csv"_s};
+    QTest::newRow("no csv") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s};
+    QTest::newRow("unreadable csv") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, u"no-such.csv"_s};
 }
 
 void SurveyExchangeCliTest::badUsage()
 {
     QFETCH(QStringList, arguments);
     TestProject project(true);
-    const CliResult r = runCli(QStringList{"import-levels", project.path()} + arguments);
+    const CliResult r = runCli(QStringList{u"import-levels"_s, project.path()} + arguments);
     QCOMPARE(r.exitCode, 2);
     QVERIFY(!r.err.isEmpty());
 }

@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray fileHash(const QString& path)
@@ -67,7 +69,7 @@ QString cascadeFixture()
     return sql;
 }
 
-const QStringList kSectionTables = {"Initial", "Executed", "DesignLevels", "DesignDetails", "DesignQty", "Outlets"};
+const QStringList kSectionTables = {u"Initial"_s, u"Executed"_s, u"DesignLevels"_s, u"DesignDetails"_s, u"DesignQty"_s, u"Outlets"_s};
 
 QList<int> sectionIdsIn(const Database& db, const QString& table)
 {
@@ -106,13 +108,13 @@ void DatabaseTest::refusesFilesItCannotOpen_data()
     const TestProject project;
     const QString keyed = project.path();
     QTest::newRow("wrong password") << keyed << "not-the-password" << "wrong password or not a project database";
-    QTest::newRow("text file") << writeFile("notes.mdb", QByteArray("just some notes\n").repeated(400))
+    QTest::newRow("text file") << writeFile(u"notes.mdb"_s, QByteArray("just some notes\n").repeated(400))
                                << TestEnvironment::password() << "wrong password or not a project database";
     QTest::newRow("plain sqlite file") << plainSqliteFile() << TestEnvironment::password()
                                        << "wrong password or not a project database";
-    QTest::newRow("empty file") << writeFile("empty.mdb", QByteArray()) << TestEnvironment::password()
+    QTest::newRow("empty file") << writeFile(u"empty.mdb"_s, QByteArray()) << TestEnvironment::password()
                                 << "empty";
-    QTest::newRow("missing file") << TestEnvironment::tempPath("missing.mdb") << TestEnvironment::password()
+    QTest::newRow("missing file") << TestEnvironment::tempPath(u"missing.mdb"_s) << TestEnvironment::password()
                                   << "does not exist";
 }
 

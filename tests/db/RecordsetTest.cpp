@@ -7,13 +7,15 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const char* const kPackages =
+const QLatin1String kPackages(
     "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'Main Canal', '2024', 'North');"
     "INSERT INTO Package (ID, [Name], Phase, District) VALUES (2, 'Branch', '2025', 'South');"
     "INSERT INTO Package (ID, [Name], Phase, District) VALUES (3, 'Canal''s End', '2025', 'North');"
-    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (4, NULL, '2026', 'East')";
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (4, NULL, '2026', 'East')");
 
 } // namespace
 
@@ -35,7 +37,7 @@ void RecordsetTest::navigatesLikeAClientCursor()
     Recordset rs;
     rs.open(project.db(), QStringLiteral("SELECT * FROM Package ORDER BY ID"));
     QCOMPARE(rs.recordCount(), 4);
-    QCOMPARE(rs.fieldNames(), (QStringList{"ID", "Name", "Phase", "District"}));
+    QCOMPARE(rs.fieldNames(), (QStringList{u"ID"_s, u"Name"_s, u"Phase"_s, u"District"_s}));
     QCOMPARE(rs.absolutePosition(), 1);
     QVERIFY(!rs.bof() && !rs.eof());
     QCOMPARE(rs.field(QStringLiteral("name")).toString(), QStringLiteral("Main Canal"));
@@ -111,7 +113,7 @@ void RecordsetTest::writesARowBackByItsId()
 {
     TestProject project(false,
                         "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.5, -3, 101);"
-                        "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.5, 3, 102)");
+                        u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.5, 3, 102)"_s);
     Recordset rs;
     rs.open(project.db(), QStringLiteral("SELECT * FROM Initial WHERE SectionID=1 ORDER BY Offset"));
     const int level = rs.fieldIndex(QStringLiteral("Level"));

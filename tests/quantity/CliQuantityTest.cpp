@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct CliResult {
@@ -58,12 +60,12 @@ void CliQuantityTest::initTestCase()
 void CliQuantityTest::quantitiesOfTheSample()
 {
     TestProject project(true);
-    const CliResult r = runCli({"quantities", project.path(), "--section", "1"});
+    const CliResult r = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err.join(u'\n')));
     QCOMPARE(r.out.size(), 1 + 101 + 1);
     QCOMPARE(r.out.first(), QStringLiteral("Chainage,Cut Area,Fill Area,Cut Volume,Fill Volume"));
-    QVERIFY(r.out[1].startsWith("0.000,") && r.out[1].endsWith(",,"));
+    QVERIFY(r.out[1].startsWith(u"0.000,"_s) && r.out[1].endsWith(u",,"_s));
 
     // Every volume is the average of the two end areas times the distance,
     // and the totals add the volumes.
@@ -80,33 +82,33 @@ void CliQuantityTest::quantitiesOfTheSample()
         totalFill += row[4].toDouble();
     }
     const QStringList totals = r.out.last().split(u',');
-    QCOMPARE(totals.mid(0, 3), (QStringList{"Total", "", ""}));
+    QCOMPARE(totals.mid(0, 3), (QStringList{u"Total"_s, u""_s, u""_s}));
     QCOMPARE(totals[3].section(u'.', 1).size(), 2);
     QVERIFY(std::fabs(totals[3].toDouble() - totalCut) < 0.1);
     QVERIFY(std::fabs(totals[4].toDouble() - totalFill) < 0.1);
     QVERIFY(totalCut > 0 && totalFill > 0);
 
     // One chainage recomputed: the same summary.
-    const CliResult one = runCli({"quantities", project.path(), "--section", "1", "--chainage", "0.02"});
+    const CliResult one = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s});
     QCOMPARE(one.exitCode, 0);
     QCOMPARE(one.out, r.out);
 }
 
 void CliQuantityTest::badLevelsStopTheRun()
 {
-    TestProject project(true, "UPDATE Initial SET [Level]=250 WHERE Chainage=0.04 AND Offset=0");
-    const CliResult r = runCli({"quantities", project.path(), "--section", "1"});
+    TestProject project(true, u"UPDATE Initial SET [Level]=250 WHERE Chainage=0.04 AND Offset=0"_s);
+    const CliResult r = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err, QStringList{"Chainage [0.040], Offset [0], Level [250]: Null, Negative, Zero Values or Values "
-                                "not in acceptable range in Initial Levels."});
+                                u"not in acceptable range in Initial Levels."_s});
     // A region with a decimal comma does not change the output.
-    const CliResult check = runCli({"check", project.path(), "--section", "1"}, QStringLiteral("de_DE.UTF-8"));
+    const CliResult check = runCli({u"check"_s, project.path(), u"--section"_s, u"1"_s}, QStringLiteral("de_DE.UTF-8"));
     QCOMPARE(check.exitCode, 1);
     QCOMPARE(check.err, r.err);
 
     TestProject clean(true);
-    const CliResult ok = runCli({"check", clean.path(), "--section", "1"});
+    const CliResult ok = runCli({u"check"_s, clean.path(), u"--section"_s, u"1"_s});
     QCOMPARE(ok.exitCode, 0);
     QVERIFY(ok.out.isEmpty() && ok.err.isEmpty());
 }
@@ -114,13 +116,13 @@ void CliQuantityTest::badLevelsStopTheRun()
 void CliQuantityTest::badUsage_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("no section") << QStringList{"quantities", "FILE"};
-    QTest::newRow("section not a number") << QStringList{"quantities", "FILE", "--section", "one"};
-    QTest::newRow("no such section") << QStringList{"check", "FILE", "--section", "9"};
-    QTest::newRow("area details without a chainage") << QStringList{"area-details", "FILE", "--section", "1"};
-    QTest::newRow("chainage not a number") << QStringList{"geometry", "FILE", "--section", "1", "--chainage", "x"};
-    QTest::newRow("check takes no chainage") << QStringList{"check", "FILE", "--section", "1", "--chainage", "1"};
-    QTest::newRow("missing file") << QStringList{"quantities", "MISSING", "--section", "1"};
+    QTest::newRow("no section") << QStringList{u"quantities"_s, u"FILE"_s};
+    QTest::newRow("section not a number") << QStringList{u"quantities"_s, u"FILE"_s, u"--section"_s, u"one"_s};
+    QTest::newRow("no such section") << QStringList{u"check"_s, u"FILE"_s, u"--section"_s, u"9"_s};
+    QTest::newRow("area details without a chainage") << QStringList{u"area-details"_s, u"FILE"_s, u"--section"_s, u"1"_s};
+    QTest::newRow("chainage not a number") << QStringList{u"geometry"_s, u"FILE"_s, u"--section"_s, u"1"_s, u"--chainage"_s, u"x"_s};
+    QTest::newRow("check takes no chainage") << QStringList{u"check"_s, u"FILE"_s, u"--section"_s, u"1"_s, u"--chainage"_s, u"1"_s};
+    QTest::newRow("missing file") << QStringList{u"quantities"_s, u"MISSING"_s, u"--section"_s, u"1"_s};
 }
 
 void CliQuantityTest::badUsage()
@@ -138,8 +140,8 @@ void CliQuantityTest::badUsage()
 void CliQuantityTest::areaDetailsAgreeWithTheSummary()
 {
     TestProject project(true);
-    const CliResult summary = runCli({"quantities", project.path(), "--section", "1"});
-    const CliResult r = runCli({"area-details", project.path(), "--section", "1", "--chainage", "0.02"});
+    const CliResult summary = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
+    const CliResult r = runCli({u"area-details"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.first(), QStringLiteral("Offset,OGL,Design Level,Depth of Cut,Depth of Fill,Avg Depth of Cut,"
                                            "Avg Depth of Fill,Horiz Distance,Cut Area,Fill Area"));
@@ -160,16 +162,16 @@ void CliQuantityTest::areaDetailsAgreeWithTheSummary()
 
     // Executed levels in use: 19 columns, and the sample has none at 0.02.
     const CliResult executed =
-        runCli({"area-details", project.path(), "--section", "1", "--chainage", "0.02", "--executed"});
+        runCli({u"area-details"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s, u"--executed"_s});
     QCOMPARE(executed.exitCode, 1);
-    QCOMPARE(executed.err, QStringList{"Chainage not found in executed levels : 0.02"});
+    QCOMPARE(executed.err, QStringList{u"Chainage not found in executed levels : 0.02"_s});
     QCOMPARE(executed.out.first().count(u','), 18);
 }
 
 void CliQuantityTest::geometryLists()
 {
     TestProject project(true);
-    const CliResult r = runCli({"geometry", project.path(), "--section", "1", "--chainage", "0.02"});
+    const CliResult r = runCli({u"geometry"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.first(), QStringLiteral("list,slot,offset,level"));
     QMap<QString, int> counts;
@@ -181,11 +183,11 @@ void CliQuantityTest::geometryLists()
     }
     // 21 points from -30 to 30: 11 per side with the centre point; the
     // template has 4 points a side, then the slope end point.
-    QCOMPARE(counts.value("LeftGround"), 11);
-    QCOMPARE(counts.value("RightGround"), 11);
-    QCOMPARE(counts.value("LeftDesign"), 5);
-    QCOMPARE(counts.value("RightDesign"), 5);
-    QCOMPARE(counts.value("LeftExecuted"), 0);
+    QCOMPARE(counts.value(u"LeftGround"_s), 11);
+    QCOMPARE(counts.value(u"RightGround"_s), 11);
+    QCOMPARE(counts.value(u"LeftDesign"_s), 5);
+    QCOMPARE(counts.value(u"RightDesign"_s), 5);
+    QCOMPARE(counts.value(u"LeftExecuted"_s), 0);
 }
 
 ORVELTA_TEST(CliQuantityTest)

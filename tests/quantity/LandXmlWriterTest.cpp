@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // One section with a flat template 4 m either side of the centre line at
@@ -147,8 +149,8 @@ void LandXmlWriterTest::writesTheCrossSection()
              QStringLiteral("-20.000 101.000 -10.000 101.000 0.000 101.000 10.000 101.000 20.000 101.000"));
     // The template edges at 4 m, then the cut slope of 2:1 up to the ground
     // at level 101: 2 m further out.
-    QCOMPARE(x.design, QStringList({"-6.000 101.000", "-4.000 100.000", "0.000 100.000", "4.000 100.000",
-                                    "6.000 101.000"}));
+    QCOMPARE(x.design, QStringList({u"-6.000 101.000"_s, u"-4.000 100.000"_s, u"0.000 100.000"_s, u"4.000 100.000"_s,
+                                    u"6.000 101.000"_s}));
     if (executed) {
         QCOMPARE(x.surfaces.at(QStringLiteral("Executed levels")),
                  QStringLiteral("-8.000 100.500 0.000 100.250 8.000 100.500"));

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The sample project with an empty second section of the same package, and
@@ -143,11 +145,11 @@ void LevelImporterTest::importsIntoTheSectionAndSynchronisesItsChainages()
     QCOMPARE(result.rowsWritten, 5);
     // In file order (the ordering of the initial levels goes by entry order).
     QCOMPARE(f.column(QStringLiteral("SELECT Offset FROM Initial WHERE SectionID=2 ORDER BY ID")),
-             QStringList({"-5.0", "0.0", "5.0", "0.0", "-5.0"}));
+             QStringList({u"-5.0"_s, u"0.0"_s, u"5.0"_s, u"0.0"_s, u"-5.0"_s}));
     QCOMPARE(f.column(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=2 AND Chainage=0 ORDER BY ID")),
-             QStringList({"101.0", "100.5", "101.25"}));
+             QStringList({u"101.0"_s, u"100.5"_s, u"101.25"_s}));
     QCOMPARE(f.column(QStringLiteral("SELECT Chainage FROM DesignQty WHERE SectionID=2 ORDER BY Chainage")),
-             QStringList({"0.0", "0.02"}));
+             QStringList({u"0.0"_s, u"0.02"_s}));
     QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")), section1);
     QVERIFY(!f.context.quantityResyncNeeded);
 }
@@ -227,8 +229,8 @@ void LevelImporterTest::namesEveryBadRowInOnePass()
     const LevelImporter::Result result =
         f.import("Chainage,Offset,Level\n0,0,100\n0,5,101\n0,10,300\n0,15,101\n0,-5,x\n");
     QCOMPARE(messages(result.problems),
-             QStringList({"Line 3: chainage 0, offset 5 is already in Initial Levels.",
-                          "Line 4: Level 300 is outside 50 to 200.", "Line 6: Level \"x\" is not a number."}));
+             QStringList({u"Line 3: chainage 0, offset 5 is already in Initial Levels."_s,
+                          u"Line 4: Level 300 is outside 50 to 200."_s, u"Line 6: Level \"x\" is not a number."_s}));
     QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 1);
 }
 
