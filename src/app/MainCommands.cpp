@@ -9,8 +9,11 @@
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/SheetLayouts.h"
+#include "plot/SectionViewer.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <functional>
 
@@ -78,6 +81,24 @@ void wireFilterWindow(MainWindow& main)
     });
 }
 
+// "View L Section" and "View X Section" (and the section toolbar's
+// Lsection and Xsection) each open a new viewer of the current section.
+void wireViewers(MainWindow& main, ApplicationState& state)
+{
+    const auto viewerEntry = [&](const char* entry, SectionViewer::Mode mode) {
+        main.setEntryHandler(QLatin1String(entry), [&main, &state, mode] {
+            ProjectEngines* engines = main.engines();
+            if (!engines)
+                return;
+            auto* viewer = new SectionViewer(mode, state, *engines, main.errors(), main.progress());
+            QMdiSubWindow* sub = main.mdiArea()->addSubWindow(viewer);
+            sub->show();
+        });
+    };
+    viewerEntry("mnuOutputViewLSec", SectionViewer::Mode::LongSection);
+    viewerEntry("mnuOutputViewXSec", SectionViewer::Mode::CrossSection);
+}
+
 } // namespace
 
 void MainCommands::wire(MainWindow& main, ApplicationState& state)
@@ -85,5 +106,6 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireSheets(main, state);
     wireRecordCommands(main, state);
     wireFilterWindow(main);
+    wireViewers(main, state);
     SurveyExchangeCommands::wire(main, state);
 }

@@ -11,6 +11,7 @@
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/TypicalSectionWindow.h"
+#include "plot/SectionViewer.h"
 
 #include <QAction>
 #include <QDate>
@@ -86,6 +87,8 @@ private slots:
     void sectionSheetsOpenFromMenuAndToolbar_data();
     void sectionSheetsOpenFromMenuAndToolbar();
     void designProfileValuesKeepsOnePicture();
+    void viewersOpenFromMenuAndToolbar_data();
+    void viewersOpenFromMenuAndToolbar();
     void addOnThePackageSheet();
     void filterWindowFollowsItsEntry();
     void initialSetOrdersTheLevels();
@@ -150,6 +153,47 @@ void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar()
         QVERIFY(opened);
         QCOMPARE(sheetName(opened->sheetKind()), sheet);
         QCOMPARE(opened->grid()->rows(), rows);
+    }
+}
+
+void MainCommandsTest::viewersOpenFromMenuAndToolbar_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("longSection");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("L section") << "mnuOutputViewLSec" << "Lsection" << true << "Longitudinal Section";
+    QTest::newRow("X section") << "mnuOutputViewXSec" << "Xsection" << false << "Cross Section";
+}
+
+// Every command opens a new viewer of the current section.
+void MainCommandsTest::viewersOpenFromMenuAndToolbar()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, button);
+    QFETCH(bool, longSection);
+    QFETCH(QString, caption);
+    WiredMain w;
+    QVERIFY(!w.main->action(entry)->isEnabled());
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    // As choosing the section does: the quantity chainages follow Initial.
+    w.state.session.setQuantityResyncNeeded(true);
+    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    w.main->updateMenus();
+    int opened = 0;
+    for (QAction* a : {w.main->action(entry), w.main->toolbarButton(button)}) {
+        QVERIFY(a->isEnabled());
+        a->trigger();
+        WiredMain::settle();
+        QMdiSubWindow* sub = w.main->mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        auto* viewer = qobject_cast<SectionViewer*>(sub->widget());
+        QVERIFY(viewer);
+        QCOMPARE(viewer->mode(), longSection ? SectionViewer::Mode::LongSection : SectionViewer::Mode::CrossSection);
+        QCOMPARE(viewer->windowTitle(), caption);
+        QCOMPARE(viewer->chainageCursor().count(), 101);
+        QCOMPARE(w.main->mdiArea()->subWindowList().size(), ++opened);
     }
 }
 
