@@ -12,6 +12,7 @@
 #include "app/AboutWindow.h"
 #include "core/ApplicationState.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -136,6 +137,12 @@ int main(int argc, char** argv)
     save(&main, QStringLiteral("main-section"));
     for (const char* menu : {"mnuFile", "mnuEdit", "mnuView", "mnuData", "mnuOutput", "mnuWindow", "mnuHelp"})
         saveMenu(main, QString::fromLatin1(menu));
+
+    // Output > Plot X Section: the page window with the first sheet.
+    main.action(QStringLiteral("mnuOutputXSection"))->trigger();
+    save(&main, QStringLiteral("sheets-preview"));
+    if (QWidget* page = main.findChild<QWidget*>(QStringLiteral("PrintPreviewWindow")))
+        save(page, QStringLiteral("sheets-window"));
 
     errors.showError(QStringLiteral("Chainage : 0.26>Design level cannot be a NUL value."));
     errors.showError(QStringLiteral("Chainage 0.3: [Offset -12.000, Level 12.500] level below 50"));
