@@ -7,6 +7,7 @@
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
 #include "app/ProgressWindow.h"
+#include "app/SurveyExchangeCommands.h"
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/SheetLayouts.h"
@@ -140,5 +141,6 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireFilterWindow(main);
     wireViewers(main, state);
     wireSheetPrinting(main, state);
+    SurveyExchangeCommands::wire(main, state);
     QuantityCommands::wire(main, state);
 }

@@ -4,6 +4,8 @@
 #include "cli/CreateDbCommand.h"
 #include "cli/EvalCommand.h"
 #include "cli/GeometryCommand.h"
+#include "cli/ImportLevelsCommand.h"
+#include "cli/LandXmlCommand.h"
 #include "cli/QuantitiesCommand.h"
 #include "cli/SheetsCommand.h"
 
@@ -24,7 +26,9 @@ const char* const kUsage =
     "  area-details FILE --section ID --chainage C [--executed]\n"
     "  geometry FILE --section ID --chainage C [--executed]\n"
     "  check FILE --section ID\n"
-    "  sheets FILE --section ID --pdf OUT [--executed]\n";
+    "  sheets FILE --section ID --pdf OUT [--executed]\n"
+    "  import-levels FILE --section ID --table Initial|Executed CSV [--metres]\n"
+    "  landxml FILE --section ID OUT.xml [--executed]\n";
 
 // The sheets are drawn with fonts, which need a GUI application; without a
 // display it draws offscreen.
@@ -53,6 +57,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("geometry"), geometryCommand},
         {QStringLiteral("check"), checkCommand},
         {QStringLiteral("sheets"), sheetsCommand},
+        {QStringLiteral("import-levels"), importLevelsCommand},
+        {QStringLiteral("landxml"), landXmlCommand},
     };
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || !commands.count(args.first())) {
