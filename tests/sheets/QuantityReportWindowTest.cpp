@@ -11,6 +11,7 @@
 #include "sheets/GridModel.h"
 #include "sheets/GridView.h"
 #include "sheets/QuantityReportWindow.h"
+#include "sheets/WheelScroller.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -303,6 +304,8 @@ void QuantityReportWindowTest::wheelScrollsTwoRows()
     Fixture f(sql);
     QuantityReportWindow* w = f.summary();
     QVERIFY(w);
+    // The active report window receives the wheel.
+    QCOMPARE(WheelScroller::hookedWindow(), w);
     GridControl* g = w->scg();
     QCOMPARE(g->rows(), 61);
     const int bottom = g->bottomRow();
