@@ -1,16 +1,22 @@
 #include "app/MainCommands.h"
 
+#include "app/QuantityCommands.h"
 #include "sheets/RecordCommands.h"
 #include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
 #include "app/ProgressWindow.h"
+#include "app/SurveyExchangeCommands.h"
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/SheetLayouts.h"
 #include "plot/SectionViewer.h"
+#include "print/CrossSectionSheets.h"
+#include "print/preview/PrintPreviewWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -98,6 +104,34 @@ void wireViewers(MainWindow& main, ApplicationState& state)
     viewerEntry("mnuOutputViewXSec", SectionViewer::Mode::CrossSection);
 }
 
+// "Plot X Section": the cross-section sheets of the current section in the
+// page window, which prints them or saves them as PDF.
+void wireSheetPrinting(MainWindow& main, ApplicationState& state)
+{
+    main.setEntryHandler(QStringLiteral("mnuOutputXSection"), [&main, &state] {
+        ProjectEngines* engines = main.engines();
+        if (!engines || state.session.sectionId() <= 0)
+            return;
+        auto sheets = std::make_unique<CrossSectionSheets>();
+        QString error;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool loaded = sheets->load(state.session.database(), engines->quantityEngine(),
+                                         state.session.engineContext(), main.errors(), &error);
+        QApplication::restoreOverrideCursor();
+        if (!loaded) {
+            main.errors().showError(error);
+            return;
+        }
+        const QString title = QStringLiteral("Cross Sections - ") + state.session.sectionDescription();
+        auto* window = new PrintPreviewWindow(std::move(sheets), main.prompts(), &main.printer(), title);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(title);
+        QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
+        child->setGeometry(QRect(QPoint(0, 0), main.mdiArea()->size() * 0.9));
+        child->show();
+    });
+}
+
 } // namespace
 
 void MainCommands::wire(MainWindow& main, ApplicationState& state)
@@ -106,4 +140,7 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireRecordCommands(main, state);
     wireFilterWindow(main);
     wireViewers(main, state);
+    wireSheetPrinting(main, state);
+    SurveyExchangeCommands::wire(main, state);
+    QuantityCommands::wire(main, state);
 }

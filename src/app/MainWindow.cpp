@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -62,6 +63,8 @@ const MenuEntry kEntries[] = {
     {"&File", "mnuFileOpen", "&Open DB...", "Ctrl+O", Always, None},
     {"&File", "mnuFileSave", "&Save", "Ctrl+S", Always, SeparatorAfter},
     {"&File", "mnuFileProperties", "Propert&ies", "", Always, SeparatorAfter},
+    {"&File", "mnuFileImportLevels", "Import Levels...", "", WithSection, None},
+    {"&File", "mnuFileExportLandXml", "Export LandXML...", "", WithSection, SeparatorAfter},
     {"&File", "mnuFilePageSetup", "Page Set&up...", "", Always, None},
     {"&File", "mnuFilePrint", "&Print...", "", Always, SeparatorAfter},
     {"&File", "mnuFileExit", "E&xit", "", Always, None},
@@ -417,8 +420,9 @@ void MainWindow::doubleClickHandler(int& row)
     if (!sheet) {
         auto* summary = dynamic_cast<QuantitySummarySheet*>(child->widget());
         if (summary && summary->sheetKind() == SheetKind::QuantitySummary) {
+            // The chainage cell is in the regional format the grid shows.
             bool numeric = false;
-            const float chainage = summary->scgText(row, 0).trimmed().toFloat(&numeric);
+            const float chainage = QLocale().toFloat(summary->scgText(row, 0).trimmed(), &numeric);
             if (numeric && m_areaDetails)
                 m_areaDetails(chainage);
         }
@@ -479,7 +483,7 @@ void MainWindow::openDatabaseCommand()
         case ProjectOpener::Result::Opened:
             break;
         }
-        m_engines = m_opener.takeEngines();
+        setEngines(m_opener.takeEngines());
         m_state.session.clearSelection();
         updateMenus();
     } catch (const DbError& e) {
@@ -490,6 +494,10 @@ void MainWindow::openDatabaseCommand()
 void MainWindow::setEngines(std::unique_ptr<ProjectEngines> engines)
 {
     m_engines = std::move(engines);
+    // Every quantity run reports its totals in the status bar, also the runs
+    // of the viewer.
+    if (m_engines)
+        m_engines->quantityEngine().setStatusBar(this);
 }
 
 void MainWindow::setStatusPanel(int panel, const QString& text)

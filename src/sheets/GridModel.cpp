@@ -264,7 +264,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return f;
     }
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        // Long titles wrap within the header row.
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(int(Qt::TextWordWrap)));
     default:
         return QVariant();
     }

@@ -12,6 +12,8 @@
 #include "sheets/DataSheetWindow.h"
 #include "sheets/TypicalSectionWindow.h"
 #include "plot/SectionViewer.h"
+#include "print/PageDrawing.h"
+#include "print/preview/PrintPreviewWindow.h"
 
 #include <QAction>
 #include <QDate>
@@ -92,6 +94,7 @@ private slots:
     void addOnThePackageSheet();
     void filterWindowFollowsItsEntry();
     void initialSetOrdersTheLevels();
+    void plotXSectionOpensTheSheets();
 };
 
 void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
@@ -266,6 +269,27 @@ void MainCommandsTest::initialSetOrdersTheLevels()
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
+}
+
+// Output > Plot X Section opens the page window with every sheet of the
+// current section.
+void MainCommandsTest::plotXSectionOpensTheSheets()
+{
+    WiredMain w;
+    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    w.state.session.setPackageId(1);
+    w.state.session.selectSection(1);
+    w.main->updateMenus();
+    w.trigger("mnuOutputXSection");
+    QMdiSubWindow* child = w.main->mdiArea()->activeSubWindow();
+    QVERIFY(child);
+    auto* window = qobject_cast<PrintPreviewWindow*>(child->widget());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Cross Sections - Main Canal"));
+    // 101 chainages, two blocks a page.
+    QCOMPARE(window->drawing().pageCount(), 51);
+    QVERIFY(!window->pageImage().isNull());
+    QCOMPARE(w.errors.messages, QStringList());
 }
 
 ORVELTA_TEST(MainCommandsTest)
