@@ -151,33 +151,46 @@ Recordset::Row& Recordset::cells(int row) const
 
 void Recordset::readPage(int page) const
 {
+    // Each read skips the rows before it, so a walk over every row that
+    // read one page at a time would cost the square of their number. Reading
+    // on from a run of pages just read takes as many pages again at once
+    // (up to kMostPages), and a walk costs little more than one pass.
+    constexpr int kMostPages = 256;
+    int run = 0;
+    while (run < kMostPages && page - run - 1 >= 0 && m_pages.count(page - run - 1))
+        ++run;
+    const int pages = std::max(1, run);
     const int first = page * kPageRows;
-    const int last = std::min(m_snapshotCount, first + kPageRows); // exclusive
+    int last = first;
+    for (int p = page; p < page + pages && p * kPageRows < m_snapshotCount && !m_pages.count(p); ++p)
+        last = std::min(m_snapshotCount, (p + 1) * kPageRows);
     // The held rows are left out of the query and the removed ones are gone
     // from the table; the others keep their order, so the row at snapshot
     // index s is the (s - held and removed rows before s)-th of the rest.
     int before = int(std::count_if(m_removed.begin(), m_removed.end(), [first](int r) { return r < first; }));
     before += int(std::count_if(m_held.begin(), m_held.end(), [first](const auto& h) { return h.first < first; }));
-    const QString sql = pageSql();
-    Statement st = m_db->prepare(sql + QStringLiteral(" LIMIT ? OFFSET ?"));
+    Statement st = m_db->prepare(pageSql() + QStringLiteral(" LIMIT ? OFFSET ?"));
     st.bind(1, qint64(last - first)).bind(2, qint64(first - before));
-    std::vector<Row> rows(std::size_t(last - first));
     const int n = int(m_fields.size());
+    std::vector<Row> rows;
     for (int index = first; index < last; ++index) {
-        if (m_held.count(index) || std::binary_search(m_removed.begin(), m_removed.end(), index))
-            continue;
-        Row& cellsOfRow = rows[std::size_t(index - first)];
-        if (st.step()) {
-            cellsOfRow.reserve(std::size_t(n));
-            for (int i = 0; i < n; ++i)
-                cellsOfRow.push_back(st.value(i));
-        } else {
-            // Records deleted by another window since the count: empty rows.
+        if (index % kPageRows == 0)
+            rows.assign(std::size_t(std::min(kPageRows, m_snapshotCount - index)), Row());
+        Row& cellsOfRow = rows[std::size_t(index % kPageRows)];
+        if (!m_held.count(index) && !std::binary_search(m_removed.begin(), m_removed.end(), index)) {
             cellsOfRow.resize(std::size_t(n));
+            // Records deleted by another window since the count leave
+            // empty rows at the end.
+            if (st.step()) {
+                for (int i = 0; i < n; ++i)
+                    cellsOfRow[std::size_t(i)] = st.value(i);
+            }
+        }
+        if (index % kPageRows == kPageRows - 1 || index == last - 1) {
+            m_pages.emplace(index / kPageRows, std::move(rows));
+            ++m_pagesRead;
         }
     }
-    m_pages.emplace(page, std::move(rows));
-    ++m_pagesRead;
 }
 
 QString Recordset::countSql() const

@@ -613,9 +613,10 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
     // Read before the walk updates their areas.
     const std::vector<QuantityRow> quantityRows = readQuantityRows(m_db, section);
     const bool hadRows = !quantityRows.empty();
-    int maximum = int(quantityRows.size());
+    // The bar counts the rows as stored; rows the synchronisation adds on
+    // the way run past its end.
     if (sheet) {
-        progress.sink.setProperties(QStringLiteral("Quantity..."), maximum, true);
+        progress.sink.setProperties(QStringLiteral("Quantity..."), int(quantityRows.size()), true);
         progress.show();
     }
     std::optional<SectionScan> executed;
@@ -635,10 +636,6 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
                            const std::optional<StoredAreas>& current) {
         const float stored = float(value.number);
         if (sheet) {
-            if (i >= maximum) {
-                maximum = std::max(2 * maximum, 64);
-                progress.sink.setProperties(QStringLiteral("Quantity..."), maximum, true);
-            }
             sheet->progressCaption(QStringLiteral("Chainage : ") + singleText(stored) + QStringLiteral("..."));
             progress.sink.updateValue(i);
         }

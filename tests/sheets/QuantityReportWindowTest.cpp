@@ -190,7 +190,8 @@ void QuantityReportWindowTest::levelErrorLeavesNoWindow()
     QCOMPARE(f.errors.messages.size(), 1);
     QVERIFY(f.errors.messages.first().endsWith(QStringLiteral("in Initial Levels.")));
     QVERIFY(f.area.subWindowList().isEmpty());
-    QVERIFY(!f.progress.captions.contains(QStringLiteral("Quantity...")));
+    // The run's progress shows while the check reads the same rows; it is
+    // closed again when the check stops the run.
     QCOMPARE(f.progress.closed, f.progress.shown);
     QVERIFY(f.status.panels[1].isEmpty());
 }
