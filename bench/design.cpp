@@ -7,7 +7,6 @@
 
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
-#include "core/Prompt.h"
 #include "db/Database.h"
 #include "db/NumberFormat.h"
 #include "db/Statement.h"
@@ -30,16 +29,6 @@ public:
             std::fprintf(stderr, "%s\n", qPrintable(message));
     }
     int count = 0;
-};
-
-class SilentPrompt : public Prompt {
-public:
-    Answer message(const QString& text, const QString&, Icon, Buttons) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return Answer::Ok;
-    }
-    QString input(const QString&, const QString&, const QString&) override { return QString(); }
 };
 
 // The reads of one chainage without caches: the design level (the exact
@@ -136,10 +125,11 @@ int main(int argc, char* argv[])
     ApplicationState state;
     state.session.setSectionId(1);
     CountingErrorSink errors;
-    SilentPrompt prompt;
-    DesignEngine design(db, state, errors);
-    if (design.loadDesignProfile(prompt))
+    DesignEngine design(db, state.session.engineContext(), errors);
+    if (const std::optional<QString> failure = design.loadDesignProfile()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*failure));
         return 2;
+    }
 
     QElapsedTimer timer;
     timer.start();

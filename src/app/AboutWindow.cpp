@@ -26,11 +26,11 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     m_versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Placed in the clear band the picture leaves for it, bottom right.
     m_versionLabel->setGeometry(width() - 200, height() - 58, 180, 20);
-    auto* Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/Orvelta.png")));
-    Image1->setGeometry(width() - 78, 26, 48, 48);
-    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(QPixmap(QStringLiteral(":/icons/Orvelta.png")));
+    icon->setGeometry(width() - 78, 26, 48, 48);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Clicks anywhere, label included, reach the window.
     background->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_versionLabel->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -18,28 +18,28 @@ ErrorListWindow::ErrorListWindow(ApplicationState& state, QWidget* parent)
     setWindowTitle(QStringLiteral("Errors encountered"));
     setModal(false);
 
-    auto* Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    ErrText = new QPlainTextEdit(this);
-    ErrText->setObjectName(QStringLiteral("ErrText"));
+    m_textBox = new QPlainTextEdit(this);
+    m_textBox->setObjectName(QStringLiteral("textBox"));
     // The list is a record of what went wrong, not a place to type.
-    ErrText->setReadOnly(true);
-    ErrText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_textBox->setReadOnly(true);
+    m_textBox->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setDefault(true);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setDefault(true);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(Image1);
-    top->addWidget(ErrText, 1);
+    top->addWidget(picture);
+    top->addWidget(m_textBox, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(closeButton);
+    buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
@@ -62,7 +62,7 @@ void ErrorListWindow::displayMessage(const QString& errorText)
         m_text = errorText;
     else
         m_text += QStringLiteral("\r\n") + errorText;
-    ErrText->appendPlainText(errorText);
+    m_textBox->appendPlainText(errorText);
 }
 
 QString ErrorListWindow::text() const
@@ -86,5 +86,5 @@ void ErrorListWindow::unload()
 {
     m_state.errorWindowOpen = false;
     m_text.clear();
-    ErrText->clear();
+    m_textBox->clear();
 }

@@ -32,8 +32,8 @@ private:
     void unload();
 
     ApplicationState& m_state;
-    QPlainTextEdit* ErrText;
-    QPushButton* closeButton;
+    QPlainTextEdit* m_textBox;
+    QPushButton* m_closeButton;
     // The text exactly as built, CR LF included; the text box shows it with
     // ordinary line breaks.
     QString m_text;

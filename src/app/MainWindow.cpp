@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -42,6 +43,7 @@ namespace {
 enum Rule {
     Always,
     WhileSheet,    // the active child is a data sheet
+    SheetCommand,  // the active data sheet offers the entry's edit command
     WithPackage,   // packageId > 0
     WithSection,   // sectionId > 0
 };
@@ -61,14 +63,16 @@ const MenuEntry kEntries[] = {
     {"&File", "mnuFileOpen", "&Open DB...", "Ctrl+O", Always, None},
     {"&File", "mnuFileSave", "&Save", "Ctrl+S", Always, SeparatorAfter},
     {"&File", "mnuFileProperties", "Propert&ies", "", Always, SeparatorAfter},
+    {"&File", "mnuFileImportLevels", "Import Levels...", "", WithSection, None},
+    {"&File", "mnuFileExportLandXml", "Export LandXML...", "", WithSection, SeparatorAfter},
     {"&File", "mnuFilePageSetup", "Page Set&up...", "", Always, None},
     {"&File", "mnuFilePrint", "&Print...", "", Always, SeparatorAfter},
     {"&File", "mnuFileExit", "E&xit", "", Always, None},
-    {"&Edit", "mnuEditUndo", "&Undo", "Ctrl+Z", WhileSheet, SeparatorAfter},
-    {"&Edit", "mnuEditCut", "Cu&t", "Ctrl+X", WhileSheet, None},
-    {"&Edit", "mnuEditCopy", "&Copy", "Ctrl+C", WhileSheet, None},
-    {"&Edit", "mnuEditPaste", "&Paste", "Ctrl+V", WhileSheet, SeparatorAfter},
-    {"&Edit", "mnuEditTransform", "T&ransform...", "Ctrl+T", WhileSheet, SeparatorAfter},
+    {"&Edit", "mnuEditUndo", "&Undo", "Ctrl+Z", SheetCommand, SeparatorAfter},
+    {"&Edit", "mnuEditCut", "Cu&t", "Ctrl+X", SheetCommand, None},
+    {"&Edit", "mnuEditCopy", "&Copy", "Ctrl+C", SheetCommand, None},
+    {"&Edit", "mnuEditPaste", "&Paste", "Ctrl+V", SheetCommand, SeparatorAfter},
+    {"&Edit", "mnuEditTransform", "T&ransform...", "Ctrl+T", SheetCommand, SeparatorAfter},
     {"&Edit", "mnuEditAdd", "&Add", "Ctrl+N", WhileSheet, None},
     {"&Edit", "mnuEditDelete", "&Delete", "Ctrl+D", WhileSheet, None},
     {"&Edit", "mnuEditSelect", "&Select", "", WhileSheet, None},
@@ -102,10 +106,11 @@ const MenuEntry kEntries[] = {
     {"&Help", "mnuHelpAbout", "&About ", "", Always, None},
 };
 
-// Copy..Transform by their entry names.
-const std::pair<const char*, int> kEditCommands[] = {
-    {"mnuEditCopy", 1}, {"mnuEditCut", 2}, {"mnuFileSave", 4}, {"mnuEditPaste", 3},
-    {"mnuEditUndo", 5}, {"mnuEditTransform", 6},
+// The entries of the edit commands passed to the active data sheet.
+const std::pair<const char*, EditCommand> kEditCommands[] = {
+    {"mnuEditCopy", EditCommand::Copy}, {"mnuEditCut", EditCommand::Cut},
+    {"mnuFileSave", EditCommand::Save}, {"mnuEditPaste", EditCommand::Paste},
+    {"mnuEditUndo", EditCommand::Undo}, {"mnuEditTransform", EditCommand::Transform},
 };
 
 const QString kTitle = QStringLiteral("Orvelta");
@@ -138,9 +143,10 @@ MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& error
 
     // The entries that work from the start; the others are wired as their
     // windows arrive.
-    for (const auto& [name, number] : kEditCommands) {
-        const int n = number;
-        m_handlers.insert(QString::fromLatin1(name), [this, n] { handleEditCommand(n); });
+    for (const auto& [name, command] : kEditCommands) {
+        const EditCommand c = command;
+        m_handlers.insert(QString::fromLatin1(name), [this, c] { handleEditCommand(c); });
+        m_commands.insert(QString::fromLatin1(name), c);
     }
     m_handlers.insert(QStringLiteral("mnuFileOpen"), [this] { openDatabaseCommand(); });
     m_handlers.insert(QStringLiteral("mnuFilePageSetup"), [this] { pageSetup(); });
@@ -308,7 +314,9 @@ void MainWindow::addToolbarButton(QToolBar* bar, const QString& key, const QStri
 
 QAction* MainWindow::action(const QString& entryName) const
 {
-    return m_entries.value(entryName);
+    QAction* entry = m_entries.value(entryName);
+    Q_ASSERT_X(entry, "MainWindow::action", qPrintable(QStringLiteral("no menu entry named ") + entryName));
+    return entry;
 }
 
 QAction* MainWindow::toolbarButton(const QString& key) const
@@ -318,8 +326,8 @@ QAction* MainWindow::toolbarButton(const QString& key) const
 
 void MainWindow::setEntryHandler(const QString& entryName, std::function<void()> handler)
 {
-    if (!m_entries.contains(entryName))
-        return;
+    Q_ASSERT_X(m_entries.contains(entryName), "MainWindow::setEntryHandler",
+               qPrintable(QStringLiteral("no menu entry named ") + entryName));
     m_handlers.insert(entryName, std::move(handler));
     updateMenus();
 }
@@ -343,10 +351,13 @@ void MainWindow::updateMenus()
 {
     const bool package = m_state.session.packageId() > 0;
     const bool section = m_state.session.sectionId() > 0;
+    const DataSheet* sheet = m_sheetActive ? activeDataSheet() : nullptr;
+    const EditCommands offered = sheet ? sheet->enabledCommands() : EditCommands();
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
         bool allowed = true;
         switch (m_rules.value(it.key())) {
         case WhileSheet: allowed = m_sheetActive; break;
+        case SheetCommand: allowed = offered.testFlag(m_commands.value(it.key())); break;
         case WithPackage: allowed = package; break;
         case WithSection: allowed = section; break;
         default: break;
@@ -392,21 +403,21 @@ void MainWindow::childActivated()
     updateMenus();
 }
 
-void MainWindow::handleEditCommand(int menuEventNumber)
+void MainWindow::handleEditCommand(EditCommand command)
 {
     if (DataSheet* sheet = activeDataSheet()) {
         try {
-            sheet->handleMenuEvent(menuEventNumber);
+            sheet->perform(command);
         } catch (...) {
             // Edit commands ignore their failures.
         }
         return;
     }
-    if (menuEventNumber == 4 && activeChild())
+    if (command == EditCommand::Save && activeChild())
         m_prompt.information(QStringLiteral("Disabled"), kTitle);
 }
 
-void MainWindow::doubleClickHandler(int& Row)
+void MainWindow::doubleClickHandler(int& row)
 {
     QMdiSubWindow* child = activeChild();
     if (!child)
@@ -414,24 +425,25 @@ void MainWindow::doubleClickHandler(int& Row)
     DataSheet* sheet = dynamic_cast<DataSheet*>(child->widget());
     if (!sheet) {
         auto* summary = dynamic_cast<QuantitySummarySheet*>(child->widget());
-        if (summary && summary->currentDataSheet() == QLatin1String("QuantitySummary")) {
+        if (summary && summary->sheetKind() == SheetKind::QuantitySummary) {
+            // The chainage cell is in the regional format the grid shows.
             bool numeric = false;
-            const float chainage = summary->scgText(Row, 0).trimmed().toFloat(&numeric);
+            const float chainage = QLocale().toFloat(summary->scgText(row, 0).trimmed(), &numeric);
             if (numeric && m_areaDetails)
                 m_areaDetails(chainage);
         }
         return;
     }
-    const QString S = sheet->currentDataSheet();
     try {
-        if (S == QLatin1String("Package")) {
+        const SheetKind kind = sheet->sheetKind();
+        if (kind == SheetKind::Package) {
             const qint32 id = sheet->currentSelectedRecord();
             child->close();
             m_state.session.selectPackage(id);
             setWindowTitle(kTitle + QStringLiteral(" - ") + m_state.session.packageName());
             updateMenus();
             runEntry(QStringLiteral("mnuDataSections"));
-        } else if (S == QLatin1String("Sections")) {
+        } else if (kind == SheetKind::Sections) {
             const qint32 id = sheet->currentSelectedRecord();
             child->close();
             m_state.session.selectSection(id);
@@ -477,7 +489,7 @@ void MainWindow::openDatabaseCommand()
         case ProjectOpener::Result::Opened:
             break;
         }
-        m_engines = m_opener.takeEngines();
+        setEngines(m_opener.takeEngines());
         m_state.session.clearSelection();
         updateMenus();
     } catch (const DbError& e) {
@@ -488,6 +500,10 @@ void MainWindow::openDatabaseCommand()
 void MainWindow::setEngines(std::unique_ptr<ProjectEngines> engines)
 {
     m_engines = std::move(engines);
+    // Every quantity run reports its totals in the status bar, also the runs
+    // of the viewer.
+    if (m_engines)
+        m_engines->quantityEngine().setStatusBar(this);
 }
 
 void MainWindow::setStatusPanel(int panel, const QString& text)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "quantity/QuantityStatusBar.h"
+#include "sheets/EditCommand.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QRectF>
@@ -36,7 +39,7 @@ class QToolBar;
 // entry. An entry without a handler (its window is not part of the program
 // yet) stays disabled whatever its rule in updateMenus says; setEntryHandler
 // wires it.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public QuantityStatusBar {
     Q_OBJECT
 public:
     MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener& opener,
@@ -45,7 +48,8 @@ public:
 
     QMdiArea* mdiArea() const { return m_mdi; }
     // A menu entry by its name ("mnuFileOpen", ...); the section toolbar's
-    // initialSet button is the entry "initialSet". Null for unknown names.
+    // initialSet button is the entry "InitialSet". A name that is not an
+    // entry is a programming error (asserted).
     QAction* action(const QString& entryName) const;
     // A toolbar button by its key ("Open", "Profile", ...).
     QAction* toolbarButton(const QString& key) const;
@@ -54,7 +58,7 @@ public:
     QCheckBox* useExecutedLevelsBox() const { return m_chkUseExecutedLevel; }
 
     // Makes the entry work: the handler runs when the entry or its toolbar
-    // button is chosen. For the checkable "mnuViewDetail" the handler shows
+    // button is chosen. The entry must exist (asserted). For the checkable "mnuViewDetail" the handler shows
     // the filter window when the entry is checked and closes it when not.
     void setEntryHandler(const QString& entryName, std::function<void()> handler);
     bool hasHandler(const QString& entryName) const { return m_handlers.contains(entryName); }
@@ -67,9 +71,11 @@ public:
     void setEngines(std::unique_ptr<ProjectEngines> engines);
     ProjectEngines* engines() const { return m_engines.get(); }
 
-    // Text panels 1 to 3 of the status bar.
+    // Text panels 1 to 3 of the status bar; a quantity run writes its
+    // totals and time there.
     void setStatusPanel(int panel, const QString& text);
     QString statusPanel(int panel) const;
+    void setPanelText(int panel, const QString& text) override { setStatusPanel(panel, text); }
 
     // Window geometry in twips, as the settings keep it.
     void applyGeometryTwips(const QRectF& twips);
@@ -81,10 +87,10 @@ public:
     void updateMenus();
     // A row-header double-click of a sheet: chooses the current package or
     // section, or opens the area calculation of a quantity summary row.
-    void doubleClickHandler(int& Row);
-    // Edit commands by number (1 copy, 2 cut, 3 paste, 4 save, 5 undo,
-    // 6 transform) to the active data sheet.
-    void handleEditCommand(int menuEventNumber);
+    void doubleClickHandler(int& row);
+    // An edit command to the active data sheet; Save with another child
+    // active says "Disabled".
+    void handleEditCommand(EditCommand command);
 
     void openDatabaseCommand();
     // Prints an image of the window as it appears on the screen, scaled to
@@ -107,7 +113,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct EntryRule;
     void createMenusAndToolbars();
     void addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, const QString& entry,
                           const QString& tooltip);
@@ -144,6 +149,8 @@ private:
     QHash<QString, QAction*> m_entries;
     // Which rule of updateMenus governs each entry, by name.
     QHash<QString, int> m_rules;
+    // The edit command of each edit entry, by name.
+    QHash<QString, EditCommand> m_commands;
     QHash<QString, QAction*> m_buttons;
     // Toolbar key -> the entry whose handler and state it follows.
     QHash<QString, QString> m_buttonEntries;

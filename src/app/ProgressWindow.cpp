@@ -17,34 +17,36 @@ ProgressWindow::ProgressWindow(QWidget* parent)
     setModal(false);
 
     auto* frame = new BorderlessFrame(QStringLiteral("  Progress"), this);
-    progressName = new QLabel(QStringLiteral("Task Progress"), frame);
-    progressName->setObjectName(QStringLiteral("progressName"));
-    progressBar = new QProgressBar(frame);
-    progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar->setRange(0, 100);
-    progressBar->setValue(0);
-    frame->body()->addWidget(progressName);
-    frame->body()->addWidget(progressBar);
+    m_captionLabel = new QLabel(QStringLiteral("Task Progress"), frame);
+    m_captionLabel->setObjectName(QStringLiteral("captionLabel"));
+    m_progressBar = new QProgressBar(frame);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    frame->body()->addWidget(m_captionLabel);
+    frame->body()->addWidget(m_progressBar);
     resize(int(Twips::toPixels(5400)), int(Twips::toPixels(1400)));
 }
 
 void ProgressWindow::show()
 {
     QDialog::show();
+    // The first processEvents after showing paints the window at once.
+    m_sincePainted.invalidate();
 }
 
 void ProgressWindow::setProperties(const QString& caption, int maximum, bool showBar)
 {
-    progressName->setText(caption);
+    m_captionLabel->setText(caption);
     if (maximum > 0)
-        progressBar->setMaximum(maximum);
-    progressBar->setVisible(showBar);
+        m_progressBar->setMaximum(maximum);
+    m_progressBar->setVisible(showBar);
 }
 
 void ProgressWindow::updateValue(int value)
 {
     // QProgressBar itself ignores a value outside its range.
-    progressBar->setValue(value);
+    m_progressBar->setValue(value);
 }
 
 void ProgressWindow::close()
@@ -54,29 +56,35 @@ void ProgressWindow::close()
 
 void ProgressWindow::processEvents()
 {
+    // A loop over thousands of chainages calls this once per chainage; the
+    // screen shows no more than a few dozen pictures a second, so events are
+    // processed at most once per kRepaintInterval.
+    if (m_sincePainted.isValid() && m_sincePainted.elapsed() < kRepaintIntervalMs)
+        return;
     // Repaints only: a long run may hold an open transaction, and an edit
     // typed meanwhile must not land inside it (a failed run would roll it back).
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sincePainted.start();
 }
 
 QString ProgressWindow::caption() const
 {
-    return progressName->text();
+    return m_captionLabel->text();
 }
 
 int ProgressWindow::maximum() const
 {
-    return progressBar->maximum();
+    return m_progressBar->maximum();
 }
 
 int ProgressWindow::value() const
 {
-    return progressBar->value();
+    return m_progressBar->value();
 }
 
 bool ProgressWindow::barVisible() const
 {
-    return !progressBar->isHidden();
+    return !m_progressBar->isHidden();
 }
 
 void ProgressWindow::resizeEvent(QResizeEvent* event)

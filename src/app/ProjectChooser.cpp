@@ -23,37 +23,37 @@ ProjectChooser::ProjectChooser(ApplicationState& state, const QString& programFo
     auto* frame = new BorderlessFrame(QStringLiteral(" Select DB"), this);
     auto* hint = new QLabel(QStringLiteral("Project databases in %1").arg(QDir::toNativeSeparators(m_dataFolder)), frame);
     hint->setWordWrap(true);
-    File1 = new QListWidget(frame);
-    File1->setObjectName(QStringLiteral("File1"));
+    m_fileList = new QListWidget(frame);
+    m_fileList->setObjectName(QStringLiteral("fileList"));
     const QStringList files =
         QDir(m_dataFolder).entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    File1->addItems(files);
+    m_fileList->addItems(files);
     // The first file is chosen already, so that Enter opens it.
     if (!files.isEmpty())
-        File1->setCurrentRow(0);
-    connect(File1, &QListWidget::itemDoubleClicked, this, &ProjectChooser::select);
+        m_fileList->setCurrentRow(0);
+    connect(m_fileList, &QListWidget::itemDoubleClicked, this, &ProjectChooser::select);
 
-    selectButton = new QPushButton(QStringLiteral("&Select"), frame);
-    selectButton->setObjectName(QStringLiteral("selectButton"));
-    selectButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("&Cancel"), frame);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(selectButton, &QPushButton::clicked, this, &ProjectChooser::select);
-    connect(cancelButton, &QPushButton::clicked, this, &ProjectChooser::cancel);
+    m_selectButton = new QPushButton(QStringLiteral("&Select"), frame);
+    m_selectButton->setObjectName(QStringLiteral("selectButton"));
+    m_selectButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), frame);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_selectButton, &QPushButton::clicked, this, &ProjectChooser::select);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ProjectChooser::cancel);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(selectButton);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(m_selectButton);
+    buttons->addWidget(m_cancelButton);
     frame->body()->addWidget(hint);
-    frame->body()->addWidget(File1, 1);
+    frame->body()->addWidget(m_fileList, 1);
     frame->body()->addLayout(buttons);
     resize(int(Twips::toPixels(5200)), int(Twips::toPixels(4200)));
 }
 
 void ProjectChooser::select()
 {
-    const QListWidgetItem* item = File1->currentItem();
+    const QListWidgetItem* item = m_fileList->currentItem();
     const QString name = item && item->isSelected() ? item->text() : QString();
     // With no file selected the path names the folder itself, which the
     // opening step then refuses with its own message.

@@ -15,7 +15,7 @@ class ProjectChooser : public QDialog {
 public:
     ProjectChooser(ApplicationState& state, const QString& programFolder, QWidget* parent = nullptr);
 
-    QListWidget* fileList() const { return File1; }
+    QListWidget* fileList() const { return m_fileList; }
     void select();
     void cancel();
 
@@ -25,7 +25,7 @@ protected:
 private:
     ApplicationState& m_state;
     QString m_dataFolder;
-    QListWidget* File1;
-    QPushButton* selectButton;
-    QPushButton* cancelButton;
+    QListWidget* m_fileList;
+    QPushButton* m_selectButton;
+    QPushButton* m_cancelButton;
 };

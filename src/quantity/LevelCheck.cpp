@@ -1,5 +1,7 @@
 #include "quantity/LevelCheck.h"
 
+#include "quantity/LevelRow.h"
+
 #include "core/ErrorSink.h"
 #include "db/Database.h"
 #include "db/NumberFormat.h"
@@ -21,14 +23,6 @@ using NumberFormat::singleText;
 // chainage, 2 to 4 text (or a blob) in the chainage, offset or level, 5 to 7
 // an infinite value or one beyond a Single. Null when the values are sound
 // numbers (a Null offset or level is left to the range check).
-constexpr const char* kInitialFault =
-    "CASE WHEN Chainage IS NULL THEN 1 "
-    "WHEN typeof(Chainage) NOT IN ('integer', 'real') THEN 2 "
-    "WHEN typeof(Offset) NOT IN ('integer', 'real', 'null') THEN 3 "
-    "WHEN typeof([Level]) NOT IN ('integer', 'real', 'null') THEN 4 "
-    "WHEN abs(Chainage) > " ORVELTA_SINGLE_MAX " THEN 5 "
-    "WHEN abs(Offset) > " ORVELTA_SINGLE_MAX " THEN 6 "
-    "WHEN abs([Level]) > " ORVELTA_SINGLE_MAX " THEN 7 END";
 constexpr const char* kDesignFault =
     "CASE WHEN Chainage IS NULL THEN 1 "
     "WHEN typeof(Chainage) NOT IN ('integer', 'real') THEN 2 "
@@ -78,12 +72,6 @@ QString storedText(const Statement& st, int column, bool chainage = false)
     return chainage ? fixedText(d, 3) : singleText(d);
 }
 
-QString initialRowText(const Statement& st)
-{
-    return QStringLiteral("Chainage [") + storedText(st, 0, true) + QStringLiteral("], Offset [") + storedText(st, 1)
-           + QStringLiteral("], Level [") + storedText(st, 2) + u']';
-}
-
 QString designRowText(const Statement& st)
 {
     return QStringLiteral("Chainage [") + storedText(st, 0, true) + QStringLiteral("], Level [") + storedText(st, 1)
@@ -92,7 +80,57 @@ QString designRowText(const Statement& st)
 
 const char* const kRangeProblem = "Null, Negative, Zero Values or Values not in acceptable range";
 
+bool isSingleNumber(const StoredValue& v)
+{
+    return v.isNumber() && isSingle(v.number);
+}
+
+// A value of an Initial row in a message: text as stored, a number as its
+// Single text (3 decimals for a chainage), one no Single holds in general
+// form, a Null as empty text.
+QString rowValueText(const StoredValue& v, bool chainage = false)
+{
+    switch (v.kind) {
+    case StoredValue::Kind::Null:
+        return QString();
+    case StoredValue::Kind::Text:
+    case StoredValue::Kind::Blob:
+        return QString::fromUtf8(v.bytes);
+    case StoredValue::Kind::Number:
+        break;
+    }
+    if (!isSingle(v.number))
+        return QString::number(v.number, 'g', 7);
+    return chainage ? fixedText(v.number, 3) : singleText(v.number);
+}
+
 } // namespace
+
+QString LevelCheck::initialFault(const LevelRow& row)
+{
+    if (row.chainage.isNull())
+        return faultText(1);
+    if (!row.chainage.isNumber())
+        return faultText(2);
+    if (!row.offset.isNull() && !row.offset.isNumber())
+        return faultText(3);
+    if (!row.level.isNull() && !row.level.isNumber())
+        return faultText(4);
+    if (!isSingleNumber(row.chainage))
+        return faultText(5);
+    if (!row.offset.isNull() && !isSingleNumber(row.offset))
+        return faultText(6);
+    if (!row.level.isNull() && !isSingleNumber(row.level))
+        return faultText(7);
+    return QString();
+}
+
+QString LevelCheck::initialMessage(const LevelRow& row, const QString& fault)
+{
+    return QStringLiteral("Chainage [") + rowValueText(row.chainage, true) + QStringLiteral("], Offset [")
+           + rowValueText(row.offset) + QStringLiteral("], Level [") + rowValueText(row.level)
+           + QStringLiteral("]: ") + fault + QStringLiteral(" in Initial Levels.");
+}
 
 Statement LevelCheck::prepare(const QString& sql, qint64 section, float c) const
 {
@@ -103,90 +141,30 @@ Statement LevelCheck::prepare(const QString& sql, qint64 section, float c) const
     return st;
 }
 
-void LevelCheck::report(const QString& values, const QString& problem, const char* table)
-{
-    m_errors.showError(values + QStringLiteral(": ") + problem + QStringLiteral(" in ") + QLatin1String(table)
-                       + u'.');
-}
-
-bool LevelCheck::run(qint64 section, float c)
-{
-    bool found = initialValues(section, c);
-    found |= initialRange(section, c);
-    found |= duplicateOffsets(section, c);
-    found |= designValues(section, c);
-    found |= designRange(section, c);
-    found |= quantityChainages(section, c);
-    return found;
-}
-
 namespace {
 
-// " AND Chainage=?" for one chainage; the order of the rows otherwise.
+// " AND Chainage=?" for one chainage.
 QString chainageClause(float c)
 {
     return c != -1.0f ? QStringLiteral(" AND Chainage=?") : QString();
 }
 
+QString designMessage(const Statement& st, const QString& problem)
+{
+    return designRowText(st) + QStringLiteral(": ") + problem + QStringLiteral(" in Design Levels.");
+}
+
 } // namespace
 
-bool LevelCheck::initialValues(qint64 section, float c)
+QStringList LevelCheck::designMessages(qint64 section, float c) const
 {
-    const QString fault = QString::fromLatin1(kInitialFault);
-    Statement st = prepare(QStringLiteral("SELECT Chainage, Offset, [Level], ") + fault
-                               + QStringLiteral(" FROM Initial WHERE (") + fault
-                               + QStringLiteral(") IS NOT NULL AND SectionID=?") + chainageClause(c)
-                               + QStringLiteral(" ORDER BY Chainage, ID"),
-                           section, c);
-    bool found = false;
-    while (st.step()) {
-        report(initialRowText(st), faultText(int(st.columnInt64(3))), "Initial Levels");
-        found = true;
-    }
-    return found;
+    QStringList messages = designValues(section, c) + designRange(section, c);
+    if (c == -1.0f)
+        messages += quantityChainages(section);
+    return messages;
 }
 
-bool LevelCheck::initialRange(qint64 section, float c)
-{
-    // The rows whose values are no numbers are reported above, once.
-    Statement st = prepare(
-        QStringLiteral("SELECT Chainage, Offset, [Level] FROM Initial WHERE (IsNull([Level])=TRUE or "
-                       "IsNull([Offset])=TRUE or abs(Offset) > 100 or [Level] < 50 or [Level] > 200) AND (")
-            + QString::fromLatin1(kInitialFault) + QStringLiteral(") IS NULL AND SectionID=?") + chainageClause(c)
-            + QStringLiteral(" ORDER BY Chainage"),
-        section, c);
-    bool found = false;
-    while (st.step()) {
-        report(initialRowText(st), QString::fromLatin1(kRangeProblem), "Initial Levels");
-        found = true;
-    }
-    return found;
-}
-
-bool LevelCheck::duplicateOffsets(qint64 section, float c)
-{
-    // Grouped in the order of the index on (SectionID, Chainage, Offset).
-    Statement groups = prepare(QStringLiteral("SELECT Chainage, Offset FROM Initial WHERE SectionID=?")
-                                   + chainageClause(c)
-                                   + QStringLiteral(" AND typeof(Chainage) IN ('integer', 'real') AND typeof(Offset) "
-                                                    "IN ('integer', 'real') GROUP BY Chainage, Offset HAVING "
-                                                    "Count(*) > 1 ORDER BY Chainage, Offset"),
-                               section, c);
-    bool found = false;
-    while (groups.step()) {
-        Statement rows = m_db.prepare(QStringLiteral(
-            "SELECT Chainage, Offset, [Level] FROM Initial WHERE SectionID=? AND Chainage=? AND Offset=? ORDER BY ID"));
-        rows.bind(1, section).bind(2, groups.columnDouble(0)).bind(3, groups.columnDouble(1));
-        while (rows.step()) {
-            report(initialRowText(rows), QStringLiteral("Another point of this chainage has the same offset"),
-                   "Initial Levels");
-            found = true;
-        }
-    }
-    return found;
-}
-
-bool LevelCheck::designValues(qint64 section, float c)
+QStringList LevelCheck::designValues(qint64 section, float c) const
 {
     const QString fault = QString::fromLatin1(kDesignFault);
     Statement st = prepare(QStringLiteral("SELECT Chainage, [Level], ") + fault
@@ -194,50 +172,42 @@ bool LevelCheck::designValues(qint64 section, float c)
                                + QStringLiteral(") IS NOT NULL AND SectionID=?") + chainageClause(c)
                                + QStringLiteral(" ORDER BY Chainage, ID"),
                            section, c);
-    bool found = false;
-    while (st.step()) {
-        report(designRowText(st), faultText(int(st.columnInt64(2))), "Design Levels");
-        found = true;
-    }
-    return found;
+    QStringList messages;
+    while (st.step())
+        messages << designMessage(st, faultText(int(st.columnInt64(2))));
+    return messages;
 }
 
-bool LevelCheck::designRange(qint64 section, float c)
+QStringList LevelCheck::designRange(qint64 section, float c) const
 {
+    // The rows whose values are no numbers are reported above, once.
     Statement st = prepare(QStringLiteral("SELECT Chainage, [Level] FROM DesignLevels WHERE (IsNull([Level])=TRUE or "
                                           "[Level] < 50 or [Level] > 200) AND (")
                                + QString::fromLatin1(kDesignFault) + QStringLiteral(") IS NULL AND SectionID=?")
                                + chainageClause(c) + QStringLiteral(" ORDER BY Chainage"),
                            section, c);
-    bool found = false;
-    while (st.step()) {
-        report(designRowText(st), QString::fromLatin1(kRangeProblem), "Design Levels");
-        found = true;
-    }
-    return found;
+    QStringList messages;
+    while (st.step())
+        messages << designMessage(st, QString::fromLatin1(kRangeProblem));
+    return messages;
 }
 
-bool LevelCheck::quantityChainages(qint64 section, float c)
+QStringList LevelCheck::quantityChainages(qint64 section) const
 {
-    // A row of one chainage has a sound chainage by the way it is found.
-    if (c != -1.0f)
-        return false;
     const QString fault = QString::fromLatin1(kQuantityFault);
     Statement st = prepare(QStringLiteral("SELECT Chainage, AreaCut, AreaFill, ") + fault
                                + QStringLiteral(" FROM DesignQty WHERE (") + fault
                                + QStringLiteral(") IS NOT NULL AND SectionID=? ORDER BY Chainage"),
-                           section, c);
-    bool found = false;
-    while (st.step()) {
-        report(QStringLiteral("Chainage [") + storedText(st, 0, true) + QStringLiteral("], Cut Area [")
-                   + storedText(st, 1) + QStringLiteral("], Fill Area [") + storedText(st, 2) + u']',
-               faultText(int(st.columnInt64(3))), "Quantities");
-        found = true;
-    }
-    return found;
+                           section, -1.0f);
+    QStringList messages;
+    while (st.step())
+        messages << QStringLiteral("Chainage [") + storedText(st, 0, true) + QStringLiteral("], Cut Area [")
+                        + storedText(st, 1) + QStringLiteral("], Fill Area [") + storedText(st, 2)
+                        + QStringLiteral("]: ") + faultText(int(st.columnInt64(3))) + QStringLiteral(" in Quantities.");
+    return messages;
 }
 
-bool LevelCheck::checkCutAndFillDefinitions()
+bool LevelCheck::reportMissingCutAndFill(ErrorSink& errors) const
 {
     Statement st = m_db.prepare(QStringLiteral(
         "SELECT (SELECT Count(*) FROM QtyDefine WHERE DesignID=1 AND ColNo=1), "
@@ -254,8 +224,8 @@ bool LevelCheck::checkCutAndFillDefinitions()
         missing = QStringLiteral("column 1 (cut area)");
     if (!fill)
         missing += (missing.isEmpty() ? QString() : QStringLiteral(" nor of ")) + QStringLiteral("column 2 (fill area)");
-    m_errors.showError(QStringLiteral("Design 1") + (name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name))
-                       + QStringLiteral(" has no quantity definition of ") + missing
-                       + QStringLiteral("; these areas are 0."));
+    errors.showError(QStringLiteral("Design 1") + (name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name))
+                     + QStringLiteral(" has no quantity definition of ") + missing
+                     + QStringLiteral("; these areas are 0."));
     return true;
 }

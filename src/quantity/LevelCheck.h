@@ -1,46 +1,48 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 class ErrorSink;
 class Statement;
+struct LevelRow;
 
-// The acceptance checks of a section's levels before its quantities are
-// computed. Each rule is one function with its own query; every offending
-// row gets one message "Chainage [c], Offset [o], Level [l]: ..." (design
-// levels without the offset) that says what is wrong, so that the run
-// stops instead of computing with it.
+// The acceptance rules for values that another program can store where a
+// number belongs (a Null chainage, text, infinite values or values beyond a
+// Single), for the design levels and the quantity chainages of a section,
+// and the check of the cut and fill definitions. Every offending row gets
+// one message "Chainage [c], Level [l]: ..." that says what is wrong, so
+// that the run stops instead of computing with it. The Initial levels are
+// checked row by row as the section is read (InitialLevelCheck), with the
+// fault of a row from initialFault().
 class LevelCheck {
 public:
-    LevelCheck(const Database& db, ErrorSink& errors) : m_db(db), m_errors(errors) {}
+    explicit LevelCheck(const Database& db) : m_db(db) {}
 
-    // All chainages of the section when c is -1, else chainage c only.
-    // True when at least one message was given.
-    bool run(qint64 section, float c);
+    // The design levels of the section (c = -1: all chainages, else chainage
+    // c only): values that are no numbers, then Nulls and levels outside the
+    // accepted range; with c = -1 also DesignQty rows whose chainage is no
+    // number.
+    QStringList designMessages(qint64 section, float c) const;
 
     // A message naming the design when it has no quantity definition of
     // column 1 (cut area) or column 2 (fill area); those areas are then 0.
     // True when the message was given.
-    bool checkCutAndFillDefinitions();
+    bool reportMissingCutAndFill(ErrorSink& errors) const;
+
+    // What is wrong with an Initial row's values as numbers ("Chainage is
+    // Null", "Offset is not a number", ...), or empty text when they are
+    // numbers (a Null offset or level is left to the range check).
+    static QString initialFault(const LevelRow& row);
+    // The message of an Initial row for a fault text.
+    static QString initialMessage(const LevelRow& row, const QString& fault);
 
 private:
-    // Values another program can store where a number belongs: a Null
-    // chainage, text, infinite values or values beyond a Single.
-    bool initialValues(qint64 section, float c);
-    // Nulls and levels or offsets outside the accepted range.
-    bool initialRange(qint64 section, float c);
-    // Two points of one chainage at the same offset: the half-section would
-    // hold a strip of no width with two levels.
-    bool duplicateOffsets(qint64 section, float c);
-    bool designValues(qint64 section, float c);
-    bool designRange(qint64 section, float c);
-    // DesignQty rows whose chainage is Null, text or out of range.
-    bool quantityChainages(qint64 section, float c);
-
+    QStringList designValues(qint64 section, float c) const;
+    QStringList designRange(qint64 section, float c) const;
+    QStringList quantityChainages(qint64 section) const;
     Statement prepare(const QString& sql, qint64 section, float c) const;
-    void report(const QString& values, const QString& problem, const char* table);
 
     const Database& m_db;
-    ErrorSink& m_errors;
 };

@@ -1,19 +1,23 @@
 #pragma once
 
-#include <QString>
+#include "sheets/EditCommand.h"
+#include "sheets/SheetKind.h"
+
+#include <QtGlobal>
 
 // What the main window needs of a data sheet child window (DataSheetWindow),
 // found through the active child window. Test doubles implement it too.
 class DataSheet {
 public:
     virtual ~DataSheet() = default;
-    // The table shown: "Package", "Sections", "DesignDetails", "DesignLevels",
-    // "Initial", "Executed", "Outlets".
-    virtual QString currentDataSheet() const = 0;
+    // The table shown: Package, Sections, DesignDetails, DesignLevels,
+    // Initial, Executed or Outlets.
+    virtual SheetKind sheetKind() const = 0;
     // ID of the record of the first selected row; 0 when none.
     virtual qint32 currentSelectedRecord() = 0;
-    // Edit commands by number: 1 copy, 2 cut, 3 paste, 4 save, 5 undo, 6 transform.
-    virtual void handleMenuEvent(int menuEventNumber) = 0;
+    // The edit commands the sheet carries out now.
+    virtual EditCommands enabledCommands() const { return allEditCommands(); }
+    virtual void perform(EditCommand command) = 0;
     virtual void lockColumns() = 0;
     virtual void freezeCol() = 0;
     virtual void refreshData() = 0;

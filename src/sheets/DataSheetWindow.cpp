@@ -9,7 +9,6 @@
 #include "sheets/GridControl.h"
 #include "sheets/GridModel.h"
 #include "sheets/GridView.h"
-#include "sheets/LeadingNumber.h"
 #include "sheets/WheelScroller.h"
 #include "sheets/FilterWindow.h"
 #include "sheets/TransformDialog.h"
@@ -19,8 +18,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHash>
-#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
@@ -53,42 +50,44 @@ DataSheetWindow::DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorS
     : m_state(state)
     , m_prompt(prompt)
     , m_errors(errors)
+    , m_database(state.session.database())
+    , m_grid(new GridControl(this))
+    , m_editor(*m_grid)
+    , m_store(m_database, *m_grid->model(), [this](int row) { SheetLayouts::colourRow(this, row); })
+    , m_chooseTransform(&TransformDialog::ask)
     , m_area(area)
 {
     setObjectName(QStringLiteral("DataSheetWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    connection = &state.session.database();
-    grid = new GridControl(this);
-    grid->setObjectName(QStringLiteral("SCGrid1"));
+    m_grid->setObjectName(QStringLiteral("grid"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(grid);
+    layout->addWidget(m_grid);
     resize(480, 360);
+    wireGrid();
+    if (m_area)
+        connect(m_area, &QMdiArea::subWindowActivated, this, &DataSheetWindow::onSubWindowActivated);
+}
 
-    connect(grid, &GridControl::editEnded, this, &DataSheetWindow::onEditEnded);
-    connect(grid, &GridControl::editStarting, this, &DataSheetWindow::onEditStarting);
-    connect(grid, &GridControl::keyDown, this, &DataSheetWindow::onKeyDown, Qt::DirectConnection);
-    connect(grid, &GridControl::keyPress, this, &DataSheetWindow::onKeyPress, Qt::DirectConnection);
-    connect(grid, &GridControl::cellClick, this, &DataSheetWindow::onCellClick);
-    connect(grid, &GridControl::mouseDown, this, &DataSheetWindow::onMouseDown);
-    connect(grid, &GridControl::mouseUp, this, [this] { m_dragSelect = false; });
-    connect(grid, &GridControl::cellHover, this, &DataSheetWindow::onCellHover);
-    connect(grid, &GridControl::currentCellChanged, this, &DataSheetWindow::onCurrentCellChanged);
-    connect(grid, &GridControl::cellDoubleClick, this, &DataSheetWindow::onCellDoubleClick);
-    connect(grid, &GridControl::cellChanged, this, [this] { m_dirty = true; });
-    connect(grid->model(), &QAbstractItemModel::dataChanged, this,
+void DataSheetWindow::wireGrid()
+{
+    GridControl* g = m_grid;
+    connect(g, &GridControl::editEnded, this, &DataSheetWindow::onEditEnded);
+    connect(g, &GridControl::editStarting, this, &DataSheetWindow::onEditStarting);
+    connect(g, &GridControl::keyDown, this, &DataSheetWindow::onKeyDown, Qt::DirectConnection);
+    connect(g, &GridControl::keyPress, this, &DataSheetWindow::onKeyPress, Qt::DirectConnection);
+    connect(g, &GridControl::cellClick, this, &DataSheetWindow::onCellClick);
+    connect(g, &GridControl::mouseDown, this, &DataSheetWindow::onMouseDown);
+    connect(g, &GridControl::mouseUp, this, [this] { m_dragSelect = false; });
+    connect(g, &GridControl::cellHover, this, &DataSheetWindow::onCellHover);
+    connect(g, &GridControl::currentCellChanged, this, &DataSheetWindow::onCurrentCellChanged);
+    connect(g, &GridControl::cellDoubleClick, this, &DataSheetWindow::onCellDoubleClick);
+    connect(g, &GridControl::cellChanged, this, [this] { m_dirty = true; });
+    connect(g->model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                 if (roles.contains(Qt::DisplayRole))
                     m_changedSinceRefusal = true;
             });
-    if (m_area)
-        connect(m_area, &QMdiArea::subWindowActivated, this, &DataSheetWindow::onSubWindowActivated);
-
-    chooseTransform = [](QWidget* owner) {
-        TransformDialog dialog(owner ? owner->window() : nullptr);
-        dialog.exec();
-        return std::make_pair(dialog.TransformOperation, dialog.TransformValue);
-    };
 }
 
 DataSheetWindow::~DataSheetWindow()
@@ -96,47 +95,44 @@ DataSheetWindow::~DataSheetWindow()
     WheelScroller::unhookMouseWheel(this);
     // The grid (a child, deleted after this window's members) must not
     // outlive its binding to the record set.
-    grid->setDataSource(nullptr);
+    m_grid->setDataSource(nullptr);
 }
 
-void DataSheetWindow::setStrCurrentDataSheet(const QString& name)
+void DataSheetWindow::setSheetKind(SheetKind kind)
 {
-    m_currentDataSheet = name;
-    setWindowTitle(name);
-    grid->setUpdateTable(name);
+    m_kind = kind;
+    setWindowTitle(sheetName(kind));
+    m_grid->setUpdateTable(sheetName(kind));
 }
 
 // ---- loading -------------------------------------------------------------
 
 QString DataSheetWindow::sheetSql() const
 {
-    QString sql = sheetQuery;
+    QString sql = m_sheetQuery;
     return sql.replace(QStringLiteral("<paramSectionID>"), NumberFormat::longText(m_state.session.sectionId()));
 }
 
 bool DataSheetWindow::openRecordset()
 {
-    if (!connection) {
-        m_errors.showError(QStringLiteral("The project database is not open."));
-        return false;
-    }
     try {
         Recordset fresh;
-        fresh.open(*connection, sheetSql());
+        fresh.open(m_database, sheetSql());
         m_rs = std::move(fresh);
     } catch (const DbError& e) {
         m_errors.showError(e.description());
         return false;
     }
-    grid->setDataSource(&m_rs);
+    m_grid->setDataSource(&m_rs);
     return true;
 }
 
 bool DataSheetWindow::load()
 {
-    grid->setRowStyle(-1, 3, kHeaderStyleColour);
-    grid->setColStyle(-1, 3, kHeaderStyleColour);
+    m_grid->setRowStyle(-1, 3, kHeaderStyleColour);
+    m_grid->setColStyle(-1, 3, kHeaderStyleColour);
     m_rs.close();
+    m_sectionId = m_state.session.sectionId();
     const bool opened = openRecordset();
     m_dirty = false;
     m_blockHighlighted = false;
@@ -165,7 +161,7 @@ void DataSheetWindow::refreshData()
         return;
     }
     m_blockHighlighted = false;
-    grid->refresh();
+    m_grid->refresh();
 }
 
 void DataSheetWindow::filterData(const QString& filter)
@@ -179,7 +175,7 @@ void DataSheetWindow::filterData(const QString& filter)
         return;
     }
     m_blockHighlighted = false;
-    grid->refresh();
+    m_grid->refresh();
 }
 
 bool DataSheetWindow::saveBeforeAdd()
@@ -192,7 +188,7 @@ bool DataSheetWindow::storePending()
     // A text still in the cell editor (opened by F2 or a double-click) is
     // not in the grid yet; closing the editor puts it there and makes the
     // sheet dirty, before a requery would drop it.
-    grid->endEdit();
+    m_grid->endEdit();
     return !m_dirty || saveAllRows();
 }
 
@@ -205,81 +201,48 @@ void DataSheetWindow::reportRowError(const QString& description, int row)
                      appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
 }
 
+void DataSheetWindow::reportRefusal(const RowStore::Failure& failure)
+{
+    if (failure.stage == RowStore::Failure::Stage::Row) {
+        m_refusedRow = failure.row;
+        m_changedSinceRefusal = false;
+    }
+    if (failure.stage != RowStore::Failure::Stage::Begin)
+        m_dirty = true;
+    reportRowError(failure.description, failure.row);
+}
+
 bool DataSheetWindow::saveAllRows()
 {
-    grid->endEdit();
+    m_grid->endEdit();
     WaitCursor wait;
     // Rows without edits hold what the database holds; only the changed ones
     // are written, in row order, inside one transaction. A refused row stops
     // the loop: the rows before it are committed, it and those after it stay
     // pending and the sheet stays dirty.
-    const QList<int> rows = grid->pendingRows();
-    // Kept until the commit succeeds: a rolled-back save must leave the
-    // typed values pending, not shown as stored.
-    const QMap<int, QHash<int, QString>> edits = grid->model()->pendingEdits();
-    int failedRow = -1;
-    QString failure;
-    try {
-        connection->begin();
-    } catch (const DbError& e) {
-        reportRowError(e.description(), rows.isEmpty() ? 0 : rows.first());
-        return false;
-    }
-    for (int r : rows) {
-        try {
-            SheetLayouts::colourRow(this, r);
-            grid->updateRow(r);
-        } catch (const DbError& e) {
-            failedRow = r;
-            failure = e.description();
-            break;
-        }
-    }
-    try {
-        connection->commit();
-    } catch (const DbError& e) {
-        try {
-            connection->rollback();
-        } catch (const DbError&) {
-            // The commit's own failure is the one to report.
-        }
-        grid->model()->restorePendingEdits(edits);
-        reportRowError(e.description(), rows.isEmpty() ? 0 : rows.first());
-        m_dirty = true;
-        return false;
-    }
-    if (failedRow >= 0) {
-        m_dirty = true;
-        m_refusedRow = failedRow;
-        m_changedSinceRefusal = false;
-        reportRowError(failure, failedRow);
+    if (const std::optional<RowStore::Failure> failure = m_store.saveRows()) {
+        reportRefusal(*failure);
         return false;
     }
     m_dirty = false;
-    grid->view()->viewport()->update();
+    m_grid->view()->viewport()->update();
     return true;
 }
 
 bool DataSheetWindow::writeRow(int row)
 {
-    if (row < 0 || row >= grid->rows())
+    if (row < 0 || row >= m_grid->rows())
         return true;
     if (row == m_refusedRow && !m_changedSinceRefusal)
         return false;
-    try {
-        SheetLayouts::colourRow(this, row);
-        grid->updateRow(row);
-    } catch (const DbError& e) {
-        m_dirty = true;
-        m_refusedRow = row;
-        m_changedSinceRefusal = false;
-        reportRowError(e.description(), row);
+    if (const std::optional<RowStore::Failure> failure = m_store.writeRow(row)) {
+        reportRefusal(*failure);
         return false;
     }
     if (row == m_refusedRow)
         m_refusedRow = -1;
     // Other rows may still hold edits that an earlier write refused.
-    m_dirty = !grid->pendingRows().isEmpty();
+    m_dirty = !m_grid->pendingRows().isEmpty();
     return true;
 }
 
@@ -295,10 +258,10 @@ void DataSheetWindow::saveRule()
 
 qint32 DataSheetWindow::currentSelectedRecord()
 {
-    if (grid->selRowCount() < 1)
+    if (m_grid->selRowCount() < 1)
         return 0;
     try {
-        m_rs.setAbsolutePosition(grid->selItem(1) + 1);
+        m_rs.setAbsolutePosition(m_grid->selItem(1) + 1);
         return qint32(m_rs.field(QStringLiteral("ID")).toLongLong());
     } catch (const DbError&) {
         return 0;
@@ -312,7 +275,7 @@ void DataSheetWindow::seekRecord(qint32 id)
     m_rs.moveFirst();
     try {
         if (m_rs.find(QStringLiteral("ID"), QVariant(qint64(id))))
-            grid->gotoCell(m_rs.absolutePosition() - 1, 0);
+            m_grid->gotoCell(m_rs.absolutePosition() - 1, 0);
     } catch (const DbError&) {
         // A sheet without an ID field has nothing to seek.
     }
@@ -320,7 +283,7 @@ void DataSheetWindow::seekRecord(qint32 id)
 
 bool DataSheetWindow::deleteRecord(const QString& deleteQuery)
 {
-    const int n = grid->selRowCount();
+    const int n = m_grid->selRowCount();
     if (n < 1) {
         m_prompt.message(QStringLiteral("No records selected. Select one or more records for deletion!"), appTitle(),
                          Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
@@ -336,106 +299,124 @@ bool DataSheetWindow::deleteRecord(const QString& deleteQuery)
     WaitCursor wait;
     QList<int> rows;
     for (int i = 1; i <= n; ++i)
-        rows << grid->selItem(i);
-    try {
-        if (deleteQuery.isEmpty()) {
-            // From the last row up, so that the rows still to go keep their
-            // numbers; one commit for the whole selection. The rows deleted
-            // before a refused one stay deleted.
-            std::sort(rows.begin(), rows.end(), std::greater<int>());
-            connection->begin();
-            QString refusal;
-            try {
-                for (int r : rows)
-                    grid->deleteRow(r);
-            } catch (const DbError& e) {
-                refusal = e.description();
-            }
-            try {
-                connection->commit();
-            } catch (const DbError& e) {
-                try {
-                    connection->rollback();
-                } catch (const DbError&) {
-                    // The engine had already rolled back.
-                }
-                // The rows are still in the database: show them again.
-                m_rs.requery();
-                grid->refresh();
-                throw;
-            }
-            if (!refusal.isEmpty())
-                throw DbError(refusal);
-        } else {
-            QStringList ids;
-            for (int r : rows) {
-                m_rs.setAbsolutePosition(r + 1);
-                ids << NumberFormat::longText(m_rs.field(QStringLiteral("ID")).toLongLong());
-            }
-            QString sql = deleteQuery;
-            connection->execute(sql.replace(QStringLiteral("<paramID>"), ids.join(QStringLiteral(", "))));
+        rows << m_grid->selItem(i);
+    if (deleteQuery.isEmpty())
+        deleteRows(rows);
+    else
+        deleteByQuery(deleteQuery, rows);
+    m_grid->clearSelection();
+    m_blockHighlighted = false;
+    m_grid->setHighlight(QRect());
+    return true;
+}
+
+bool DataSheetWindow::deleteRows(const QList<int>& rows)
+{
+    const std::optional<RowStore::Failure> failure = m_store.deleteRows(rows);
+    if (!failure)
+        return true;
+    if (failure->stage == RowStore::Failure::Stage::Commit) {
+        // The rows are still in the database: show them again.
+        try {
             m_rs.requery();
-            grid->refresh();
+        } catch (const DbError&) {
+            // The refusal of the commit is the one to report.
         }
+        m_grid->refresh();
+    }
+    m_prompt.message(failure->description, appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
+    return false;
+}
+
+bool DataSheetWindow::deleteByQuery(const QString& deleteQuery, const QList<int>& rows)
+{
+    try {
+        // The IDs come from the sheet's own records, never from typed text.
+        QStringList ids;
+        for (int r : rows) {
+            m_rs.setAbsolutePosition(r + 1);
+            ids << NumberFormat::longText(m_rs.field(QStringLiteral("ID")).toLongLong());
+        }
+        QString sql = deleteQuery;
+        m_database.execute(sql.replace(QStringLiteral("<paramID>"), ids.join(QStringLiteral(", "))));
+        m_rs.requery();
+        m_grid->refresh();
     } catch (const DbError& e) {
         m_prompt.message(e.description(), appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
+        return false;
     }
-    grid->clearSelection();
-    m_blockHighlighted = false;
-    grid->setHighlight(QRect());
     return true;
 }
 
 // ---- edit commands -------------------------------------------------------
 
-void DataSheetWindow::handleMenuEvent(int menuEventNumber)
+void DataSheetWindow::perform(EditCommand command)
 {
-    switch (menuEventNumber) {
-    case 1:
-        copyBlock(0);
-        break;
-    case 2:
-        grid->setRedraw(false);
-        copyBlock(1);
-        grid->setRedraw(true);
-        saveRule();
-        break;
-    case 3: {
-        if (grid->currentRow() < 0 || grid->currentCol() < 0)
-            break;
-        grid->endEdit();
-        grid->setRedraw(false);
-        pushUndo(QString(), grid->currentCol(), grid->currentRow());
-        m_undo[0].text = pasteText(QGuiApplication::clipboard()->text());
-        grid->setRedraw(true);
-        saveRule();
-        break;
+    switch (command) {
+    case EditCommand::Copy: copyCommand(); break;
+    case EditCommand::Cut: cutCommand(); break;
+    case EditCommand::Paste: pasteCommand(); break;
+    case EditCommand::Save: saveAllRows(); break;
+    case EditCommand::Undo: undoCommand(); break;
+    case EditCommand::Transform: transformCommand(); break;
     }
-    case 4:
-        saveAllRows();
-        break;
-    case 5:
-        grid->endEdit();
-        grid->setRedraw(false);
-        undoLastEdit();
-        grid->setRedraw(true);
-        saveRule();
-        break;
-    case 6: {
-        if (!m_blockHighlighted || !chooseTransform)
-            break;
-        const auto [operation, value] = chooseTransform(this);
-        if (operation == -1)
-            break;
-        grid->setRedraw(false);
-        transformBlock(operation, value);
-        grid->setRedraw(true);
-        saveRule();
-        break;
+}
+
+void DataSheetWindow::putOnClipboard(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+void DataSheetWindow::copyCommand()
+{
+    putOnClipboard(m_editor.copy(block()));
+}
+
+void DataSheetWindow::cutCommand()
+{
+    m_grid->setRedraw(false);
+    putOnClipboard(m_editor.cut(block()));
+    m_grid->setRedraw(true);
+    saveRule();
+}
+
+void DataSheetWindow::pasteCommand()
+{
+    if (m_grid->currentRow() < 0 || m_grid->currentCol() < 0)
+        return;
+    m_grid->endEdit();
+    m_grid->setRedraw(false);
+    m_editor.paste(m_grid->currentRow(), m_grid->currentCol(), QGuiApplication::clipboard()->text());
+    m_grid->setRedraw(true);
+    saveRule();
+}
+
+void DataSheetWindow::undoCommand()
+{
+    m_grid->endEdit();
+    m_grid->setRedraw(false);
+    // The restored cells are shown from their top-left cell on.
+    if (const std::optional<QPoint> cell = m_editor.undoCell()) {
+        m_grid->gotoCell(cell->y(), cell->x());
+        m_editor.undo();
     }
-    default:
-        break;
-    }
+    m_grid->setRedraw(true);
+    saveRule();
+}
+
+void DataSheetWindow::transformCommand()
+{
+    if (!m_blockHighlighted || !m_chooseTransform)
+        return;
+    const std::optional<Transform> transform = m_chooseTransform(this);
+    if (!transform)
+        return;
+    m_grid->setRedraw(false);
+    m_editor.transform(block(), *transform);
+    m_grid->setRedraw(true);
+    saveRule();
 }
 
 QRect DataSheetWindow::block() const
@@ -447,14 +428,14 @@ QRect DataSheetWindow::block() const
 void DataSheetWindow::highlightBlock(bool on)
 {
     if (!on) {
-        grid->setHighlight(QRect());
+        m_grid->setHighlight(QRect());
         return;
     }
     QRect b = block();
     // Painting stops at the last row.
-    if (b.bottom() >= grid->rows())
-        b.setBottom(grid->rows() - 1);
-    grid->setHighlight(b.isValid() ? b : QRect());
+    if (b.bottom() >= m_grid->rows())
+        b.setBottom(m_grid->rows() - 1);
+    m_grid->setHighlight(b.isValid() ? b : QRect());
 }
 
 void DataSheetWindow::unpaintBlock()
@@ -463,180 +444,41 @@ void DataSheetWindow::unpaintBlock()
     m_blockHighlighted = false;
 }
 
-void DataSheetWindow::pushUndo(const QString& text, int col, int row)
-{
-    m_undo[1] = m_undo[0];
-    m_undo[0].text = text;
-    m_undo[0].col = col;
-    m_undo[0].row = row;
-    m_undo[0].valid = true;
-}
-
-void DataSheetWindow::captureUndo()
-{
-    const int row = grid->currentRow();
-    const int col = grid->currentCol();
-    pushUndo(grid->text(row, col), col, row);
-}
-
-QString DataSheetWindow::copyBlock(int mode)
-{
-    const QRect b = block();
-    const int rows = grid->rows();
-    QString text;
-    for (int r = b.top(); r <= b.bottom() && r < rows; ++r) {
-        if (r > b.top())
-            text += QStringLiteral("\r\n");
-        for (int c = b.left(); c <= b.right(); ++c) {
-            if (c > b.left())
-                text += u'\t';
-            text += grid->text(r, c);
-            if (mode != 0)
-                grid->setText(r, c, QString());
-        }
-    }
-    if (mode == 0 || mode == 1) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
-        clipboard->setText(text);
-    }
-    if (mode == 1 || mode == 2)
-        pushUndo(text, b.left(), b.top());
-    return text;
-}
-
-QString DataSheetWindow::pasteText(QString s)
-{
-    // Rows end with CR LF; a lone LF or CR (text from programs that end lines
-    // so) ends a row too.
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(u'\r', u'\n');
-    const int startCol = grid->currentCol();
-    int r = grid->currentRow();
-    int c = startCol;
-    const int cols = grid->cols();
-    const int rows = grid->rows();
-    QString replaced;
-    qsizetype pos = 0;
-    const qsizetype len = s.size();
-    // The replaced text keeps the shape of the pasted text, cells that fall
-    // outside the grid included (as empty texts), so that pasting it at the
-    // same cell puts every replaced text back where it was.
-    for (;;) {
-        const qsizetype t = s.indexOf(u'\t', pos);
-        const qsizetype n = s.indexOf(u'\n', pos);
-        const bool inside = c < cols && r < rows && c >= 0 && r >= 0;
-        if (t >= 0 && (n < 0 || t < n)) {
-            if (inside) {
-                replaced += grid->text(r, c);
-                grid->setText(r, c, s.mid(pos, t - pos));
-            }
-            replaced += u'\t';
-            c += 1;
-            pos = t + 1;
-        } else if (n >= 0) {
-            if (inside) {
-                replaced += grid->text(r, c);
-                grid->setText(r, c, s.mid(pos, n - pos));
-            }
-            replaced += QStringLiteral("\r\n");
-            r += 1;
-            c = startCol;
-            pos = n + 1;
-        } else {
-            if (inside) {
-                replaced += grid->text(r, c);
-                grid->setText(r, c, s.mid(pos));
-            }
-            replaced += QStringLiteral("\r\n");
-            return replaced;
-        }
-        if (pos >= len)
-            return replaced;
-    }
-}
-
-void DataSheetWindow::transformBlock(int operation, float value)
-{
-    const QRect b = block();
-    const int rows = grid->rows();
-    QString undoText;
-    for (int r = b.top(); r <= b.bottom() && r < rows; ++r) {
-        for (int c = b.left(); c <= b.right(); ++c) {
-            const QString cell = grid->text(r, c);
-            undoText += cell;
-            undoText += c < b.right() ? QStringLiteral("\t") : QStringLiteral("\r\n");
-            // The operand is the 32-bit value widened to double: Add 0.1 to 1
-            // gives 1.10000000149012, while Set 0.1 gives 0.1.
-            const double operand = double(value);
-            switch (operation) {
-            case 0:
-                grid->setText(r, c, NumberFormat::generalText(operand, 7));
-                break;
-            case 1:
-                grid->setText(r, c, NumberFormat::generalText(leadingNumber(cell) + operand, 15));
-                break;
-            case 2:
-                grid->setText(r, c, NumberFormat::generalText(leadingNumber(cell) - operand, 15));
-                break;
-            case 3:
-                grid->setText(r, c, NumberFormat::generalText(leadingNumber(cell) * operand, 15));
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    pushUndo(undoText, b.left(), b.top());
-}
-
-void DataSheetWindow::undoLastEdit()
-{
-    for (UndoRecord& record : m_undo) {
-        if (!record.valid)
-            continue;
-        record.valid = false;
-        grid->gotoCell(record.row, record.col);
-        pasteText(record.text);
-        return;
-    }
-}
-
 void DataSheetWindow::lockColumns()
 {
-    const int n = grid->selColCount();
+    const int n = m_grid->selColCount();
     if (n < 1) {
         m_prompt.message(QStringLiteral("Select a column by clicking on the column header to lock it"), appTitle(),
                          Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
         return;
     }
     for (int i = 1; i <= n; ++i) {
-        const int c = grid->selItem(i);
-        if (!grid->colEditable(c)) {
-            grid->setColEditable(c, true);
-            grid->setCellStyle(-1, c, 3, kUnlockedHeader);
+        const int c = m_grid->selItem(i);
+        if (!m_grid->colEditable(c)) {
+            m_grid->setColEditable(c, true);
+            m_grid->setCellStyle(-1, c, 3, kUnlockedHeader);
         } else {
-            grid->setColEditable(c, false);
-            grid->setCellBackColor(-1, c, kLockedHeader);
+            m_grid->setColEditable(c, false);
+            m_grid->setCellBackColor(-1, c, kLockedHeader);
         }
     }
 }
 
 void DataSheetWindow::freezeCol()
 {
-    if (!grid->freeze()) {
-        grid->setFrozenCols(1);
-        grid->setFreeze(true);
+    if (!m_grid->freeze()) {
+        m_grid->setFrozenCols(1);
+        m_grid->setFreeze(true);
     } else {
-        grid->setFreeze(false);
+        m_grid->setFreeze(false);
     }
 }
 
-void DataSheetWindow::mouseWheel(int, int Rotation, int, int)
+void DataSheetWindow::mouseWheel(int, int rotation, int, int)
 {
-    GridControl* g = grid;
+    GridControl* g = m_grid;
     const int rows = g->rows();
-    if (Rotation < 1) {
+    if (rotation < 1) {
         if (g->bottomRow() < rows - 2)
             g->setBottomRow(g->bottomRow() + 2);
         else if (g->bottomRow() < rows - 1)
@@ -653,7 +495,7 @@ void DataSheetWindow::mouseWheel(int, int Rotation, int, int)
 
 void DataSheetWindow::onEditEnded(int row, int col)
 {
-    grid->setCellState(row, col, 0);
+    m_grid->setCellState(row, col, CellState::Idle);
     m_editMode = false;
     if (m_state.settings.autoSave && m_dirty)
         writeRow(row);
@@ -664,18 +506,18 @@ void DataSheetWindow::onEditStarting()
     if (m_suppressUndo)
         m_suppressUndo = false;
     else
-        captureUndo();
+        m_editor.captureCell(m_grid->currentRow(), m_grid->currentCol());
 }
 
 void DataSheetWindow::onKeyPress(int keyAscii, bool& consumed)
 {
-    GridControl* g = grid;
+    GridControl* g = m_grid;
     if (g->currentRow() < 0 || g->currentCol() < 0 || keyAscii <= 30 || !g->colEditable(g->currentCol()) || g->isEditing())
         return;
     consumed = true;
-    g->setCellState(g->currentRow(), g->currentCol(), 3);
+    g->setCellState(g->currentRow(), g->currentCol(), CellState::Editing);
     m_dirty = true;
-    captureUndo();
+    m_editor.captureCell(g->currentRow(), g->currentCol());
     m_suppressUndo = true;
     g->setText(g->currentRow(), g->currentCol(), QString(QChar(keyAscii)));
     g->startEdit();
@@ -683,199 +525,263 @@ void DataSheetWindow::onKeyPress(int keyAscii, bool& consumed)
     g->setEditSelLength(0);
 }
 
-void DataSheetWindow::onKeyDown(int keyCode, int shift, bool& consumed)
+void DataSheetWindow::onKeyDown(int key, Qt::KeyboardModifiers modifiers, bool& consumed)
 {
-    GridControl* g = grid;
-    // 1. The Shift key itself, or no current cell.
-    if (keyCode == 16 || g->currentRow() < 0 || g->currentCol() < 0)
+    const KeyStroke k{key, modifiers};
+    if (key == Qt::Key_Shift || m_grid->currentRow() < 0 || m_grid->currentCol() < 0)
         return;
-    // 2. A plain key other than Delete ends the highlighted block.
-    if (keyCode != 46 && shift == 0 && m_blockHighlighted) {
-        g->setRedraw(false);
-        unpaintBlock();
-        g->setRedraw(true);
-    }
-    // 3. Caret movement inside a cell opened with F2.
-    if ((keyCode == 37 || keyCode == 39) && m_editMode) {
-        const int pos = g->editSelStart();
-        const int length = int(g->editorText().size());
-        if (keyCode == 39 && pos < length) {
-            g->setEditSelStart(pos + 1);
-            consumed = true;
-        } else if (keyCode == 37 && pos > 0) {
-            g->setEditSelStart(pos - 1);
-            consumed = true;
-        }
-        return;
-    }
-    // 4. and 5. Paging by the visible rows; the current cell keeps its place
-    // on the screen.
-    if (keyCode == 33 && !m_editMode && shift == 0) {
-        consumed = true;
-        const int top = g->topRow();
-        if (top >= 1) {
-            g->setBottomRow(top);
-            g->gotoCell(std::max(0, g->currentRow() - (top - g->topRow())), g->currentCol());
-        }
-        return;
-    }
-    if (keyCode == 34 && !m_editMode && shift == 0) {
-        consumed = true;
-        const int bottom = g->bottomRow();
-        if (bottom < g->rows() - 1) {
-            const int top = g->topRow();
-            g->setTopRow(bottom);
-            g->gotoCell(std::min(g->rows() - 1, g->currentRow() + (g->topRow() - top)), g->currentCol());
-        }
-        return;
-    }
-    // 6. End.
-    if (keyCode == 35 && !m_editMode && shift != 1) {
-        consumed = true;
-        if (shift == 0)
-            g->setCol(g->cols() - 1);
-        else if (shift == 2)
-            g->gotoCell(g->rows() - 1, g->cols() - 1);
-        return;
-    }
-    // 7. Home.
-    if (keyCode == 36 && !m_editMode && shift != 1) {
-        consumed = true;
-        if (shift == 2)
-            g->gotoCell(0, 0);
-        else if (g->currentCol() >= 1)
-            g->setCol(0);
-        return;
-    }
-    // 8. Shift with End, Home or an arrow extends the block; the key then
-    // moves the current cell as usual.
-    if (keyCode >= 35 && keyCode <= 40 && shift == 1) {
-        g->setRedraw(false);
-        if (m_blockHighlighted) {
-            highlightBlock(false);
-        } else {
-            m_col1 = m_col2 = g->currentCol();
-            m_row1 = m_row2 = g->currentRow();
-            m_blockHighlighted = true;
-        }
-        const int col = g->currentCol();
-        const int row = g->currentRow();
-        if (keyCode == 39 && col < g->cols() - 1) {
-            m_col2 = col + 1;
-            m_row2 = row;
-        } else if (keyCode == 37 && col > 0) {
-            m_col2 = col - 1;
-            m_row2 = row;
-        } else if (keyCode == 40 && row < g->rows() - 1) {
-            m_col2 = col;
-            m_row2 = row + 1;
-        } else if (keyCode == 38 && row > 0) {
-            m_col2 = col;
-            m_row2 = row - 1;
-        } else if (keyCode == 35 && col < g->cols() - 1) {
-            m_col2 = g->cols() - 1;
-            m_row2 = row;
-        } else if (keyCode == 36 && col > 0) {
-            m_col2 = 0;
-            m_row2 = row;
-        }
-        highlightBlock(true);
-        g->setRedraw(true);
-        return;
-    }
-    // 9. Enter.
-    if (keyCode == 13) {
-        consumed = true;
-        onEditEnded(g->currentRow(), g->currentCol());
-        if (!m_state.settings.enterRight) {
-            if (g->currentRow() < g->rows() - 1)
-                g->gotoCell(g->currentRow() + 1, g->currentCol());
-            else
-                g->endEdit();
-            return;
-        }
-        int row = g->currentRow();
-        int col = g->currentCol();
-        for (;;) {
-            if (col < g->cols() - 1) {
-                ++col;
-            } else {
-                if (row >= g->rows() - 1) {
-                    g->endEdit();
-                    return;
-                }
-                ++row;
-                col = 0;
-            }
-            if (g->colEditable(col))
-                break;
-        }
-        g->gotoCell(row, col);
-        return;
-    }
-    // 10. Tab stays in the row.
-    if (keyCode == 9) {
-        consumed = true;
-        onEditEnded(g->currentRow(), g->currentCol());
-        const int step = shift == 1 ? -1 : 1;
-        for (int col = g->currentCol() + step; col >= 0 && col < g->cols(); col += step) {
-            if (g->colEditable(col)) {
-                g->gotoCell(g->currentRow(), col);
-                return;
-            }
-        }
-        g->endEdit();
-        return;
-    }
-    // 11. Esc puts back the text the cell had before it was edited.
-    if (keyCode == 27 && g->isEditing()) {
-        UndoRecord& newest = m_undo[0];
-        if (newest.valid && newest.row == g->currentRow() && newest.col == g->currentCol()) {
-            consumed = true;
-            newest.valid = false;
-            g->setText(g->currentRow(), g->currentCol(), newest.text);
-            m_editMode = false;
-            g->endEdit();
-            g->setCellState(g->currentRow(), g->currentCol(), 0);
-        }
-        return;
-    }
-    // 12. Delete clears the block or the cell.
-    if (keyCode == 46 && !g->isEditing() && g->colEditable(g->currentCol())) {
-        consumed = true;
-        const bool withBlock = m_blockHighlighted;
-        if (withBlock) {
-            g->setRedraw(false);
-            copyBlock(2);
-            g->setRedraw(true);
-        } else {
-            captureUndo();
-            g->setText(g->currentRow(), g->currentCol(), QString());
-        }
-        if (!m_state.settings.autoSave)
-            m_dirty = true;
-        else if (withBlock)
-            saveAllRows();
-        else
-            writeRow(g->currentRow());
-        return;
-    }
-    // 13. F2 opens the cell with the caret at the end of its text.
-    if (keyCode == 113 && !g->isEditing()) {
-        consumed = true;
-        g->setCellState(g->currentRow(), g->currentCol(), 3);
-        g->startEdit();
-        m_editMode = g->isEditing();
-        g->setEditSelStart(int(g->text(g->currentRow(), g->currentCol()).size()));
+    endBlockOnPlainKey(k);
+    using Rule = KeyResult (DataSheetWindow::*)(const KeyStroke&);
+    static constexpr Rule rules[] = {
+        &DataSheetWindow::moveCaret, &DataSheetWindow::pageUp,     &DataSheetWindow::pageDown,
+        &DataSheetWindow::endKey,    &DataSheetWindow::homeKey,    &DataSheetWindow::extendBlock,
+        &DataSheetWindow::enterKey,  &DataSheetWindow::tabKey,     &DataSheetWindow::escapeKey,
+        &DataSheetWindow::deleteKey, &DataSheetWindow::f2Key,
+    };
+    for (Rule rule : rules) {
+        const KeyResult result = (this->*rule)(k);
+        if (result == KeyResult::NotMine)
+            continue;
+        consumed = result == KeyResult::Consumed;
         return;
     }
 }
 
+// A plain key other than Delete ends the highlighted block; the rules below
+// still see the key.
+void DataSheetWindow::endBlockOnPlainKey(const KeyStroke& k)
+{
+    if (k.key == Qt::Key_Delete || !k.is(Qt::NoModifier) || !m_blockHighlighted)
+        return;
+    m_grid->setRedraw(false);
+    unpaintBlock();
+    m_grid->setRedraw(true);
+}
+
+// Left and Right move the caret inside a cell opened with F2; at the ends of
+// its text they pass to the grid.
+DataSheetWindow::KeyResult DataSheetWindow::moveCaret(const KeyStroke& k)
+{
+    if ((k.key != Qt::Key_Left && k.key != Qt::Key_Right) || !m_editMode)
+        return KeyResult::NotMine;
+    const int pos = m_grid->editSelStart();
+    const int length = int(m_grid->editorText().size());
+    if (k.key == Qt::Key_Right && pos < length) {
+        m_grid->setEditSelStart(pos + 1);
+        return KeyResult::Consumed;
+    }
+    if (k.key == Qt::Key_Left && pos > 0) {
+        m_grid->setEditSelStart(pos - 1);
+        return KeyResult::Consumed;
+    }
+    return KeyResult::Passed;
+}
+
+// Paging by the visible rows; the current cell keeps its place on the screen.
+DataSheetWindow::KeyResult DataSheetWindow::pageUp(const KeyStroke& k)
+{
+    if (k.key != Qt::Key_PageUp || m_editMode || !k.is(Qt::NoModifier))
+        return KeyResult::NotMine;
+    GridControl* g = m_grid;
+    const int top = g->topRow();
+    if (top >= 1) {
+        g->setBottomRow(top);
+        g->gotoCell(std::max(0, g->currentRow() - (top - g->topRow())), g->currentCol());
+    }
+    return KeyResult::Consumed;
+}
+
+DataSheetWindow::KeyResult DataSheetWindow::pageDown(const KeyStroke& k)
+{
+    if (k.key != Qt::Key_PageDown || m_editMode || !k.is(Qt::NoModifier))
+        return KeyResult::NotMine;
+    GridControl* g = m_grid;
+    const int bottom = g->bottomRow();
+    if (bottom < g->rows() - 1) {
+        const int top = g->topRow();
+        g->setTopRow(bottom);
+        g->gotoCell(std::min(g->rows() - 1, g->currentRow() + (g->topRow() - top)), g->currentCol());
+    }
+    return KeyResult::Consumed;
+}
+
+// End: the last column; Ctrl+End the last cell.
+DataSheetWindow::KeyResult DataSheetWindow::endKey(const KeyStroke& k)
+{
+    if (k.key != Qt::Key_End || m_editMode || k.is(Qt::ShiftModifier))
+        return KeyResult::NotMine;
+    if (k.is(Qt::NoModifier))
+        m_grid->setCol(m_grid->cols() - 1);
+    else if (k.is(Qt::ControlModifier))
+        m_grid->gotoCell(m_grid->rows() - 1, m_grid->cols() - 1);
+    return KeyResult::Consumed;
+}
+
+// Home: the first column; Ctrl+Home the first cell.
+DataSheetWindow::KeyResult DataSheetWindow::homeKey(const KeyStroke& k)
+{
+    if (k.key != Qt::Key_Home || m_editMode || k.is(Qt::ShiftModifier))
+        return KeyResult::NotMine;
+    if (k.is(Qt::ControlModifier))
+        m_grid->gotoCell(0, 0);
+    else if (m_grid->currentCol() >= 1)
+        m_grid->setCol(0);
+    return KeyResult::Consumed;
+}
+
+// Shift with End, Home or an arrow extends the block; the key then moves
+// the current cell as usual.
+DataSheetWindow::KeyResult DataSheetWindow::extendBlock(const KeyStroke& k)
+{
+    const bool blockKey = k.key == Qt::Key_End || k.key == Qt::Key_Home || k.key == Qt::Key_Left
+        || k.key == Qt::Key_Up || k.key == Qt::Key_Right || k.key == Qt::Key_Down;
+    if (!blockKey || !k.is(Qt::ShiftModifier))
+        return KeyResult::NotMine;
+    GridControl* g = m_grid;
+    g->setRedraw(false);
+    if (m_blockHighlighted) {
+        highlightBlock(false);
+    } else {
+        m_col1 = m_col2 = g->currentCol();
+        m_row1 = m_row2 = g->currentRow();
+        m_blockHighlighted = true;
+    }
+    const int col = g->currentCol();
+    const int row = g->currentRow();
+    if (k.key == Qt::Key_Right && col < g->cols() - 1) {
+        m_col2 = col + 1;
+        m_row2 = row;
+    } else if (k.key == Qt::Key_Left && col > 0) {
+        m_col2 = col - 1;
+        m_row2 = row;
+    } else if (k.key == Qt::Key_Down && row < g->rows() - 1) {
+        m_col2 = col;
+        m_row2 = row + 1;
+    } else if (k.key == Qt::Key_Up && row > 0) {
+        m_col2 = col;
+        m_row2 = row - 1;
+    } else if (k.key == Qt::Key_End && col < g->cols() - 1) {
+        m_col2 = g->cols() - 1;
+        m_row2 = row;
+    } else if (k.key == Qt::Key_Home && col > 0) {
+        m_col2 = 0;
+        m_row2 = row;
+    }
+    highlightBlock(true);
+    g->setRedraw(true);
+    return KeyResult::Passed;
+}
+
+// Enter ends the edit and moves down, or with EnterRight on to the next
+// editable cell of the row and then of the next row.
+DataSheetWindow::KeyResult DataSheetWindow::enterKey(const KeyStroke& k)
+{
+    if (k.key != Qt::Key_Return && k.key != Qt::Key_Enter)
+        return KeyResult::NotMine;
+    GridControl* g = m_grid;
+    onEditEnded(g->currentRow(), g->currentCol());
+    if (!m_state.settings.enterRight) {
+        if (g->currentRow() < g->rows() - 1)
+            g->gotoCell(g->currentRow() + 1, g->currentCol());
+        else
+            g->endEdit();
+        return KeyResult::Consumed;
+    }
+    int row = g->currentRow();
+    int col = g->currentCol();
+    for (;;) {
+        if (col < g->cols() - 1) {
+            ++col;
+        } else {
+            if (row >= g->rows() - 1) {
+                g->endEdit();
+                return KeyResult::Consumed;
+            }
+            ++row;
+            col = 0;
+        }
+        if (g->colEditable(col))
+            break;
+    }
+    g->gotoCell(row, col);
+    return KeyResult::Consumed;
+}
+
+// Tab ends the edit and moves to the nearest editable column, leftward with
+// Shift; it does not leave the row.
+DataSheetWindow::KeyResult DataSheetWindow::tabKey(const KeyStroke& k)
+{
+    if (k.key != Qt::Key_Tab)
+        return KeyResult::NotMine;
+    GridControl* g = m_grid;
+    onEditEnded(g->currentRow(), g->currentCol());
+    const int step = k.is(Qt::ShiftModifier) ? -1 : 1;
+    for (int col = g->currentCol() + step; col >= 0 && col < g->cols(); col += step) {
+        if (g->colEditable(col)) {
+            g->gotoCell(g->currentRow(), col);
+            return KeyResult::Consumed;
+        }
+    }
+    g->endEdit();
+    return KeyResult::Consumed;
+}
+
+// Esc puts back the text the cell had before it was edited.
+DataSheetWindow::KeyResult DataSheetWindow::escapeKey(const KeyStroke& k)
+{
+    if (k.key != Qt::Key_Escape || !m_grid->isEditing())
+        return KeyResult::NotMine;
+    GridControl* g = m_grid;
+    if (!m_editor.revertCell(g->currentRow(), g->currentCol()))
+        return KeyResult::Passed;
+    m_editMode = false;
+    g->endEdit();
+    g->setCellState(g->currentRow(), g->currentCol(), CellState::Idle);
+    return KeyResult::Consumed;
+}
+
+// Delete empties the block or the cell; with AutoSave on they are stored.
+DataSheetWindow::KeyResult DataSheetWindow::deleteKey(const KeyStroke& k)
+{
+    GridControl* g = m_grid;
+    if (k.key != Qt::Key_Delete || g->isEditing() || !g->colEditable(g->currentCol()))
+        return KeyResult::NotMine;
+    const bool withBlock = m_blockHighlighted;
+    if (withBlock) {
+        g->setRedraw(false);
+        m_editor.cut(block());
+        g->setRedraw(true);
+    } else {
+        m_editor.captureCell(g->currentRow(), g->currentCol());
+        g->setText(g->currentRow(), g->currentCol(), QString());
+    }
+    if (!m_state.settings.autoSave)
+        m_dirty = true;
+    else if (withBlock)
+        saveAllRows();
+    else
+        writeRow(g->currentRow());
+    return KeyResult::Consumed;
+}
+
+// F2 opens the cell with the caret at the end of its text.
+DataSheetWindow::KeyResult DataSheetWindow::f2Key(const KeyStroke& k)
+{
+    GridControl* g = m_grid;
+    if (k.key != Qt::Key_F2 || g->isEditing())
+        return KeyResult::NotMine;
+    g->setCellState(g->currentRow(), g->currentCol(), CellState::Editing);
+    g->startEdit();
+    m_editMode = g->isEditing();
+    g->setEditSelStart(int(g->text(g->currentRow(), g->currentCol()).size()));
+    return KeyResult::Consumed;
+}
+
 void DataSheetWindow::onCellClick(int row, int col)
 {
-    GridControl* g = grid;
+    GridControl* g = m_grid;
     g->setRedraw(false);
-    const bool extending = (g->shiftState() & 1) || m_dragSelect;
+    const bool extending = (g->modifiers() & Qt::ShiftModifier) || m_dragSelect;
     const int endCol = col < 0 ? g->cols() - 1 : col;
     const int endRow = row < 0 ? g->rows() - 1 : row;
     if (!extending) {
@@ -911,7 +817,7 @@ void DataSheetWindow::onCellHover(int row, int col)
     m_hoverRow = row;
     m_hoverCol = col;
     if (m_dragSelect && row >= 0 && col >= 0) {
-        grid->gotoCell(row, col);
+        m_grid->gotoCell(row, col);
         onCellClick(row, col);
     }
 }
@@ -920,7 +826,7 @@ void DataSheetWindow::onCurrentCellChanged(int row, int col, int previousRow)
 {
     if (m_state.settings.autoSave && m_dirty)
         writeRow(previousRow >= 0 ? previousRow : row);
-    if (!(grid->shiftState() & 1) && !m_dragSelect) {
+    if (!(m_grid->modifiers() & Qt::ShiftModifier) && !m_dragSelect) {
         m_col1 = m_col2 = std::max(col, 0);
         m_row1 = m_row2 = std::max(row, 0);
     }
@@ -929,8 +835,8 @@ void DataSheetWindow::onCurrentCellChanged(int row, int col, int previousRow)
 void DataSheetWindow::onCellDoubleClick(int row, int col)
 {
     if (row >= 0 && col >= 0) {
-        grid->setCellState(row, col, 3);
-        grid->startEdit();
+        m_grid->setCellState(row, col, CellState::Editing);
+        m_grid->startEdit();
     } else if (row >= 0 && col < 0) {
         emit rowHeaderDoubleClicked(0);
     }
@@ -992,7 +898,7 @@ void DataSheetWindow::deactivate()
 void DataSheetWindow::closeEvent(QCloseEvent* event)
 {
     // A value still in the cell editor is part of the sheet's changes.
-    grid->endEdit();
+    m_grid->endEdit();
     if (m_dirty) {
         const Prompt::Answer answer = m_prompt.message(
             QStringLiteral("The db has changed since it was last saved. Do you wish to save changes before closing ?"),
@@ -1011,7 +917,7 @@ void DataSheetWindow::closeEvent(QCloseEvent* event)
     }
     m_active = true; // so that the main window hears of the close
     deactivate();
-    grid->setDataSource(nullptr);
+    m_grid->setDataSource(nullptr);
     m_rs.close();
     event->accept();
 }

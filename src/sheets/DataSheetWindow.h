@@ -1,48 +1,59 @@
 #pragma once
 
+#include "sheets/BlockEditor.h"
 #include "sheets/DataSheet.h"
+#include "sheets/RowStore.h"
+#include "sheets/Transform.h"
 #include "db/Recordset.h"
-#include "sheets/UndoRecord.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ApplicationState;
 class Database;
 class ErrorSink;
 class GridControl;
 class Prompt;
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 // A data sheet: one table of the project shown and edited in a grid, as a
 // child window of the main window. The layouts (SheetLayouts) set the query
-// and name, load it and show it. Edited rows are written back row by row;
-// the dirty flag says that the grid holds changes not yet stored.
+// and kind, load it and show it. Edited rows are written back row by row
+// (RowStore); the dirty flag says that the grid holds changes not yet
+// stored.
 //
 // Editing: a rectangular block chosen with mouse and keyboard, copy, cut and
-// paste as tab-separated text, a two-step undo, Transform over the block,
-// spreadsheet keys and the wheel.
+// paste as tab-separated text, a two-step undo and Transform over the block
+// (BlockEditor), spreadsheet keys and the wheel. The window wires the grid's
+// notifications to them.
 class DataSheetWindow : public QWidget, public DataSheet {
     Q_OBJECT
 public:
+    using TransformChooser = std::function<std::optional<Transform>(QWidget* owner)>;
+
     // area: the main window's child-window area the sheet is shown in
     // (nullptr: a window of its own).
     DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorSink& errors, QMdiArea* area);
     ~DataSheetWindow() override;
 
-    // Set by the layouts before the window is loaded.
-    QString sheetQuery;
-    const Database* connection = nullptr;
-    void setStrCurrentDataSheet(const QString& name);
+    // Set by the layouts before the window is loaded. The query may hold
+    // "<paramSectionID>", replaced by the current section's ID whenever it
+    // is opened.
+    void setSheetQuery(const QString& query) { m_sheetQuery = query; }
+    const QString& sheetQuery() const { return m_sheetQuery; }
+    // The table shown; it is also the caption.
+    void setSheetKind(SheetKind kind);
 
     // DataSheet
-    QString currentDataSheet() const override { return m_currentDataSheet; }
+    SheetKind sheetKind() const override { return m_kind; }
     qint32 currentSelectedRecord() override;
-    void handleMenuEvent(int menuEventNumber) override;
+    void perform(EditCommand command) override;
     void lockColumns() override;
     void freezeCol() override;
     void refreshData() override;
@@ -62,34 +73,30 @@ public:
     // when a row was refused, which has been reported.
     bool saveAllRows();
     bool deleteRecord(const QString& deleteQuery);
-    Q_INVOKABLE void mouseWheel(int MouseKeys, int Rotation, int Xpos, int Ypos);
+    Q_INVOKABLE void mouseWheel(int mouseKeys, int rotation, int xpos, int ypos);
 
     // Shows the sheet as a child window of its area.
     void showSheet();
     ApplicationState& state() { return m_state; }
+    // The section that was current when the sheet was loaded: the one whose
+    // rows it shows.
+    qint32 sectionId() const { return m_sectionId; }
     QMdiSubWindow* subWindow() const { return m_subWindow; }
 
     bool dirty() const { return m_dirty; }
-    GridControl* grid = nullptr;
+    GridControl* grid() const { return m_grid; }
     Recordset& recordset() { return m_rs; }
+    const BlockEditor& blockEditor() const { return m_editor; }
 
-    // The block: anchor (col1, row1) and moving end (col2, row2).
+    // The block: anchor and moving end, as (column, row) cells.
     bool blockHighlighted() const { return m_blockHighlighted; }
     QRect block() const;
     bool editMode() const { return m_editMode; }
-    const UndoRecord& newestUndo() const { return m_undo[0]; }
-    const UndoRecord& previousUndo() const { return m_undo[1]; }
 
-    // The transform dialog, shown modally; tests and other callers may put
-    // their own chooser here. Returns the operation (-1 cancelled, 0 Set,
-    // 1 Add, 2 Subtract, 3 Multiply) and the value.
-    std::function<std::pair<int, float>(QWidget* owner)> chooseTransform;
-
-    // The grid's text of a block, and paste of such text at the current cell.
-    QString copyBlock(int mode);
-    QString pasteText(QString s);
-    void transformBlock(int operation, float value);
-    void undoLastEdit();
+    // How Transform asks for its operation and value: the transform dialog
+    // unless replaced.
+    void setTransformChooser(TransformChooser chooser) { m_chooseTransform = std::move(chooser); }
+    const TransformChooser& transformChooser() const { return m_chooseTransform; }
 
 signals:
     // A row header was double-clicked: the main window's doubleClickHandler.
@@ -103,9 +110,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What a key rule did with a key: not its key (the next rule is tried),
+    // handled with the key passed on to the grid, or handled and consumed.
+    enum class KeyResult { NotMine, Passed, Consumed };
+    struct KeyStroke {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool is(Qt::KeyboardModifiers m) const { return modifiers == m; }
+    };
+
+    void wireGrid();
     void onEditEnded(int row, int col);
     void onEditStarting();
-    void onKeyDown(int keyCode, int shift, bool& consumed);
+    void onKeyDown(int key, Qt::KeyboardModifiers modifiers, bool& consumed);
     void onKeyPress(int keyAscii, bool& consumed);
     void onCellClick(int row, int col);
     void onMouseDown();
@@ -116,26 +133,55 @@ private:
     void activate();
     void deactivate();
 
+    // The key rules, tried in this order.
+    void endBlockOnPlainKey(const KeyStroke& k);
+    KeyResult moveCaret(const KeyStroke& k);
+    KeyResult pageUp(const KeyStroke& k);
+    KeyResult pageDown(const KeyStroke& k);
+    KeyResult endKey(const KeyStroke& k);
+    KeyResult homeKey(const KeyStroke& k);
+    KeyResult extendBlock(const KeyStroke& k);
+    KeyResult enterKey(const KeyStroke& k);
+    KeyResult tabKey(const KeyStroke& k);
+    KeyResult escapeKey(const KeyStroke& k);
+    KeyResult deleteKey(const KeyStroke& k);
+    KeyResult f2Key(const KeyStroke& k);
+
+    void copyCommand();
+    void cutCommand();
+    void pasteCommand();
+    void undoCommand();
+    void transformCommand();
+
     void highlightBlock(bool on);
     void unpaintBlock();
-    void captureUndo();
-    void pushUndo(const QString& text, int col, int row);
+    void putOnClipboard(const QString& text);
     void saveRule();
-    // colourRow and updateRow of one row, a refusal reported like
+    // The row store's write of one row, a refusal reported like
     // saveAllRows reports it; the sheet stays dirty then.
     bool writeRow(int row);
     // Closes an open cell editor and stores the pending rows; false when a
     // row was refused.
     bool storePending();
     void reportRowError(const QString& description, int row);
+    void reportRefusal(const RowStore::Failure& failure);
+    bool deleteRows(const QList<int>& rows);
+    bool deleteByQuery(const QString& deleteQuery, const QList<int>& rows);
     QString sheetSql() const;
     bool openRecordset();
 
     ApplicationState& m_state;
     Prompt& m_prompt;
     ErrorSink& m_errors;
-    QString m_currentDataSheet;
+    const Database& m_database;
+    SheetKind m_kind = SheetKind::Package;
+    QString m_sheetQuery;
+    qint32 m_sectionId = 0;
     Recordset m_rs;
+    GridControl* m_grid = nullptr;
+    BlockEditor m_editor;
+    RowStore m_store;
+    TransformChooser m_chooseTransform;
     QPointer<QMdiArea> m_area;
     QPointer<QMdiSubWindow> m_subWindow;
     bool m_active = false;
@@ -147,7 +193,6 @@ private:
     bool m_suppressUndo = false;
     bool m_dragSelect = false;
     int m_hoverRow = 0, m_hoverCol = 0;
-    UndoRecord m_undo[2]; // newest, previous
     // A refused row is reported once; it is tried again by the automatic
     // writes only after a cell has changed (saveAllRows always tries).
     int m_refusedRow = -1;

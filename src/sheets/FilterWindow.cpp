@@ -32,14 +32,14 @@ FilterWindow::FilterWindow(QMdiArea* area, QWidget* parent)
     outer->setSpacing(4);
     auto* strip = new QHBoxLayout;
     strip->setSpacing(0);
-    auto* wnTitle = new TitleStrip(QStringLiteral("  Filter / Search"), this);
-    wnTitle->setObjectName(QStringLiteral("wnTitle"));
-    strip->addWidget(wnTitle, 1);
-    wnExit = new QPushButton(QStringLiteral("X"), this);
-    wnExit->setObjectName(QStringLiteral("wnExit"));
-    wnExit->setFlat(true);
-    wnExit->setFixedSize(22, 20);
-    strip->addWidget(wnExit);
+    auto* title = new TitleStrip(QStringLiteral("  Filter / Search"), this);
+    title->setObjectName(QStringLiteral("wnTitle"));
+    strip->addWidget(title, 1);
+    m_exitButton = new QPushButton(QStringLiteral("X"), this);
+    m_exitButton->setObjectName(QStringLiteral("exitButton"));
+    m_exitButton->setFlat(true);
+    m_exitButton->setFixedSize(22, 20);
+    strip->addWidget(m_exitButton);
     outer->addLayout(strip);
 
     auto* grid = new QGridLayout;
@@ -47,57 +47,57 @@ FilterWindow::FilterWindow(QMdiArea* area, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Field"), this), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Condition"), this), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Value"), this), 0, 2);
-    cmbField = new QComboBox(this);
-    cmbField->setObjectName(QStringLiteral("cmbField"));
-    cmbCondition = new QComboBox(this);
-    cmbCondition->setObjectName(QStringLiteral("cmbCondition"));
-    cmbCondition->addItems({QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral(">"),
+    m_fieldBox = new QComboBox(this);
+    m_fieldBox->setObjectName(QStringLiteral("fieldBox"));
+    m_conditionBox = new QComboBox(this);
+    m_conditionBox->setObjectName(QStringLiteral("conditionBox"));
+    m_conditionBox->addItems({QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral(">"),
                             QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("LIKE")});
-    valueEdit = new QLineEdit(this);
-    valueEdit->setObjectName(QStringLiteral("valueEdit"));
-    grid->addWidget(cmbField, 1, 0);
-    grid->addWidget(cmbCondition, 1, 1);
-    grid->addWidget(valueEdit, 1, 2);
+    m_valueEdit = new QLineEdit(this);
+    m_valueEdit->setObjectName(QStringLiteral("valueEdit"));
+    grid->addWidget(m_fieldBox, 1, 0);
+    grid->addWidget(m_conditionBox, 1, 1);
+    grid->addWidget(m_valueEdit, 1, 2);
     outer->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
-    andButton = new QPushButton(QStringLiteral("&AND"), this);
-    andButton->setObjectName(QStringLiteral("andButton"));
-    orButton = new QPushButton(QStringLiteral("&OR"), this);
-    orButton->setObjectName(QStringLiteral("orButton"));
-    executeButton = new QPushButton(QStringLiteral("&Done"), this);
-    executeButton->setObjectName(QStringLiteral("executeButton"));
-    clearButton = new QPushButton(QStringLiteral("&Clear"), this);
-    clearButton->setObjectName(QStringLiteral("clearButton"));
-    for (QPushButton* b : {andButton, orButton, executeButton, clearButton})
+    m_andButton = new QPushButton(QStringLiteral("&AND"), this);
+    m_andButton->setObjectName(QStringLiteral("andButton"));
+    m_orButton = new QPushButton(QStringLiteral("&OR"), this);
+    m_orButton->setObjectName(QStringLiteral("orButton"));
+    m_executeButton = new QPushButton(QStringLiteral("&Done"), this);
+    m_executeButton->setObjectName(QStringLiteral("executeButton"));
+    m_clearButton = new QPushButton(QStringLiteral("&Clear"), this);
+    m_clearButton->setObjectName(QStringLiteral("clearButton"));
+    for (QPushButton* b : {m_andButton, m_orButton, m_executeButton, m_clearButton})
         buttons->addWidget(b);
     outer->addLayout(buttons);
 
-    searchTextLabel = new QLabel(this);
-    searchTextLabel->setObjectName(QStringLiteral("searchTextLabel"));
-    searchTextLabel->setWordWrap(true);
-    searchTextLabel->setFrameShape(QFrame::StyledPanel);
-    searchTextLabel->setMinimumHeight(40);
-    searchTextLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    outer->addWidget(searchTextLabel);
+    m_searchTextLabel = new QLabel(this);
+    m_searchTextLabel->setObjectName(QStringLiteral("searchTextLabel"));
+    m_searchTextLabel->setWordWrap(true);
+    m_searchTextLabel->setFrameShape(QFrame::StyledPanel);
+    m_searchTextLabel->setMinimumHeight(40);
+    m_searchTextLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    outer->addWidget(m_searchTextLabel);
     setStyleSheet(QStringLiteral("FilterWindow { border: 1px solid #000080; }"));
 
     // The field list: the columns the sheet shows, in their order.
     if (DataSheetWindow* sheet = activeSheet()) {
-        for (int c = 0; c < sheet->grid->cols(); ++c)
-            cmbField->addItem(sheet->grid->text(-1, c));
+        for (int c = 0; c < sheet->grid()->cols(); ++c)
+            m_fieldBox->addItem(sheet->grid()->text(-1, c));
     }
     resetTerm();
 
-    connect(cmbField, &QComboBox::currentIndexChanged, this, &FilterWindow::updateButtons);
-    connect(cmbCondition, &QComboBox::currentIndexChanged, this, &FilterWindow::updateButtons);
-    connect(valueEdit, &QLineEdit::textChanged, this, &FilterWindow::updateButtons);
-    connect(andButton, &QPushButton::clicked, this, [this] { addTerm(QStringLiteral(" AND ")); });
-    connect(orButton, &QPushButton::clicked, this, [this] { addTerm(QStringLiteral(" OR ")); });
-    connect(executeButton, &QPushButton::clicked, this, &FilterWindow::done);
-    connect(clearButton, &QPushButton::clicked, this, &FilterWindow::clear);
-    connect(wnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_fieldBox, &QComboBox::currentIndexChanged, this, &FilterWindow::updateButtons);
+    connect(m_conditionBox, &QComboBox::currentIndexChanged, this, &FilterWindow::updateButtons);
+    connect(m_valueEdit, &QLineEdit::textChanged, this, &FilterWindow::updateButtons);
+    connect(m_andButton, &QPushButton::clicked, this, [this] { addTerm(QStringLiteral(" AND ")); });
+    connect(m_orButton, &QPushButton::clicked, this, [this] { addTerm(QStringLiteral(" OR ")); });
+    connect(m_executeButton, &QPushButton::clicked, this, &FilterWindow::done);
+    connect(m_clearButton, &QPushButton::clicked, this, &FilterWindow::clear);
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
     resize(420, 170);
 }
 
@@ -146,42 +146,42 @@ DataSheetWindow* FilterWindow::activeSheet() const
 
 void FilterWindow::updateButtons()
 {
-    const bool like = cmbCondition->currentText() == QLatin1String("LIKE");
-    const bool on = !cmbField->currentText().isEmpty() && cmbCondition->currentIndex() >= 0
-        && !(like && valueEdit->text().trimmed().isEmpty());
-    andButton->setEnabled(on);
-    orButton->setEnabled(on);
-    executeButton->setEnabled(on);
+    const bool like = m_conditionBox->currentText() == QLatin1String("LIKE");
+    const bool on = !m_fieldBox->currentText().isEmpty() && m_conditionBox->currentIndex() >= 0
+        && !(like && m_valueEdit->text().trimmed().isEmpty());
+    m_andButton->setEnabled(on);
+    m_orButton->setEnabled(on);
+    m_executeButton->setEnabled(on);
 }
 
 void FilterWindow::resetTerm()
 {
-    cmbField->setCurrentIndex(-1);
-    cmbCondition->setCurrentIndex(-1);
-    valueEdit->clear();
-    cmbField->setFocus();
+    m_fieldBox->setCurrentIndex(-1);
+    m_conditionBox->setCurrentIndex(-1);
+    m_valueEdit->clear();
+    m_fieldBox->setFocus();
     updateButtons();
 }
 
 void FilterWindow::addTerm(const QString& joiner)
 {
-    searchTextLabel->setText(searchTextLabel->text()
-                           + term(cmbField->currentText(), cmbCondition->currentText(), valueEdit->text()) + joiner);
+    m_searchTextLabel->setText(m_searchTextLabel->text()
+                           + term(m_fieldBox->currentText(), m_conditionBox->currentText(), m_valueEdit->text()) + joiner);
     resetTerm();
 }
 
 void FilterWindow::done()
 {
-    searchTextLabel->setText(searchTextLabel->text()
-                           + term(cmbField->currentText(), cmbCondition->currentText(), valueEdit->text()));
+    m_searchTextLabel->setText(m_searchTextLabel->text()
+                           + term(m_fieldBox->currentText(), m_conditionBox->currentText(), m_valueEdit->text()));
     resetTerm();
     if (DataSheetWindow* sheet = activeSheet())
-        sheet->filterData(searchTextLabel->text());
+        sheet->filterData(m_searchTextLabel->text());
 }
 
 void FilterWindow::clear()
 {
-    searchTextLabel->clear();
+    m_searchTextLabel->clear();
     if (DataSheetWindow* sheet = activeSheet())
         sheet->filterData(QString());
 }

@@ -35,15 +35,16 @@ public:
     // The term for field, condition and value as the buttons append it.
     static QString term(const QString& field, const QString& condition, const QString& value);
 
-    QLabel* searchTextLabel = nullptr;
-    QComboBox* cmbField = nullptr;
-    QComboBox* cmbCondition = nullptr;
-    QLineEdit* valueEdit = nullptr;
-    QPushButton* andButton = nullptr;
-    QPushButton* orButton = nullptr;
-    QPushButton* executeButton = nullptr;
-    QPushButton* clearButton = nullptr;
-    QPushButton* wnExit = nullptr;
+    // The filter text built so far.
+    QLabel* searchTextLabel() const { return m_searchTextLabel; }
+    QComboBox* fieldBox() const { return m_fieldBox; }
+    QComboBox* conditionBox() const { return m_conditionBox; }
+    QLineEdit* valueEdit() const { return m_valueEdit; }
+    QPushButton* andButton() const { return m_andButton; }
+    QPushButton* orButton() const { return m_orButton; }
+    QPushButton* executeButton() const { return m_executeButton; }
+    QPushButton* clearButton() const { return m_clearButton; }
+    QPushButton* exitButton() const { return m_exitButton; }
 
 signals:
     // The window closed: the main window unchecks "Filter Window".
@@ -61,5 +62,14 @@ private:
     void resetTerm();
 
     QPointer<QMdiArea> m_area;
+    QLabel* m_searchTextLabel = nullptr;
+    QComboBox* m_fieldBox = nullptr;
+    QComboBox* m_conditionBox = nullptr;
+    QLineEdit* m_valueEdit = nullptr;
+    QPushButton* m_andButton = nullptr;
+    QPushButton* m_orButton = nullptr;
+    QPushButton* m_executeButton = nullptr;
+    QPushButton* m_clearButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
     static QPointer<FilterWindow> s_instance;
 };

@@ -323,18 +323,18 @@ bool GridControl::colEditable(int col) const { return m_model->colEditable(col);
 void GridControl::setColEditable(int col, bool editable) { m_model->setColEditable(col, editable); }
 int GridControl::colKind(int) const { return 0; }
 
-void GridControl::setCellState(int row, int col, int state)
+void GridControl::setCellState(int row, int col, CellState state)
 {
     const qint64 k = (qint64(row) << 16) | quint16(col);
-    if (state == 0)
+    if (state == CellState::Idle)
         m_cellState.remove(k);
     else
         m_cellState.insert(k, state);
 }
 
-int GridControl::cellState(int row, int col) const
+CellState GridControl::cellState(int row, int col) const
 {
-    return m_cellState.value((qint64(row) << 16) | quint16(col), 0);
+    return m_cellState.value((qint64(row) << 16) | quint16(col), CellState::Idle);
 }
 
 // ---- cell editor ---------------------------------------------------------
@@ -490,19 +490,19 @@ void GridControl::selectCols(const QList<int>& selection)
 void GridControl::rowHeaderPressed(int row)
 {
     QList<int> rows;
-    if (m_shift & 2) {
+    if (m_modifiers & Qt::ControlModifier) {
         rows = m_selRows;
         if (rows.contains(row))
             rows.removeAll(row);
         else
             rows << row;
-    } else if ((m_shift & 1) && m_lastRowHeader >= 0 && !m_selRows.isEmpty()) {
+    } else if ((m_modifiers & Qt::ShiftModifier) && m_lastRowHeader >= 0 && !m_selRows.isEmpty()) {
         for (int r = std::min(row, m_lastRowHeader); r <= std::max(row, m_lastRowHeader); ++r)
             rows << r;
     } else {
         rows << row;
     }
-    if (!(m_shift & 1))
+    if (!(m_modifiers & Qt::ShiftModifier))
         m_lastRowHeader = row;
     selectRows(rows);
     emit cellClick(row, -1);
@@ -511,19 +511,19 @@ void GridControl::rowHeaderPressed(int row)
 void GridControl::colHeaderPressed(int col)
 {
     QList<int> cols;
-    if (m_shift & 2) {
+    if (m_modifiers & Qt::ControlModifier) {
         cols = m_selCols;
         if (cols.contains(col))
             cols.removeAll(col);
         else
             cols << col;
-    } else if ((m_shift & 1) && m_lastColHeader >= 0 && !m_selCols.isEmpty()) {
+    } else if ((m_modifiers & Qt::ShiftModifier) && m_lastColHeader >= 0 && !m_selCols.isEmpty()) {
         for (int c = std::min(col, m_lastColHeader); c <= std::max(col, m_lastColHeader); ++c)
             cols << c;
     } else {
         cols << col;
     }
-    if (!(m_shift & 1))
+    if (!(m_modifiers & Qt::ShiftModifier))
         m_lastColHeader = col;
     selectCols(cols);
     emit cellClick(-1, col);
@@ -579,60 +579,28 @@ QPoint GridControl::cellPosition(int row, int col) const
 
 // ---- events --------------------------------------------------------------
 
-int GridControl::shiftMaskOf(Qt::KeyboardModifiers modifiers)
+namespace {
+
+// The modifiers the sheets tell apart: Shift, Ctrl and Alt (not the keypad
+// flag that keys of the number pad carry).
+Qt::KeyboardModifiers sheetModifiers(Qt::KeyboardModifiers modifiers)
 {
-    int mask = 0;
-    if (modifiers & Qt::ShiftModifier)
-        mask |= 1;
-    if (modifiers & Qt::ControlModifier)
-        mask |= 2;
-    if (modifiers & Qt::AltModifier)
-        mask |= 4;
-    return mask;
+    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 }
 
-int GridControl::keyCodeOf(const QKeyEvent* event)
-{
-    const int key = event->key();
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default:
-        break;
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 112 + (key - Qt::Key_F1);
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return key;
-    return key & 0xffff;
-}
+} // namespace
 
 bool GridControl::handleKeyDown(QKeyEvent* event)
 {
-    m_shift = shiftMaskOf(event->modifiers());
+    m_modifiers = sheetModifiers(event->modifiers());
+    int key = event->key();
     // Shift+Tab arrives as Backtab; the sheet sees Tab with Shift.
-    if (event->key() == Qt::Key_Backtab)
-        m_shift |= 1;
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        m_modifiers |= Qt::ShiftModifier;
+    }
     bool consumed = false;
-    emit keyDown(keyCodeOf(event), m_shift, consumed);
+    emit keyDown(key, m_modifiers, consumed);
     return consumed;
 }
 
@@ -641,7 +609,7 @@ void GridControl::viewKeyPress(GridView* view, QKeyEvent* event)
     if (handleKeyDown(event))
         return;
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).unicode() > 30 && !(m_shift & 6)) {
+    if (!text.isEmpty() && text.at(0).unicode() > 30 && !(m_modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
         bool consumed = false;
         emit keyPress(text.at(0).unicode(), consumed);
         return;
@@ -679,7 +647,7 @@ GridControl::EditorKey GridControl::editorKeyPress(QKeyEvent* event)
 
 void GridControl::viewMousePressing(GridView* view, QMouseEvent* event)
 {
-    m_shift = shiftMaskOf(event->modifiers());
+    m_modifiers = sheetModifiers(event->modifiers());
     const QModelIndex index = view->indexAt(event->position().toPoint());
     const int row = index.isValid() ? index.row() : -1;
     const int col = index.isValid() ? index.column() : -1;
@@ -695,7 +663,7 @@ void GridControl::viewMousePressing(GridView* view, QMouseEvent* event)
 void GridControl::viewMousePressed(GridView*, QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    emit mouseDown(int(event->button()), m_shift, p.x(), p.y());
+    emit mouseDown(event->button(), m_modifiers, p.x(), p.y());
 }
 
 void GridControl::viewMouseMove(GridView* view, QMouseEvent* event)
@@ -714,7 +682,7 @@ void GridControl::viewMouseMove(GridView* view, QMouseEvent* event)
 void GridControl::viewMouseRelease(GridView*, QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    emit mouseUp(int(event->button()), shiftMaskOf(event->modifiers()), p.x(), p.y());
+    emit mouseUp(event->button(), sheetModifiers(event->modifiers()), p.x(), p.y());
 }
 
 void GridControl::viewDoubleClick(int row, int col)
@@ -755,6 +723,6 @@ bool GridControl::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-        m_shift = shiftMaskOf(static_cast<QMouseEvent*>(event)->modifiers());
+        m_modifiers = sheetModifiers(static_cast<QMouseEvent*>(event)->modifiers());
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheets/CellTable.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -14,6 +16,9 @@ class QKeyEvent;
 class QMouseEvent;
 class Recordset;
 
+// Whether the sheet has opened the cell for editing.
+enum class CellState { Idle = 0, Editing = 3 };
+
 // The grid of the data sheets and the quantity sheets: a table view over
 // the sheet's own model, offering the grid operations and notifications
 // that the sheets are written against (Text, Rows, Cols, topRow, gotoCell,
@@ -25,7 +30,7 @@ class Recordset;
 // Selection of rows or columns by their headers is the grid's own (selRowCount,
 // selItem); the block that the sheets highlight is painted through
 // setHighlight.
-class GridControl : public QWidget {
+class GridControl : public QWidget, public CellTable {
     Q_OBJECT
 public:
     explicit GridControl(QWidget* parent = nullptr);
@@ -37,8 +42,8 @@ public:
     void setRedraw(bool on);
     bool redraw() const { return m_redraw; }
 
-    int rows() const;
-    int cols() const;
+    int rows() const override;
+    int cols() const override;
     void setCols(int cols); // unbound grids only
     int currentRow() const;
     int currentCol() const;
@@ -49,8 +54,8 @@ public:
     void setTopRow(int row);
     void setBottomRow(int row);
 
-    QString text(int row, int col) const;
-    void setText(int row, int col, const QString& text);
+    QString text(int row, int col) const override;
+    void setText(int row, int col, const QString& text) override;
 
     void setColWidth(int col, int width);
     int colWidth(int col) const;
@@ -74,8 +79,8 @@ public:
     bool colEditable(int col) const;
     void setColEditable(int col, bool editable);
     int colKind(int col) const;
-    void setCellState(int row, int col, int state);
-    int cellState(int row, int col) const;
+    void setCellState(int row, int col, CellState state);
+    CellState cellState(int row, int col) const;
 
     int editSelStart() const;
     int editSelLength() const;
@@ -121,8 +126,8 @@ public:
     void setHighlight(const QRect& block);
     QRect highlight() const;
 
-    // The modifiers (1 Shift, 2 Ctrl, 4 Alt) of the last key or mouse event.
-    int shiftState() const { return m_shift; }
+    // Shift, Ctrl and Alt of the last key or mouse event.
+    Qt::KeyboardModifiers modifiers() const { return m_modifiers; }
 
     GridView* view() const { return m_view; }
     GridModel* model() const { return m_model; }
@@ -142,11 +147,6 @@ public:
     void viewEditorClosed(GridView* view);
     void viewCurrentChanged(GridView* view, const QModelIndex& current, const QModelIndex& previous);
 
-    // The key code of the old keyboard interface for a Qt key (13 Enter,
-    // 9 Tab, 27 Esc, 33..40 paging and arrows, 46 Delete, 113 F2, ...).
-    static int keyCodeOf(const QKeyEvent* event);
-    static int shiftMaskOf(Qt::KeyboardModifiers modifiers);
-
 signals:
     void editEnded(int row, int col);
     void editStarting();
@@ -155,11 +155,14 @@ signals:
     void currentCellChanged(int row, int col, int previousRow);
     void cellClick(int row, int col);
     void cellDoubleClick(int row, int col);
-    // Handlers set consumed to keep the key from the grid's own handling.
-    void keyDown(int keyCode, int shift, bool& consumed);
+    // A key pressed: key is the Qt key (Shift+Tab arrives as Tab with
+    // Shift), modifiers only Shift, Ctrl and Alt. Handlers set consumed to
+    // keep the key from the grid's own handling.
+    void keyDown(int key, Qt::KeyboardModifiers modifiers, bool& consumed);
+    // A character typed (code above 30) without Ctrl or Alt.
     void keyPress(int keyAscii, bool& consumed);
-    void mouseDown(int button, int shift, int x, int y);
-    void mouseUp(int button, int shift, int x, int y);
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void cellChanged(int row, int col);
 
 protected:
@@ -183,7 +186,7 @@ private:
     bool m_redraw = true;
     int m_frozenCols = 0;
     bool m_freeze = false;
-    int m_shift = 0;
+    Qt::KeyboardModifiers m_modifiers;
     int m_hoverRow = -2;
     int m_hoverCol = -2;
     int m_lastRowHeader = -1;
@@ -191,5 +194,5 @@ private:
     QList<int> m_selRows; // sorted
     QList<int> m_selCols; // sorted
     QHash<int, int> m_percent;
-    QHash<qint64, int> m_cellState;
+    QHash<qint64, CellState> m_cellState;
 };

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "sheets/SheetKind.h"
+
 #include <QString>
 
-// What the main window needs of the quantity summary window when the user
-// double-clicks one of its rows: its sheet name ("QuantitySummary") and the
-// text of a cell of its grid scg (column 0 holds the chainage of the row).
+// What the main window needs of the quantity report window when the user
+// double-clicks one of its rows: its kind (QuantitySummary or
+// QuantityDetails) and the text of a cell of its grid scg (column 0 of the
+// summary holds the chainage of the row).
 class QuantitySummarySheet {
 public:
     virtual ~QuantitySummarySheet() = default;
-    virtual QString currentDataSheet() const = 0;
+    virtual SheetKind sheetKind() const = 0;
     virtual QString scgText(int row, int col) const = 0;
 };

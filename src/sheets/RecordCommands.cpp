@@ -30,13 +30,15 @@ bool askCount(Prompt& prompt, const QString& title, int* n)
 
 // Runs the INSERT n times: one prepared statement and one commit for the
 // batch (up to 32767 rows) instead of one of each per row. Rows inserted
-// before a refused one stay, as they would with a commit per row.
+// before a refused one stay, as they would with a commit per row; a failed
+// commit rolls the batch back, so that later writes of the sheets do not end
+// up inside it.
 void insertRows(const Database& db, const QString& sql, int n)
 {
     if (n < 1)
         return;
     Statement st = db.prepare(sql);
-    db.begin();
+    Transaction transaction(db);
     std::exception_ptr refusal;
     try {
         for (; n >= 1; --n) {
@@ -46,20 +48,27 @@ void insertRows(const Database& db, const QString& sql, int n)
     } catch (const DbError&) {
         refusal = std::current_exception();
     }
-    try {
-        db.commit();
-    } catch (const DbError&) {
-        // A failed commit may leave the transaction open; later writes of
-        // the sheets must not end up inside it.
-        try {
-            db.rollback();
-        } catch (const DbError&) {
-            // The engine had already rolled back.
-        }
-        throw;
-    }
+    transaction.commit();
     if (refusal)
         std::rethrow_exception(refusal);
+}
+
+void addPackageOrSection(DataSheet* sheet, const Database& db, SheetKind kind, qint32 packageId)
+{
+    const QString table = sheetName(kind);
+    const qint32 id = nextId(db, table);
+    {
+        // A package's phase is the current year; a section belongs to the
+        // current package.
+        Statement insert = db.prepare(kind == SheetKind::Package
+                                          ? QStringLiteral("INSERT INTO Package (ID, PHASE) VALUES (?, ?)")
+                                          : QStringLiteral("INSERT INTO Sections (ID, PackageID) VALUES (?, ?)"));
+        insert.bind(1, qint64(id));
+        insert.bind(2, kind == SheetKind::Package ? qint64(QDate::currentDate().year()) : qint64(packageId));
+        insert.run();
+    }
+    sheet->refreshData();
+    sheet->seekRecord(id);
 }
 
 } // namespace
@@ -68,26 +77,20 @@ void RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
 {
     if (!sheet)
         return;
-    const QString s = sheet->currentDataSheet();
+    const SheetKind kind = sheet->sheetKind();
     const Database& db = state.session.database();
     try {
         // The sheet is requeried after the insert: values still being typed
         // are stored first, and a refused one stops the command.
         if (auto* grid = dynamic_cast<DataSheetWindow*>(sheet); grid && !grid->saveBeforeAdd())
             return;
-        if (s == QLatin1String("Package")) {
-            const qint32 id = nextId(db, QStringLiteral("Package"));
-            db.execute(QStringLiteral("INSERT INTO Package (ID, PHASE) VALUES (") + NumberFormat::longText(id)
-                       + QStringLiteral(", ") + QString::number(QDate::currentDate().year()) + QStringLiteral(")"));
-            sheet->refreshData();
-            sheet->seekRecord(id);
-        } else if (s == QLatin1String("Sections")) {
-            const qint32 id = nextId(db, QStringLiteral("Sections"));
-            db.execute(QStringLiteral("INSERT INTO Sections (ID, PackageID) VALUES (") + NumberFormat::longText(id)
-                       + QStringLiteral(", ") + NumberFormat::longText(state.session.packageId()) + QStringLiteral(")"));
-            sheet->refreshData();
-            sheet->seekRecord(id);
-        } else if (s == QLatin1String("Initial") || s == QLatin1String("Executed")) {
+        switch (kind) {
+        case SheetKind::Package:
+        case SheetKind::Sections:
+            addPackageOrSection(sheet, db, kind, state.session.packageId());
+            break;
+        case SheetKind::Initial:
+        case SheetKind::Executed: {
             const QString title = QStringLiteral("Add Initial Data");
             int n = 0;
             if (!askCount(prompt, title, &n))
@@ -97,21 +100,27 @@ void RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
             // A chainage no Single can hold is an overflow: the command ends.
             if (!std::isfinite(float(c)))
                 return;
-            // s is one of the two fixed names tested above.
-            const QString sql = QStringLiteral("INSERT INTO ") + s + QStringLiteral(" ([SectionID], Chainage) VALUES (")
-                + NumberFormat::longText(state.session.sectionId()) + QStringLiteral(",") + NumberFormat::singleText(c)
-                + QStringLiteral(")");
+            const QString sql = QStringLiteral("INSERT INTO ") + sheetName(kind)
+                + QStringLiteral(" ([SectionID], Chainage) VALUES (") + NumberFormat::longText(state.session.sectionId())
+                + QStringLiteral(",") + NumberFormat::singleText(c) + QStringLiteral(")");
             insertRows(db, sql, n);
             sheet->refreshData();
-        } else if (s == QLatin1String("DesignDetails") || s == QLatin1String("DesignLevels")
-                   || s == QLatin1String("Outlets")) {
+            break;
+        }
+        case SheetKind::DesignDetails:
+        case SheetKind::DesignLevels:
+        case SheetKind::Outlets: {
             int n = 0;
             if (!askCount(prompt, QStringLiteral("Add Data"), &n))
                 return;
-            const QString sql = QStringLiteral("INSERT INTO ") + s + QStringLiteral(" ([SectionID]) VALUES (")
+            const QString sql = QStringLiteral("INSERT INTO ") + sheetName(kind) + QStringLiteral(" ([SectionID]) VALUES (")
                 + NumberFormat::longText(state.session.sectionId()) + QStringLiteral(")");
             insertRows(db, sql, n);
             sheet->refreshData();
+            break;
+        }
+        default:
+            break;
         }
     } catch (const DbError&) {
         // Ends silently; the rows already inserted stay.
@@ -122,21 +131,29 @@ void RecordCommands::deleteRecords(DataSheet* sheet, ApplicationState& state, Pr
 {
     if (!sheet)
         return;
-    const QString s = sheet->currentDataSheet();
     try {
-        if (s == QLatin1String("DesignDetails") || s == QLatin1String("DesignLevels")
-            || s == QLatin1String("Executed") || s == QLatin1String("Outlets")) {
+        switch (sheet->sheetKind()) {
+        case SheetKind::DesignDetails:
+        case SheetKind::DesignLevels:
+        case SheetKind::Executed:
+        case SheetKind::Outlets:
             sheet->deleteRecord();
-        } else if (s == QLatin1String("Initial")) {
+            break;
+        case SheetKind::Initial:
             sheet->deleteRecord();
             // DesignQty rows of vanished chainages go before the next quantity work.
             state.session.setQuantityResyncNeeded(true);
-        } else if (s == QLatin1String("Package")) {
+            break;
+        case SheetKind::Package:
             sheet->deleteRecord();
             cleanOrphans(state.session.database(), DeletedRows::Packages);
-        } else if (s == QLatin1String("Sections")) {
+            break;
+        case SheetKind::Sections:
             sheet->deleteRecord();
             cleanOrphans(state.session.database(), DeletedRows::Sections);
+            break;
+        default:
+            break;
         }
     } catch (const DbError&) {
         // Ends silently.

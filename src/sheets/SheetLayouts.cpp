@@ -15,20 +15,19 @@ namespace {
 
 // The steps every layout runs: query, connection, load, columns, name, show.
 template <typename Columns>
-bool layout(DataSheetWindow* window, const QString& query, const QString& name, int removed, Columns columns)
+bool layout(DataSheetWindow* window, const QString& query, SheetKind kind, int removed, Columns columns)
 {
-    window->sheetQuery = query;
-    window->connection = &window->state().session.database();
+    window->setSheetQuery(query);
     if (!window->load()) {
         window->deleteLater();
         return false;
     }
-    GridControl* grid = window->grid;
+    GridControl* grid = window->grid();
     grid->setRedraw(false);
     if (removed > 0 && grid->cols() >= removed)
         grid->deleteCols(grid->cols() - removed, removed);
     columns(grid);
-    window->setStrCurrentDataSheet(name);
+    window->setSheetKind(kind);
     window->showSheet();
     grid->setRedraw(true);
     return true;
@@ -54,7 +53,7 @@ DataSheetWindow* newSheet(QMdiArea* area, ApplicationState& state, Prompt& promp
 bool showPackageSheet(DataSheetWindow* window)
 {
     return layout(window, QStringLiteral("Select [Name], [Phase], [District], ID from Package order by [District], [Name]"),
-                  QStringLiteral("Package"), 1, [](GridControl* grid) {
+                  SheetKind::Package, 1, [](GridControl* grid) {
                       grid->setColWidthPercent(0, 100);
                       grid->setColTextAlign(1, 1);
                       grid->setColWidth(2, 100);
@@ -65,7 +64,7 @@ bool showSectionsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select [Description], [Title], ID from Sections WHERE [PackageID]=")
         + NumberFormat::longText(window->state().session.packageId()) + QStringLiteral(" order by [Description]");
-    return layout(window, query, QStringLiteral("Sections"), 1, [](GridControl* grid) {
+    return layout(window, query, SheetKind::Sections, 1, [](GridControl* grid) {
         grid->setColWidthPercent(0, 70);
         grid->setColWidthPercent(1, 30);
     });
@@ -75,31 +74,30 @@ bool showDesignDetailsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select * from DesignDetails WHERE [SectionID]=")
         + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" order by Chainage");
-    return layout(window, query, QStringLiteral("DesignDetails"), 2, everyColumn(70, 2));
+    return layout(window, query, SheetKind::DesignDetails, 2, everyColumn(70, 2));
 }
 
 bool showDesignLevelsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select * from DesignLevels WHERE [SectionID]=")
         + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
-    return layout(window, query, QStringLiteral("DesignLevels"), 2, everyColumn(80, 2));
+    return layout(window, query, SheetKind::DesignLevels, 2, everyColumn(80, 2));
 }
 
-bool showLevelSheet(DataSheetWindow* window, const QString& table)
+bool showLevelSheet(DataSheetWindow* window, SheetKind table)
 {
-    // The table name is one of two fixed names, never typed text.
-    const QString name = table == QLatin1String("Executed") ? QStringLiteral("Executed") : QStringLiteral("Initial");
-    const QString query = QStringLiteral("SELECT Chainage, Offset, [Level], ID from ") + name
+    const SheetKind kind = table == SheetKind::Executed ? SheetKind::Executed : SheetKind::Initial;
+    const QString query = QStringLiteral("SELECT Chainage, Offset, [Level], ID from ") + sheetName(kind)
         + QStringLiteral(" WHERE [SectionID]=") + NumberFormat::longText(window->state().session.sectionId())
         + QStringLiteral(" ORDER BY Chainage, Offset, ID");
-    return layout(window, query, name, 1, everyColumn(60, 2));
+    return layout(window, query, kind, 1, everyColumn(60, 2));
 }
 
 bool showOutletsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("SELECT Chainage, ID from Outlets WHERE [SectionID]=")
         + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
-    return layout(window, query, QStringLiteral("Outlets"), 1, everyColumn(60, 2));
+    return layout(window, query, SheetKind::Outlets, 1, everyColumn(60, 2));
 }
 
 bool showDesignProfileValues(QMdiArea* area, ApplicationState& state, Prompt& prompt, ErrorSink& errors)
@@ -141,7 +139,7 @@ void tileHorizontally(QMdiArea* area)
 
 void colourRow(DataSheetWindow* window, int row)
 {
-    window->grid->setRowForeColor(row, QColor(0, 0, 0));
+    window->grid()->setRowForeColor(row, QColor(0, 0, 0));
 }
 
 } // namespace SheetLayouts

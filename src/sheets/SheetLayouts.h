@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "sheets/SheetKind.h"
 
 class ApplicationState;
 class ErrorSink;
@@ -22,8 +22,8 @@ bool showPackageSheet(DataSheetWindow* window);
 bool showSectionsSheet(DataSheetWindow* window);
 bool showDesignDetailsSheet(DataSheetWindow* window);
 bool showDesignLevelsSheet(DataSheetWindow* window);
-// table: "Initial" or "Executed".
-bool showLevelSheet(DataSheetWindow* window, const QString& table);
+// table: Initial or Executed.
+bool showLevelSheet(DataSheetWindow* window, SheetKind table);
 // The current section's outlets by chainage, laid out like the level sheets.
 bool showOutletsSheet(DataSheetWindow* window);
 

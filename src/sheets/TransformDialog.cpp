@@ -18,54 +18,62 @@ TransformDialog::TransformDialog(QWidget* parent)
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 8);
-    auto* wnTitle = new TitleStrip(QStringLiteral("Transform Value"), this);
-    wnTitle->setObjectName(QStringLiteral("wnTitle"));
-    outer->addWidget(wnTitle);
+    auto* title = new TitleStrip(QStringLiteral("Transform Value"), this);
+    title->setObjectName(QStringLiteral("wnTitle"));
+    outer->addWidget(title);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(10, 6, 10, 6);
     grid->addWidget(new QLabel(QStringLiteral("Transformation : "), this), 0, 0);
-    cmbTransformation = new QComboBox(this);
-    cmbTransformation->setObjectName(QStringLiteral("cmbTransformation"));
-    cmbTransformation->addItems({QStringLiteral("Set"), QStringLiteral("Add"), QStringLiteral("Subtract"),
+    m_transformationBox = new QComboBox(this);
+    m_transformationBox->setObjectName(QStringLiteral("transformationBox"));
+    m_transformationBox->addItems({QStringLiteral("Set"), QStringLiteral("Add"), QStringLiteral("Subtract"),
                                  QStringLiteral("Multiply")});
-    cmbTransformation->setCurrentIndex(-1);
-    grid->addWidget(cmbTransformation, 0, 1);
+    m_transformationBox->setCurrentIndex(-1);
+    grid->addWidget(m_transformationBox, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Value : "), this), 1, 0);
-    valueEdit = new QLineEdit(this);
-    valueEdit->setObjectName(QStringLiteral("valueEdit"));
-    grid->addWidget(valueEdit, 1, 1);
+    m_valueEdit = new QLineEdit(this);
+    m_valueEdit->setObjectName(QStringLiteral("valueEdit"));
+    grid->addWidget(m_valueEdit, 1, 1);
     outer->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    OKButton->setEnabled(false);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setDefault(true);
+    m_okButton->setEnabled(false);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     buttons->setContentsMargins(10, 0, 10, 0);
     outer->addLayout(buttons);
     setStyleSheet(QStringLiteral("TransformDialog { border: 1px solid #000080; }"));
 
-    connect(cmbTransformation, &QComboBox::currentIndexChanged, this,
-            [this](int index) { OKButton->setEnabled(index >= 0); });
-    connect(OKButton, &QPushButton::clicked, this, &TransformDialog::ok);
-    connect(CancelButton, &QPushButton::clicked, this, &TransformDialog::reject);
+    connect(m_transformationBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_okButton->setEnabled(index >= 0); });
+    connect(m_okButton, &QPushButton::clicked, this, &TransformDialog::ok);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TransformDialog::reject);
+}
+
+std::optional<Transform> TransformDialog::ask(QWidget* owner)
+{
+    TransformDialog dialog(owner ? owner->window() : nullptr);
+    dialog.exec();
+    return dialog.result();
 }
 
 void TransformDialog::ok()
 {
-    TransformOperation = cmbTransformation->currentIndex();
-    TransformValue = float(leadingNumber(valueEdit->text()));
+    // The list holds the operations in their order: Set, Add, Subtract, Multiply.
+    m_result = Transform{TransformOperation(m_transformationBox->currentIndex()),
+                         float(leadingNumber(m_valueEdit->text()))};
     accept();
 }
 
 void TransformDialog::reject()
 {
-    TransformOperation = -1;
+    m_result.reset();
     QDialog::reject();
 }

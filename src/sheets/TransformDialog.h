@@ -1,6 +1,10 @@
 #pragma once
 
+#include "sheets/Transform.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -8,25 +12,33 @@ class QPushButton;
 
 // "Transform Value": chooses Set, Add, Subtract or Multiply and a value for
 // the sheet's Transform command. Borderless and modal, dragged by its title
-// strip. After it closes, TransformOperation is the list index (0 Set,
-// 1 Add, 2 Subtract, 3 Multiply) or -1 when cancelled, and TransformValue the
-// leading number of the value box as a 32-bit float.
+// strip. OK is enabled once an operation is chosen; the value is the
+// leading number of the value box as a 32-bit float (0 when there is none).
 class TransformDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TransformDialog(QWidget* parent = nullptr);
 
-    int TransformOperation = -1;
-    float TransformValue = 0.0f;
+    // Shows the dialog over owner's window; no answer when cancelled.
+    static std::optional<Transform> ask(QWidget* owner);
 
-    QComboBox* cmbTransformation = nullptr;
-    QLineEdit* valueEdit = nullptr;
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
+    // The answer once the dialog closed; none when it was cancelled.
+    std::optional<Transform> result() const { return m_result; }
+
+    QComboBox* transformationBox() const { return m_transformationBox; }
+    QLineEdit* valueEdit() const { return m_valueEdit; }
+    QPushButton* okButton() const { return m_okButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
 
 public slots:
     void reject() override;
 
 private:
     void ok();
+
+    std::optional<Transform> m_result;
+    QComboBox* m_transformationBox = nullptr;
+    QLineEdit* m_valueEdit = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };

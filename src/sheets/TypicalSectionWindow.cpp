@@ -22,25 +22,25 @@ TypicalSectionWindow::TypicalSectionWindow(ApplicationState& state, const QStrin
     setWindowTitle(QStringLiteral("Typical Section"));
     m_canvas = new QWidget(this);
     m_canvas->setAutoFillBackground(true);
-    Image1 = new QLabel(m_canvas);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    errorLabel = new QLabel(this);
-    errorLabel->setObjectName(QStringLiteral("errorLabel"));
-    errorLabel->setWordWrap(true);
-    errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    errorLabel->hide();
-    fsbHorizontal = new QScrollBar(Qt::Horizontal, this);
-    fsbHorizontal->setObjectName(QStringLiteral("fsbHorizontal"));
-    fsbVertical = new QScrollBar(Qt::Vertical, this);
-    fsbVertical->setObjectName(QStringLiteral("fsbVertical"));
+    m_picture = new QLabel(m_canvas);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_errorLabel = new QLabel(this);
+    m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_errorLabel->hide();
+    m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
+    m_horizontalBar->setObjectName(QStringLiteral("horizontalBar"));
+    m_verticalBar = new QScrollBar(Qt::Vertical, this);
+    m_verticalBar->setObjectName(QStringLiteral("verticalBar"));
     const QString flat = QStringLiteral("QScrollBar { border: none; background: #e8e8e8; }");
-    fsbHorizontal->setStyleSheet(flat);
-    fsbVertical->setStyleSheet(flat);
+    m_horizontalBar->setStyleSheet(flat);
+    m_verticalBar->setStyleSheet(flat);
     // A wheel notch pans by one row's height of a sheet.
-    fsbHorizontal->setSingleStep(20);
-    fsbVertical->setSingleStep(20);
-    connect(fsbHorizontal, &QScrollBar::valueChanged, this, [this](int v) { Image1->move(-v, Image1->y()); });
-    connect(fsbVertical, &QScrollBar::valueChanged, this, [this](int v) { Image1->move(Image1->x(), -v); });
+    m_horizontalBar->setSingleStep(20);
+    m_verticalBar->setSingleStep(20);
+    connect(m_horizontalBar, &QScrollBar::valueChanged, this, [this](int v) { m_picture->move(-v, m_picture->y()); });
+    connect(m_verticalBar, &QScrollBar::valueChanged, this, [this](int v) { m_picture->move(m_picture->x(), -v); });
 
     loadPicture(state, programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
     resize(480, 320);
@@ -57,33 +57,33 @@ void TypicalSectionWindow::loadPicture(ApplicationState& state, const QString& f
     try {
         Statement st = state.session.database().prepare(QStringLiteral("SELECT [Name] FROM DesignList WHERE ID=1"));
         if (!st.step()) {
-            errorLabel->setText(QStringLiteral("No image name associated with database"));
-            errorLabel->show();
+            m_errorLabel->setText(QStringLiteral("No image name associated with database"));
+            m_errorLabel->show();
             return;
         }
         name = st.value(0).toString();
     } catch (const DbError& e) {
-        errorLabel->setText(e.description());
-        errorLabel->show();
+        m_errorLabel->setText(e.description());
+        m_errorLabel->show();
         return;
     }
     // The name comes from the project file and names a picture in Models,
     // never a path that leads elsewhere.
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.')) {
-        errorLabel->setText(QStringLiteral("\"%1\" is not the name of a picture in Models").arg(name));
-        errorLabel->show();
+        m_errorLabel->setText(QStringLiteral("\"%1\" is not the name of a picture in Models").arg(name));
+        m_errorLabel->show();
         return;
     }
     const QString path = QDir(folder).filePath(QStringLiteral("Models/") + name + QStringLiteral(".gif"));
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
-        errorLabel->setText(reader.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(path));
-        errorLabel->show();
+        m_errorLabel->setText(reader.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(path));
+        m_errorLabel->show();
         return;
     }
-    Image1->setPixmap(QPixmap::fromImage(image));
-    Image1->resize(image.size());
+    m_picture->setPixmap(QPixmap::fromImage(image));
+    m_picture->resize(image.size());
 }
 
 void TypicalSectionWindow::layoutBars()
@@ -91,12 +91,12 @@ void TypicalSectionWindow::layoutBars()
     const int w = width();
     const int h = height();
     m_canvas->setGeometry(0, 0, std::max(0, w - kBar), std::max(0, h - kBar));
-    errorLabel->setGeometry(8, 8, std::max(0, w - kBar - 16), std::max(0, h - kBar - 16));
-    fsbHorizontal->setGeometry(0, h - kBar, std::max(0, w - kBar), kBar);
-    fsbHorizontal->setMaximum(Image1->width() > w - kBar ? Image1->width() - (w - kBar) : 0);
-    fsbVertical->setGeometry(w - kBar, 0, kBar, std::max(0, h - kBar));
-    fsbVertical->setMaximum(Image1->height() > h - kBar ? Image1->height() - (h - kBar) : 0);
-    Image1->move(-fsbHorizontal->value(), -fsbVertical->value());
+    m_errorLabel->setGeometry(8, 8, std::max(0, w - kBar - 16), std::max(0, h - kBar - 16));
+    m_horizontalBar->setGeometry(0, h - kBar, std::max(0, w - kBar), kBar);
+    m_horizontalBar->setMaximum(m_picture->width() > w - kBar ? m_picture->width() - (w - kBar) : 0);
+    m_verticalBar->setGeometry(w - kBar, 0, kBar, std::max(0, h - kBar));
+    m_verticalBar->setMaximum(m_picture->height() > h - kBar ? m_picture->height() - (h - kBar) : 0);
+    m_picture->move(-m_horizontalBar->value(), -m_verticalBar->value());
 }
 
 void TypicalSectionWindow::resizeEvent(QResizeEvent* event)
@@ -128,13 +128,13 @@ void TypicalSectionWindow::onSubWindowActivated(QMdiSubWindow* window)
         WheelScroller::unhookMouseWheel(this);
 }
 
-void TypicalSectionWindow::mouseWheel(int, int Rotation, int, int)
+void TypicalSectionWindow::mouseWheel(int, int rotation, int, int)
 {
-    if (fsbHorizontal->maximum() < 1)
+    if (m_horizontalBar->maximum() < 1)
         return;
-    const int step = fsbHorizontal->singleStep();
-    if (Rotation < 1)
-        fsbHorizontal->setValue(std::min(fsbHorizontal->value() + step, fsbHorizontal->maximum()));
+    const int step = m_horizontalBar->singleStep();
+    if (rotation < 1)
+        m_horizontalBar->setValue(std::min(m_horizontalBar->value() + step, m_horizontalBar->maximum()));
     else
-        fsbHorizontal->setValue(std::max(fsbHorizontal->value() - step, fsbHorizontal->minimum()));
+        m_horizontalBar->setValue(std::max(m_horizontalBar->value() - step, m_horizontalBar->minimum()));
 }

@@ -22,12 +22,14 @@ public:
                                QWidget* parent = nullptr);
     ~TypicalSectionWindow() override;
 
-    Q_INVOKABLE void mouseWheel(int MouseKeys, int Rotation, int Xpos, int Ypos);
+    Q_INVOKABLE void mouseWheel(int mouseKeys, int rotation, int xpos, int ypos);
 
-    QLabel* Image1 = nullptr;
-    QLabel* errorLabel = nullptr;
-    QScrollBar* fsbHorizontal = nullptr;
-    QScrollBar* fsbVertical = nullptr;
+    // The picture at its natural size; its position is what the bars change.
+    QLabel* picture() const { return m_picture; }
+    // Hidden unless loading failed.
+    QLabel* errorLabel() const { return m_errorLabel; }
+    QScrollBar* horizontalBar() const { return m_horizontalBar; }
+    QScrollBar* verticalBar() const { return m_verticalBar; }
 
     // 255 twips reserved for each scroll bar, in pixels at 15 twips a pixel.
     static constexpr int kBar = 17;
@@ -42,5 +44,9 @@ private:
     void onSubWindowActivated(QMdiSubWindow* window);
 
     QWidget* m_canvas = nullptr;
+    QLabel* m_picture = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    QScrollBar* m_horizontalBar = nullptr;
+    QScrollBar* m_verticalBar = nullptr;
     QPointer<QMdiArea> m_area;
 };

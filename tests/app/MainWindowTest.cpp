@@ -25,13 +25,15 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The quantity summary as the main window sees it: chainages in column 0.
 class FakeSummary : public QWidget, public QuantitySummarySheet {
 public:
     QStringList chainages;
-    QString currentDataSheet() const override { return QStringLiteral("QuantitySummary"); }
+    SheetKind sheetKind() const override { return SheetKind::QuantitySummary; }
     QString scgText(int row, int col) const override { return col == 0 ? chainages.value(row) : QString(); }
 };
 
@@ -114,14 +116,15 @@ void MainWindowTest::menuTree()
     QStringList tops;
     for (QAction* a : f.main->menuBar()->actions())
         tops << a->text();
-    QCOMPARE(tops, (QStringList{"&File", "&Edit", "&View", "&Data", "&Output", "&Tools", "&Window", "&Help"}));
+    QCOMPARE(tops, (QStringList{u"&File"_s, u"&Edit"_s, u"&View"_s, u"&Data"_s, u"&Output"_s, u"&Tools"_s, u"&Window"_s, u"&Help"_s}));
 
     // Captions, shortcuts and separators of one menu, as the user sees it.
     QStringList file;
     for (QAction* a : f.main->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
-    QCOMPARE(file, (QStringList{"&Open DB...|Ctrl+O", "&Save|Ctrl+S", "-", "Propert&ies|", "-", "Page Set&up...|",
-                                "&Print...|", "-", "E&xit|"}));
+    QCOMPARE(file, (QStringList{u"&Open DB...|Ctrl+O"_s, u"&Save|Ctrl+S"_s, u"-"_s, u"Propert&ies|"_s, u"-"_s,
+                                u"Import Levels...|"_s, u"Export LandXML...|"_s, u"-"_s, u"Page Set&up...|"_s,
+                                u"&Print...|"_s, u"-"_s, u"E&xit|"_s}));
     QCOMPARE(f.main->action(QStringLiteral("mnuLockColumn"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
     QCOMPARE(f.main->action(QStringLiteral("mnuHelpContents"))->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(f.main->action(QStringLiteral("mnuHelpAbout"))->text(), QStringLiteral("&About "));
@@ -135,15 +138,15 @@ void MainWindowTest::menuTree()
         keys << a->toolTip();
         QVERIFY2(!a->icon().pixmap(24, 24).isNull(), qPrintable(a->toolTip()));
     }
-    QCOMPARE(keys, (QStringList{"Open", "Save", "Print", "Packages", "Cut", "Copy", "Paste", "Undo", "Filter", "Help",
-                                "Add", "Delete"}));
+    QCOMPARE(keys, (QStringList{u"Open"_s, u"Save"_s, u"Print"_s, u"Packages"_s, u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Undo"_s, u"Filter"_s, u"Help"_s,
+                                u"Add"_s, u"Delete"_s}));
     QStringList block;
     for (QAction* a : f.main->tbBlockBar()->actions())
         if (!a->isSeparator() && !a->toolTip().isEmpty())
             block << a->toolTip();
-    QCOMPARE(block.mid(0, 7), (QStringList{"Design Profile Values", "Design Levels", "Initial Levels",
-                                           "Set Initial Levels in order", "Longitudinal Section", "Cross Section",
-                                           "View Quantity Report"}));
+    QCOMPARE(block.mid(0, 7), (QStringList{u"Design Profile Values"_s, u"Design Levels"_s, u"Initial Levels"_s,
+                                           u"Set Initial Levels in order"_s, u"Longitudinal Section"_s, u"Cross Section"_s,
+                                           u"View Quantity Report"_s}));
     QCOMPARE(f.main->useExecutedLevelsBox()->text(), QStringLiteral("Executed Lvl"));
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta"));
 }
@@ -210,7 +213,7 @@ void MainWindowTest::choosingPackageThenSection()
     f.main->setStatusPanel(1, QStringLiteral("Cut 12 cum"));
     f.main->setStatusPanel(3, QStringLiteral("Fill 4 cum"));
 
-    f.addChild(new FakeDataSheet(QStringLiteral("Package"), 1));
+    f.addChild(new FakeDataSheet(SheetKind::Package, 1));
     int row = 0;
     f.main->doubleClickHandler(row);
     QCoreApplication::processEvents();
@@ -223,7 +226,7 @@ void MainWindowTest::choosingPackageThenSection()
     QVERIFY(f.main->action(QStringLiteral("mnuDataSections"))->isEnabled());
     QVERIFY(!f.main->tbBlockBar()->isVisible());
 
-    f.addChild(new FakeDataSheet(QStringLiteral("Sections"), 1));
+    f.addChild(new FakeDataSheet(SheetKind::Sections, 1));
     f.main->doubleClickHandler(row);
     QCoreApplication::processEvents();
     QCOMPARE(f.state.session.sectionId(), 1);
@@ -250,7 +253,7 @@ void MainWindowTest::choosingAnotherPackageKeepsSection()
     f.state.session.setSectionDescription(QStringLiteral("Main Canal"));
     f.main->updateMenus();
 
-    f.addChild(new FakeDataSheet(QStringLiteral("Package"), 2));
+    f.addChild(new FakeDataSheet(SheetKind::Package, 2));
     int row = 0;
     f.main->doubleClickHandler(row);
     QCOMPARE(f.state.session.packageId(), 2);
@@ -266,7 +269,7 @@ void MainWindowTest::doubleClickWithoutSelectionReports()
 {
     MainFixture f;
     f.wireAll();
-    f.addChild(new FakeDataSheet(QStringLiteral("Package"), 0));
+    f.addChild(new FakeDataSheet(SheetKind::Package, 0));
     int row = 3;
     f.main->doubleClickHandler(row);
     QCoreApplication::processEvents();
@@ -276,7 +279,7 @@ void MainWindowTest::doubleClickWithoutSelectionReports()
     QVERIFY(f.opened.isEmpty());
 
     // Other sheets do nothing on a row-header double-click.
-    auto* levels = new FakeDataSheet(QStringLiteral("Initial"), 5);
+    auto* levels = new FakeDataSheet(SheetKind::Initial, 5);
     f.addChild(levels);
     f.main->doubleClickHandler(row);
     QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
@@ -320,7 +323,7 @@ void MainWindowTest::initialSetAsksFirst()
     });
     f.state.session.setSectionId(1);
     f.main->updateMenus();
-    auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);
+    auto* sheet = new FakeDataSheet(SheetKind::Initial, 1);
     f.addChild(sheet);
     f.prompt.answers = {Prompt::Answer(answer)};
     f.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
@@ -334,29 +337,29 @@ void MainWindowTest::editCommandsReachActiveSheet_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("number");
-    QTest::newRow("copy") << "mnuEditCopy" << "Copy" << 1;
-    QTest::newRow("cut") << "mnuEditCut" << "Cut" << 2;
-    QTest::newRow("paste") << "mnuEditPaste" << "Paste" << 3;
-    QTest::newRow("save") << "mnuFileSave" << "Save" << 4;
-    QTest::newRow("undo") << "mnuEditUndo" << "Undo" << 5;
-    QTest::newRow("transform") << "mnuEditTransform" << "" << 6;
+    QTest::addColumn<EditCommand>("command");
+    QTest::newRow("copy") << "mnuEditCopy" << "Copy" << EditCommand::Copy;
+    QTest::newRow("cut") << "mnuEditCut" << "Cut" << EditCommand::Cut;
+    QTest::newRow("paste") << "mnuEditPaste" << "Paste" << EditCommand::Paste;
+    QTest::newRow("save") << "mnuFileSave" << "Save" << EditCommand::Save;
+    QTest::newRow("undo") << "mnuEditUndo" << "Undo" << EditCommand::Undo;
+    QTest::newRow("transform") << "mnuEditTransform" << "" << EditCommand::Transform;
 }
 
 void MainWindowTest::editCommandsReachActiveSheet()
 {
     QFETCH(QString, entry);
     QFETCH(QString, button);
-    QFETCH(int, number);
+    QFETCH(EditCommand, command);
     MainFixture f;
-    auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);
+    auto* sheet = new FakeDataSheet(SheetKind::Initial, 1);
     f.addChild(sheet);
     QVERIFY(f.main->action(entry)->isEnabled());
     f.main->action(entry)->trigger();
-    QCOMPARE(sheet->menuEvents, QList<int>{number});
+    QCOMPARE(sheet->commands, QList<EditCommand>{command});
     if (!button.isEmpty()) {
         f.main->toolbarButton(button)->trigger();
-        QCOMPARE(sheet->menuEvents, (QList<int>{number, number}));
+        QCOMPARE(sheet->commands, (QList<EditCommand>{command, command}));
     }
     QVERIFY(f.prompt.asked.isEmpty());
 }
@@ -373,7 +376,7 @@ void MainWindowTest::editCommandsWithoutSheet()
     auto* viewer = new QWidget;
     viewer->setWindowTitle(QStringLiteral("Viewer"));
     f.addChild(viewer);
-    f.main->handleEditCommand(1);
+    f.main->handleEditCommand(EditCommand::Copy);
     QVERIFY(f.prompt.asked.isEmpty());
     f.main->action(QStringLiteral("mnuFileSave"))->trigger();
     QCOMPARE(f.prompt.asked, QStringList{QStringLiteral("Disabled")});
@@ -390,7 +393,7 @@ void MainWindowTest::sheetActivationTogglesSheetControls()
     QVERIFY(!edit->menuAction()->isEnabled());
     QVERIFY(!f.main->toolbarButton(QStringLiteral("Add"))->isVisible());
 
-    auto* sheet = new FakeDataSheet(QStringLiteral("Initial"), 1);
+    auto* sheet = new FakeDataSheet(SheetKind::Initial, 1);
     QMdiSubWindow* sheetWindow = f.addChild(sheet);
     QVERIFY(edit->menuAction()->isEnabled());
     QVERIFY(f.main->toolbarButton(QStringLiteral("Add"))->isVisible());
@@ -401,7 +404,7 @@ void MainWindowTest::sheetActivationTogglesSheetControls()
     f.main->action(QStringLiteral("mnuViewRefresh"))->trigger();
     f.main->action(QStringLiteral("mnuLockColumn"))->trigger();
     f.main->action(QStringLiteral("mnuViewFreeze"))->trigger();
-    QCOMPARE(sheet->calls, (QStringList{"RefreshData", "LockColumns", "FreezeCol"}));
+    QCOMPARE(sheet->calls, (QStringList{u"RefreshData"_s, u"LockColumns"_s, u"FreezeCol"_s}));
     f.main->toolbarButton(QStringLiteral("Filter"))->trigger();
     QVERIFY(filterShown);
     QVERIFY(f.main->action(QStringLiteral("mnuViewDetail"))->isChecked());

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 // The error list, progress, About and chooser windows and the title strip.
 class ShellWindowsTest : public QObject {
     Q_OBJECT
@@ -209,7 +211,7 @@ void ShellWindowsTest::chooserListsProjectFiles()
     QStringList names;
     for (int i = 0; i < chooser.fileList()->count(); ++i)
         names << chooser.fileList()->item(i)->text();
-    QCOMPARE(names, (QStringList{"canal-b.mdb", "Sample.mdb"}));
+    QCOMPARE(names, (QStringList{u"canal-b.mdb"_s, u"Sample.mdb"_s}));
 
     chooser.fileList()->setCurrentRow(1);
     chooser.select();

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class SqlDialectTest : public QObject {
     Q_OBJECT
 
@@ -77,7 +79,7 @@ void SqlDialectTest::statementsRunOnTheProjectFile()
                         "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.02, NULL, 100);"
                         "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.04, 0, 200.5);"
                         "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.04, 100, 200);"
-                        "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (9, 0.04, 100, 200)");
+                        u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (9, 0.04, 100, 200)"_s);
     try {
         if (check.isEmpty()) {
             QCOMPARE(project.db().scalar(statement).toDouble(), expected.toDouble());

@@ -6,25 +6,27 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Template = DesignEngine::DesignTemplate;
 
 // Design levels of section 1 with a Null level at 3, and a section 2 whose
 // levels differ, so that a query without the section would show.
-const char* const kLevels =
+const QLatin1String kLevels(
     "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES "
-    "(1, 100, 1), (2, 101, 1), (3, NULL, 1), (4, 102, 1), (6, 104, 1), (1, 50, 2), (9, 60, 2)";
+    "(1, 100, 1), (2, 101, 1), (3, NULL, 1), (4, 102, 1), (6, 104, 1), (1, 50, 2), (9, 60, 2)");
 
 // The C/L/L profile: left points (0, CL), (BW/2, CL), (BW/2+2, CL+1).
-const char* const kProfile =
+const QLatin1String kProfile(
     "INSERT INTO DesignExp (DesignID, Serial, LCR, Offset, Value) VALUES "
-    "(1, 1, 'C', '0', '$CL'), (1, 2, 'L', '$BW/2', '$LP_Val'), (1, 3, 'L', '$LP_Off+2', '$LP_Val+1')";
+    "(1, 1, 'C', '0', '$CL'), (1, 2, 'L', '$BW/2', '$LP_Val'), (1, 3, 'L', '$LP_Off+2', '$LP_Val+1')");
 
-const char* const kDetails =
+const QLatin1String kDetails(
     "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID) VALUES "
     "(0, 6, 1, 1, 1, 1, 2, 2, 1), (1, 10, 1, 1, 1, 1, 2, 2, 1);"
-    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0), (1, 0.5), (1, 1), (1, 1.2), (1, 2)";
+    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0), (1, 0.5), (1, 1), (1, 1.2), (1, 2)");
 
 struct Engine {
     explicit Engine(TestProject& project, qint32 section = 1) : design(project.db(), state.session.engineContext(), errors)
@@ -116,12 +118,12 @@ void DesignEngineTest::loadDesignProfile_data()
     const QString none;
     const QString corrupt = QStringLiteral("LoadDesignProfile: Table not found! Database is probably corrupt.");
     const QString missing = QStringLiteral("No design profile found in the database. DB not correctly installed.");
-    QTest::newRow("sample") << true << none << false << none << QStringList{"C", "L", "L", "L", "R", "R", "R"};
+    QTest::newRow("sample") << true << none << false << none << QStringList{u"C"_s, u"L"_s, u"L"_s, u"L"_s, u"R"_s, u"R"_s, u"R"_s};
     QTest::newRow("rows in Serial order")
         << false
         << "INSERT INTO DesignExp VALUES (1, 3, 'R', '1', '2'), (1, 1, 'C', '0', '$CL'), (1, 2, 'L', '1', '2'),"
            " (2, 0, 'X', '0', '0')"
-        << false << none << QStringList{"C", "L", "R"};
+        << false << none << QStringList{u"C"_s, u"L"_s, u"R"_s};
     QTest::newRow("no rows") << false << none << true << missing << QStringList{};
     QTest::newRow("rows of another design only")
         << false << "INSERT INTO DesignExp VALUES (2, 1, 'C', '0', '$CL')" << true << missing << QStringList{};
@@ -171,7 +173,7 @@ void DesignEngineTest::failedLoadLeavesNoProfile()
     Engine e(project);
     QVERIFY(!e.load());
     QCOMPARE(e.design.designProfile().size(), 7);
-    project.run("UPDATE DesignExp SET Value=NULL WHERE Serial=7");
+    project.run(u"UPDATE DesignExp SET Value=NULL WHERE Serial=7"_s);
     QVERIFY(e.load());
     QVERIFY(e.design.designProfile().isEmpty());
 }
@@ -190,12 +192,12 @@ void DesignEngineTest::designLevelAt_data()
     QTest::newRow("between rows") << 1.25f << false << 100.25f << true << QString();
     QTest::newRow("between rows 4..6") << 5.5f << false << 103.5f << true << QString();
     QTest::newRow("after the last row held flat") << 7.5f << false << 104.0f << true << QString();
-    QTest::newRow("before the first row") << 0.5f << false << 0.0f << true << "Chainage : 0.5" + lower;
+    QTest::newRow("before the first row") << 0.5f << false << 0.0f << true << u"Chainage : 0.5"_s + lower;
     QTest::newRow("before the first row, quiet") << 0.5f << true << 0.0f << true << QString();
-    QTest::newRow("Null level at the row") << 3.0f << false << 0.0f << false << "Chainage : 3" + null;
-    QTest::newRow("Null level at the row, quiet") << 3.0f << true << 0.0f << false << "Chainage : 3" + null;
-    QTest::newRow("Null upper level, quiet") << 2.5f << true << 0.0f << true << "Chainage : 2.5" + null;
-    QTest::newRow("Null lower level") << 3.25f << false << 0.0f << true << "Chainage : 3.25" + null;
+    QTest::newRow("Null level at the row") << 3.0f << false << 0.0f << false << u"Chainage : 3"_s + null;
+    QTest::newRow("Null level at the row, quiet") << 3.0f << true << 0.0f << false << u"Chainage : 3"_s + null;
+    QTest::newRow("Null upper level, quiet") << 2.5f << true << 0.0f << true << u"Chainage : 2.5"_s + null;
+    QTest::newRow("Null lower level") << 3.25f << false << 0.0f << true << u"Chainage : 3.25"_s + null;
 }
 
 void DesignEngineTest::designLevelAt()
@@ -217,11 +219,11 @@ void DesignEngineTest::designLevelBeyondASingle()
 {
     // A design-level chainage no Single holds is named, not "inconceivable".
     TestProject project(false, "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, 100, 1), "
-                               "(1e308, 100, 1)");
+                               u"(1e308, 100, 1)"_s);
     Engine e(project);
     const LevelAnswer a = ask(e, 1, false);
     QCOMPARE(a.level, 0.0f);
-    QCOMPARE(a.messages, QStringList{"Chainage : 1>Design level chainage 1e+308 is beyond the range of a Single."});
+    QCOMPARE(a.messages, QStringList{u"Chainage : 1>Design level chainage 1e+308 is beyond the range of a Single."_s});
 }
 
 void DesignEngineTest::cacheAnswersLikeAFreshComputation_data()
@@ -240,10 +242,10 @@ void DesignEngineTest::cacheAnswersLikeAFreshComputation_data()
     // be left half replaced.
     QTest::newRow("failed read after a bracket")
         << QString("INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, NULL, 1), (1, 100, 1),"
-                   " (2, 102, 1), (3, 104, 1)")
+                   u" (2, 102, 1), (3, 104, 1)"_s)
         << QList<float>{1.5f, 0.5f, 1.5f, 1.25f, 5, 1.75f, 2.5f, 1.5f} << false;
     QTest::newRow("zero levels are not cached")
-        << QString("INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 0, 1), (2, 10, 1), (3, -2, 1)")
+        << QString(u"INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 0, 1), (2, 10, 1), (3, -2, 1)"_s)
         << QList<float>{1.5f, 1.25f, 2.5f, 2.75f, 1, 2, 3} << false;
 }
 
@@ -265,11 +267,11 @@ void DesignEngineTest::cacheAnswersLikeAFreshComputation()
 
 void DesignEngineTest::cacheAnswersWithinItsBracketUntilInvalidated()
 {
-    TestProject project(false, "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 100, 1), (2, 101, 1)");
+    TestProject project(false, u"INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 100, 1), (2, 101, 1)"_s);
     Engine e(project);
     QCOMPARE(ask(e, 1.25f, false).level, 100.25f);
     // The second request in the bracket needs no database rows.
-    project.run("DELETE FROM DesignLevels");
+    project.run(u"DELETE FROM DesignLevels"_s);
     const LevelAnswer a = ask(e, 1.75f, false);
     QCOMPARE(a.level, 100.75f);
     QVERIFY(a.interpolated);
@@ -281,10 +283,10 @@ void DesignEngineTest::cacheAnswersWithinItsBracketUntilInvalidated()
 
     e.design.invalidateCaches();
     QCOMPARE(ask(e, 1.75f, false).messages,
-             QStringList{"Chainage : 1.75>Insufficient levels in design. Lower Design level not found"});
+             QStringList{u"Chainage : 1.75>Insufficient levels in design. Lower Design level not found"_s});
 
     // Another current section is read afresh too.
-    project.run("INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 100, 1), (2, 101, 1),"
+    project.run(u"INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 100, 1), (2, 101, 1),"_s
                 " (1, 50, 2), (2, 52, 2)");
     QCOMPARE(ask(e, 1.5f, false).level, 100.5f);
     e.state.session.setSectionId(2);
@@ -293,7 +295,7 @@ void DesignEngineTest::cacheAnswersWithinItsBracketUntilInvalidated()
 
 void DesignEngineTest::rowInForce()
 {
-    TestProject project(false, QString(kProfile) + ";" + kDetails);
+    TestProject project(false, QString(kProfile) + u";"_s + kDetails);
     Engine e(project);
     QVERIFY(!e.load());
     // BW/2 is the offset of the second left point: BW 6 at 0.000, 10 at 1.000.
@@ -306,11 +308,11 @@ void DesignEngineTest::rowInForce()
     }
     QVERIFY(e.errors.messages.isEmpty());
     // Beyond the last DesignQty chainage + 1 no range can be formed.
-    project.run("DELETE FROM DesignQty");
+    project.run(u"DELETE FROM DesignQty"_s);
     e.design.invalidateCaches();
     Template t;
     QVERIFY(!compute(e, 1.5f, 100, t));
-    QCOMPARE(e.errors.messages, QStringList{"Chainage : 1.5>Unknown Error encountered. This is inconceivable"});
+    QCOMPARE(e.errors.messages, QStringList{u"Chainage : 1.5>Unknown Error encountered. This is inconceivable"_s});
 }
 
 void DesignEngineTest::rowInForceBeforeTheFirstRow()
@@ -318,7 +320,7 @@ void DesignEngineTest::rowInForceBeforeTheFirstRow()
     TestProject project(false, QString(kProfile) +
                                    ";INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID) VALUES"
                                    " (0.2, 8, 1, 1, 1, 1, 2, 2, 1), (0.6, 4, 1, 1, 1, 1, 2, 2, 1);"
-                                   "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.1), (1, 0.9)");
+                                   u"INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.1), (1, 0.9)"_s);
     Engine e(project);
     QVERIFY(!e.load());
     Template t;
@@ -333,7 +335,7 @@ void DesignEngineTest::rowInForceBeforeTheFirstRow()
 
 void DesignEngineTest::templateOfTheProfile()
 {
-    TestProject project(false, QString(kProfile) + ";" + kDetails);
+    TestProject project(false, QString(kProfile) + u";"_s + kDetails);
     Engine e(project);
     QVERIFY(!e.load());
     Template t;
@@ -347,9 +349,9 @@ void DesignEngineTest::templateOfTheProfile()
     QCOMPARE(rpOff, 0.0f);
     QCOMPARE(rpVal, 100.0f);
     float value = 0;
-    QVERIFY(e.design.variables().variableValue("LP_Off", &value));
+    QVERIFY(e.design.variables().variableValue(u"LP_Off"_s, &value));
     QCOMPARE(value, 5.0f);
-    QVERIFY(e.design.variables().variableValue("CL", &value));
+    QVERIFY(e.design.variables().variableValue(u"CL"_s, &value));
     QCOMPARE(value, 100.0f);
     QVERIFY(e.errors.messages.isEmpty());
     QVERIFY(!e.design.variables().formulaErrorFlag());
@@ -357,7 +359,7 @@ void DesignEngineTest::templateOfTheProfile()
 
 void DesignEngineTest::sampleProfileTemplate()
 {
-    TestProject project(true, "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0), (1, 2)");
+    TestProject project(true, u"INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0), (1, 2)"_s);
     Engine e(project);
     QVERIFY(!e.load());
     bool interpolated = false;
@@ -382,10 +384,10 @@ void DesignEngineTest::templateStopsWithAMessage_data()
     QTest::newRow("no design details") << QString(kProfile)
                                        << "Chainage : 0.1>no design details or profile values entered.";
     QTest::newRow("details of another section only")
-        << QString(kProfile) + ";INSERT INTO DesignDetails (Chainage, BW, SectionID) VALUES (0, 6, 2)"
+        << QString(kProfile) + u";INSERT INTO DesignDetails (Chainage, BW, SectionID) VALUES (0, 6, 2)"_s
         << "Chainage : 0.1>no design details or profile values entered.";
     QTest::newRow("no DesignQty after the last row")
-        << QString(kProfile) + ";INSERT INTO DesignDetails (Chainage, BW, SectionID) VALUES (0, 6, 1)"
+        << QString(kProfile) + u";INSERT INTO DesignDetails (Chainage, BW, SectionID) VALUES (0, 6, 1)"_s
         << "Chainage : 0.1>Unknown Error encountered. This is inconceivable";
 }
 
@@ -411,7 +413,7 @@ void DesignEngineTest::unrecognizedRowIsReportedAndSkipped()
 {
     TestProject project(false, QString(kDetails) +
                                    ";INSERT INTO DesignExp VALUES (1, 1, 'C', '0', '$CL'), (1, 2, 'X', '9', '9'),"
-                                   " (1, 3, 'l', '9', '9'), (1, 4, 'L', '$BW/2', '$LP_Val'), (1, 5, 'R', '1', '$CL-1')");
+                                   u" (1, 3, 'l', '9', '9'), (1, 4, 'L', '$BW/2', '$LP_Val'), (1, 5, 'R', '1', '$CL-1')"_s);
     Engine e(project);
     QVERIFY(!e.load());
     Template t;
@@ -431,7 +433,7 @@ void DesignEngineTest::everyParameterColumnIsAVariable()
                         " VALUES (0, 6, 1, 1, 1, 1, 2, 2, 1.5, 7, 1);"
                         "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 1);"
                         "INSERT INTO DesignExp VALUES (1, 1, 'C', '0', '$CL'), (1, 2, 'L', '$BW/2+$BERM', '$LP_Val'),"
-                        " (1, 3, 'R', '$sLoPe_out', '$Chainage')");
+                        u" (1, 3, 'R', '$sLoPe_out', '$Chainage')"_s);
     Engine e(project);
     QVERIFY(!e.load());
     Template t;
@@ -445,8 +447,8 @@ void DesignEngineTest::everyParameterColumnIsAVariable()
     for (const DesignVariable& v : e.design.variables().variables())
         names << v.Name;
     // Longest first; equal lengths in field order, then the engine's own.
-    QCOMPARE(names, (QStringList{"SRS_RIGHT", "SLOPE_OUT", "SRS_LEFT", "LP_Off", "LP_Val", "RP_Off", "RP_Val", "BERM",
-                                 "FSD", "SSI", "BW", "FB", "TW", "CL"}));
+    QCOMPARE(names, (QStringList{u"SRS_RIGHT"_s, u"SLOPE_OUT"_s, u"SRS_LEFT"_s, u"LP_Off"_s, u"LP_Val"_s, u"RP_Off"_s, u"RP_Val"_s, u"BERM"_s,
+                                 u"FSD"_s, u"SSI"_s, u"BW"_s, u"FB"_s, u"TW"_s, u"CL"_s}));
     QVERIFY(e.errors.messages.isEmpty());
 }
 
@@ -454,20 +456,20 @@ void DesignEngineTest::unusableParametersAreReported()
 {
     TestProject project(false, QString(kProfile) +
                                    ";INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SectionID) VALUES (0, NULL, 'abc', '2.5', 1);"
-                                   "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 1)");
+                                   u"INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 1)"_s);
     Engine e(project);
     QVERIFY(!e.load());
     Template t;
     QVERIFY(compute(e, 0.5f, 100, t));
-    QCOMPARE(e.errors.messages.mid(0, 2), (QStringList{"Chainage : 0.5>Design parameter BW has no value.",
-                                                       "Chainage : 0.5>Design parameter FSD is not a number."}));
+    QCOMPARE(e.errors.messages.mid(0, 2), (QStringList{u"Chainage : 0.5>Design parameter BW has no value."_s,
+                                                       u"Chainage : 0.5>Design parameter FSD is not a number."_s}));
     // BW stays undefined: its formula fails and gives 0.
     QCOMPARE(t.Left[1].Offset, 0.0f);
-    QVERIFY(e.design.variables().formulaErrorLog().contains("$BW/2"));
+    QVERIFY(e.design.variables().formulaErrorLog().contains(u"$BW/2"_s));
     float fb = 0;
-    QVERIFY(e.design.variables().variableValue("FB", &fb));
+    QVERIFY(e.design.variables().variableValue(u"FB"_s, &fb));
     QCOMPARE(fb, 2.5f);
-    QVERIFY(!e.design.variables().variableValue("FSD", &fb));
+    QVERIFY(!e.design.variables().variableValue(u"FSD"_s, &fb));
     // The message comes with each reload of the range, not each chainage.
     const qsizetype count = e.errors.messages.size();
     QVERIFY(compute(e, 0.6f, 100, t));
@@ -476,8 +478,8 @@ void DesignEngineTest::unusableParametersAreReported()
 
 void DesignEngineTest::quantityDefinitionsSeeTheRangeParameters()
 {
-    TestProject project(false, QString(kProfile) + ";" + kDetails +
-                                   ";INSERT INTO QtyDefine VALUES (1, 3, 'CUT', '$BW/2', '$CL', 'L'), (1, 4, 'FILL', '1', '2', 'R')");
+    TestProject project(false, QString(kProfile) + u";"_s + kDetails +
+                                   u";INSERT INTO QtyDefine VALUES (1, 3, 'CUT', '$BW/2', '$CL', 'L'), (1, 4, 'FILL', '1', '2', 'R')"_s);
     Engine e(project);
     QVERIFY(!e.load());
     Template t;
@@ -501,7 +503,7 @@ void DesignEngineTest::quantityDefinitionsSeeTheRangeParameters()
 
 void DesignEngineTest::quantityDefinitionsAreLimited()
 {
-    QString fixture = QString(kProfile) + ";" + kDetails + ";INSERT INTO QtyDefine VALUES (1, NULL, 'CUT', '0', '1', 'B')";
+    QString fixture = QString(kProfile) + u";"_s + kDetails + u";INSERT INTO QtyDefine VALUES (1, NULL, 'CUT', '0', '1', 'B')"_s;
     for (int i = 1; i <= 18; ++i)
         fixture += QStringLiteral(";INSERT INTO QtyDefine VALUES (1, %1, 'CUT', '0', '%1', 'B')").arg(i);
     TestProject project(false, fixture);
@@ -512,13 +514,13 @@ void DesignEngineTest::quantityDefinitionsAreLimited()
     QCOMPARE(e.design.quantityDefinitions().size(), DesignEngine::kMaxQuantityDefinitions);
     QCOMPARE(e.design.quantityDefinitions().last().EndOffset, 16.0f);
     QCOMPARE(e.errors.messages,
-             (QStringList{"Chainage : 0.5>Quantity definition without a valid column number is skipped.",
-                          "Chainage : 0.5>More than 16 quantity definitions; only the first 16 are used."}));
+             (QStringList{u"Chainage : 0.5>Quantity definition without a valid column number is skipped."_s,
+                          u"Chainage : 0.5>More than 16 quantity definitions; only the first 16 are used."_s}));
 }
 
 void DesignEngineTest::tooManyTemplatePoints()
 {
-    QString fixture = QString(kDetails) + ";INSERT INTO DesignExp VALUES (1, 0, 'C', '0', '$CL')";
+    QString fixture = QString(kDetails) + u";INSERT INTO DesignExp VALUES (1, 0, 'C', '0', '$CL')"_s;
     for (int i = 1; i <= 21; ++i)
         fixture += QStringLiteral(";INSERT INTO DesignExp VALUES (1, %1, 'L', '%1', '$CL')").arg(i);
     TestProject project(false, fixture);
@@ -528,9 +530,9 @@ void DesignEngineTest::tooManyTemplatePoints()
     t.LeftCount = 1;
     QVERIFY(!compute(e, 0.5f, 100, t));
     QCOMPARE(t.LeftCount, 1);
-    QCOMPARE(e.errors.messages, QStringList{"Chainage : 0.5>The design profile has more than 21 points on one side."});
+    QCOMPARE(e.errors.messages, QStringList{u"Chainage : 0.5>The design profile has more than 21 points on one side."_s});
     // 21 points fit.
-    project.run("DELETE FROM DesignExp WHERE Serial=21");
+    project.run(u"DELETE FROM DesignExp WHERE Serial=21"_s);
     QVERIFY(!e.load());
     e.errors.messages.clear();
     QVERIFY(compute(e, 0.5f, 100, t));

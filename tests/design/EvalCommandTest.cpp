@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // orvelta-cli eval, run as a user runs it (the program sits beside the tests).
 class EvalCommandTest : public QObject {
     Q_OBJECT
@@ -21,20 +23,20 @@ void EvalCommandTest::eval_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("plain") << QStringList{"10-3-2"} << 0 << "9\n" << "";
-    QTest::newRow("leading minus is a formula, not an option") << QStringList{"-2^2"} << 0 << "4\n" << "";
-    QTest::newRow("Single format") << QStringList{"1/3"} << 0 << "0.3333333\n" << "";
-    QTest::newRow("exponent form") << QStringList{"1/3000000"} << 0 << "3.333333E-07\n" << "";
+    QTest::newRow("plain") << QStringList{u"10-3-2"_s} << 0 << u"9\n"_s << u""_s;
+    QTest::newRow("leading minus is a formula, not an option") << QStringList{u"-2^2"_s} << 0 << u"4\n"_s << u""_s;
+    QTest::newRow("Single format") << QStringList{u"1/3"_s} << 0 << u"0.3333333\n"_s << u""_s;
+    QTest::newRow("exponent form") << QStringList{u"1/3000000"_s} << 0 << u"3.333333E-07\n"_s << u""_s;
     QTest::newRow("variables in order")
-        << QStringList{"$WIDTH/$w", "W=2.5", "WIDTH=10"} << 0 << "4\n" << "";
-    QTest::newRow("redefined variable") << QStringList{"$A*2", "A=1", "A=3"} << 0 << "6\n" << "";
+        << QStringList{u"$WIDTH/$w"_s, u"W=2.5"_s, u"WIDTH=10"_s} << 0 << u"4\n"_s << u""_s;
+    QTest::newRow("redefined variable") << QStringList{u"$A*2"_s, u"A=1"_s, u"A=3"_s} << 0 << u"6\n"_s << u""_s;
     QTest::newRow("failure shows the substituted formula")
-        << QStringList{"$A+$B", "A=1.5"} << 1 << "" << "1.5+$B\n";
-    QTest::newRow("division by zero") << QStringList{"1/0"} << 1 << "" << "1/0\n";
+        << QStringList{u"$A+$B"_s, u"A=1.5"_s} << 1 << u""_s << u"1.5+$B\n"_s;
+    QTest::newRow("division by zero") << QStringList{u"1/0"_s} << 1 << u""_s << u"1/0\n"_s;
     QTest::newRow("no formula") << QStringList{} << 2 << "" << "usage: orvelta-cli eval FORMULA [NAME=VALUE ...]\n";
-    QTest::newRow("value not a number") << QStringList{"$A", "A=x"} << 2 << ""
+    QTest::newRow("value not a number") << QStringList{u"$A"_s, u"A=x"_s} << 2 << u""_s
                                         << "eval: \"A=x\" is not NAME=VALUE with a number as VALUE\n";
-    QTest::newRow("no name") << QStringList{"1", "=2"} << 2 << ""
+    QTest::newRow("no name") << QStringList{u"1"_s, u"=2"_s} << 2 << u""_s
                              << "eval: \"=2\" is not NAME=VALUE with a number as VALUE\n";
 }
 
@@ -47,7 +49,7 @@ void EvalCommandTest::eval()
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
     QVERIFY2(QFileInfo(program).isExecutable(), "orvelta-cli is built beside the tests");
     QProcess cli;
-    cli.start(program, QStringList{"eval"} + args);
+    cli.start(program, QStringList{u"eval"_s} + args);
     QVERIFY(cli.waitForFinished(10000));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), err);

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // "NAME=VALUE" pairs, set in the order given.
@@ -100,15 +102,15 @@ void FormulaEvaluatorTest::evaluate_data()
     QTest::newRow("1.25#1") << "1.25#1" << none << 1.2 << false;
     QTest::newRow("1.25#0.5 rounds the digit count to even") << "1.25#0.5" << none << 1.0 << false;
     // Variables: longest name first, any case, negative values folded.
-    QTest::newRow("$WIDTH/$W") << "$WIDTH/$W" << QStringList{"W=2.5", "WIDTH=10"} << 4.0 << false;
-    QTest::newRow("$width/$w") << "$width/$w" << QStringList{"W=2.5", "WIDTH=10"} << 4.0 << false;
-    QTest::newRow("prefix chain") << "$BWX+$bw*$B" << QStringList{"B=2", "BW=10", "BWX=100"} << 120.0 << false;
-    QTest::newRow("5-$B with B=-2") << "5-$B" << QStringList{"B=-2"} << 7.0 << false;
-    QTest::newRow("$B^2 with B=-2") << "$B^2" << QStringList{"B=-2"} << 4.0 << false;
-    QTest::newRow("7 digits of a Single") << "$X*1000000" << QStringList{"X=1.23456789"} << 1234568.0 << false;
-    QTest::newRow("0.0001 written plainly") << "$X*2" << QStringList{"X=0.0001"} << 0.0002 << false;
-    QTest::newRow("1E-07 value") << "$X*2" << QStringList{"X=1E-07"} << 0.0 << true;
-    QTest::newRow("12345678 value") << "$X+1" << QStringList{"X=12345678"} << 0.0 << true;
+    QTest::newRow("$WIDTH/$W") << u"$WIDTH/$W"_s << QStringList{u"W=2.5"_s, u"WIDTH=10"_s} << 4.0 << false;
+    QTest::newRow("$width/$w") << u"$width/$w"_s << QStringList{u"W=2.5"_s, u"WIDTH=10"_s} << 4.0 << false;
+    QTest::newRow("prefix chain") << u"$BWX+$bw*$B"_s << QStringList{u"B=2"_s, u"BW=10"_s, u"BWX=100"_s} << 120.0 << false;
+    QTest::newRow("5-$B with B=-2") << u"5-$B"_s << QStringList{u"B=-2"_s} << 7.0 << false;
+    QTest::newRow("$B^2 with B=-2") << u"$B^2"_s << QStringList{u"B=-2"_s} << 4.0 << false;
+    QTest::newRow("7 digits of a Single") << u"$X*1000000"_s << QStringList{u"X=1.23456789"_s} << 1234568.0 << false;
+    QTest::newRow("0.0001 written plainly") << u"$X*2"_s << QStringList{u"X=0.0001"_s} << 0.0002 << false;
+    QTest::newRow("1E-07 value") << u"$X*2"_s << QStringList{u"X=1E-07"_s} << 0.0 << true;
+    QTest::newRow("12345678 value") << u"$X+1"_s << QStringList{u"X=12345678"_s} << 0.0 << true;
     QTest::newRow("unknown variable") << "$Q+1" << none << 0.0 << true;
     QTest::newRow("unknown variable with E") << "$SLOPE*2" << none << 0.0 << true;
     // Intermediate results carry 15 digits; their exponent form stays text.
@@ -128,7 +130,7 @@ void FormulaEvaluatorTest::evaluate_data()
     // Texts that never become a number.
     QTest::newRow("blanks") << "2 + 3" << none << 0.0 << true;
     QTest::newRow("empty formula") << "" << none << 0.0 << true;
-    QTest::newRow("negative digit count") << "$X#$N" << QStringList{"X=2.5", "N=-1"} << 0.0 << true;
+    QTest::newRow("negative digit count") << u"$X#$N"_s << QStringList{u"X=2.5"_s, u"N=-1"_s} << 0.0 << true;
     QTest::newRow("( without )") << "(2" << none << 0.0 << true;
     QTest::newRow(") without (") << "2)" << none << 0.0 << true;
     QTest::newRow("()") << "()" << none << 0.0 << true;
@@ -144,7 +146,7 @@ void FormulaEvaluatorTest::evaluate_data()
     QTest::newRow("10^39 beyond a Single") << "10^39" << none << 0.0 << true;
     QTest::newRow("10^38 within a Single") << "10^38" << none << 1e38 << false;
     QTest::newRow("2.5#16 digit count too large") << "2.5#16" << none << 0.0 << true;
-    QTest::newRow("digits beyond double range") << "1" + QString(400, u'0') + "*2" << none << 0.0 << true;
+    QTest::newRow("digits beyond double range") << u"1"_s + QString(400, u'0') + u"*2"_s << none << 0.0 << true;
 }
 
 void FormulaEvaluatorTest::evaluate()
@@ -164,18 +166,18 @@ void FormulaEvaluatorTest::evaluate()
 void FormulaEvaluatorTest::tableKeepsLengthOrder()
 {
     FormulaEvaluator v;
-    setAll(v, {"A=1", "BBB=2", "CC=3", "DD=4", "EEE=5", "F=6"});
-    QCOMPARE(names(v), (QStringList{"BBB", "EEE", "CC", "DD", "A", "F"}));
+    setAll(v, {u"A=1"_s, u"BBB=2"_s, u"CC=3"_s, u"DD=4"_s, u"EEE=5"_s, u"F=6"_s});
+    QCOMPARE(names(v), (QStringList{u"BBB"_s, u"EEE"_s, u"CC"_s, u"DD"_s, u"A"_s, u"F"_s}));
     // Redefinition replaces the value in place; lookup is case-sensitive.
-    QVERIFY(v.setVariable("CC", 30));
-    QVERIFY(v.setVariable("cc", 31));
-    QCOMPARE(names(v), (QStringList{"BBB", "EEE", "CC", "DD", "cc", "A", "F"}));
+    QVERIFY(v.setVariable(u"CC"_s, 30));
+    QVERIFY(v.setVariable(u"cc"_s, 31));
+    QCOMPARE(names(v), (QStringList{u"BBB"_s, u"EEE"_s, u"CC"_s, u"DD"_s, u"cc"_s, u"A"_s, u"F"_s}));
     float value = 0;
-    QVERIFY(v.variableValue("CC", &value));
+    QVERIFY(v.variableValue(u"CC"_s, &value));
     QCOMPARE(value, 30.0f);
     // Values are Singles.
-    QVERIFY(v.setVariable("A", 0.1));
-    QVERIFY(v.variableValue("A", &value));
+    QVERIFY(v.setVariable(u"A"_s, 0.1));
+    QVERIFY(v.variableValue(u"A"_s, &value));
     QCOMPARE(value, 0.1f);
 
     v.resetVariables();
@@ -189,19 +191,19 @@ void FormulaEvaluatorTest::capacityIsEnforced()
         QVERIFY(v.setVariable(QStringLiteral("V%1").arg(i), i));
     QVERIFY(!v.setVariable(QStringLiteral("ONE_TOO_MANY"), 1));
     QCOMPARE(v.variables().size(), FormulaEvaluator::kCapacity);
-    QCOMPARE(v.substituteVariables("$ONE_TOO_MANY"), QStringLiteral("$ONE_TOO_MANY"));
+    QCOMPARE(v.substituteVariables(u"$ONE_TOO_MANY"_s), QStringLiteral("$ONE_TOO_MANY"));
     // A full table still takes new values for its entries.
     QVERIFY(v.setVariable(QStringLiteral("V7"), 70));
-    QCOMPARE(v.evaluateFormula("$V7+$V127"), 197.0);
+    QCOMPARE(v.evaluateFormula(u"$V7+$V127"_s), 197.0);
 }
 
 void FormulaEvaluatorTest::substitutionIgnoresCaseAndPrefersLongNames()
 {
     FormulaEvaluator v;
-    setAll(v, {"W=2.5", "WIDTH=10", "LP_Off=-3"});
-    QCOMPARE(v.substituteVariables("$Width*$w-$W+$lp_off$LP_OFF"), QStringLiteral("10*2.5-2.5+-3-3"));
-    QCOMPARE(v.substituteVariables("$WIDTHS"), QStringLiteral("10S"));
-    QCOMPARE(v.substituteVariables("no dollars"), QStringLiteral("no dollars"));
+    setAll(v, {u"W=2.5"_s, u"WIDTH=10"_s, u"LP_Off=-3"_s});
+    QCOMPARE(v.substituteVariables(u"$Width*$w-$W+$lp_off$LP_OFF"_s), QStringLiteral("10*2.5-2.5+-3-3"));
+    QCOMPARE(v.substituteVariables(u"$WIDTHS"_s), QStringLiteral("10S"));
+    QCOMPARE(v.substituteVariables(u"no dollars"_s), QStringLiteral("no dollars"));
     // Substitution alone does not evaluate or log anything.
     QVERIFY(v.formulaErrorLog().isEmpty());
 }
@@ -209,17 +211,17 @@ void FormulaEvaluatorTest::substitutionIgnoresCaseAndPrefersLongNames()
 void FormulaEvaluatorTest::failuresAreLoggedWithTheSubstitutedText()
 {
     FormulaEvaluator v;
-    setAll(v, {"A=2"});
-    QCOMPARE(v.evaluateFormula("$A + 1"), 0.0);
-    QCOMPARE(v.evaluateFormula("$A+1"), 3.0);
-    QCOMPARE(v.evaluateFormula("$A*$B"), 0.0);
+    setAll(v, {u"A=2"_s});
+    QCOMPARE(v.evaluateFormula(u"$A + 1"_s), 0.0);
+    QCOMPARE(v.evaluateFormula(u"$A+1"_s), 3.0);
+    QCOMPARE(v.evaluateFormula(u"$A*$B"_s), 0.0);
     QCOMPARE(v.formulaErrorLog(), QStringLiteral("\r\n2 + 1\r\n2*$B"));
     QVERIFY(v.formulaErrorFlag());
     // Reset empties the table and the log; the flag stays set.
     v.resetVariables();
     QVERIFY(v.formulaErrorLog().isEmpty());
     QVERIFY(v.formulaErrorFlag());
-    QCOMPARE(v.evaluateFormula("1+1"), 2.0);
+    QCOMPARE(v.evaluateFormula(u"1+1"_s), 2.0);
     QVERIFY(v.formulaErrorFlag());
     v.clearFormulaErrorFlag();
     QVERIFY(!v.formulaErrorFlag());
@@ -230,16 +232,16 @@ void FormulaEvaluatorTest::stepBudgetIsPerFormula()
     FormulaEvaluator v;
     // The minus of a negative digit count reproduces its own text until the
     // budget is spent; the formula fails and the next starts afresh.
-    QCOMPARE(v.evaluateFormula("(2.5#-1)+(1+1)"), 0.0);
-    QCOMPARE(v.evaluateFormula("2.5#(0-1)"), 0.0);
+    QCOMPARE(v.evaluateFormula(u"(2.5#-1)+(1+1)"_s), 0.0);
+    QCOMPARE(v.evaluateFormula(u"2.5#(0-1)"_s), 0.0);
     QCOMPARE(v.formulaErrorLog(), QStringLiteral("\r\n(2.5#-1)+(1+1)\r\n2.5#(0-1)"));
-    QCOMPARE(v.evaluateFormula("(1+1)*(2+2)"), 8.0);
+    QCOMPARE(v.evaluateFormula(u"(1+1)*(2+2)"_s), 8.0);
     // A nested reduction started after 5000 steps yields nothing, so a deep
     // nest of parentheses cannot be reduced.
     const int depth = 1000;
-    const QString deep = QString(depth, u'(') + "1" + QString(depth, u')');
+    const QString deep = QString(depth, u'(') + u"1"_s + QString(depth, u')');
     QCOMPARE(v.evaluateFormula(deep), 0.0);
-    const QString shallow = QString(100, u'(') + "1" + QString(100, u')');
+    const QString shallow = QString(100, u'(') + u"1"_s + QString(100, u')');
     QCOMPARE(v.evaluateFormula(shallow), 1.0);
 }
 
@@ -283,8 +285,8 @@ void FormulaEvaluatorTest::numberFormats()
     QFETCH(QString, reduced);
     QCOMPARE(FormulaEvaluator::variableText(single), singleText);
     FormulaEvaluator v;
-    QVERIFY(v.setVariable("X", single));
-    QCOMPARE(v.substituteVariables("$X"), singleText);
+    QVERIFY(v.setVariable(u"X"_s, single));
+    QCOMPARE(v.substituteVariables(u"$X"_s), singleText);
     v.reduceExpression(expression);
     QCOMPARE(expression, reduced);
 }

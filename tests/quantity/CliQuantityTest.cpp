@@ -4,12 +4,15 @@
 #include "db/SampleProject.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -51,6 +54,8 @@ private slots:
     void badUsage();
     void areaDetailsAgreeWithTheSummary();
     void geometryLists();
+    void outputsAsRecorded_data();
+    void outputsAsRecorded();
     void concurrentRunsBothSucceed();
     void runWaitsForAnotherWriter();
     void lockedFileIsReported_data();
@@ -68,12 +73,12 @@ void CliQuantityTest::initTestCase()
 void CliQuantityTest::quantitiesOfTheSample()
 {
     TestProject project(true);
-    const CliResult r = runCli({"quantities", project.path(), "--section", "1"});
+    const CliResult r = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err.join(u'\n')));
     QCOMPARE(r.out.size(), 1 + 101 + 1);
     QCOMPARE(r.out.first(), QStringLiteral("Chainage,Cut Area,Fill Area,Cut Volume,Fill Volume"));
-    QVERIFY(r.out[1].startsWith("0.000,") && r.out[1].endsWith(",,"));
+    QVERIFY(r.out[1].startsWith(u"0.000,"_s) && r.out[1].endsWith(u",,"_s));
 
     // Every volume is the average of the two end areas times the distance,
     // and the totals add the volumes.
@@ -90,33 +95,33 @@ void CliQuantityTest::quantitiesOfTheSample()
         totalFill += row[4].toDouble();
     }
     const QStringList totals = r.out.last().split(u',');
-    QCOMPARE(totals.mid(0, 3), (QStringList{"Total", "", ""}));
+    QCOMPARE(totals.mid(0, 3), (QStringList{u"Total"_s, u""_s, u""_s}));
     QCOMPARE(totals[3].section(u'.', 1).size(), 2);
     QVERIFY(std::fabs(totals[3].toDouble() - totalCut) < 0.1);
     QVERIFY(std::fabs(totals[4].toDouble() - totalFill) < 0.1);
     QVERIFY(totalCut > 0 && totalFill > 0);
 
     // One chainage recomputed: the same summary.
-    const CliResult one = runCli({"quantities", project.path(), "--section", "1", "--chainage", "0.02"});
+    const CliResult one = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s});
     QCOMPARE(one.exitCode, 0);
     QCOMPARE(one.out, r.out);
 }
 
 void CliQuantityTest::badLevelsStopTheRun()
 {
-    TestProject project(true, "UPDATE Initial SET [Level]=250 WHERE Chainage=0.04 AND Offset=0");
-    const CliResult r = runCli({"quantities", project.path(), "--section", "1"});
+    TestProject project(true, u"UPDATE Initial SET [Level]=250 WHERE Chainage=0.04 AND Offset=0"_s);
+    const CliResult r = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err, QStringList{"Chainage [0.040], Offset [0], Level [250]: Null, Negative, Zero Values or Values "
-                                "not in acceptable range in Initial Levels."});
+                                u"not in acceptable range in Initial Levels."_s});
     // A region with a decimal comma does not change the output.
-    const CliResult check = runCli({"check", project.path(), "--section", "1"}, QStringLiteral("de_DE.UTF-8"));
+    const CliResult check = runCli({u"check"_s, project.path(), u"--section"_s, u"1"_s}, QStringLiteral("de_DE.UTF-8"));
     QCOMPARE(check.exitCode, 1);
     QCOMPARE(check.err, r.err);
 
     TestProject clean(true);
-    const CliResult ok = runCli({"check", clean.path(), "--section", "1"});
+    const CliResult ok = runCli({u"check"_s, clean.path(), u"--section"_s, u"1"_s});
     QCOMPARE(ok.exitCode, 0);
     QVERIFY(ok.out.isEmpty() && ok.err.isEmpty());
 }
@@ -124,17 +129,17 @@ void CliQuantityTest::badLevelsStopTheRun()
 void CliQuantityTest::badUsage_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("no section") << QStringList{"quantities", "FILE"};
-    QTest::newRow("section not a number") << QStringList{"quantities", "FILE", "--section", "one"};
-    QTest::newRow("no such section") << QStringList{"check", "FILE", "--section", "9"};
-    QTest::newRow("area details without a chainage") << QStringList{"area-details", "FILE", "--section", "1"};
-    QTest::newRow("chainage not a number") << QStringList{"geometry", "FILE", "--section", "1", "--chainage", "x"};
-    QTest::newRow("check takes no chainage") << QStringList{"check", "FILE", "--section", "1", "--chainage", "1"};
-    QTest::newRow("chainage nan") << QStringList{"quantities", "FILE", "--section", "1", "--chainage", "nan"};
-    QTest::newRow("chainage inf") << QStringList{"area-details", "FILE", "--section", "1", "--chainage", "inf"};
+    QTest::newRow("no section") << QStringList{u"quantities"_s, u"FILE"_s};
+    QTest::newRow("section not a number") << QStringList{u"quantities"_s, u"FILE"_s, u"--section"_s, u"one"_s};
+    QTest::newRow("no such section") << QStringList{u"check"_s, u"FILE"_s, u"--section"_s, u"9"_s};
+    QTest::newRow("area details without a chainage") << QStringList{u"area-details"_s, u"FILE"_s, u"--section"_s, u"1"_s};
+    QTest::newRow("chainage not a number") << QStringList{u"geometry"_s, u"FILE"_s, u"--section"_s, u"1"_s, u"--chainage"_s, u"x"_s};
+    QTest::newRow("check takes no chainage") << QStringList{u"check"_s, u"FILE"_s, u"--section"_s, u"1"_s, u"--chainage"_s, u"1"_s};
+    QTest::newRow("chainage nan") << QStringList{u"quantities"_s, u"FILE"_s, u"--section"_s, u"1"_s, u"--chainage"_s, u"nan"_s};
+    QTest::newRow("chainage inf") << QStringList{u"area-details"_s, u"FILE"_s, u"--section"_s, u"1"_s, u"--chainage"_s, u"inf"_s};
     QTest::newRow("chainage beyond a Single")
-        << QStringList{"geometry", "FILE", "--section", "1", "--chainage", "1e39"};
-    QTest::newRow("missing file") << QStringList{"quantities", "MISSING", "--section", "1"};
+        << QStringList{u"geometry"_s, u"FILE"_s, u"--section"_s, u"1"_s, u"--chainage"_s, u"1e39"_s};
+    QTest::newRow("missing file") << QStringList{u"quantities"_s, u"MISSING"_s, u"--section"_s, u"1"_s};
 }
 
 void CliQuantityTest::badUsage()
@@ -152,8 +157,8 @@ void CliQuantityTest::badUsage()
 void CliQuantityTest::areaDetailsAgreeWithTheSummary()
 {
     TestProject project(true);
-    const CliResult summary = runCli({"quantities", project.path(), "--section", "1"});
-    const CliResult r = runCli({"area-details", project.path(), "--section", "1", "--chainage", "0.02"});
+    const CliResult summary = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
+    const CliResult r = runCli({u"area-details"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.first(), QStringLiteral("Offset,OGL,Design Level,Depth of Cut,Depth of Fill,Avg Depth of Cut,"
                                            "Avg Depth of Fill,Horiz Distance,Cut Area,Fill Area"));
@@ -174,16 +179,16 @@ void CliQuantityTest::areaDetailsAgreeWithTheSummary()
 
     // Executed levels in use: 19 columns, and the sample has none at 0.02.
     const CliResult executed =
-        runCli({"area-details", project.path(), "--section", "1", "--chainage", "0.02", "--executed"});
+        runCli({u"area-details"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s, u"--executed"_s});
     QCOMPARE(executed.exitCode, 1);
-    QCOMPARE(executed.err, QStringList{"Chainage not found in executed levels : 0.02"});
+    QCOMPARE(executed.err, QStringList{u"Chainage not found in executed levels : 0.02"_s});
     QCOMPARE(executed.out.first().count(u','), 18);
 }
 
 void CliQuantityTest::geometryLists()
 {
     TestProject project(true);
-    const CliResult r = runCli({"geometry", project.path(), "--section", "1", "--chainage", "0.02"});
+    const CliResult r = runCli({u"geometry"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"0.02"_s});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out.first(), QStringLiteral("list,slot,offset,level"));
     QMap<QString, int> counts;
@@ -195,11 +200,137 @@ void CliQuantityTest::geometryLists()
     }
     // 21 points from -30 to 30: 11 per side with the centre point; the
     // template has 4 points a side, then the slope end point.
-    QCOMPARE(counts.value("LeftGround"), 11);
-    QCOMPARE(counts.value("RightGround"), 11);
-    QCOMPARE(counts.value("LeftDesign"), 5);
-    QCOMPARE(counts.value("RightDesign"), 5);
-    QCOMPARE(counts.value("LeftExecuted"), 0);
+    QCOMPARE(counts.value(u"LeftGround"_s), 11);
+    QCOMPARE(counts.value(u"RightGround"_s), 11);
+    QCOMPARE(counts.value(u"LeftDesign"_s), 5);
+    QCOMPARE(counts.value(u"RightDesign"_s), 5);
+    QCOMPARE(counts.value(u"LeftExecuted"_s), 0);
+}
+
+namespace {
+
+// Surveys that take the engine off its plain path: executed levels (one
+// point with only a Bank value), two points at one offset, sides without
+// points, stale and missing quantity rows, a chainage stored with more than
+// a Single's digits, and another section.
+const char* const kEdgeSurvey =
+    "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
+    "[Level]-0.3, NULL FROM Initial WHERE Chainage <= 0.5;"
+    "UPDATE Executed SET [Level]=NULL, Bank=98.5 WHERE Offset=3 AND Chainage=0.1;"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.2, 9, 101.5);"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.2, 9, 100.5);"
+    "DELETE FROM Initial WHERE Chainage=0.4 AND Offset < 0;"
+    "DELETE FROM Initial WHERE Chainage=0.42 AND Offset > 0;"
+    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.03);"
+    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.06);"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.1234567891, 0, 101);"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.1234567891, 5, 101);"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, 0.5, 0, 101)";
+
+// Levels out of range early, late and without an offset, and a stale
+// quantity row: the check stops every run.
+const char* const kBadSurvey =
+    "UPDATE Initial SET [Level]=49.9 WHERE Chainage=1.5 AND Offset=0;"
+    "UPDATE Initial SET Offset=-100.5 WHERE Chainage=0.02 AND Offset=-30;"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 1.6, NULL, 101.5);"
+    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.03)";
+
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+void CliQuantityTest::outputsAsRecorded_data()
+{
+    QTest::addColumn<int>("chainages");
+    QTest::addColumn<QString>("survey");
+    QTest::addColumn<QStringList>("commands");
+    // Per command, in order on one file: SHA-256 of standard output, of
+    // standard error, and the exit status, as recorded from the engine that
+    // read every chainage with queries of its own.
+    QTest::addColumn<QStringList>("recorded");
+    struct Step {
+        const char* command;
+        const char* out;
+        const char* err;
+        int status;
+    };
+    const char* const none = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    const char* const sampleRun = "a6505b2d04eada40fad22d35c38c952d701fbc2cb9f4f6d98ba7cc085bedaa16";
+    const char* const stopped = "8bd284f95ca86ec5e2eaaa16544d00b80af47c440a5c216d6c515451a90d3d18";
+    const char* const largeRun = "f21b947afc955c0d7c91b41f102047c55deffa906e327d1b613f806098b7db10";
+    const auto row = [](const char* name, int chainages, const char* survey, std::initializer_list<Step> steps) {
+        QStringList commands, recorded;
+        for (const Step& step : steps) {
+            commands << QString::fromLatin1(step.command);
+            recorded << QString::fromLatin1(step.out) + u'|' + QString::fromLatin1(step.err) + u'|'
+                            + QString::number(step.status);
+        }
+        QTest::newRow(name) << chainages << QString::fromLatin1(survey) << commands << recorded;
+    };
+    row("sample", 101, "",
+        {{"quantities --section 1", sampleRun, none, 0},
+         {"quantities --section 1 --chainage 1.02", sampleRun, none, 0},
+         {"quantities --section 1 --executed", "767754bbe036977e3ba9275e09911d2e774db959420c92817a74d19a665fc5ef",
+          "0c5c548db73f50feac300892406d034cab203f7af04a951754e62ecda1d8a6ea", 1},
+         {"check --section 1", none, none, 0},
+         {"area-details --section 1 --chainage 1.02",
+          "d1b0c10733148b9314b6ca133e74ec29214160367083f4a00dcaf590e47b8ad9", none, 0},
+         {"geometry --section 1 --chainage 0.2 --executed",
+          "1d9b223567dd00bce174f2c4eb544b60b01133c2cbaa26bfd33012e5d60e4fcc",
+          "71a1b50eec7a65eb760ca41ff7e79e001ff0e1ca70804aa69aa81da89f3c1d98", 1}});
+    // The edge survey has three points at offset 9 of chainage 0.2: the
+    // level check names each of them and the runs stop there.
+    const char* const sameOffset = "05e4d6123b6d7eacb0f37ca9e5e4e93895b63a0295718cd5b34f0c4445204f12";
+    row("edge cases", 101, kEdgeSurvey,
+        {{"quantities --section 1", none, sameOffset, 1},
+         {"quantities --section 1 --executed", none, sameOffset, 1},
+         {"area-details --section 1 --chainage 0.1 --executed",
+          "c4a235e0ff689dcfbad214a2056550a613ddfe0038278ab199b78af463c8e274", none, 0},
+         {"geometry --section 1 --chainage 0.2", "78de23d97810ea4b7205dc1c29a9acc72b723ec1b2571d4ab7db8cf40dd5817a",
+          none, 0}});
+    row("levels out of range", 101, kBadSurvey,
+        {{"quantities --section 1", none, stopped, 1},
+         {"quantities --section 1 --executed", none, stopped, 1},
+         {"area-details --section 1 --chainage 0.1 --executed",
+          "513aed890e31e0752766c1c5a2bec75672fc8918f60e2310b479562273c863b8",
+          "beab57087566969a63a1f7d52c078057095e9b3626a77d30b646c5020f029fe0", 1},
+         {"geometry --section 1 --chainage 0.2", "1277c30c1d4ba098195738f479e58a347945814d938899966786492bd5ba6082",
+          none, 0}});
+    row("20,000 chainages", 20000, "",
+        {{"quantities --section 1", largeRun, none, 0}, {"quantities --section 1 --chainage 100.02", largeRun, none, 0}});
+}
+
+void CliQuantityTest::outputsAsRecorded()
+{
+    QFETCH(int, chainages);
+    QFETCH(QString, survey);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, recorded);
+    QString path;
+    {
+        TestProject project;
+        SampleProject::Options options;
+        options.chainages = chainages;
+        options.points = chainages > 101 ? 41 : 21;
+        SampleProject::fillSample(project.db(), options);
+        if (!survey.isEmpty())
+            project.run(survey);
+        path = TestEnvironment::tempPath(QStringLiteral("recorded-%1.mdb").arg(QLatin1String(QTest::currentDataTag())));
+        QVERIFY(QFile::copy(project.path(), path));
+    }
+    for (int i = 0; i < commands.size(); ++i) {
+        QStringList args = commands[i].split(u' ');
+        args.insert(1, path);
+        QProcess process;
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"), args);
+        QVERIFY(process.waitForFinished(120000));
+        const QString got = sha256(process.readAllStandardOutput()) + u'|' + sha256(process.readAllStandardError())
+                            + u'|' + QString::number(process.exitCode());
+        QVERIFY2(got == recorded[i], qPrintable(commands[i]));
+    }
 }
 
 void CliQuantityTest::concurrentRunsBothSucceed()
@@ -211,7 +342,7 @@ void CliQuantityTest::concurrentRunsBothSucceed()
     SampleProject::Options options;
     options.chainages = 1500;
     SampleProject::fillSample(project.db(), options);
-    const QStringList args{"quantities", project.path(), "--section", "1"};
+    const QStringList args{u"quantities"_s, project.path(), u"--section"_s, u"1"_s};
     const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
     QByteArray expected;
     for (int round = 0; round < 6; ++round) {
@@ -241,7 +372,7 @@ void CliQuantityTest::runWaitsForAnotherWriter()
     // while waiting for it, and one of them would fail.
     TestProject project(true);
     // A file that has been run before, so that the run also deletes.
-    QCOMPARE(runCli({"quantities", project.path(), "--section", "1"}).exitCode, 0);
+    QCOMPARE(runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s}).exitCode, 0);
     Database other;
     QString error;
     QVERIFY(other.open(project.path(), TestEnvironment::password(), &error));
@@ -249,7 +380,7 @@ void CliQuantityTest::runWaitsForAnotherWriter()
     other.execute(QStringLiteral("INSERT INTO Package (ID, [Name]) VALUES (9, 'other')"));
     QProcess run;
     run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"),
-              {"quantities", project.path(), "--section", "1"});
+              {u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
     QVERIFY(run.waitForStarted());
     QTest::qWait(1000);
     other.commit();
@@ -280,9 +411,9 @@ void CliQuantityTest::lockedFileIsReported()
     QVERIFY(other.open(project.path(), TestEnvironment::password(), &error));
     other.execute(lock);
     QVERIFY(other.scalar(QStringLiteral("SELECT Count(*) FROM Initial")).toInt() > 0);
-    QStringList args{command, project.path(), "--section", "1"};
+    QStringList args{command, project.path(), u"--section"_s, u"1"_s};
     if (command == QLatin1String("area-details"))
-        args << "--chainage" << "0.02";
+        args << u"--chainage"_s << u"0.02"_s;
     const CliResult r = runCli(args);
     other.rollback();
     QCOMPARE(r.exitCode, 2);
@@ -299,10 +430,10 @@ void CliQuantityTest::createDbRefusals_data()
     QTest::addColumn<QString>("credentials"); // the password line, "" = the test environment's
     QTest::addColumn<QString>("message");
     QTest::newRow("points beyond what a cross-section holds")
-        << QStringList{"--sample", "--points", "2147483647"} << "" << "--points";
-    QTest::newRow("chainages beyond the limit") << QStringList{"--sample", "--chainages", "1000001"} << ""
+        << QStringList{u"--sample"_s, u"--points"_s, u"2147483647"_s} << u""_s << u"--points"_s;
+    QTest::newRow("chainages beyond the limit") << QStringList{u"--sample"_s, u"--chainages"_s, u"1000001"_s} << u""_s
                                                 << "--chainages";
-    QTest::newRow("into a missing folder") << QStringList{"MISSINGDIR"} << "" << "does not exist";
+    QTest::newRow("into a missing folder") << QStringList{u"MISSINGDIR"_s} << u""_s << u"does not exist"_s;
     QTest::newRow("empty password") << QStringList{} << "DatabasePassword=" << "empty DatabasePassword";
     QTest::newRow("blank password") << QStringList{} << "DatabasePassword=   " << "empty DatabasePassword";
 }
@@ -332,7 +463,7 @@ void CliQuantityTest::createDbRefusals()
         process.setProcessEnvironment(env);
     }
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"),
-                  QStringList{"create-db", path} + options);
+                  QStringList{u"create-db"_s, path} + options);
     QVERIFY(process.waitForFinished(120000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitCode(), 2);

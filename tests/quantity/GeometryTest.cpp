@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using Points = QList<QPointF>;
 using Definitions = QList<QuantityDefinition>;
 
@@ -548,7 +550,7 @@ void GeometryTest::areaDetailsGridShowsTheWindowColumns()
     QStringList row;
     for (int c = 0; c < plain.columnCount(); ++c)
         row << plain.text(2, c);
-    QCOMPARE(row, (QStringList{fixed(4), fixed(101), fixed(100), fixed(1), "", fixed(1), "", fixed(4), fixed(4), ""}));
+    QCOMPARE(row, (QStringList{fixed(4), fixed(101), fixed(100), fixed(1), u""_s, fixed(1), u""_s, fixed(4), fixed(4), u""_s}));
     QCOMPARE(plain.text(4, 8), fixed(5));
     QCOMPARE(plain.text(4, 9), fixed(1));
     QVERIFY(plain.emphasised(4, 8) && !plain.emphasised(3, 8));

@@ -13,6 +13,7 @@
 #include "quantity/QuantityStatusBar.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -21,11 +22,13 @@
 #include <cmath>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Section 1 with a flat template: centre level $CL, bed edges at 4 m on
 // both sides, side slopes 2:1; design level 100 from chainage 0 to 20.
-const char* const kDesign =
+const QLatin1String kDesign(
     "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'P', '2026', 'N');"
     "INSERT INTO Sections (ID, PackageID, Description, Title, DesignID) VALUES (1, 1, 'S', 'T', 1);"
     "INSERT INTO Sections (ID, PackageID, Description, Title, DesignID) VALUES (2, 1, 'S2', 'T2', 1);"
@@ -33,11 +36,11 @@ const char* const kDesign =
     " (1, 2, 'L', '4', '$LP_Val'), (1, 3, 'R', '4', '$RP_Val');"
     "INSERT INTO QtyDefine (DesignID, ColNo, QType, StartOffset, EndOffset, LRB) VALUES"
     " (1, 1, 'CUT', '0', '9999', 'B'), (1, 2, 'FILL', '0', '9999', 'B');"
-    "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, 100, 1), (20, 100, 1);";
+    "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, 100, 1), (20, 100, 1);");
 
-const char* const kDetails =
+const QLatin1String kDetails(
     "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
-    " VALUES (0, 8, 1, 1, 1, 1, 2, 2, 1);";
+    " VALUES (0, 8, 1, 1, 1, 1, 2, 2, 1);");
 
 // Ground points of one chainage: (offset, level) pairs, signed offsets.
 QString ground(double chainage, const QList<QPointF>& points, int section = 1)
@@ -128,6 +131,19 @@ struct Fixture {
     }
 };
 
+// The bytes a running process has read so far ("rchar" of /proc/PID/io).
+qint64 bytesRead(qint64 pid)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return 0;
+}
+
 bool near(double a, double b, double tolerance = 1e-4)
 {
     return std::fabs(a - b) < tolerance;
@@ -180,16 +196,16 @@ void QuantityEngineTest::checkLevels_data()
     QTest::addColumn<QString>("level");
     QTest::addColumn<QString>("message"); // "" = accepted
     const QString tail = QStringLiteral(": Null, Negative, Zero Values or Values not in acceptable range in Initial Levels.");
-    QTest::newRow("level 49.9") << "5" << "49.9" << "Chainage [1.000], Offset [5], Level [49.9]" + tail;
+    QTest::newRow("level 49.9") << u"5"_s << u"49.9"_s << u"Chainage [1.000], Offset [5], Level [49.9]"_s + tail;
     QTest::newRow("level 50") << "5" << "50" << "";
     QTest::newRow("level 200") << "5" << "200" << "";
-    QTest::newRow("level 200.5") << "5" << "200.5" << "Chainage [1.000], Offset [5], Level [200.5]" + tail;
+    QTest::newRow("level 200.5") << u"5"_s << u"200.5"_s << u"Chainage [1.000], Offset [5], Level [200.5]"_s + tail;
     QTest::newRow("offset 100") << "100" << "101" << "";
     QTest::newRow("offset -100") << "-100" << "101" << "";
-    QTest::newRow("offset 100.5") << "100.5" << "101" << "Chainage [1.000], Offset [100.5], Level [101]" + tail;
-    QTest::newRow("offset -100.5") << "-100.5" << "101" << "Chainage [1.000], Offset [-100.5], Level [101]" + tail;
-    QTest::newRow("Null offset") << "NULL" << "101" << "Chainage [1.000], Offset [], Level [101]" + tail;
-    QTest::newRow("Null level") << "5" << "NULL" << "Chainage [1.000], Offset [5], Level []" + tail;
+    QTest::newRow("offset 100.5") << u"100.5"_s << u"101"_s << u"Chainage [1.000], Offset [100.5], Level [101]"_s + tail;
+    QTest::newRow("offset -100.5") << u"-100.5"_s << u"101"_s << u"Chainage [1.000], Offset [-100.5], Level [101]"_s + tail;
+    QTest::newRow("Null offset") << u"NULL"_s << u"101"_s << u"Chainage [1.000], Offset [], Level [101]"_s + tail;
+    QTest::newRow("Null level") << u"5"_s << u"NULL"_s << u"Chainage [1.000], Offset [5], Level []"_s + tail;
 }
 
 void QuantityEngineTest::checkLevels()
@@ -212,13 +228,13 @@ void QuantityEngineTest::checkLevelsOfOneChainage()
 {
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + ground(0.02, {{0, 49}})
               + ground(0.04, {{0, 250}})
-              + "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0.04, 200.5, 1), (0.06, NULL, 1)");
+              + u"INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0.04, 200.5, 1), (0.06, NULL, 1)"_s);
     QVERIFY(f.quantity.checkLevels(0.04f));
     QCOMPARE(f.errors.messages,
-             (QStringList{"Chainage [0.040], Offset [0], Level [250]: Null, Negative, Zero Values or Values not in "
-                          "acceptable range in Initial Levels.",
-                          "Chainage [0.040], Level [200.5]: Null, Negative, Zero Values or Values not in acceptable "
-                          "range in Design Levels."}));
+             (QStringList{u"Chainage [0.040], Offset [0], Level [250]: Null, Negative, Zero Values or Values not in "_s
+                          u"acceptable range in Initial Levels."_s,
+                          u"Chainage [0.040], Level [200.5]: Null, Negative, Zero Values or Values not in acceptable "_s
+                          u"range in Design Levels."_s}));
     f.errors.messages.clear();
     QVERIFY(f.quantity.checkLevels(-1));
     QCOMPARE(f.errors.messages.size(), 4);
@@ -238,47 +254,47 @@ void QuantityEngineTest::hostileValuesStopTheRun_data()
     const QString inInitial = QStringLiteral(" in Initial Levels.");
     const QString inDesign = QStringLiteral(" in Design Levels.");
     QTest::newRow("offset stored as text")
-        << initial + "(1, 1, 'x1', 101)"
-        << QStringList{"Chainage [1.000], Offset [x1], Level [101]: Offset is not a number" + inInitial};
+        << initial + u"(1, 1, 'x1', 101)"_s
+        << QStringList{u"Chainage [1.000], Offset [x1], Level [101]: Offset is not a number"_s + inInitial};
     QTest::newRow("level stored as text")
-        << initial + "(1, 1, 7, 'abc')"
-        << QStringList{"Chainage [1.000], Offset [7], Level [abc]: Level is not a number" + inInitial};
+        << initial + u"(1, 1, 7, 'abc')"_s
+        << QStringList{u"Chainage [1.000], Offset [7], Level [abc]: Level is not a number"_s + inInitial};
     QTest::newRow("chainage stored as text")
-        << initial + "(1, 'k1', 7, 101)"
-        << QStringList{"Chainage [k1], Offset [7], Level [101]: Chainage is not a number" + inInitial};
+        << initial + u"(1, 'k1', 7, 101)"_s
+        << QStringList{u"Chainage [k1], Offset [7], Level [101]: Chainage is not a number"_s + inInitial};
     QTest::newRow("Null chainage in Initial")
-        << initial + "(1, NULL, 7, 101)"
-        << QStringList{"Chainage [], Offset [7], Level [101]: Chainage is Null" + inInitial};
+        << initial + u"(1, NULL, 7, 101)"_s
+        << QStringList{u"Chainage [], Offset [7], Level [101]: Chainage is Null"_s + inInitial};
     QTest::newRow("infinite chainage in Initial")
-        << initial + "(1, 9e999, 0, 101)"
-        << QStringList{"Chainage [inf], Offset [0], Level [101]: Chainage is infinite or beyond the range of a "
-                       "Single"
+        << initial + u"(1, 9e999, 0, 101)"_s
+        << QStringList{u"Chainage [inf], Offset [0], Level [101]: Chainage is infinite or beyond the range of a "_s
+                       u"Single"_s
                        + inInitial};
     QTest::newRow("infinite offset")
-        << initial + "(1, 1, -9e999, 101)"
-        << QStringList{"Chainage [1.000], Offset [-inf], Level [101]: Offset is infinite or beyond the range of a "
-                       "Single"
+        << initial + u"(1, 1, -9e999, 101)"_s
+        << QStringList{u"Chainage [1.000], Offset [-inf], Level [101]: Offset is infinite or beyond the range of a "_s
+                       u"Single"_s
                        + inInitial};
     QTest::newRow("two points at one offset on one side")
-        << initial + "(1, 1, -5, 102)"
-        << QStringList{"Chainage [1.000], Offset [-5], Level [101]: Another point of this chainage has the same "
-                       "offset"
+        << initial + u"(1, 1, -5, 102)"_s
+        << QStringList{u"Chainage [1.000], Offset [-5], Level [101]: Another point of this chainage has the same "_s
+                       u"offset"_s
                        + inInitial,
-                       "Chainage [1.000], Offset [-5], Level [102]: Another point of this chainage has the same "
-                       "offset"
+                       u"Chainage [1.000], Offset [-5], Level [102]: Another point of this chainage has the same "_s
+                       u"offset"_s
                        + inInitial};
     QTest::newRow("Null chainage in DesignLevels")
-        << levels + "(NULL, 100, 1)" << QStringList{"Chainage [], Level [100]: Chainage is Null" + inDesign};
+        << levels + u"(NULL, 100, 1)"_s << QStringList{u"Chainage [], Level [100]: Chainage is Null"_s + inDesign};
     QTest::newRow("level stored as text in DesignLevels")
-        << levels + "(2, 'high', 1)"
-        << QStringList{"Chainage [2.000], Level [high]: Level is not a number" + inDesign};
+        << levels + u"(2, 'high', 1)"_s
+        << QStringList{u"Chainage [2.000], Level [high]: Level is not a number"_s + inDesign};
     QTest::newRow("chainage of 1e308 in DesignLevels")
-        << levels + "(1e308, 100, 1)"
-        << QStringList{"Chainage [1e+308], Level [100]: Chainage is infinite or beyond the range of a Single"
+        << levels + u"(1e308, 100, 1)"_s
+        << QStringList{u"Chainage [1e+308], Level [100]: Chainage is infinite or beyond the range of a Single"_s
                        + inDesign};
     QTest::newRow("Null chainage in DesignQty")
         << QStringLiteral("INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, NULL, 3, 4)")
-        << QStringList{"Chainage [], Cut Area [3], Fill Area [4]: Chainage is Null in Quantities."};
+        << QStringList{u"Chainage [], Cut Area [3], Fill Area [4]: Chainage is Null in Quantities."_s};
 }
 
 void QuantityEngineTest::hostileValuesStopTheRun()
@@ -335,12 +351,12 @@ void QuantityEngineTest::overlongFormulaRefusedOncePerRun()
     // chainages, not evaluated for each of them.
     const QString formula = QStringLiteral("$CL") + QStringLiteral("+0").repeated(50000);
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(2)
-              + "UPDATE DesignExp SET Value='" + formula + "' WHERE Serial=1");
+              + u"UPDATE DesignExp SET Value='"_s + formula + u"' WHERE Serial=1"_s);
     RecordingSheet sheet;
     QVERIFY(f.quantity.runQuantities(&sheet, -1));
     QCOMPARE(f.errors.messages.size(), 1);
     QVERIFY2(f.errors.messages.first().startsWith(
-                 "Chainage : 1>Formula refused: it is longer than 1000 characters (100003): $CL+0+0"),
+                 u"Chainage : 1>Formula refused: it is longer than 1000 characters (100003): $CL+0+0"_s),
              qPrintable(f.errors.messages.first()));
     QVERIFY(f.errors.messages.first().size() < 200);
     f.errors.messages.clear();
@@ -355,21 +371,21 @@ void QuantityEngineTest::orderInitialLevels()
     // section 2 without a chainage follows, then a row with one.
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails)
               + ground(1, {{5, 101}, {10, 101}, {0, 101}, {5, 101}, {10, 101}})
-              + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, -3, 101);"
-              + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, NULL, 0, 101);"
-              + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, '', 5, 101);"
-              + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 3, 0, 101);"
-              + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, NULL, 7, 30)");
+              + u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, -3, 101);"_s
+              + u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, NULL, 0, 101);"_s
+              + u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, '', 5, 101);"_s
+              + u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 3, 0, 101);"_s
+              + u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, NULL, 7, 30)"_s);
     RecordingProgress progress;
     f.quantity.setProgressSink(&progress);
     f.quantity.orderInitialLevels();
-    QCOMPARE(f.column("SELECT Offset FROM Initial WHERE SectionID=1 AND Chainage=1 ORDER BY ID"),
+    QCOMPARE(f.column(u"SELECT Offset FROM Initial WHERE SectionID=1 AND Chainage=1 ORDER BY ID"_s),
              (QList<double>{-5, -10, 0, 5, 10, -3}));
     // Chainages carried from the row before (by section, then entry order),
     // also from the last row of section 1 into section 2.
-    QCOMPARE(f.column("SELECT Chainage FROM Initial ORDER BY ID"), (QList<double>{1, 1, 1, 1, 1, 1, 3, 3, 3, 3}));
-    QCOMPARE(f.column("SELECT Offset FROM Initial WHERE SectionID=2 ORDER BY ID"), (QList<double>{0, 5, 7}));
-    QCOMPARE(progress.captions, QStringList{"Formatting Initial Table..."});
+    QCOMPARE(f.column(u"SELECT Chainage FROM Initial ORDER BY ID"_s), (QList<double>{1, 1, 1, 1, 1, 1, 3, 3, 3, 3}));
+    QCOMPARE(f.column(u"SELECT Offset FROM Initial WHERE SectionID=2 ORDER BY ID"_s), (QList<double>{0, 5, 7}));
+    QCOMPARE(progress.captions, QStringList{u"Formatting Initial Table..."_s});
     QCOMPARE(progress.closed, 1);
     // The level check of the current section is the feedback; section 2's
     // bad level is not reported.
@@ -384,7 +400,7 @@ void QuantityEngineTest::progressClosesOnDatabaseError_data()
     const QString base = QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails);
     QTest::newRow("chainage synchronisation of a run") << base + levelGround(1) << "INSERT ON DesignQty" << false;
     QTest::newRow("initial-level ordering")
-        << base + "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 0, 101)"
+        << base + u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 0, 101)"_s
         << "UPDATE ON Initial" << true;
 }
 
@@ -435,24 +451,24 @@ void QuantityEngineTest::syncQuantityChainages()
     QFETCH(QList<double>, cuts);
     Fixture f(QString::fromLatin1(kDesign) + levelGround(0) + levelGround(0.02) + levelGround(0.04)
               + (quantityRows.isEmpty() ? QString()
-                                        : "INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES "
+                                        : u"INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES "_s
                                               + quantityRows));
     RecordingProgress progress;
     f.quantity.setProgressSink(&progress);
     f.quantity.prepareQuantities();
     QVERIFY(!f.state.session.quantityResyncNeeded());
-    QCOMPARE(f.column("SELECT Chainage FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"), chainages);
-    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"), cuts);
+    QCOMPARE(f.column(u"SELECT Chainage FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"_s), chainages);
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"_s), cuts);
     // Other sections are left alone.
-    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty WHERE SectionID=2").first(), quantityRows.isEmpty() ? 0.0 : 1.0);
+    QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty WHERE SectionID=2"_s).first(), quantityRows.isEmpty() ? 0.0 : 1.0);
     QCOMPARE(progress.captions,
-             (QStringList{"Inserting new chainages in Quantity...", "Deleting old chainages from Quantity..."}));
+             (QStringList{u"Inserting new chainages in Quantity..."_s, u"Deleting old chainages from Quantity..."_s}));
     QCOMPARE(progress.closed, 1);
 
     // Without a resync request nothing is synchronised.
-    f.db().execute("DELETE FROM DesignQty");
+    f.db().execute(u"DELETE FROM DesignQty"_s);
     f.quantity.prepareQuantities();
-    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty").first(), 0.0);
+    QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty"_s).first(), 0.0);
 }
 
 void QuantityEngineTest::slopeEndsAndStoredAreas()
@@ -464,7 +480,7 @@ void QuantityEngineTest::slopeEndsAndStoredAreas()
               + ground(2, {{-10, 100}, {0, 100}, {10, 100}})
               + "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 100, 1), (1.5, 102, 1), (2, 102, 1);"
                 "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
-                " VALUES (1.5, 8, 1, 1, 1, 1, 10, 1.5, 1)");
+                u" VALUES (1.5, 8, 1, 1, 1, 1, 10, 1.5, 1)"_s);
     f.quantity.prepareQuantities();
     float c = 1;
     f.quantity.computeSectionAreas(c);
@@ -475,7 +491,7 @@ void QuantityEngineTest::slopeEndsAndStoredAreas()
     // Each side: bed 4 × 1 plus the slope triangle 2 × 1 / 2.
     QCOMPARE(g.QuantityValues[1], 10.0f);
     QCOMPARE(g.QuantityValues[2], 0.0f);
-    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty WHERE Chainage=1"), QList<double>{10});
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty WHERE Chainage=1"_s), QList<double>{10});
     QVERIFY(f.errors.messages.isEmpty());
 
     c = 2;
@@ -488,7 +504,7 @@ void QuantityEngineTest::slopeEndsAndStoredAreas()
     QCOMPARE(g.RightGround[2].Level, 0.0f);
     // Fill: left 2 × 4 + 2 × 20 / 2 = 28, right 2 × 4 + 2 × 3 / 2 = 11.
     QVERIFY(near(g.QuantityValues[2], 39));
-    QCOMPARE(f.column("SELECT AreaFill FROM DesignQty WHERE Chainage=2"), QList<double>{39});
+    QCOMPARE(f.column(u"SELECT AreaFill FROM DesignQty WHERE Chainage=2"_s), QList<double>{39});
 }
 
 void QuantityEngineTest::chainageWithMoreDecimals()
@@ -500,12 +516,12 @@ void QuantityEngineTest::chainageWithMoreDecimals()
     QCOMPARE(c, 12.346f);
     QVERIFY(f.errors.messages.isEmpty());
     QCOMPARE(f.quantity.geometry().QuantityValues[1], 10.0f);
-    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty"), QList<double>{10});
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty"_s), QList<double>{10});
     // Messages name the chainage rounded.
     f.state.session.setUseExecutedLevels(true);
     c = 12.34567f;
     f.quantity.computeSectionAreas(c);
-    QCOMPARE(f.errors.messages, QStringList{"Chainage not found in executed levels : 12.346"});
+    QCOMPARE(f.errors.messages, QStringList{u"Chainage not found in executed levels : 12.346"_s});
 }
 
 void QuantityEngineTest::executedLevels()
@@ -514,7 +530,7 @@ void QuantityEngineTest::executedLevels()
     // value; cut to executed 0.5 deep over the 4 m bed on each side.
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1)
               + "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES"
-                " (1, 1, -4, 100.5, NULL), (1, 1, 0, NULL, 100.5), (1, 1, 4, 100.5, 99), (1, 1, 2, NULL, 98.5)");
+                u" (1, 1, -4, 100.5, NULL), (1, 1, 0, NULL, 100.5), (1, 1, 4, 100.5, 99), (1, 1, 2, NULL, 98.5)"_s);
     f.state.session.setUseExecutedLevels(true);
     f.quantity.prepareQuantities();
     float c = 1;
@@ -546,17 +562,17 @@ void QuantityEngineTest::areaCalculationColumns_data()
     const QString executedBed = QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails)
                                 + ground(0, {{-10, 101}, {-5, 101}, {0, 101}, {5, 101}, {10, 101}})
                                 + "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES"
-                                  " (1, 0, -2, 100.5), (1, 0, 0, 100.5), (1, 0, 2, 100.5);";
+                                  u" (1, 0, -2, 100.5), (1, 0, 0, 100.5), (1, 0, 2, 100.5);"_s;
     // Column 7 writes into table column 15; strip 0-2 then gets its executed
     // cut 0.5 x 2 = 1 there, strips 2-4, 4-5, 5-6 nothing.
     QTest::newRow("definition of column 7 beside executed levels")
         << executedBed
-               + "INSERT INTO QtyDefine (DesignID, ColNo, QType, StartOffset, EndOffset, LRB) VALUES"
-                 " (1, 7, 'CUT', '0', '9999', 'B')"
-        << QStringList{"0:10.000|6.000|5.000|4.000|2.000|0.000|2.000|4.000|5.000|6.000|10.000|",
-                       "8:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||10.000",
-                       "15:||||1.000||1.000|||||2.000", "16:|||||||||||0.000",
-                       "17:||||1.000||1.000|||||2.000", "18:|||||||||||0.000"}
+               + u"INSERT INTO QtyDefine (DesignID, ColNo, QType, StartOffset, EndOffset, LRB) VALUES"_s
+                 u" (1, 7, 'CUT', '0', '9999', 'B')"_s
+        << QStringList{u"0:10.000|6.000|5.000|4.000|2.000|0.000|2.000|4.000|5.000|6.000|10.000|"_s,
+                       u"8:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||10.000"_s,
+                       u"15:||||1.000||1.000|||||2.000"_s, u"16:|||||||||||0.000"_s,
+                       u"17:||||1.000||1.000|||||2.000"_s, u"18:|||||||||||0.000"_s}
         << QStringList{};
     // Column 5 writes into table column 13, which column 15 multiplies by
     // the width on every strip: 2 x 2, 2 x 2, 0.75 x 1, 0.25 x 1 = 9 a side
@@ -564,12 +580,12 @@ void QuantityEngineTest::areaCalculationColumns_data()
     // smaller of cut and column 15 (5 a side).
     QTest::newRow("definition of column 5 beside executed levels")
         << executedBed
-               + "INSERT INTO QtyDefine (DesignID, ColNo, QType, StartOffset, EndOffset, LRB) VALUES"
-                 " (1, 5, 'CUT', '0', '9999', 'B')"
-        << QStringList{"13:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||",
-                       "15:|0.250|0.750|4.000|4.000||4.000|4.000|0.750|0.250||18.000",
-                       "16:|||||||||||0.000", "17:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||20.000",
-                       "18:|||||||||||0.000"}
+               + u"INSERT INTO QtyDefine (DesignID, ColNo, QType, StartOffset, EndOffset, LRB) VALUES"_s
+                 u" (1, 5, 'CUT', '0', '9999', 'B')"_s
+        << QStringList{u"13:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||"_s,
+                       u"15:|0.250|0.750|4.000|4.000||4.000|4.000|0.750|0.250||18.000"_s,
+                       u"16:|||||||||||0.000"_s, u"17:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||20.000"_s,
+                       u"18:|||||||||||0.000"_s}
         << QStringList{};
     // No design level at chainage 0 (the first is at 0.5): the template on
     // level 0 has no point, so no areas; the ground and executed levels are
@@ -580,16 +596,16 @@ void QuantityEngineTest::areaCalculationColumns_data()
                + "DELETE FROM DesignExp; DELETE FROM DesignLevels;"
                  "INSERT INTO DesignExp (DesignID, Serial, LCR, Offset, Value) VALUES (1, 1, 'C', '0', '$CL'),"
                  " (1, 2, 'L', '3', '$LP_Val'), (1, 3, 'R', '3', '$RP_Val');"
-                 "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0.5, 100, 1);"
+                 u"INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0.5, 100, 1);"_s
                + ground(0, {{-10, 101}, {-4, 101}, {0, 101}, {4, 101}, {10, 104}})
-               + "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES"
-                 " (1, 0, 0, 100.5), (1, 0, 2, 100.5), (1, 0, 7, 100.5), (1, 0, 10, 100.5);"
-        << QStringList{"0:205.000|10.000|4.000|0.000|2.000|4.000|7.000|10.000|211.000|",
-                       "1:101.000|101.000|101.000|101.000|101.000|101.000|102.500|104.000|104.000|",
-                       "2:|||||||||", "10:|||100.500|100.500|100.500|100.500|100.500||",
-                       "11:|||0.500|0.500|0.500|2.000|3.500||", "8:|||||||||0.000",
-                       "9:|||||||||0.000"}
-        << QStringList{"Chainage : 0>Insufficient levels in design. Lower Design level not found"};
+               + u"INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES"_s
+                 u" (1, 0, 0, 100.5), (1, 0, 2, 100.5), (1, 0, 7, 100.5), (1, 0, 10, 100.5);"_s
+        << QStringList{u"0:205.000|10.000|4.000|0.000|2.000|4.000|7.000|10.000|211.000|"_s,
+                       u"1:101.000|101.000|101.000|101.000|101.000|101.000|102.500|104.000|104.000|"_s,
+                       u"2:|||||||||"_s, u"10:|||100.500|100.500|100.500|100.500|100.500||"_s,
+                       u"11:|||0.500|0.500|0.500|2.000|3.500||"_s, u"8:|||||||||0.000"_s,
+                       u"9:|||||||||0.000"_s}
+        << QStringList{u"Chainage : 0>Insufficient levels in design. Lower Design level not found"_s};
 }
 
 void QuantityEngineTest::areaCalculationColumns()
@@ -630,16 +646,16 @@ void QuantityEngineTest::executedLevelsMissing()
     QFETCH(QString, executed);
     QFETCH(QString, message);
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1)
-              + "INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 3, 4);"
+              + u"INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 3, 4);"_s
               + (executed.isEmpty() ? QString()
-                                    : "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES " + executed));
+                                    : u"INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES "_s + executed));
     f.state.session.setUseExecutedLevels(true);
     f.state.session.setQuantityResyncNeeded(false);
     float c = 1;
     f.quantity.computeSectionAreas(c);
     QCOMPARE(f.errors.messages, QStringList{message});
     QCOMPARE(f.quantity.geometry().QuantityValues[1], 0.0f);
-    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty"), QList<double>{3});
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty"_s), QList<double>{3});
 }
 
 void QuantityEngineTest::groundOnOneSideOnly()
@@ -656,12 +672,12 @@ void QuantityEngineTest::groundOnOneSideOnly()
     QCOMPARE(f.quantity.geometry().QuantityValues[1], 5.0f);
     c = 2;
     f.quantity.computeSectionAreas(c);
-    QCOMPARE(f.errors.messages, QStringList{"Chainage 2: Left side data not found in Initial Levels"});
+    QCOMPARE(f.errors.messages, QStringList{u"Chainage 2: Left side data not found in Initial Levels"_s});
     c = 3;
     f.quantity.computeSectionAreas(c);
     QCOMPARE(f.errors.messages.last(), QStringLiteral("Chainage 3: Right side data not found in Initial Levels"));
     QCOMPARE(f.quantity.geometry().QuantityValues[1], 5.0f);
-    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty ORDER BY Chainage"), (QList<double>{5, 5, 5}));
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty ORDER BY Chainage"_s), (QList<double>{5, 5, 5}));
 }
 
 void QuantityEngineTest::moreGroundPointsThanTheListHolds_data()
@@ -684,7 +700,7 @@ void QuantityEngineTest::moreGroundPointsThanTheListHolds()
     f.quantity.computeSectionAreas(c);
     QCOMPARE(f.errors.messages, QStringList{QStringLiteral("Chainage 1: More than 36 points on the %1 side in Initial "
                                                            "Levels; only the 36 nearest the centre line are used")
-                                                .arg(side > 0 ? "right" : "left")});
+                                                .arg(side > 0 ? u"right"_s : u"left"_s)});
     const SectionGeometry& g = f.quantity.geometry();
     const auto& full = side > 0 ? g.RightGround : g.LeftGround;
     const auto& other = side > 0 ? g.LeftGround : g.RightGround;
@@ -700,12 +716,12 @@ void QuantityEngineTest::undefinedSideSlopeRatio()
     // (4, 100) up to the ground at 101; the right side keeps its 2:1 slope.
     Fixture f(QString::fromLatin1(kDesign) + levelGround(1)
               + "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
-                " VALUES (0, 8, 1, 1, 1, 1, NULL, 2, 1)");
+                u" VALUES (0, 8, 1, 1, 1, 1, NULL, 2, 1)"_s);
     f.quantity.prepareQuantities();
     float c = 1;
     f.quantity.computeSectionAreas(c);
     QVERIFY(f.errors.messages.contains(
-        "Chainage 1: Side slope ratio SRS_LEFT not found in Design Details; the side slope is taken as vertical"));
+        u"Chainage 1: Side slope ratio SRS_LEFT not found in Design Details; the side slope is taken as vertical"_s));
     const SectionGeometry& g = f.quantity.geometry();
     QVERIFY(near(g.LeftDesign[2].Offset, 4) && near(g.LeftDesign[2].Level, 101));
     QVERIFY(near(g.RightDesign[2].Offset, 6));
@@ -715,7 +731,7 @@ void QuantityEngineTest::undefinedSideSlopeRatio()
 void QuantityEngineTest::averageEndAreaVolumes()
 {
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(1.02)
-              + "INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 10, NULL), (1, 1.02, 14, 2)");
+              + u"INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 10, NULL), (1, 1.02, 14, 2)"_s);
     f.state.session.setQuantityResyncNeeded(false);
     RecordingSheet sheet;
     RecordingStatusBar status;
@@ -731,16 +747,16 @@ void QuantityEngineTest::averageEndAreaVolumes()
     QVERIFY(near(sheet.rows[1].fillVolume, 20, 1e-3)); // a Null area counts as 0
     QCOMPARE(sheet.totalsRow, 2);
     QVERIFY(near(sheet.totalCut, 240, 1e-3));
-    QCOMPARE(status.panels[1], QStringLiteral("Cutting Volume : ") + NumberFormat::fixedText(240, 2) + " cum");
-    QCOMPARE(status.panels[2], QStringLiteral("Filling Volume : ") + NumberFormat::fixedText(20, 2) + " cum");
-    QVERIFY(status.panels[3].startsWith("Time : ") && status.panels[3].endsWith(" secs"));
-    QCOMPARE(sheet.captions, (QStringList{"Chainage : 1...", "Chainage : 1.02..."}));
-    QCOMPARE(progress.captions, QStringList{"Quantity..."});
+    QCOMPARE(status.panels[1], QStringLiteral("Cutting Volume : ") + NumberFormat::fixedText(240, 2) + u" cum"_s);
+    QCOMPARE(status.panels[2], QStringLiteral("Filling Volume : ") + NumberFormat::fixedText(20, 2) + u" cum"_s);
+    QVERIFY(status.panels[3].startsWith(u"Time : "_s) && status.panels[3].endsWith(u" secs"_s));
+    QCOMPARE(sheet.captions, (QStringList{u"Chainage : 1..."_s, u"Chainage : 1.02..."_s}));
+    QCOMPARE(progress.captions, QStringList{u"Quantity..."_s});
     QCOMPARE(progress.lastValue, 1);
     QCOMPARE(progress.closed, 1);
 
     // A single chainage: no volume, totals 0.
-    f.db().execute("DELETE FROM DesignQty WHERE Chainage=1");
+    f.db().execute(u"DELETE FROM DesignQty WHERE Chainage=1"_s);
     RecordingSheet single;
     QVERIFY(f.quantity.runQuantities(&single, 5));
     QCOMPARE(single.rows.size(), 1);
@@ -752,10 +768,10 @@ void QuantityEngineTest::averageEndAreaVolumes()
 void QuantityEngineTest::runOfOneChainage()
 {
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(1.02)
-              + "INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 7, 0), (1, 1.02, 3, 0)");
+              + u"INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 7, 0), (1, 1.02, 3, 0)"_s);
     f.state.session.setQuantityResyncNeeded(false);
     QVERIFY(f.quantity.runQuantities(nullptr, 1.02f));
-    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty ORDER BY Chainage"), (QList<double>{7, 10}));
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty ORDER BY Chainage"_s), (QList<double>{7, 10}));
     // (7 + 10) / 2 × 20 m
     QVERIFY(near(f.quantity.totalCutVolume(), 170, 1e-3));
 }
@@ -768,11 +784,11 @@ void QuantityEngineTest::runStopsOnBadLevels()
     f.quantity.setStatusBar(&status);
     QVERIFY(!f.quantity.runQuantities(&sheet, -1));
     QCOMPARE(f.errors.messages.size(), 1);
-    QVERIFY(f.errors.messages.first().endsWith("in Initial Levels."));
+    QVERIFY(f.errors.messages.first().endsWith(u"in Initial Levels."_s));
     QVERIFY(sheet.rows.isEmpty());
     QCOMPARE(sheet.totalsRow, -1);
     QVERIFY(status.panels[1].isEmpty());
-    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty"), (QList<double>{-1, -1}));
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty"_s), (QList<double>{-1, -1}));
 }
 
 void QuantityEngineTest::failedRunChangesNothing()
@@ -784,14 +800,14 @@ void QuantityEngineTest::failedRunChangesNothing()
         "CREATE TRIGGER refuse BEFORE UPDATE ON DesignQty BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     RecordingSheet sheet;
     QVERIFY(!f.quantity.runQuantities(&sheet, -1));
-    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty").first(), 0.0);
+    QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty"_s).first(), 0.0);
     // The message names the file; the next run synchronises again.
     QCOMPARE(f.errors.messages.size(), 1);
     QVERIFY2(f.errors.messages.first().contains(f.project.path()), qPrintable(f.errors.messages.first()));
     QVERIFY(f.state.session.quantityResyncNeeded());
     f.db().execute(QStringLiteral("DROP TRIGGER refuse"));
     QVERIFY(f.quantity.runQuantities(&sheet, -1));
-    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty WHERE AreaCut IS NOT NULL").first(), 2.0);
+    QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty WHERE AreaCut IS NOT NULL"_s).first(), 2.0);
 }
 
 void QuantityEngineTest::runOnIncompleteSections_data()
@@ -803,18 +819,18 @@ void QuantityEngineTest::runOnIncompleteSections_data()
     QTest::newRow("no Initial rows, no DesignQty rows") << design + kDetails << QStringList{} << 0;
     QTest::newRow("no design details")
         << design + levelGround(1) + levelGround(2)
-        << QStringList{"Chainage : 1>no design details or profile values entered.",
-                       "Chainage : 2>no design details or profile values entered."}
+        << QStringList{u"Chainage : 1>no design details or profile values entered."_s,
+                       u"Chainage : 2>no design details or profile values entered."_s}
         << 2;
     QTest::newRow("no design levels before the section")
-        << design + kDetails + "DELETE FROM DesignLevels;"
-               + "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1.5, 100, 1);" + levelGround(1)
+        << design + kDetails + u"DELETE FROM DesignLevels;"_s
+               + u"INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1.5, 100, 1);"_s + levelGround(1)
                + levelGround(2)
-        << QStringList{"Chainage : 1>Insufficient levels in design. Lower Design level not found"} << 2;
+        << QStringList{u"Chainage : 1>Insufficient levels in design. Lower Design level not found"_s} << 2;
     QTest::newRow("no design levels at all")
-        << design + kDetails + "DELETE FROM DesignLevels;" + levelGround(1) + levelGround(2)
-        << QStringList{"Chainage : 1>Insufficient levels in design. Lower Design level not found",
-                       "Chainage : 2>Insufficient levels in design. Lower Design level not found"}
+        << design + kDetails + u"DELETE FROM DesignLevels;"_s + levelGround(1) + levelGround(2)
+        << QStringList{u"Chainage : 1>Insufficient levels in design. Lower Design level not found"_s,
+                       u"Chainage : 2>Insufficient levels in design. Lower Design level not found"_s}
         << 2;
 }
 
@@ -840,7 +856,7 @@ void QuantityEngineTest::runStoresAreasOfEveryChainage()
     QVERIFY(f.quantity.runQuantities(&sheet, -1));
     QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
     QCOMPARE(sheet.rows.size(), 101);
-    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty WHERE AreaCut IS NULL OR AreaFill IS NULL").first(), 0.0);
+    QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty WHERE AreaCut IS NULL OR AreaFill IS NULL"_s).first(), 0.0);
     QVERIFY(sheet.totalCut > 0 && sheet.totalFill > 0);
     float sum = 0;
     for (int i = 1; i < sheet.rows.size(); ++i)
@@ -854,7 +870,7 @@ void QuantityEngineTest::runStoresAreasOfEveryChainage()
     // The run works with the areas as stored (7 significant digits).
     QCOMPARE(float(NumberFormat::toSingle(f.quantity.geometry().QuantityValues[1])), row.cut);
     QCOMPARE(float(NumberFormat::toSingle(f.quantity.geometry().QuantityValues[2])), row.fill);
-    QCOMPARE(f.column("SELECT AreaCut FROM DesignQty WHERE Chainage=" + NumberFormat::singleText(row.chainage)),
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty WHERE Chainage="_s + NumberFormat::singleText(row.chainage)),
              QList<double>{NumberFormat::toSingle(row.cut)});
 }
 
@@ -865,7 +881,7 @@ void QuantityEngineTest::noAreasAgainstAMissingDesignLevel()
     // template built on a level of 0 has its centre point at level 0, "no
     // point", so nothing is measured against it: those chainages store
     // areas of 0 rather than areas against a design 100 m below the ground.
-    Fixture f("DELETE FROM DesignLevels WHERE Chainage=0", true);
+    Fixture f(u"DELETE FROM DesignLevels WHERE Chainage=0"_s, true);
     RecordingSheet sheet;
     QVERIFY(f.quantity.runQuantities(&sheet, -1));
     QCOMPARE(f.errors.messages.size(), 25);
@@ -879,7 +895,7 @@ void QuantityEngineTest::noAreasAgainstAMissingDesignLevel()
             QVERIFY(row.cut + row.fill > 0 && row.cut < 100);
         }
     }
-    QCOMPARE(f.column("SELECT Count(*) FROM DesignQty WHERE AreaCut=0 AND AreaFill=0").first(), 25.0);
+    QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty WHERE AreaCut=0 AND AreaFill=0"_s).first(), 25.0);
 }
 
 void QuantityEngineTest::killedRunLosesNothing()
@@ -905,13 +921,18 @@ void QuantityEngineTest::killedRunLosesNothing()
         QProcess process;
         process.start(cli, {QStringLiteral("quantities"), path, QStringLiteral("--section"), QStringLiteral("1")});
         QVERIFY(process.waitForStarted());
-        // The summary rows arrive while the run stores its areas: kill it
-        // after the first of them, the second attempt after a thousand.
-        const int rows = attempt == 0 ? 1 : 1000;
-        QByteArray out;
-        while (out.count('\n') < rows && process.waitForReadyRead(60000))
-            out += process.readAllStandardOutput();
-        QVERIFY(out.count('\n') >= rows);
+        // The run holds its writes in one transaction, whose journal lives
+        // beside the file while the run stores areas: kill it as soon as the
+        // journal shows; the second attempt once the run has also read half
+        // of the file (its reads, from /proc), well into its areas.
+        const QString journal = path + QStringLiteral("-journal");
+        const qint64 reads = attempt == 0 ? 0 : QFileInfo(path).size() / 2;
+        QElapsedTimer waited;
+        waited.start();
+        while ((!QFile::exists(journal) || bytesRead(process.processId()) < reads)
+               && process.state() == QProcess::Running && waited.elapsed() < 60000)
+            QTest::qWait(2);
+        QVERIFY(QFile::exists(journal));
         process.kill();
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
@@ -923,11 +944,12 @@ void QuantityEngineTest::killedRunLosesNothing()
         Database db;
         QString error;
         QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
-        QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+        QCOMPARE(db.scalar(u"PRAGMA integrity_check"_s).toString(), QStringLiteral("ok"));
         QCOMPARE(db.scalar(counts).toString(), before);
-        // The chainage synchronisation and the areas of the interrupted run
-        // were one transaction: none of them is stored.
-        QCOMPARE(db.scalar("SELECT Count(*) FROM DesignQty").toLongLong(), 0);
+        // The chainage rows and areas of the interrupted run were one
+        // transaction: none of them is stored.
+        QCOMPARE(db.scalar(u"SELECT Count(*) FROM DesignQty"_s).toLongLong(), 0);
+        QCOMPARE(db.scalar(u"SELECT Count(*) FROM DesignQty WHERE AreaCut IS NOT NULL"_s).toLongLong(), 0);
     }
 }
 

@@ -47,9 +47,9 @@ void DataSheetWindowTest::queryTakesTheCurrentSection()
     h.state.session.setSectionId(2);
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    QCOMPARE(w->currentDataSheet(), QStringLiteral("Initial"));
+    QCOMPARE(sheetName(w->sheetKind()), QStringLiteral("Initial"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Initial"));
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     QCOMPARE(g->rows(), 2);
     QCOMPARE(g->text(-1, 0), QStringLiteral("Chainage"));
     QCOMPARE(g->text(-1, 2), QStringLiteral("Level"));
@@ -57,8 +57,8 @@ void DataSheetWindowTest::queryTakesTheCurrentSection()
     QCOMPARE(g->colWidth(0), 60);
     QCOMPARE(g->colTextAlign(2), 2);
     // A query with the section placeholder takes the section current when it opens.
-    w->sheetQuery = QStringLiteral("SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=<paramSectionID> "
-                                      "ORDER BY Chainage, Offset, ID");
+    w->setSheetQuery(QStringLiteral("SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=<paramSectionID> "
+                                    "ORDER BY Chainage, Offset, ID"));
     h.state.session.setSectionId(1);
     w->loadFormData();
     QCOMPARE(g->rows(), 4);
@@ -94,9 +94,9 @@ void DataSheetWindowTest::closePrompt()
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     QPointer<QMdiSubWindow> sub = w->subWindow();
-    SheetInput::clickCell(w->grid, 0, 2);
-    SheetInput::type(w->grid, QStringLiteral("77"));
-    SheetInput::key(w->grid, Qt::Key_Return);
+    SheetInput::clickCell(w->grid(), 0, 2);
+    SheetInput::type(w->grid(), QStringLiteral("77"));
+    SheetInput::key(w->grid(), Qt::Key_Return);
     QVERIFY(w->dirty());
     h.prompt.answers << Prompt::Answer(answer);
     sub->close();
@@ -111,7 +111,7 @@ void DataSheetWindowTest::closePrompt()
                  QStringLiteral("constraint failed\nError encountered while updating row 1"));
         QCOMPARE(h.prompt.icons.value(1), Prompt::Icon::Exclamation);
         QVERIFY(w->dirty());
-        QCOMPARE(w->grid->text(0, 2), QStringLiteral("77"));
+        QCOMPARE(w->grid()->text(0, 2), QStringLiteral("77"));
     }
 }
 
@@ -127,11 +127,11 @@ void DataSheetWindowTest::cleanSheetClosesWithoutPrompt()
     QVERIFY(first.isNull());
     w = h.open(QStringLiteral("Initial"));
     QPointer<QMdiSubWindow> second = w->subWindow();
-    w->grid->gotoCell(1, 2);
-    SheetInput::type(w->grid, QStringLiteral("5"));
-    SheetInput::key(w->grid, Qt::Key_Return);
+    w->grid()->gotoCell(1, 2);
+    SheetInput::type(w->grid(), QStringLiteral("5"));
+    SheetInput::key(w->grid(), Qt::Key_Return);
     QVERIFY(w->dirty());
-    w->handleMenuEvent(4);
+    w->perform(EditCommand::Save);
     QVERIFY(!w->dirty());
     second->close();
     SheetHarness::settle();
@@ -149,7 +149,7 @@ void DataSheetWindowTest::saveAllRowsStopsAtTheRefusedRow()
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     g->setText(0, 2, QStringLiteral("1"));
     g->setText(1, 2, QStringLiteral("2"));
     g->setText(2, 2, QStringLiteral("666"));
@@ -174,7 +174,7 @@ void DataSheetWindowTest::currentSelectedRecordAndSeek()
     SheetHarness h(false, QString::fromLatin1(kTwoSections));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     QCOMPARE(w->currentSelectedRecord(), 0);
     SheetInput::clickRowHeader(g, 3);
     const qint32 id = h.scalar(QStringLiteral("SELECT ID FROM Initial WHERE Chainage=0.02")).toInt();
@@ -190,9 +190,9 @@ void DataSheetWindowTest::currentSelectedRecordAndSeek()
     h.state.session.setSectionId(42);
     DataSheetWindow* empty = h.open(QStringLiteral("Initial"));
     QVERIFY(empty);
-    QCOMPARE(empty->grid->rows(), 0);
+    QCOMPARE(empty->grid()->rows(), 0);
     empty->seekRecord(id);
-    QCOMPARE(empty->grid->currentRow(), -1);
+    QCOMPARE(empty->grid()->currentRow(), -1);
 }
 
 void DataSheetWindowTest::deleteThreeSelectedRows()
@@ -200,7 +200,7 @@ void DataSheetWindowTest::deleteThreeSelectedRows()
     SheetHarness h(false, QString::fromLatin1(kTwoSections));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     w->deleteRecord(QString());
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("No records selected. Select one or more records for deletion!"));
     SheetInput::clickRowHeader(g, 0);
@@ -240,13 +240,13 @@ void DataSheetWindowTest::twoSheetsOfOneTableAreIndependent()
     QVERIFY(first && second);
     QVERIFY(&first->recordset() != &second->recordset());
     h.area.setActiveSubWindow(first->subWindow());
-    SheetInput::clickCell(first->grid, 0, 2);
-    SheetInput::type(first->grid, QStringLiteral("55"));
-    SheetInput::key(first->grid, Qt::Key_Return);
-    QCOMPARE(first->grid->text(0, 2), QStringLiteral("55"));
-    QCOMPARE(second->grid->text(0, 2), QStringLiteral("100"));
+    SheetInput::clickCell(first->grid(), 0, 2);
+    SheetInput::type(first->grid(), QStringLiteral("55"));
+    SheetInput::key(first->grid(), Qt::Key_Return);
+    QCOMPARE(first->grid()->text(0, 2), QStringLiteral("55"));
+    QCOMPARE(second->grid()->text(0, 2), QStringLiteral("100"));
     second->refreshData();
-    QCOMPARE(second->grid->text(0, 2), QStringLiteral("55"));
+    QCOMPARE(second->grid()->text(0, 2), QStringLiteral("55"));
 }
 
 void DataSheetWindowTest::editOfARecordDeletedElsewhereIsRefused()
@@ -256,19 +256,19 @@ void DataSheetWindowTest::editOfARecordDeletedElsewhereIsRefused()
     DataSheetWindow* first = h.open(QStringLiteral("Initial"));
     DataSheetWindow* second = h.open(QStringLiteral("Initial"));
     QVERIFY(first && second);
-    SheetInput::clickRowHeader(first->grid, 0);
+    SheetInput::clickRowHeader(first->grid(), 0);
     h.prompt.answers << Prompt::Answer::Yes;
     QVERIFY(first->deleteRecord(QString()));
     // The other sheet still shows the record; a value typed into it has no
     // row left to go to, and must not be reported as stored.
-    second->grid->setText(0, 2, QStringLiteral("77"));
+    second->grid()->setText(0, 2, QStringLiteral("77"));
     QVERIFY(!second->saveAllRows());
     QCOMPARE(h.prompt.asked.size(), 2);
     QVERIFY2(h.prompt.asked.value(1).endsWith(QStringLiteral("\nError encountered while updating row 1")),
              qPrintable(h.prompt.asked.value(1)));
     QVERIFY(second->dirty());
-    QVERIFY(second->grid->rowPending(0));
-    QCOMPARE(second->grid->text(0, 2), QStringLiteral("77"));
+    QVERIFY(second->grid()->rowPending(0));
+    QCOMPARE(second->grid()->text(0, 2), QStringLiteral("77"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=1")).toInt(), 3);
 }
 
@@ -283,7 +283,7 @@ void DataSheetWindowTest::refusedCommitKeepsTheTypedValues()
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     g->setText(0, 2, QStringLiteral("77"));
     g->setText(1, 2, QStringLiteral("5"));
     QVERIFY(!w->saveAllRows());
@@ -311,11 +311,11 @@ void DataSheetWindowTest::savingARowKeepsWhatAnotherSheetStoredInIt()
     DataSheetWindow* first = h.open(QStringLiteral("Initial"));
     DataSheetWindow* second = h.open(QStringLiteral("Initial"));
     QVERIFY(first && second);
-    first->grid->setText(0, 2, QStringLiteral("55"));
+    first->grid()->setText(0, 2, QStringLiteral("55"));
     QVERIFY(first->saveAllRows());
     // The second sheet still shows the old level; storing its offset must
     // not put that old level back.
-    second->grid->setText(0, 1, QStringLiteral("-12"));
+    second->grid()->setText(0, 1, QStringLiteral("-12"));
     QVERIFY(second->saveAllRows());
     QCOMPARE(h.scalar(QStringLiteral("SELECT Offset || '/' || [Level] FROM Initial WHERE SectionID=1 AND Chainage=0 "
                                      "ORDER BY Offset LIMIT 1")).toString(),
@@ -339,7 +339,7 @@ void DataSheetWindowTest::valueInAnOpenEditorIsStoredFirst()
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     // An editor opened with F2 (or a double-click) holds its text until it closes.
     g->gotoCell(0, 2);
     SheetInput::key(g, Qt::Key_F2);
@@ -372,7 +372,7 @@ void DataSheetWindowTest::deleteStopsAtARefusedRow()
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     g->selectRows({0, 1, 2});
     h.prompt.answers << Prompt::Answer::Yes;
     QVERIFY(w->deleteRecord(QString()));

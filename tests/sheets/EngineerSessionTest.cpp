@@ -45,15 +45,15 @@ void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
     // Choose the package and the section by their rows.
     DataSheetWindow* packages = h.open(QStringLiteral("Package"));
     QVERIFY(packages);
-    clickRowHeader(packages->grid, 0);
+    clickRowHeader(packages->grid(), 0);
     snapshot(&h.area, QStringLiteral("sheets-package"));
     h.state.session.setPackageId(packages->currentSelectedRecord());
     QCOMPARE(h.state.session.packageId(), 1);
     packages->subWindow()->close();
     DataSheetWindow* sections = h.open(QStringLiteral("Sections"));
     QVERIFY(sections);
-    QCOMPARE(sections->grid->text(0, 0), QStringLiteral("Main Canal"));
-    clickRowHeader(sections->grid, 0);
+    QCOMPARE(sections->grid()->text(0, 0), QStringLiteral("Main Canal"));
+    clickRowHeader(sections->grid(), 0);
     h.state.session.setSectionId(sections->currentSelectedRecord());
     QCOMPARE(h.state.session.sectionId(), 1);
     sections->subWindow()->close();
@@ -61,12 +61,12 @@ void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     w->subWindow()->resize(520, 600);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     QCOMPARE(g->rows(), 101 * 21);
     // A block copied from a spreadsheet: line feeds, a trailing one.
     QGuiApplication::clipboard()->setText(QStringLiteral("0\t-30\t98.5\n0\t-27\t98.75\n0\t-24\t99\n"));
     clickCell(g, 0, 0);
-    w->handleMenuEvent(3);
+    w->perform(EditCommand::Paste);
     QCOMPARE(g->text(1, 1), QStringLiteral("-27"));
     QCOMPARE(g->text(2, 2), QStringLiteral("99"));
     // Raise the three levels by half a metre.
@@ -76,16 +76,16 @@ void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<TransformDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        dialog->cmbTransformation->setCurrentIndex(1);
-        dialog->valueEdit->setText(QStringLiteral("0.5"));
+        dialog->transformationBox()->setCurrentIndex(1);
+        dialog->valueEdit()->setText(QStringLiteral("0.5"));
         snapshot(dialog, QStringLiteral("sheets-transform"));
-        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     });
-    w->handleMenuEvent(6);
+    w->perform(EditCommand::Transform);
     QCOMPARE(g->text(0, 2), QStringLiteral("99"));
     QCOMPARE(g->text(1, 2), QStringLiteral("99.25"));
     // Undo the transform, then do it the other way: type a value.
-    w->handleMenuEvent(5);
+    w->perform(EditCommand::Undo);
     QCOMPARE(g->text(1, 2), QStringLiteral("98.75"));
     clickCell(g, 3, 2);
     type(g, QStringLiteral("100.125"));
@@ -94,14 +94,14 @@ void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
 
     // Filter on the chainage, look, clear.
     auto& filter = *new FilterWindow(&h.area);
-    filter.cmbField->setCurrentText(QStringLiteral("Offset"));
-    filter.cmbCondition->setCurrentText(QStringLiteral("<"));
-    filter.valueEdit->setText(QStringLiteral("-20"));
-    QTest::mouseClick(filter.andButton, Qt::LeftButton);
-    filter.cmbField->setCurrentText(QStringLiteral("Chainage"));
-    filter.cmbCondition->setCurrentText(QStringLiteral("="));
-    filter.valueEdit->setText(QStringLiteral("0"));
-    QTest::mouseClick(filter.executeButton, Qt::LeftButton);
+    filter.fieldBox()->setCurrentText(QStringLiteral("Offset"));
+    filter.conditionBox()->setCurrentText(QStringLiteral("<"));
+    filter.valueEdit()->setText(QStringLiteral("-20"));
+    QTest::mouseClick(filter.andButton(), Qt::LeftButton);
+    filter.fieldBox()->setCurrentText(QStringLiteral("Chainage"));
+    filter.conditionBox()->setCurrentText(QStringLiteral("="));
+    filter.valueEdit()->setText(QStringLiteral("0"));
+    QTest::mouseClick(filter.executeButton(), Qt::LeftButton);
     QVERIFY2(h.prompt.asked.isEmpty(), qPrintable(h.prompt.asked.join(u'|')));
     // The pending edits were stored before the rows were filtered.
     QVERIFY(!w->dirty());
@@ -109,7 +109,7 @@ void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
     filter.show();
     snapshot(&filter, QStringLiteral("sheets-filter"));
     snapshot(&h.area, QStringLiteral("sheets-initial-filtered"));
-    QTest::mouseClick(filter.clearButton, Qt::LeftButton);
+    QTest::mouseClick(filter.clearButton(), Qt::LeftButton);
     QCOMPARE(g->rows(), 101 * 21);
 
     // Add three points at 2.02 and give them values.
@@ -118,8 +118,8 @@ void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
     QCOMPARE(g->rows(), 101 * 21 + 3);
     clickCell(g, g->rows() - 3, 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("-5\t100\r\n0\t100.5\r\n5\t101"));
-    w->handleMenuEvent(3);
-    w->handleMenuEvent(4);
+    w->perform(EditCommand::Paste);
+    w->perform(EditCommand::Save);
     QVERIFY(!w->dirty());
     snapshot(&h.area, QStringLiteral("sheets-initial-added"));
     // Closing the sheet closes the filter window too.
@@ -132,7 +132,7 @@ void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
     // Everything is in the project when the sheet opens again.
     DataSheetWindow* again = h.open(QStringLiteral("Initial"));
     QVERIFY(again);
-    GridControl* a = again->grid;
+    GridControl* a = again->grid();
     QCOMPARE(a->text(0, 1) + u' ' + a->text(0, 2), QStringLiteral("-30 98.5"));
     QCOMPARE(a->text(1, 1) + u' ' + a->text(1, 2), QStringLiteral("-27 98.75"));
     QCOMPARE(a->text(3, 2), QStringLiteral("100.125"));

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* kPackages =
@@ -22,9 +24,9 @@ const char* kPackages =
 
 void term(FilterWindow* f, const QString& field, const QString& condition, const QString& value)
 {
-    f->cmbField->setCurrentText(field);
-    f->cmbCondition->setCurrentText(condition);
-    f->valueEdit->setText(value);
+    f->fieldBox()->setCurrentText(field);
+    f->conditionBox()->setCurrentText(condition);
+    f->valueEdit()->setText(value);
 }
 
 QStringList names(GridControl* g)
@@ -56,22 +58,22 @@ void FilterWindowTest::fieldsAndButtons()
     SheetHarness h(false, QString::fromLatin1(kPackages));
     QVERIFY(h.open(QStringLiteral("Package")));
     FilterWindow f(&h.area);
-    QCOMPARE(f.cmbField->count(), 3);
-    QCOMPARE(f.cmbField->itemText(0), QStringLiteral("Name"));
-    QCOMPARE(f.cmbField->itemText(2), QStringLiteral("District"));
-    QCOMPARE(f.cmbCondition->count(), 7);
-    QVERIFY(!f.andButton->isEnabled() && !f.orButton->isEnabled() && !f.executeButton->isEnabled());
+    QCOMPARE(f.fieldBox()->count(), 3);
+    QCOMPARE(f.fieldBox()->itemText(0), QStringLiteral("Name"));
+    QCOMPARE(f.fieldBox()->itemText(2), QStringLiteral("District"));
+    QCOMPARE(f.conditionBox()->count(), 7);
+    QVERIFY(!f.andButton()->isEnabled() && !f.orButton()->isEnabled() && !f.executeButton()->isEnabled());
     term(&f, QStringLiteral("Name"), QStringLiteral("LIKE"), QStringLiteral("   "));
-    QVERIFY(!f.executeButton->isEnabled());
-    f.valueEdit->setText(QString());
-    QVERIFY(!f.andButton->isEnabled());
-    f.cmbCondition->setCurrentText(QStringLiteral("="));
-    QVERIFY(f.andButton->isEnabled() && f.orButton->isEnabled() && f.executeButton->isEnabled());
-    QTest::mouseClick(f.orButton, Qt::LeftButton);
-    QCOMPARE(f.searchTextLabel->text(), QStringLiteral("[Name] = '' OR "));
-    QCOMPARE(f.cmbField->currentIndex(), -1);
-    QCOMPARE(f.cmbCondition->currentIndex(), -1);
-    QVERIFY(!f.executeButton->isEnabled());
+    QVERIFY(!f.executeButton()->isEnabled());
+    f.valueEdit()->setText(QString());
+    QVERIFY(!f.andButton()->isEnabled());
+    f.conditionBox()->setCurrentText(QStringLiteral("="));
+    QVERIFY(f.andButton()->isEnabled() && f.orButton()->isEnabled() && f.executeButton()->isEnabled());
+    QTest::mouseClick(f.orButton(), Qt::LeftButton);
+    QCOMPARE(f.searchTextLabel()->text(), QStringLiteral("[Name] = '' OR "));
+    QCOMPARE(f.fieldBox()->currentIndex(), -1);
+    QCOMPARE(f.conditionBox()->currentIndex(), -1);
+    QVERIFY(!f.executeButton()->isEnabled());
 }
 
 void FilterWindowTest::likeMatchesWildcardsAsThemselves_data()
@@ -97,9 +99,9 @@ void FilterWindowTest::likeMatchesWildcardsAsThemselves()
     QVERIFY(w);
     FilterWindow f(&h.area);
     term(&f, QStringLiteral("Name"), QStringLiteral("LIKE"), value);
-    QTest::mouseClick(f.executeButton, Qt::LeftButton);
+    QTest::mouseClick(f.executeButton(), Qt::LeftButton);
     QVERIFY2(h.prompt.asked.isEmpty(), qPrintable(h.prompt.asked.join(u'|')));
-    QCOMPARE(names(w->grid), rows);
+    QCOMPARE(names(w->grid()), rows);
 }
 
 void FilterWindowTest::filters_data()
@@ -108,22 +110,22 @@ void FilterWindowTest::filters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("District and LIKE")
-        << QStringList{"District", "=", "North", "AND", "Name", "LIKE", "Canal", "Done"}
+        << QStringList{u"District"_s, u"="_s, u"North"_s, u"AND"_s, u"Name"_s, u"LIKE"_s, u"Canal"_s, u"Done"_s}
         << QStringLiteral("[District] = 'North' AND [Name] LIKE '%Canal%'")
         << QStringList{QStringLiteral("Canal's branch"), QStringLiteral("Main Canal")};
-    QTest::newRow("a quote in the value") << QStringList{"Name", "=", "Canal's branch", "Done"}
+    QTest::newRow("a quote in the value") << QStringList{u"Name"_s, u"="_s, u"Canal's branch"_s, u"Done"_s}
                                           << QStringLiteral("[Name] = 'Canal''s branch'")
                                           << QStringList{QStringLiteral("Canal's branch")};
     QTest::newRow("OR and a number as text")
-        << QStringList{"Phase", "<", "2026", "OR", "District", "=", "South", "Done"}
+        << QStringList{u"Phase"_s, u"<"_s, u"2026"_s, u"OR"_s, u"District"_s, u"="_s, u"South"_s, u"Done"_s}
         << QStringLiteral("[Phase] < '2026' OR [District] = 'South'")
         << QStringList{QStringLiteral("Main Canal"), QStringLiteral("50 done"), QStringLiteral("50% done"),
                        QStringLiteral("East Canal")};
     QTest::newRow("a percent sign is matched as itself")
-        << QStringList{"Name", "LIKE", "50%", "Done"} << QStringLiteral("[Name] LIKE '%50\\%%' ESCAPE '\\'")
+        << QStringList{u"Name"_s, u"LIKE"_s, u"50%"_s, u"Done"_s} << QStringLiteral("[Name] LIKE '%50\\%%' ESCAPE '\\'")
         << QStringList{QStringLiteral("50% done")};
     QTest::newRow("a value that tries to end the literal")
-        << QStringList{"Name", "=", "x' OR '1'='1", "Done"} << QStringLiteral("[Name] = 'x'' OR ''1''=''1'")
+        << QStringList{u"Name"_s, u"="_s, u"x' OR '1'='1"_s, u"Done"_s} << QStringLiteral("[Name] = 'x'' OR ''1''=''1'")
         << QStringList{};
 }
 
@@ -139,16 +141,16 @@ void FilterWindowTest::filters()
     for (int i = 0; i + 3 < terms.size() + 1; i += 4) {
         term(&f, terms.at(i), terms.at(i + 1), terms.at(i + 2));
         const QString button = terms.at(i + 3);
-        QPushButton* b = button == QLatin1String("AND") ? f.andButton : button == QLatin1String("OR") ? f.orButton : f.executeButton;
+        QPushButton* b = button == QLatin1String("AND") ? f.andButton() : button == QLatin1String("OR") ? f.orButton() : f.executeButton();
         QVERIFY(b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    QCOMPARE(f.searchTextLabel->text(), text);
+    QCOMPARE(f.searchTextLabel()->text(), text);
     QVERIFY2(h.prompt.asked.isEmpty(), qPrintable(h.prompt.asked.join(u'|')));
-    QCOMPARE(names(w->grid), rows);
-    QTest::mouseClick(f.clearButton, Qt::LeftButton);
-    QCOMPARE(f.searchTextLabel->text(), QString());
-    QCOMPARE(w->grid->rows(), 6);
+    QCOMPARE(names(w->grid()), rows);
+    QTest::mouseClick(f.clearButton(), Qt::LeftButton);
+    QCOMPARE(f.searchTextLabel()->text(), QString());
+    QCOMPARE(w->grid()->rows(), 6);
 }
 
 void FilterWindowTest::rejectedFilterIsShownAndChangesNothing()
@@ -158,21 +160,21 @@ void FilterWindowTest::rejectedFilterIsShownAndChangesNothing()
     QVERIFY(w);
     FilterWindow f(&h.area);
     term(&f, QStringLiteral("District"), QStringLiteral("="), QStringLiteral("South"));
-    QTest::mouseClick(f.executeButton, Qt::LeftButton);
-    QCOMPARE(w->grid->rows(), 3);
+    QTest::mouseClick(f.executeButton(), Qt::LeftButton);
+    QCOMPARE(w->grid()->rows(), 3);
     // Done twice: two terms with nothing between them.
     term(&f, QStringLiteral("Name"), QStringLiteral("="), QStringLiteral("East Canal"));
-    QTest::mouseClick(f.executeButton, Qt::LeftButton);
+    QTest::mouseClick(f.executeButton(), Qt::LeftButton);
     QCOMPARE(h.prompt.asked.size(), 1);
     QVERIFY2(h.prompt.asked.value(0).contains(QStringLiteral("syntax error")), qPrintable(h.prompt.asked.value(0)));
     QCOMPARE(h.prompt.icons.value(0), Prompt::Icon::Exclamation);
-    QCOMPARE(f.searchTextLabel->text(), QStringLiteral("[District] = 'South'[Name] = 'East Canal'"));
+    QCOMPARE(f.searchTextLabel()->text(), QStringLiteral("[District] = 'South'[Name] = 'East Canal'"));
     // The sheet is not filtered by the rejected text.
-    QCOMPARE(w->grid->rows(), 3);
+    QCOMPARE(w->grid()->rows(), 3);
     QCOMPARE(w->recordset().filter(), QStringLiteral("[District] = 'South'"));
     // Edits go to the visible rows.
-    w->grid->gotoCell(0, 1);
-    w->grid->setText(0, 1, QStringLiteral("1999"));
+    w->grid()->gotoCell(0, 1);
+    w->grid()->setText(0, 1, QStringLiteral("1999"));
     QVERIFY(w->saveAllRows());
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE Phase='1999'")).toString(), QStringLiteral("50 done"));
 }
@@ -214,8 +216,8 @@ void FilterWindowTest::staysOpenWhileTheUserWorksInIt()
     SheetHarness::settle();
     QCOMPARE(FilterWindow::instance(), f);
     term(f, QStringLiteral("District"), QStringLiteral("="), QStringLiteral("South"));
-    QTest::mouseClick(f->executeButton, Qt::LeftButton);
-    QCOMPARE(w->grid->rows(), 3);
+    QTest::mouseClick(f->executeButton(), Qt::LeftButton);
+    QCOMPARE(w->grid()->rows(), 3);
     // Back in the main window the sheet is still the active one.
     h.area.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&h.area));

@@ -39,7 +39,7 @@ void GridControlTest::modelPassesTesterThroughEdits()
     SheetHarness h(false, QString::fromLatin1(kLevels));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     QAbstractItemModelTester tester(g->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(g->cols(), 3);
     QCOMPARE(g->rows(), 6);
@@ -65,7 +65,7 @@ void GridControlTest::updateRowStoresExactlyThatRow()
     SheetHarness h(false, QString::fromLatin1(kLevels));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     const QString id0 = h.scalar(QStringLiteral("SELECT ID FROM Initial WHERE Offset=-10 AND Chainage=0")).toString();
     const QString id1 = h.scalar(QStringLiteral("SELECT ID FROM Initial WHERE Offset=0 AND Chainage=0")).toString();
     g->setText(0, 2, QStringLiteral("1.1"));
@@ -103,7 +103,7 @@ void GridControlTest::updateRowRefusal()
         "BEGIN SELECT RAISE(ABORT, 'level refused'); END"));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     g->setText(0, 2, typed);
     try {
         g->updateRow(0);
@@ -121,7 +121,7 @@ void GridControlTest::frozenColumnStaysInView()
     SheetHarness h(false, QString::fromLatin1(kLevels));
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     // Name takes the whole width, so the sheet scrolls sideways.
     QVERIFY(g->colWidth(0) >= g->view()->viewport()->width() - 2);
     w->freezeCol();

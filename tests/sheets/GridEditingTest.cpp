@@ -50,11 +50,11 @@ void answerTransform(int index, const QString& value, bool ok = true)
     QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<TransformDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        QVERIFY(!dialog->OKButton->isEnabled());
-        dialog->cmbTransformation->setCurrentIndex(index);
-        QVERIFY(dialog->OKButton->isEnabled());
-        dialog->valueEdit->setText(value);
-        QTest::mouseClick(ok ? dialog->OKButton : dialog->CancelButton, Qt::LeftButton);
+        QVERIFY(!dialog->okButton()->isEnabled());
+        dialog->transformationBox()->setCurrentIndex(index);
+        QVERIFY(dialog->okButton()->isEnabled());
+        dialog->valueEdit()->setText(value);
+        QTest::mouseClick(ok ? dialog->okButton() : dialog->cancelButton(), Qt::LeftButton);
     });
 }
 
@@ -91,17 +91,17 @@ void GridEditingTest::copyOfATwoByThreeBlock()
     SheetHarness h(false, QString::fromLatin1(kPackages));
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    selectBlock(w->grid, 0, 0, 1, 2);
+    selectBlock(w->grid(), 0, 0, 1, 2);
     QVERIFY(w->blockHighlighted());
-    QCOMPARE(w->grid->highlight(), QRect(QPoint(0, 0), QPoint(2, 1)));
+    QCOMPARE(w->grid()->highlight(), QRect(QPoint(0, 0), QPoint(2, 1)));
     // The same block whichever corner is the anchor.
     QGuiApplication::clipboard()->clear();
-    w->handleMenuEvent(1);
+    w->perform(EditCommand::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\tc\r\nd\te\tf"));
-    selectBlock(w->grid, 1, 2, 0, 0);
-    w->handleMenuEvent(1);
+    selectBlock(w->grid(), 1, 2, 0, 0);
+    w->perform(EditCommand::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\tc\r\nd\te\tf"));
-    QCOMPARE(w->grid->text(0, 0), QStringLiteral("a"));
+    QCOMPARE(w->grid()->text(0, 0), QStringLiteral("a"));
 }
 
 void GridEditingTest::pasteDropsWhatFallsOutside_data()
@@ -130,17 +130,17 @@ void GridEditingTest::pasteDropsWhatFallsOutside()
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     const int startRow = text.count(u'\n') > 2 ? 2 : 1;
     clickCell(g, startRow, col);
     QGuiApplication::clipboard()->setText(text);
-    w->handleMenuEvent(3);
+    w->perform(EditCommand::Paste);
     QCOMPARE(g->rows(), 3);
     for (int r = 0; r < 3; ++r)
         QCOMPARE(g->text(r, 0) + u' ' + g->text(r, 1) + u' ' + g->text(r, 2), rows.at(r));
     QVERIFY(w->dirty());
     // Undo puts every replaced cell back.
-    w->handleMenuEvent(5);
+    w->perform(EditCommand::Undo);
     for (int r = 0; r < 3; ++r) {
         const QString letters = QString::fromLatin1("abcdefghi").mid(r * 3, 3);
         QCOMPARE(g->text(r, 0) + g->text(r, 1) + g->text(r, 2), letters);
@@ -152,26 +152,26 @@ void GridEditingTest::cutThenTwoUndos()
     SheetHarness h(false, QString::fromLatin1(kPackages));
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     clickCell(g, 2, 0);
     type(g, QStringLiteral("9"));
     key(g, Qt::Key_Return);
     QCOMPARE(g->text(2, 0), QStringLiteral("9"));
     selectBlock(g, 0, 1, 1, 2);
-    w->handleMenuEvent(2);
+    w->perform(EditCommand::Cut);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("b\tc\r\ne\tf"));
     QCOMPARE(g->text(0, 1) + g->text(0, 2) + g->text(1, 1) + g->text(1, 2), QString());
     // autoSave is on: the cut is stored.
     QVERIFY(h.scalar(QStringLiteral("SELECT Phase FROM Package WHERE ID=1")).isNull());
-    w->handleMenuEvent(5);
+    w->perform(EditCommand::Undo);
     QCOMPARE(g->text(0, 1) + g->text(0, 2) + g->text(1, 1) + g->text(1, 2), QStringLiteral("bcef"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT Phase FROM Package WHERE ID=1")).toString(), QStringLiteral("b"));
     QCOMPARE(g->text(2, 0), QStringLiteral("9"));
-    w->handleMenuEvent(5);
+    w->perform(EditCommand::Undo);
     QCOMPARE(g->text(2, 0), QStringLiteral("g"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=3")).toString(), QStringLiteral("g"));
     // Nothing is redone.
-    w->handleMenuEvent(5);
+    w->perform(EditCommand::Undo);
     QCOMPARE(g->text(2, 0), QStringLiteral("g"));
     QCOMPARE(g->text(0, 1), QStringLiteral("b"));
 }
@@ -181,18 +181,18 @@ void GridEditingTest::typingThenEsc()
     SheetHarness h(false, QString::fromLatin1(kPackages));
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     clickCell(g, 1, 0);
     type(g, QStringLiteral("5"));
     QVERIFY(g->isEditing());
     QCOMPARE(g->editorText(), QStringLiteral("5"));
     QCOMPARE(g->editSelStart(), 1);
-    QCOMPARE(g->cellState(1, 0), 3);
+    QCOMPARE(g->cellState(1, 0), CellState::Editing);
     type(g, QStringLiteral("7"));
     key(g, Qt::Key_Escape);
     QVERIFY(!g->isEditing());
     QCOMPARE(g->text(1, 0), QStringLiteral("d"));
-    QCOMPARE(g->cellState(1, 0), 0);
+    QCOMPARE(g->cellState(1, 0), CellState::Idle);
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=2")).toString(), QStringLiteral("d"));
     // Typing, then Right: the value stays and the next cell is current.
     type(g, QStringLiteral("5"));
@@ -209,7 +209,7 @@ void GridEditingTest::f2ThenRightMovesTheCaretFirst()
     h.project.run(QStringLiteral("UPDATE Package SET [Name]='abc' WHERE ID=1"));
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     clickCell(g, 0, 0);
     key(g, Qt::Key_F2);
     QVERIFY(g->isEditing());
@@ -259,7 +259,7 @@ void GridEditingTest::enterRight()
     h.state.settings.enterRight = enterRight;
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     if (lockedCol >= 0) {
         clickColHeader(g, lockedCol);
         w->lockColumns();
@@ -308,16 +308,16 @@ void GridEditingTest::transform()
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     for (int r = 0; r < 3; ++r)
         g->setText(r, 0, cells.at(r));
     selectBlock(g, 0, 0, 2, 0);
     answerTransform(operation, value);
-    w->handleMenuEvent(6);
+    w->perform(EditCommand::Transform);
     for (int r = 0; r < 3; ++r)
         QCOMPARE(g->text(r, 0), expected.at(r));
     QVERIFY(w->dirty());
-    w->handleMenuEvent(5);
+    w->perform(EditCommand::Undo);
     for (int r = 0; r < 3; ++r)
         QCOMPARE(g->text(r, 0), cells.at(r));
 }
@@ -327,24 +327,24 @@ void GridEditingTest::transformCancelChangesNothing()
     SheetHarness h(false, QString::fromLatin1(kPackages));
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     // Without a highlighted block Transform asks nothing.
-    const auto dialog = w->chooseTransform;
+    const auto dialog = w->transformChooser();
     int asked = 0;
-    w->chooseTransform = [&asked](QWidget*) {
+    w->setTransformChooser([&asked](QWidget*) {
         ++asked;
-        return std::make_pair(1, 1.0f);
-    };
+        return std::optional<Transform>(Transform{TransformOperation::Add, 1.0f});
+    });
     clickCell(g, 0, 0);
-    w->handleMenuEvent(6);
+    w->perform(EditCommand::Transform);
     QCOMPARE(asked, 0);
     QCOMPARE(g->text(0, 0), QStringLiteral("a"));
-    w->chooseTransform = dialog;
+    w->setTransformChooser(dialog);
     selectBlock(g, 0, 0, 1, 1);
     answerTransform(1, QStringLiteral("5"), false);
-    w->handleMenuEvent(6);
+    w->perform(EditCommand::Transform);
     QCOMPARE(g->text(0, 0) + g->text(0, 1) + g->text(1, 0) + g->text(1, 1), QStringLiteral("abde"));
-    QVERIFY(!w->newestUndo().valid);
+    QVERIFY(!w->blockEditor().canUndo());
     QVERIFY(!w->dirty());
 }
 
@@ -366,7 +366,7 @@ void GridEditingTest::deleteKey()
     h.state.settings.autoSave = autoSave;
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     if (withBlock)
         selectBlock(g, 0, 0, 1, 0);
     else
@@ -389,7 +389,7 @@ void GridEditingTest::lockColumns()
     SheetHarness h(false, QString::fromLatin1(kPackages));
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     clickCell(g, 0, 0);
     w->lockColumns();
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Select a column by clicking on the column header to lock it"));
@@ -421,7 +421,7 @@ void GridEditingTest::wheelStepsTwoRows()
     SheetHarness h(false, levelRows(40));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     QCOMPARE(WheelScroller::hookedWindow(), w);
     QWidget* viewport = g->view()->viewport();
     const QPoint at = viewport->rect().center();
@@ -457,7 +457,7 @@ void GridEditingTest::rowHeaderDoubleClick()
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
     QSignalSpy spy(w, &DataSheetWindow::rowHeaderDoubleClicked);
-    QHeaderView* header = w->grid->view()->verticalHeader();
+    QHeaderView* header = w->grid()->view()->verticalHeader();
     const QPoint p(header->width() / 2, header->sectionViewportPosition(1) + header->sectionSize(1) / 2);
     // A user's double-click: the first click selects the row.
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
@@ -465,12 +465,12 @@ void GridEditingTest::rowHeaderDoubleClick()
     QCOMPARE(spy.size(), 1);
     QCOMPARE(w->currentSelectedRecord(), 2);
     // A double-click on a cell opens its editor instead.
-    clickCell(w->grid, 0, 1);
-    QTest::mouseDClick(w->grid->view()->viewport(), Qt::LeftButton, Qt::NoModifier, w->grid->cellPosition(0, 1));
+    clickCell(w->grid(), 0, 1);
+    QTest::mouseDClick(w->grid()->view()->viewport(), Qt::LeftButton, Qt::NoModifier, w->grid()->cellPosition(0, 1));
     QCOMPARE(spy.size(), 1);
-    QVERIFY(w->grid->isEditing());
-    QCOMPARE(w->grid->editorText(), QStringLiteral("b"));
-    SheetInput::key(w->grid, Qt::Key_Escape);
+    QVERIFY(w->grid()->isEditing());
+    QCOMPARE(w->grid()->editorText(), QStringLiteral("b"));
+    SheetInput::key(w->grid(), Qt::Key_Escape);
     // The main window closes the sheet from inside the double-click, as
     // choosing a package does.
     QPointer<QMdiSubWindow> sub = w->subWindow();
@@ -487,7 +487,7 @@ void GridEditingTest::singleRowWriteRefusedIsReported()
     SheetHarness h(false, levelRows(5));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     clickCell(g, 1, 2);
     type(g, QStringLiteral("high"));
     key(g, Qt::Key_Return);
@@ -532,7 +532,7 @@ void GridEditingTest::movementKeys()
     SheetHarness h(false, levelRows(40));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     g->setTopRow(10);
     g->gotoCell(20, 1);
     QCOMPARE(g->topRow(), 10);
@@ -550,7 +550,7 @@ void GridEditingTest::shiftArrowsAndDragExtendTheBlock()
     SheetHarness h(false, levelRows(40));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    GridControl* g = w->grid;
+    GridControl* g = w->grid();
     clickCell(g, 2, 0);
     key(g, Qt::Key_Down, Qt::ShiftModifier);
     key(g, Qt::Key_Down, Qt::ShiftModifier);
@@ -580,7 +580,7 @@ void GridEditingTest::shiftArrowsAndDragExtendTheBlock()
     QVERIFY(w->blockHighlighted());
     QCOMPARE(w->block(), QRect(QPoint(0, 1), QPoint(2, 5)));
     QCOMPARE(g->highlight(), QRect(QPoint(0, 1), QPoint(2, 5)));
-    w->handleMenuEvent(1);
+    w->perform(EditCommand::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text().count(QStringLiteral("\r\n")), 4);
     // A click after the drag starts again from one cell.
     clickCell(g, 7, 1);

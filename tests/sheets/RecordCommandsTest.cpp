@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* kTwoPackages =
@@ -84,18 +86,18 @@ void RecordCommandsTest::addOnAnEmptyPackageTable()
     SheetHarness h(false);
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    QCOMPARE(w->grid->rows(), 0);
+    QCOMPARE(w->grid()->rows(), 0);
     RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 1);
     QCOMPARE(h.scalar(QStringLiteral("SELECT ID FROM Package")).toInt(), 1);
     QCOMPARE(h.scalar(QStringLiteral("SELECT Phase FROM Package")).toString(), QString::number(QDate::currentDate().year()));
-    QCOMPARE(w->grid->rows(), 1);
-    QCOMPARE(w->grid->currentRow(), 0);
-    QCOMPARE(w->grid->currentCol(), 0);
+    QCOMPARE(w->grid()->rows(), 1);
+    QCOMPARE(w->grid()->currentRow(), 0);
+    QCOMPARE(w->grid()->currentCol(), 0);
     QVERIFY(h.prompt.asked.isEmpty());
     // The new row takes its name straight away.
-    SheetInput::type(w->grid, QStringLiteral("New"));
-    SheetInput::key(w->grid, Qt::Key_Return);
+    SheetInput::type(w->grid(), QStringLiteral("New"));
+    SheetInput::key(w->grid(), Qt::Key_Return);
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=1")).toString(), QStringLiteral("New"));
 }
 
@@ -105,12 +107,12 @@ void RecordCommandsTest::addSectionTakesTheCurrentPackage()
     h.state.session.setPackageId(2);
     DataSheetWindow* w = h.open(QStringLiteral("Sections"));
     QVERIFY(w);
-    QCOMPARE(w->grid->rows(), 1);
+    QCOMPARE(w->grid()->rows(), 1);
     RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT PackageID FROM Sections WHERE ID=4")).toInt(), 2);
-    QCOMPARE(w->grid->rows(), 2);
+    QCOMPARE(w->grid()->rows(), 2);
     // Null sorts first: the new section is the first row, and current.
-    QCOMPARE(w->grid->currentRow(), 0);
+    QCOMPARE(w->grid()->currentRow(), 0);
     QCOMPARE(w->currentSelectedRecord(), 0);
 }
 
@@ -121,22 +123,22 @@ void RecordCommandsTest::addLevelRows_data()
     QTest::addColumn<int>("added");
     QTest::addColumn<int>("prompts");
     QTest::addColumn<double>("chainage");
-    QTest::newRow("Initial 3 at 1.5") << QStringLiteral("Initial") << QStringList{"3", "1.5"} << 3 << 2 << 1.5;
-    QTest::newRow("Executed 2 at 0.04") << QStringLiteral("Executed") << QStringList{"2", "0.04"} << 2 << 2 << 0.04;
-    QTest::newRow("0 adds nothing") << QStringLiteral("Initial") << QStringList{"0", "1"} << 0 << 2 << 0.0;
-    QTest::newRow("cancel adds nothing") << QStringLiteral("Initial") << QStringList{"", ""} << 0 << 2 << 0.0;
-    QTest::newRow("a word adds nothing") << QStringLiteral("Executed") << QStringList{"abc", "2"} << 0 << 2 << 0.0;
-    QTest::newRow("2.5 adds two") << QStringLiteral("Initial") << QStringList{"2.5", "0"} << 2 << 2 << 0.0;
-    QTest::newRow("3.5 adds four") << QStringLiteral("Initial") << QStringList{"3.5", "0"} << 4 << 2 << 0.0;
-    QTest::newRow("1e1 adds ten") << QStringLiteral("Initial") << QStringList{"1e1", "0"} << 10 << 2 << 0.0;
-    QTest::newRow("a count above 32767 ends the command") << QStringLiteral("Initial") << QStringList{"40000", "0"} << 0
+    QTest::newRow("Initial 3 at 1.5") << QStringLiteral("Initial") << QStringList{u"3"_s, u"1.5"_s} << 3 << 2 << 1.5;
+    QTest::newRow("Executed 2 at 0.04") << QStringLiteral("Executed") << QStringList{u"2"_s, u"0.04"_s} << 2 << 2 << 0.04;
+    QTest::newRow("0 adds nothing") << QStringLiteral("Initial") << QStringList{u"0"_s, u"1"_s} << 0 << 2 << 0.0;
+    QTest::newRow("cancel adds nothing") << QStringLiteral("Initial") << QStringList{u""_s, u""_s} << 0 << 2 << 0.0;
+    QTest::newRow("a word adds nothing") << QStringLiteral("Executed") << QStringList{u"abc"_s, u"2"_s} << 0 << 2 << 0.0;
+    QTest::newRow("2.5 adds two") << QStringLiteral("Initial") << QStringList{u"2.5"_s, u"0"_s} << 2 << 2 << 0.0;
+    QTest::newRow("3.5 adds four") << QStringLiteral("Initial") << QStringList{u"3.5"_s, u"0"_s} << 4 << 2 << 0.0;
+    QTest::newRow("1e1 adds ten") << QStringLiteral("Initial") << QStringList{u"1e1"_s, u"0"_s} << 10 << 2 << 0.0;
+    QTest::newRow("a count above 32767 ends the command") << QStringLiteral("Initial") << QStringList{u"40000"_s, u"0"_s} << 0
                                                           << 1 << 0.0;
     QTest::newRow("a chainage beyond the Single range ends the command")
-        << QStringLiteral("Initial") << QStringList{"2", "1e39"} << 0 << 2 << 0.0;
-    QTest::newRow("DesignLevels 2") << QStringLiteral("DesignLevels") << QStringList{"2"} << 2 << 1 << 0.0;
-    QTest::newRow("DesignDetails 1") << QStringLiteral("DesignDetails") << QStringList{"1"} << 1 << 1 << 0.0;
-    QTest::newRow("Outlets 3.5") << QStringLiteral("Outlets") << QStringList{"3.5"} << 4 << 1 << 0.0;
-    QTest::newRow("Outlets none") << QStringLiteral("Outlets") << QStringList{"-1"} << 0 << 1 << 0.0;
+        << QStringLiteral("Initial") << QStringList{u"2"_s, u"1e39"_s} << 0 << 2 << 0.0;
+    QTest::newRow("DesignLevels 2") << QStringLiteral("DesignLevels") << QStringList{u"2"_s} << 2 << 1 << 0.0;
+    QTest::newRow("DesignDetails 1") << QStringLiteral("DesignDetails") << QStringList{u"1"_s} << 1 << 1 << 0.0;
+    QTest::newRow("Outlets 3.5") << QStringLiteral("Outlets") << QStringList{u"3.5"_s} << 4 << 1 << 0.0;
+    QTest::newRow("Outlets none") << QStringLiteral("Outlets") << QStringList{u"-1"_s} << 0 << 1 << 0.0;
 }
 
 void RecordCommandsTest::addLevelRows()
@@ -152,7 +154,7 @@ void RecordCommandsTest::addLevelRows()
     QVERIFY(w);
     const int before = countOf(h, sheet, 3);
     const int others = countOf(h, sheet, 1) + countOf(h, sheet, 2);
-    const int rowsBefore = w->grid->rows();
+    const int rowsBefore = w->grid()->rows();
     h.prompt.inputs = answers;
     RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(h.prompt.asked.size(), prompts);
@@ -162,7 +164,7 @@ void RecordCommandsTest::addLevelRows()
     if (prompts == 2)
         QCOMPARE(h.prompt.asked.value(1), QStringLiteral("Chainage ?"));
     QCOMPARE(countOf(h, sheet, 3), before + added);
-    QCOMPARE(w->grid->rows(), rowsBefore + added);
+    QCOMPARE(w->grid()->rows(), rowsBefore + added);
     QCOMPARE(countOf(h, sheet, 1) + countOf(h, sheet, 2), others);
     if (levels && added > 0) {
         QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SectionID=3 AND Chainage=%2 AND Offset IS NULL "
@@ -177,9 +179,9 @@ void RecordCommandsTest::addStoresTypedValuesFirst()
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    SheetInput::clickCell(w->grid, 0, 2);
-    SheetInput::type(w->grid, QStringLiteral("88"));
-    SheetInput::key(w->grid, Qt::Key_Return);
+    SheetInput::clickCell(w->grid(), 0, 2);
+    SheetInput::type(w->grid(), QStringLiteral("88"));
+    SheetInput::key(w->grid(), Qt::Key_Return);
     QVERIFY(w->dirty());
     h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("0.5")};
     RecordCommands::addRecords(w, h.state, h.prompt);
@@ -205,7 +207,7 @@ void RecordCommandsTest::addKeepsTheRowsBeforeARefusedOne()
     h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("2")};
     RecordCommands::addRecords(w, h.state, h.prompt);
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 3), 4);
-    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3")).toInt(), w->grid->rows());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3")).toInt(), w->grid()->rows());
 }
 
 void RecordCommandsTest::deletePackageCascades()
@@ -213,18 +215,18 @@ void RecordCommandsTest::deletePackageCascades()
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
-    SheetInput::clickRowHeader(w->grid, 0); // One, North
+    SheetInput::clickRowHeader(w->grid(), 0); // One, North
     h.prompt.answers << Prompt::Answer::Yes;
     RecordCommands::deleteRecords(w, h.state, h.prompt);
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Package")).toString(), QStringLiteral("2"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("3"));
-    for (const QString table : {"Initial", "Executed", "DesignLevels", "DesignDetails", "Outlets", "DesignQty"}) {
+    for (const QString& table : {u"Initial"_s, u"Executed"_s, u"DesignLevels"_s, u"DesignDetails"_s, u"Outlets"_s, u"DesignQty"_s}) {
         QCOMPARE(countOf(h, table, 1) + countOf(h, table, 2), 0);
         QCOMPARE(countOf(h, table, 3), 1);
     }
     QCOMPARE(h.state.session.packageId(), 1);
-    QCOMPARE(w->grid->rows(), 1);
+    QCOMPARE(w->grid()->rows(), 1);
 }
 
 void RecordCommandsTest::deleteSectionLeavesTheRest()
@@ -232,8 +234,8 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
     DataSheetWindow* w = h.open(QStringLiteral("Sections"));
     QVERIFY(w);
-    QCOMPARE(w->grid->text(1, 0), QStringLiteral("B"));
-    SheetInput::clickRowHeader(w->grid, 1);
+    QCOMPARE(w->grid()->text(1, 0), QStringLiteral("B"));
+    SheetInput::clickRowHeader(w->grid(), 1);
     h.prompt.answers << Prompt::Answer::Yes;
     RecordCommands::deleteRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("1,3"));
@@ -242,14 +244,14 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 1);
     QCOMPARE(countOf(h, QStringLiteral("DesignQty"), 3), 1);
     // Declining deletes nothing; the clean-up still runs and finds nothing.
-    SheetInput::clickRowHeader(w->grid, 0);
+    SheetInput::clickRowHeader(w->grid(), 0);
     h.prompt.answers << Prompt::Answer::No;
     RecordCommands::deleteRecords(w, h.state, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Sections")).toInt(), 2);
     // Deleting initial rows asks for the quantity chainages to be synchronised.
     DataSheetWindow* levels = h.open(QStringLiteral("Initial"));
     QVERIFY(levels);
-    SheetInput::clickRowHeader(levels->grid, 0);
+    SheetInput::clickRowHeader(levels->grid(), 0);
     h.prompt.answers << Prompt::Answer::Yes;
     QVERIFY(!h.state.session.quantityResyncNeeded());
     RecordCommands::deleteRecords(levels, h.state, h.prompt);
@@ -287,9 +289,9 @@ void RecordCommandsTest::initialSetAsksOrdersAndRefreshes()
     QVERIFY(w);
     h.state.session.setSectionId(section);
     // A typed value waits in the sheet; the ordering moves the point.
-    SheetInput::clickCell(w->grid, 0, 2);
-    SheetInput::type(w->grid, QStringLiteral("95"));
-    SheetInput::key(w->grid, Qt::Key_Return);
+    SheetInput::clickCell(w->grid(), 0, 2);
+    SheetInput::type(w->grid(), QStringLiteral("95"));
+    SheetInput::key(w->grid(), Qt::Key_Return);
     QVERIFY(w->dirty());
     QString levelSeen;
     auto order = [&] {
@@ -308,11 +310,11 @@ void RecordCommandsTest::initialSetAsksOrdersAndRefreshes()
     QCOMPARE(!levelSeen.isEmpty(), ordered);
     if (ordered) {
         QCOMPARE(levelSeen, QStringLiteral("95"));
-        QCOMPARE(w->grid->text(0, 1), QStringLiteral("-1"));
-        QCOMPARE(w->grid->text(0, 2), QStringLiteral("95"));
+        QCOMPARE(w->grid()->text(0, 1), QStringLiteral("-1"));
+        QCOMPARE(w->grid()->text(0, 2), QStringLiteral("95"));
         QVERIFY(!w->dirty());
     } else {
-        QCOMPARE(w->grid->text(0, 1), QStringLiteral("0"));
+        QCOMPARE(w->grid()->text(0, 1), QStringLiteral("0"));
     }
 }
 

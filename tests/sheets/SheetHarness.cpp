@@ -46,7 +46,7 @@ DataSheetWindow* SheetHarness::open(const QString& sheet)
     else if (sheet == QLatin1String("Outlets"))
         ok = SheetLayouts::showOutletsSheet(w);
     else
-        ok = SheetLayouts::showLevelSheet(w, sheet);
+        ok = SheetLayouts::showLevelSheet(w, sheet == QLatin1String("Executed") ? SheetKind::Executed : SheetKind::Initial);
     if (!ok)
         return nullptr;
     w->subWindow()->resize(500, 400);

@@ -80,9 +80,9 @@ void TypicalSectionTest::loadProblemsShownInTheWindow()
     folder.addSmall(QStringLiteral("Canal"));
     TypicalSectionWindow w(h.state, folder.path());
     w.show();
-    QVERIFY(!w.errorLabel->isHidden());
-    QVERIFY2(w.errorLabel->text().contains(message), qPrintable(w.errorLabel->text()));
-    QVERIFY(w.Image1->pixmap().isNull());
+    QVERIFY(!w.errorLabel()->isHidden());
+    QVERIFY2(w.errorLabel()->text().contains(message), qPrintable(w.errorLabel()->text()));
+    QVERIFY(w.picture()->pixmap().isNull());
     QVERIFY(h.prompt.asked.isEmpty());
     SheetHarness::snapshot(&w, QStringLiteral("sheets-typical-error-") + QString::fromLatin1(QTest::currentDataTag()).left(7));
 }
@@ -95,13 +95,13 @@ void TypicalSectionTest::smallPictureDoesNotScroll()
     TypicalSectionWindow w(h.state, folder.path());
     w.resize(300, 200);
     w.show();
-    QVERIFY(w.errorLabel->isHidden());
-    QCOMPARE(w.Image1->size(), QSize(40, 30));
-    QCOMPARE(w.fsbHorizontal->maximum(), 0);
-    QCOMPARE(w.fsbVertical->maximum(), 0);
+    QVERIFY(w.errorLabel()->isHidden());
+    QCOMPARE(w.picture()->size(), QSize(40, 30));
+    QCOMPARE(w.horizontalBar()->maximum(), 0);
+    QCOMPARE(w.verticalBar()->maximum(), 0);
     w.mouseWheel(0, -120, 0, 0);
-    QCOMPARE(w.fsbHorizontal->value(), 0);
-    QCOMPARE(w.Image1->pos(), QPoint(0, 0));
+    QCOMPARE(w.horizontalBar()->value(), 0);
+    QCOMPARE(w.picture()->pos(), QPoint(0, 0));
 }
 
 void TypicalSectionTest::largePictureScrollsAndTheWheelPans()
@@ -112,27 +112,27 @@ void TypicalSectionTest::largePictureScrollsAndTheWheelPans()
     TypicalSectionWindow w(h.state, folder.path());
     w.resize(300, 200);
     w.show();
-    const QSize picture = w.Image1->size();
+    const QSize picture = w.picture()->size();
     QVERIFY(picture.width() > 300 && picture.height() > 200);
     const int bar = TypicalSectionWindow::kBar;
-    QCOMPARE(w.fsbHorizontal->maximum(), picture.width() - (300 - bar));
-    QCOMPARE(w.fsbVertical->maximum(), picture.height() - (200 - bar));
-    QCOMPARE(w.fsbHorizontal->geometry(), QRect(0, 200 - bar, 300 - bar, bar));
-    QCOMPARE(w.fsbVertical->geometry(), QRect(300 - bar, 0, bar, 200 - bar));
-    w.fsbVertical->setValue(30);
-    QCOMPARE(w.Image1->y(), -30);
+    QCOMPARE(w.horizontalBar()->maximum(), picture.width() - (300 - bar));
+    QCOMPARE(w.verticalBar()->maximum(), picture.height() - (200 - bar));
+    QCOMPARE(w.horizontalBar()->geometry(), QRect(0, 200 - bar, 300 - bar, bar));
+    QCOMPARE(w.verticalBar()->geometry(), QRect(300 - bar, 0, bar, 200 - bar));
+    w.verticalBar()->setValue(30);
+    QCOMPARE(w.picture()->y(), -30);
     // The wheel pans sideways only, one step a notch, within the bar's range.
-    const int step = w.fsbHorizontal->singleStep();
+    const int step = w.horizontalBar()->singleStep();
     w.mouseWheel(0, -120, 0, 0);
-    QCOMPARE(w.fsbHorizontal->value(), step);
-    QCOMPARE(w.Image1->pos(), QPoint(-step, -30));
+    QCOMPARE(w.horizontalBar()->value(), step);
+    QCOMPARE(w.picture()->pos(), QPoint(-step, -30));
     w.mouseWheel(0, 120, 0, 0);
     w.mouseWheel(0, 120, 0, 0);
-    QCOMPARE(w.fsbHorizontal->value(), 0);
+    QCOMPARE(w.horizontalBar()->value(), 0);
     for (int i = 0; i < 100; ++i)
         w.mouseWheel(0, -120, 0, 0);
-    QCOMPARE(w.fsbHorizontal->value(), w.fsbHorizontal->maximum());
-    QCOMPARE(w.fsbVertical->value(), 30);
+    QCOMPARE(w.horizontalBar()->value(), w.horizontalBar()->maximum());
+    QCOMPARE(w.verticalBar()->value(), 30);
 }
 
 void TypicalSectionTest::designProfileValuesOpensSheetAndPicture()
@@ -144,10 +144,10 @@ void TypicalSectionTest::designProfileValuesOpensSheetAndPicture()
     QCOMPARE(windows.size(), 2);
     auto* sheet = qobject_cast<DataSheetWindow*>(windows.at(0)->widget());
     QVERIFY(sheet);
-    QCOMPARE(sheet->currentDataSheet(), QStringLiteral("DesignDetails"));
-    QCOMPARE(sheet->grid->text(-1, 1), QStringLiteral("BW"));
-    QCOMPARE(sheet->grid->text(0, 1), QStringLiteral("6"));
-    QCOMPARE(sheet->grid->colWidth(3), 70);
+    QCOMPARE(sheetName(sheet->sheetKind()), QStringLiteral("DesignDetails"));
+    QCOMPARE(sheet->grid()->text(-1, 1), QStringLiteral("BW"));
+    QCOMPARE(sheet->grid()->text(0, 1), QStringLiteral("6"));
+    QCOMPARE(sheet->grid()->colWidth(3), 70);
     QVERIFY(qobject_cast<TypicalSectionWindow*>(windows.at(1)->widget()));
     SheetHarness::snapshot(&h.area, QStringLiteral("sheets-design-profile-values"));
     // Tiled one above the other, each the full width.

@@ -10,18 +10,26 @@
 #include "app/MainWindow.h"
 #include "app/ProgressWindow.h"
 #include "app/AboutWindow.h"
+#include "app/OptionsDialog.h"
+#include "app/QuantityCommands.h"
+#include "app/QuantityExportDialog.h"
+#include "sheets/GridControl.h"
+#include "sheets/QuantityReportWindow.h"
 #include "core/ApplicationState.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -32,13 +40,13 @@ namespace {
 // as the user chooses them.
 class PickSheet : public QTableWidget, public DataSheet {
 public:
-    PickSheet(const QString& table, qint32 record) : QTableWidget(3, 4), m_table(table), m_record(record)
+    PickSheet(SheetKind kind, qint32 record) : QTableWidget(3, 4), m_kind(kind), m_record(record)
     {
-        setWindowTitle(table);
+        setWindowTitle(sheetName(kind));
     }
-    QString currentDataSheet() const override { return m_table; }
+    SheetKind sheetKind() const override { return m_kind; }
     qint32 currentSelectedRecord() override { return m_record; }
-    void handleMenuEvent(int) override {}
+    void perform(EditCommand) override {}
     void lockColumns() override {}
     void freezeCol() override {}
     void refreshData() override {}
@@ -46,7 +54,7 @@ public:
     void deleteRecord() override {}
 
 private:
-    QString m_table;
+    SheetKind m_kind;
     qint32 m_record;
 };
 
@@ -115,15 +123,15 @@ int main(int argc, char** argv)
     save(&main, QStringLiteral("main-start"));
 
     int row = 0;
-    auto* packages = new PickSheet(QStringLiteral("Package"), 1);
+    auto* packages = new PickSheet(SheetKind::Package, 1);
     main.mdiArea()->addSubWindow(packages)->show();
     main.doubleClickHandler(row);
-    auto* sections = new PickSheet(QStringLiteral("Sections"), 1);
+    auto* sections = new PickSheet(SheetKind::Sections, 1);
     main.mdiArea()->addSubWindow(sections)->show();
     main.doubleClickHandler(row);
     main.setStatusPanel(1, QStringLiteral("Cut: 1,234.56 cum"));
     main.setStatusPanel(2, QStringLiteral("Fill: 789.01 cum"));
-    auto* sheet = new PickSheet(QStringLiteral("Initial"), 1);
+    auto* sheet = new PickSheet(SheetKind::Initial, 1);
     QMdiSubWindow* child = main.mdiArea()->addSubWindow(sheet);
     child->resize(420, 260);
     child->show();
@@ -136,6 +144,12 @@ int main(int argc, char** argv)
     save(&main, QStringLiteral("main-section"));
     for (const char* menu : {"mnuFile", "mnuEdit", "mnuView", "mnuData", "mnuOutput", "mnuWindow", "mnuHelp"})
         saveMenu(main, QString::fromLatin1(menu));
+
+    // Output > Plot X Section: the page window with the first sheet.
+    main.action(QStringLiteral("mnuOutputXSection"))->trigger();
+    save(&main, QStringLiteral("sheets-preview"));
+    if (QWidget* page = main.findChild<QWidget*>(QStringLiteral("PrintPreviewWindow")))
+        save(page, QStringLiteral("sheets-window"));
 
     errors.showError(QStringLiteral("Chainage : 0.26>Design level cannot be a NUL value."));
     errors.showError(QStringLiteral("Chainage 0.3: [Offset -12.000, Level 12.500] level below 50"));
@@ -152,8 +166,75 @@ int main(int argc, char** argv)
     progress.updateValue(42);
     save(&progress, QStringLiteral("progress"));
 
+    // The quantity summary of the section, the area calculation of its
+    // second row, and both export files.
+    main.mdiArea()->closeAllSubWindows();
+    main.action(QStringLiteral("mnuOutputViewQty"))->trigger();
+    QCoreApplication::processEvents();
+    save(&main, QStringLiteral("quantity-summary"));
+    if (auto* summary = qobject_cast<QuantityReportWindow*>(main.mdiArea()->currentSubWindow()->widget())) {
+        summary->scg()->setBottomRow(summary->scg()->rows() - 1);
+        save(main.mdiArea()->currentSubWindow(), QStringLiteral("quantity-summary-end"));
+        summary->scg()->setTopRow(0);
+    }
+    int second = 1;
+    main.doubleClickHandler(second);
+    QCoreApplication::processEvents();
+    save(&main, QStringLiteral("area-details"));
+    if (QMdiSubWindow* areas = main.mdiArea()->currentSubWindow()) {
+        areas->resize(820, 500);
+        save(areas, QStringLiteral("area-details-window"));
+    }
+    state.session.setUseExecutedLevels(true);
+    int third = 2;
+    main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
+    main.doubleClickHandler(third);
+    QCoreApplication::processEvents();
+    if (QMdiSubWindow* areas = main.mdiArea()->currentSubWindow()) {
+        areas->resize(980, 500);
+        save(areas, QStringLiteral("area-details-executed"));
+    }
+    state.session.setUseExecutedLevels(false);
+    // The message that reports the export, grabbed and closed.
+    QTimer::singleShot(300, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            save(box, QStringLiteral("export-message"));
+            box->close();
+        }
+    });
+    QuantityCommands::exportQuantitySheet(main, state, QDir(g_out).filePath(QStringLiteral("export.csv")), true);
+    {
+        QuantityExportDialog dialog(QDir(g_out).filePath(QuantityCommands::suggestedFileName(state)), &main);
+        dialog.show();
+        save(&dialog, QStringLiteral("export-dialog"));
+    }
+    {
+        OptionsDialog options(state.settings, prompt, [&main] { return main.geometryTwips(); }, &main);
+        options.show();
+        const char* const tabs[] = {"general", "lsection", "xsection", "quantity", "data"};
+        for (int i = 0; i < OptionsDialog::kTabs; ++i) {
+            options.chooseTab(OptionsDialog::Tab(i));
+            save(&options, QStringLiteral("options-") + QLatin1String(tabs[i]));
+        }
+        // An option changed and applied shows when the dialog opens again.
+        options.chooseTab(OptionsDialog::Tab::XSection);
+        options.minorScaleEdit->setText(QStringLiteral("25.5"));
+        options.apply();
+    }
+    {
+        OptionsDialog options(state.settings, prompt, [&main] { return main.geometryTwips(); }, &main);
+        options.show();
+        options.chooseTab(OptionsDialog::Tab::XSection);
+        save(&options, QStringLiteral("options-reopened"));
+    }
+
     main.helpContents();
-    if (main.helpWindow())
-        save(main.helpWindow(), QStringLiteral("help"));
+    if (HelpWindow* help = main.helpWindow()) {
+        save(help, QStringLiteral("help"));
+        for (const char* page : {"quantities", "options"}) {
+            help->showPage(QDir(programFolder).filePath(QStringLiteral("help/%1.html").arg(QLatin1String(page))));
+            save(help, QStringLiteral("help-") + QLatin1String(page));
+        }
+    }
     return 0;
 }

@@ -1,0 +1,68 @@
+#include "quantity/InitialLevelCheck.h"
+
+#include "db/NumberFormat.h"
+#include "quantity/LevelCheck.h"
+
+#include <cmath>
+
+namespace {
+
+// A stored value in a message: its Single text, a Null as empty text.
+QString storedText(const StoredValue& v)
+{
+    return v.isNull() ? QString() : NumberFormat::singleText(v.number);
+}
+
+} // namespace
+
+bool InitialLevelCheck::accepted(const LevelRow& row)
+{
+    if (row.level.isNull() || row.offset.isNull())
+        return false;
+    // The offset's magnitude is that of the number read from it (SQLite's
+    // abs of a text); a level stored as text or blob sorts above every
+    // number, so it counts as above the range.
+    if (std::fabs(row.offset.number) > 100)
+        return false;
+    if (!row.level.isNumber())
+        return false;
+    return row.level.number >= 50 && row.level.number <= 200;
+}
+
+QString InitialLevelCheck::message(const LevelRow& row)
+{
+    const QString chainage = row.chainage.isNull() ? QString() : NumberFormat::fixedText(row.chainage.number, 3);
+    return QStringLiteral("Chainage [") + chainage + QStringLiteral("], Offset [") + storedText(row.offset)
+           + QStringLiteral("], Level [") + storedText(row.level)
+           + QStringLiteral("]: Null, Negative, Zero Values or Values not in acceptable range in Initial Levels.");
+}
+
+void InitialLevelCheck::check(const LevelRow& row)
+{
+    // A value that is no number is named as such, not as out of range.
+    const QString fault = LevelCheck::initialFault(row);
+    if (!fault.isEmpty())
+        m_messages << LevelCheck::initialMessage(row, fault);
+    else if (!accepted(row))
+        m_messages << message(row);
+    checkSameOffset(row);
+}
+
+void InitialLevelCheck::checkSameOffset(const LevelRow& row)
+{
+    // The rows arrive in chainage and offset order: two points of one
+    // chainage at one offset are neighbours. Each of them is reported.
+    const bool same = m_hasPrevious && row.chainage.isNumber() && row.offset.isNumber()
+                      && m_previous.chainage.isNumber() && m_previous.offset.isNumber()
+                      && row.chainage.number == m_previous.chainage.number
+                      && row.offset.number == m_previous.offset.number;
+    const QString problem = QStringLiteral("Another point of this chainage has the same offset");
+    if (same) {
+        if (!m_previousSame)
+            m_messages << LevelCheck::initialMessage(m_previous, problem);
+        m_messages << LevelCheck::initialMessage(row, problem);
+    }
+    m_previousSame = same;
+    m_previous = row;
+    m_hasPrevious = true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "quantity/LevelRow.h"
+
+#include <QStringList>
+
+// The acceptance check of Initial levels, fed with the rows of a section in
+// chainage, offset and ID order: a point is accepted when its Offset and
+// Level are not Null, |Offset| <= 100 and 50 <= Level <= 200. Every point
+// that is not accepted gets one message, in the order the rows arrive; so
+// does a value that is no number (LevelCheck::initialFault), and each of two
+// points of one chainage at the same offset.
+class InitialLevelCheck {
+public:
+    void check(const LevelRow& row);
+
+    static bool accepted(const LevelRow& row);
+    static QString message(const LevelRow& row);
+
+    bool found() const { return !m_messages.isEmpty(); }
+    const QStringList& messages() const { return m_messages; }
+
+private:
+    void checkSameOffset(const LevelRow& row);
+
+    QStringList m_messages;
+    LevelRow m_previous;
+    bool m_hasPrevious = false;
+    bool m_previousSame = false;
+};
