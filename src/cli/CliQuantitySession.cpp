@@ -97,27 +97,19 @@ QString cliNumber(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-int CliQuantitySession::writeTransaction(const std::function<bool()>& work)
+int CliQuantitySession::computeChainage()
 {
+    // One write transaction for the synchronisation and the stored areas.
     try {
         Transaction tx(m_state.session.database());
-        if (!work())
-            return kExitProblems;
+        m_quantity->prepareQuantities();
+        m_quantity->reportMissingCutAndFill();
+        float c = m_chainage;
+        m_quantity->computeSectionAreas(c);
         tx.commit();
     } catch (const DbError& e) {
         printError(e.descriptionWithFile());
         return e.locked() ? kExitUsage : kExitProblems;
     }
     return kExitOk;
-}
-
-int CliQuantitySession::computeChainage()
-{
-    return writeTransaction([this] {
-        m_quantity->prepareQuantities();
-        m_quantity->reportMissingCutAndFill();
-        float c = m_chainage;
-        m_quantity->computeSectionAreas(c);
-        return true;
-    });
 }

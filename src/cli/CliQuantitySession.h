@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 // What the quantity commands share: FILE --section ID [--chainage C]
@@ -48,10 +47,6 @@ public:
     // the file is locked by another program.
     int computeChainage();
 
-    // Runs work in one write transaction, committed when work returns true;
-    // the exit status as for computeChainage (kExitProblems also when work
-    // returns false, its reasons already reported).
-    int writeTransaction(const std::function<bool()>& work);
 
     // kExitProblems when any message went to standard error during the work
     // (failed formulas are listed there first), else kExitOk.

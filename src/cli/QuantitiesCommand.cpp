@@ -48,9 +48,9 @@ int quantitiesCommand(const QStringList& args)
     if (status != kExitOk)
         return status;
     CsvSummary summary;
-    const int run =
-        session.writeTransaction([&] { return session.quantity().runQuantities(&summary, session.chainage()); });
-    if (run != kExitOk)
-        return run;
+    // The run is one write transaction of its own; a file locked for longer
+    // than the wait is a database that cannot be used now (exit 2).
+    if (!session.quantity().runQuantities(&summary, session.chainage()))
+        return session.quantity().lastRunLocked() ? kExitUsage : kExitProblems;
     return session.finish();
 }

@@ -523,6 +523,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
 {
     QElapsedTimer timer;
     timer.start();
+    m_lastRunLocked = false;
     m_totalCut = 0;
     m_totalFill = 0;
     NullProgress none;
@@ -573,6 +574,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
             sheet->summaryTotals(rows, m_totalCut, m_totalFill);
     } catch (const DbError& e) {
         progress.close();
+        m_lastRunLocked = e.locked();
         m_errors.showError(e.descriptionWithFile());
         return false;
     }

@@ -69,6 +69,10 @@ public:
     // the level check stopped the run or a database error ended it.
     bool runQuantities(QuantityRunListener* sheet, float chainage);
 
+    // The last run failed because another program kept the file locked
+    // for longer than the wait.
+    bool lastRunLocked() const { return m_lastRunLocked; }
+
     const SectionGeometry& geometry() const { return *m_geometry; }
     float totalCutVolume() const { return m_totalCut; }
     float totalFillVolume() const { return m_totalFill; }
@@ -119,6 +123,7 @@ private:
     std::unique_ptr<HalfSection> m_leftHalf;
     std::unique_ptr<HalfSection> m_rightHalf;
     float m_totalCut = 0;
+    bool m_lastRunLocked = false;
     float m_totalFill = 0;
 
     std::optional<Statement> m_ground;
