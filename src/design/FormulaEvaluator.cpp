@@ -477,6 +477,13 @@ bool FormulaEvaluator::reduce(std::string& e)
                 m_invalidOperation = true;
                 return true;
             }
+            // A step that writes back the very text it read (and folded
+            // nothing) would be repeated unchanged until the budget is
+            // spent: spend it at once.
+            if (folded && e.compare(start, end - start, result) == 0) {
+                m_reductionSteps = kStepLimit;
+                break;
+            }
             e.replace(start, end - start, result);
             folded = false;
         }
