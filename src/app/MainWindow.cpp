@@ -481,6 +481,10 @@ void MainWindow::openDatabaseCommand()
         }
         m_engines = m_opener.takeEngines();
         m_state.session.clearSelection();
+        // No package or section of the new project is current yet.
+        setWindowTitle(kTitle);
+        for (QLabel* panel : m_panels)
+            panel->clear();
         updateMenus();
     } catch (const DbError& e) {
         m_prompt.information(e.description(), kTitle);
