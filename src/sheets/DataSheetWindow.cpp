@@ -396,10 +396,19 @@ void DataSheetWindow::undoCommand()
 {
     m_grid->endEdit();
     m_grid->setRedraw(false);
-    // The restored cells are shown from their top-left cell on.
-    if (const std::optional<QPoint> cell = m_editor.undoCell()) {
-        m_grid->gotoCell(cell->y(), cell->x());
+    const bool highlighted = m_blockHighlighted;
+    // The restored cells are shown from their top-left cell on, and are the
+    // block then: highlighted when a block was, so that what is shown as
+    // selected is what the next command acts on.
+    if (const std::optional<QRect> cells = m_editor.undoCells()) {
+        m_grid->gotoCell(cells->top(), cells->left());
         m_editor.undo();
+        m_col1 = cells->left();
+        m_row1 = cells->top();
+        m_col2 = cells->right();
+        m_row2 = cells->bottom();
+        m_blockHighlighted = highlighted;
+        highlightBlock(highlighted);
     }
     m_grid->setRedraw(true);
     saveRule();
@@ -826,6 +835,10 @@ void DataSheetWindow::onCurrentCellChanged(int row, int col, int previousRow)
     if (m_state.settings.autoSave && m_dirty)
         writeRow(previousRow >= 0 ? previousRow : row);
     if (!(m_grid->modifiers() & Qt::ShiftModifier) && !m_dragSelect) {
+        // The block becomes the new current cell; a highlight of the old
+        // block would show cells that commands no longer act on.
+        if (m_blockHighlighted)
+            unpaintBlock();
         m_col1 = m_col2 = std::max(col, 0);
         m_row1 = m_row2 = std::max(row, 0);
     }

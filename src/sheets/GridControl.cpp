@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -606,6 +607,9 @@ bool GridControl::handleKeyDown(QKeyEvent* event)
 
 void GridControl::viewKeyPress(GridView* view, QKeyEvent* event)
 {
+    // The modifiers belong to this key: a current cell moved later by the
+    // program is no Shift-extension.
+    const auto forget = qScopeGuard([this] { m_modifiers = {}; });
     if (handleKeyDown(event))
         return;
     const QString text = event->text();
@@ -624,6 +628,7 @@ void GridControl::viewKeyPress(GridView* view, QKeyEvent* event)
 
 GridControl::EditorKey GridControl::editorKeyPress(QKeyEvent* event)
 {
+    const auto forget = qScopeGuard([this] { m_modifiers = {}; });
     const int key = event->key();
     const bool enterOrTab = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
         || key == Qt::Key_Backtab;
@@ -683,6 +688,8 @@ void GridControl::viewMouseRelease(GridView*, QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     emit mouseUp(event->button(), sheetModifiers(event->modifiers()), p.x(), p.y());
+    // The click is over; its modifiers do not outlive it.
+    m_modifiers = {};
 }
 
 void GridControl::viewDoubleClick(int row, int col)
