@@ -280,7 +280,21 @@ void DataSheetWindow::seekRecord(qint32 id)
     }
 }
 
-bool DataSheetWindow::deleteRecord(const QString& deleteQuery)
+QList<qint32> DataSheetWindow::selectedRecords()
+{
+    QList<qint32> ids;
+    try {
+        for (int i = 1; i <= m_grid->selRowCount(); ++i) {
+            m_rs.setAbsolutePosition(m_grid->selItem(i) + 1);
+            ids << qint32(m_rs.field(QStringLiteral("ID")).toLongLong());
+        }
+    } catch (const DbError&) {
+        // A sheet without an ID field has no records to name.
+    }
+    return ids;
+}
+
+bool DataSheetWindow::deleteRows(const QString& deleteQuery, const QString& consequence)
 {
     const int n = m_grid->selRowCount();
     if (n < 1) {
@@ -288,8 +302,10 @@ bool DataSheetWindow::deleteRecord(const QString& deleteQuery)
                          Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
         return false;
     }
-    if (m_prompt.message(QStringLiteral("Surely delete %1 record(s) from the database?").arg(n), appTitle(),
-                         Prompt::Icon::Question, Prompt::Buttons::YesNo)
+    QString question = QStringLiteral("Surely delete %1 record(s) from the database?").arg(n);
+    if (!consequence.isEmpty())
+        question += u'\n' + consequence;
+    if (m_prompt.message(question, appTitle(), Prompt::Icon::Question, Prompt::Buttons::YesNo)
         != Prompt::Answer::Yes)
         return false;
     // Typed values are stored before rows go; a refusal keeps everything.
@@ -300,7 +316,7 @@ bool DataSheetWindow::deleteRecord(const QString& deleteQuery)
     for (int i = 1; i <= n; ++i)
         rows << m_grid->selItem(i);
     if (deleteQuery.isEmpty())
-        deleteRows(rows);
+        deleteRowsOf(rows);
     else
         deleteByQuery(deleteQuery, rows);
     m_grid->clearSelection();
@@ -309,7 +325,7 @@ bool DataSheetWindow::deleteRecord(const QString& deleteQuery)
     return true;
 }
 
-bool DataSheetWindow::deleteRows(const QList<int>& rows)
+bool DataSheetWindow::deleteRowsOf(const QList<int>& rows)
 {
     const std::optional<RowStore::Failure> failure = m_store.deleteRows(rows);
     if (!failure)

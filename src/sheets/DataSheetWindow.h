@@ -58,7 +58,8 @@ public:
     void freezeCol() override;
     void refreshData() override;
     void seekRecord(qint32 id) override;
-    void deleteRecord() override { deleteRecord(QString()); }
+    QList<qint32> selectedRecords() override;
+    bool deleteSelected(const QString& consequence) override { return deleteRows(QString(), consequence); }
 
     // The opening steps: header style, the recordset opened on the sheet's
     // query and bound to the grid. A failing query is reported through
@@ -72,7 +73,9 @@ public:
     // Writes every changed row in one transaction; false (and still dirty)
     // when a row was refused, which has been reported.
     bool saveAllRows();
-    bool deleteRecord(const QString& deleteQuery);
+    // Deletes the records of the selected rows after asking; with a query,
+    // by running it with "<paramID>" replaced by their IDs.
+    bool deleteRecord(const QString& deleteQuery) { return deleteRows(deleteQuery, QString()); }
     Q_INVOKABLE void mouseWheel(int mouseKeys, int rotation, int xpos, int ypos);
 
     // Shows the sheet as a child window of its area.
@@ -162,7 +165,8 @@ private:
     bool storePending();
     void reportRowError(const QString& description, int row);
     void reportRefusal(const RowStore::Failure& failure);
-    bool deleteRows(const QList<int>& rows);
+    bool deleteRows(const QString& deleteQuery, const QString& consequence);
+    bool deleteRowsOf(const QList<int>& rows);
     bool deleteByQuery(const QString& deleteQuery, const QList<int>& rows);
     QString sheetSql() const;
     bool openRecordset();

@@ -4,6 +4,7 @@
 #include "core/ApplicationState.h"
 #include "core/Prompt.h"
 #include "db/CleanOrphans.h"
+#include "db/OwnedRows.h"
 #include "db/DbError.h"
 #include "db/Database.h"
 #include "db/GetNextID.h"
@@ -159,36 +160,62 @@ void RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
     }
 }
 
-void RecordCommands::deleteRecords(DataSheet* sheet, ApplicationState& state, Prompt&)
+namespace {
+
+// Packages and sections own the rows that go with them: the question says
+// how many, so that a whole survey does not go unnoticed.
+bool deleteOwners(DataSheet* sheet, const Database& db, DeletedRows owners)
+{
+    const QString consequence = ownedRows(db, owners, sheet->selectedRecords()).describe();
+    const bool deleted = sheet->deleteSelected(consequence);
+    // Runs whether or not the user confirmed; with nothing deleted it finds
+    // no orphans.
+    cleanOrphans(db, owners);
+    return deleted;
+}
+
+} // namespace
+
+bool RecordCommands::deleteRecords(DataSheet* sheet, ApplicationState& state, Prompt&)
 {
     if (!sheet)
-        return;
+        return false;
+    const Database& db = state.session.database();
     try {
         switch (sheet->sheetKind()) {
         case SheetKind::DesignDetails:
         case SheetKind::DesignLevels:
         case SheetKind::Executed:
         case SheetKind::Outlets:
-            sheet->deleteRecord();
-            break;
-        case SheetKind::Initial:
-            sheet->deleteRecord();
+            return sheet->deleteSelected(QString());
+        case SheetKind::Initial: {
+            const bool deleted = sheet->deleteSelected(QString());
             // DesignQty rows of vanished chainages go before the next quantity work.
             state.session.setQuantityResyncNeeded(true);
-            break;
+            return deleted;
+        }
         case SheetKind::Package:
-            sheet->deleteRecord();
-            cleanOrphans(state.session.database(), DeletedRows::Packages);
-            break;
+            return deleteOwners(sheet, db, DeletedRows::Packages);
         case SheetKind::Sections:
-            sheet->deleteRecord();
-            cleanOrphans(state.session.database(), DeletedRows::Sections);
-            break;
+            return deleteOwners(sheet, db, DeletedRows::Sections);
         default:
             break;
         }
     } catch (const DbError&) {
         // Ends silently.
+    }
+    return false;
+}
+
+bool RecordCommands::affectedByDeletion(SheetKind deleted, SheetKind shown)
+{
+    switch (deleted) {
+    case SheetKind::Package:
+        return true;
+    case SheetKind::Sections:
+        return shown != SheetKind::Package;
+    default:
+        return shown == deleted;
     }
 }
 

@@ -87,6 +87,7 @@ private slots:
     void sectionSheetsOpenFromMenuAndToolbar();
     void designProfileValuesKeepsOnePicture();
     void addOnThePackageSheet();
+    void deletingAPackageRefreshesTheSheetsOfItsRows();
     void filterWindowFollowsItsEntry();
     void initialSetOrdersTheLevels();
 };
@@ -169,6 +170,30 @@ void MainCommandsTest::designProfileValuesKeepsOnePicture()
     }
     QCOMPARE(pictures, 1);
     QCOMPARE(sheets, 2);
+}
+
+void MainCommandsTest::deletingAPackageRefreshesTheSheetsOfItsRows()
+{
+    WiredMain w;
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.main->updateMenus();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* levels = w.activeSheet();
+    QVERIFY(levels);
+    QCOMPARE(levels->grid()->rows(), 2121);
+    w.trigger("mnuDataPackage");
+    DataSheetWindow* packages = w.activeSheet();
+    QVERIFY(packages && packages != levels);
+    packages->grid()->selectRows({0});
+    w.prompt.answers = {Prompt::Answer::Yes};
+    w.trigger("mnuEditDelete");
+    QCOMPARE(w.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
+                                                     "1 section, 2121 level rows and 6 design rows."));
+    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Initial")).toInt(), 0);
+    // The Initial sheet no longer shows the rows that went.
+    QCOMPARE(levels->grid()->rows(), 0);
+    QCOMPARE(packages->grid()->rows(), 0);
 }
 
 void MainCommandsTest::addOnThePackageSheet()

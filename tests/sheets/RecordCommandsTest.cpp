@@ -241,7 +241,10 @@ void RecordCommandsTest::deletePackageCascades()
     SheetInput::clickRowHeader(w->grid(), 0); // One, North
     h.prompt.answers << Prompt::Answer::Yes;
     RecordCommands::deleteRecords(w, h.state, h.prompt);
-    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?"));
+    // The question keeps its text; a second line says what goes with the package.
+    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
+                                                     "2 sections, 3 level rows, 2 design rows, 1 outlet and "
+                                                     "2 quantity rows."));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Package")).toString(), QStringLiteral("2"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("3"));
     for (const QString& table : {u"Initial"_s, u"Executed"_s, u"DesignLevels"_s, u"DesignDetails"_s, u"Outlets"_s, u"DesignQty"_s}) {
@@ -260,7 +263,9 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     QCOMPARE(w->grid()->text(1, 0), QStringLiteral("B"));
     SheetInput::clickRowHeader(w->grid(), 1);
     h.prompt.answers << Prompt::Answer::Yes;
-    RecordCommands::deleteRecords(w, h.state, h.prompt);
+    QVERIFY(RecordCommands::deleteRecords(w, h.state, h.prompt));
+    QCOMPARE(h.prompt.asked.last(), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
+                                                   "1 level row, 1 design row and 1 quantity row."));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("1,3"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 2);
     QCOMPARE(countOf(h, QStringLiteral("DesignDetails"), 2), 0);
@@ -269,7 +274,7 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     // Declining deletes nothing; the clean-up still runs and finds nothing.
     SheetInput::clickRowHeader(w->grid(), 0);
     h.prompt.answers << Prompt::Answer::No;
-    RecordCommands::deleteRecords(w, h.state, h.prompt);
+    QVERIFY(!RecordCommands::deleteRecords(w, h.state, h.prompt));
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Sections")).toInt(), 2);
     // Deleting initial rows asks for the quantity chainages to be synchronised.
     DataSheetWindow* levels = h.open(QStringLiteral("Initial"));
@@ -278,6 +283,8 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     h.prompt.answers << Prompt::Answer::Yes;
     QVERIFY(!h.state.session.quantityResyncNeeded());
     RecordCommands::deleteRecords(levels, h.state, h.prompt);
+    // Level rows own nothing: the question is the one line.
+    QCOMPARE(h.prompt.asked.last(), QStringLiteral("Surely delete 1 record(s) from the database?"));
     QVERIFY(h.state.session.quantityResyncNeeded());
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 0);
 }
