@@ -163,18 +163,23 @@ void DataSheetWindow::refreshData()
     m_grid->refresh();
 }
 
-void DataSheetWindow::filterData(const QString& filter)
+bool DataSheetWindow::filterData(const QString& filter)
 {
     if (!storePending())
-        return;
+        return false;
     try {
         m_rs.setFilter(filter);
     } catch (const DbError& e) {
-        m_prompt.message(e.description(), appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
-        return;
+        // The record set keeps the filter it had.
+        m_prompt.message(QStringLiteral("The sheet cannot be filtered by %1 : the database does not accept it as a "
+                                        "condition (%2). The sheet keeps its previous filter.")
+                             .arg(filter, e.description()),
+                         appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
+        return false;
     }
     m_blockHighlighted = false;
     m_grid->refresh();
+    return true;
 }
 
 bool DataSheetWindow::saveBeforeAdd()

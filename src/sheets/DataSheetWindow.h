@@ -66,7 +66,10 @@ public:
     // showError; the result is false and the window should not be shown.
     bool load();
     void loadFormData();
-    void filterData(const QString& filter);
+    // Shows only the rows that match filter ("" all rows); false when it was
+    // not applied (the database refused it, which has been said, or pending
+    // edits could not be stored).
+    bool filterData(const QString& filter);
     // Stores pending edits before records are added; false when they could
     // not all be stored (the failure has been shown).
     bool saveBeforeAdd();

@@ -52,6 +52,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     DataSheetWindow* activeSheet() const;
@@ -62,6 +63,12 @@ private:
     void resetTerm();
 
     QPointer<QMdiArea> m_area;
+    // The filter text ends with a condition (after Done): a further one
+    // needs AND or OR first.
+    bool m_complete = false;
+    // The filter the sheet shows now.
+    QString m_applied;
+    bool m_placed = false;
     QLabel* m_searchTextLabel = nullptr;
     QComboBox* m_fieldBox = nullptr;
     QComboBox* m_conditionBox = nullptr;
