@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,11 +43,6 @@ FilterWindow::FilterWindow(QMdiArea* area, QWidget* parent)
     strip->addWidget(m_exitButton);
     outer->addLayout(strip);
 
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(8, 2, 8, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Field"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Condition"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Value"), this), 0, 2);
     m_fieldBox = new QComboBox(this);
     m_fieldBox->setObjectName(QStringLiteral("fieldBox"));
     m_conditionBox = new QComboBox(this);
@@ -57,10 +51,25 @@ FilterWindow::FilterWindow(QMdiArea* area, QWidget* parent)
                             QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("LIKE")});
     m_valueEdit = new QLineEdit(this);
     m_valueEdit->setObjectName(QStringLiteral("valueEdit"));
-    grid->addWidget(m_fieldBox, 1, 0);
-    grid->addWidget(m_conditionBox, 1, 1);
-    grid->addWidget(m_valueEdit, 1, 2);
-    outer->addLayout(grid);
+    // Each caption stands over its own box: caption and box are one column,
+    // and the columns share the width by what they hold.
+    auto* term = new QHBoxLayout;
+    term->setContentsMargins(8, 2, 8, 2);
+    term->setSpacing(10);
+    const auto column = [this, term](const QString& caption, QWidget* box, int stretch) {
+        auto* labelled = new QVBoxLayout;
+        labelled->setSpacing(2);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(box);
+        labelled->addWidget(label);
+        labelled->addWidget(box);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        term->addLayout(labelled, stretch);
+    };
+    column(QStringLiteral("Field"), m_fieldBox, 3);
+    column(QStringLiteral("Condition"), m_conditionBox, 2);
+    column(QStringLiteral("Value"), m_valueEdit, 4);
+    outer->addLayout(term);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
