@@ -126,6 +126,11 @@ GridControl::GridControl(QWidget* parent)
 
 // ---- binding and display -------------------------------------------------
 
+void GridControl::setNumberDisplay(int col, NumberDisplay display)
+{
+    m_model->setNumberDisplay(col, display);
+}
+
 void GridControl::setDataSource(Recordset* rs)
 {
     m_cellState.clear();

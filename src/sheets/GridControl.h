@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheets/CellTable.h"
+#include "sheets/GridModel.h"
 
 #include <QColor>
 #include <QHash>
@@ -62,6 +63,9 @@ public:
     void setColWidthPercent(int col, int percent);
     void setColTextAlign(int col, int code);
     int colTextAlign(int col) const;
+    // How the column shows stored numbers (the editor always opens on the
+    // full stored value).
+    void setNumberDisplay(int col, NumberDisplay display);
     void deleteCols(int first, int count);
 
     void setRowForeColor(int row, const QColor& colour);

@@ -33,12 +33,19 @@ bool layout(DataSheetWindow* window, const QString& query, SheetKind kind, int r
     return true;
 }
 
+// Every column of a sheet of chainages, offsets and levels: its width and
+// alignment, and 3 decimals. Columns titled otherwise are design parameters,
+// shown with the digits they hold.
 auto everyColumn(int width, int align)
 {
     return [width, align](GridControl* grid) {
         for (int c = 0; c < grid->cols(); ++c) {
             grid->setColWidth(c, width);
             grid->setColTextAlign(c, align);
+            const QString title = grid->text(-1, c);
+            const bool measured = title == QLatin1String("Chainage") || title == QLatin1String("Offset")
+                || title == QLatin1String("Level");
+            grid->setNumberDisplay(c, measured ? NumberDisplay::ThreeDecimals : NumberDisplay::Significant);
         }
     };
 }
