@@ -2,14 +2,20 @@
 
 #include "sheets/RecordCommands.h"
 #include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
 #include "app/ProgressWindow.h"
+#include "app/SurveyExchangeCommands.h"
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/SheetLayouts.h"
+#include "plot/SectionViewer.h"
+#include "print/CrossSectionSheets.h"
+#include "print/preview/PrintPreviewWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -94,6 +100,52 @@ void wireFilterWindow(MainWindow& main)
     });
 }
 
+// "View L Section" and "View X Section" (and the section toolbar's
+// Lsection and Xsection) each open a new viewer of the current section.
+void wireViewers(MainWindow& main, ApplicationState& state)
+{
+    const auto viewerEntry = [&](const char* entry, SectionViewer::Mode mode) {
+        main.setEntryHandler(QLatin1String(entry), [&main, &state, mode] {
+            ProjectEngines* engines = main.engines();
+            if (!engines)
+                return;
+            auto* viewer = new SectionViewer(mode, state, *engines, main.errors(), main.progress());
+            QMdiSubWindow* sub = main.mdiArea()->addSubWindow(viewer);
+            sub->show();
+        });
+    };
+    viewerEntry("mnuOutputViewLSec", SectionViewer::Mode::LongSection);
+    viewerEntry("mnuOutputViewXSec", SectionViewer::Mode::CrossSection);
+}
+
+// "Plot X Section": the cross-section sheets of the current section in the
+// page window, which prints them or saves them as PDF.
+void wireSheetPrinting(MainWindow& main, ApplicationState& state)
+{
+    main.setEntryHandler(QStringLiteral("mnuOutputXSection"), [&main, &state] {
+        ProjectEngines* engines = main.engines();
+        if (!engines || state.session.sectionId() <= 0)
+            return;
+        auto sheets = std::make_unique<CrossSectionSheets>();
+        QString error;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool loaded = sheets->load(state.session.database(), engines->quantityEngine(),
+                                         state.session.engineContext(), main.errors(), &error);
+        QApplication::restoreOverrideCursor();
+        if (!loaded) {
+            main.errors().showError(error);
+            return;
+        }
+        const QString title = QStringLiteral("Cross Sections - ") + state.session.sectionDescription();
+        auto* window = new PrintPreviewWindow(std::move(sheets), main.prompts(), &main.printer(), title);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(title);
+        QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
+        child->setGeometry(QRect(QPoint(0, 0), main.mdiArea()->size() * 0.9));
+        child->show();
+    });
+}
+
 } // namespace
 
 void MainCommands::wire(MainWindow& main, ApplicationState& state)
@@ -101,4 +153,7 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireSheets(main, state);
     wireRecordCommands(main, state);
     wireFilterWindow(main);
+    wireViewers(main, state);
+    wireSheetPrinting(main, state);
+    SurveyExchangeCommands::wire(main, state);
 }

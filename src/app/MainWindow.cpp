@@ -62,6 +62,8 @@ const MenuEntry kEntries[] = {
     {"&File", "mnuFileOpen", "&Open DB...", "Ctrl+O", Always, None},
     {"&File", "mnuFileSave", "&Save", "Ctrl+S", Always, SeparatorAfter},
     {"&File", "mnuFileProperties", "Propert&ies", "", Always, SeparatorAfter},
+    {"&File", "mnuFileImportLevels", "Import Levels...", "", WithSection, None},
+    {"&File", "mnuFileExportLandXml", "Export LandXML...", "", WithSection, SeparatorAfter},
     {"&File", "mnuFilePageSetup", "Page Set&up...", "", Always, None},
     {"&File", "mnuFilePrint", "&Print...", "", Always, SeparatorAfter},
     {"&File", "mnuFileExit", "E&xit", "", Always, None},

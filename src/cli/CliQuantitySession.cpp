@@ -10,17 +10,23 @@
 
 int CliQuantitySession::open(const QStringList& args, const QString& usage, Chainage chainage, bool executedOption)
 {
-    CliOptions options;
+    return open(args, usage, chainage, executedOption, MoreArguments());
+}
+
+int CliQuantitySession::open(const QStringList& args, const QString& usage, Chainage chainage, bool executedOption,
+                             const MoreArguments& more)
+{
+    CliOptions& options = m_options;
     QString error;
-    QStringList valueOptions{QStringLiteral("section")};
+    QStringList valueOptions = QStringList{QStringLiteral("section")} + more.valueOptions;
     if (chainage != Chainage::None)
         valueOptions << QStringLiteral("chainage");
-    QStringList flags;
+    QStringList flags = more.flags;
     if (executedOption)
         flags << QStringLiteral("executed");
     int section = 0;
     double c = 0;
-    if (!options.parse(args, valueOptions, flags, &error) || options.positional().size() != 1
+    if (!options.parse(args, valueOptions, flags, &error) || options.positional().size() != 1 + more.positionals
         || !options.has(QStringLiteral("section")) || !options.intValue(QStringLiteral("section"), 0, &section, &error)
         || (chainage == Chainage::Required && !options.has(QStringLiteral("chainage")))
         || (options.has(QStringLiteral("chainage")) && !options.doubleValue(QStringLiteral("chainage"), &c, &error))) {

@@ -18,10 +18,21 @@
 class CliQuantitySession {
 public:
     enum class Chainage { None, Optional, Required };
+    // What a command takes beyond FILE --section ID: more positional
+    // arguments after FILE, and options of its own.
+    struct MoreArguments {
+        int positionals = 0;
+        QStringList valueOptions;
+        QStringList flags;
+    };
 
     // Returns kExitOk when the session is ready, otherwise the exit status
     // (the reason already printed).
     int open(const QStringList& args, const QString& usage, Chainage chainage, bool executedOption);
+    int open(const QStringList& args, const QString& usage, Chainage chainage, bool executedOption,
+             const MoreArguments& more);
+    // The arguments as parsed by open: positional()[0] is FILE.
+    const CliOptions& options() const { return m_options; }
 
     QuantityEngine& quantity() { return *m_quantity; }
     DesignEngine& design() { return *m_design; }
@@ -40,6 +51,7 @@ public:
 
 private:
     ApplicationState m_state;
+    CliOptions m_options;
     StderrErrorSink m_errors;
     std::unique_ptr<DesignEngine> m_design;
     std::unique_ptr<QuantityEngine> m_quantity;

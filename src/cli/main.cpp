@@ -4,12 +4,17 @@
 #include "cli/CreateDbCommand.h"
 #include "cli/EvalCommand.h"
 #include "cli/GeometryCommand.h"
+#include "cli/ImportLevelsCommand.h"
+#include "cli/LandXmlCommand.h"
 #include "cli/QuantitiesCommand.h"
+#include "cli/SheetsCommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -20,13 +25,27 @@ const char* const kUsage =
     "  quantities FILE --section ID [--executed] [--chainage C]\n"
     "  area-details FILE --section ID --chainage C [--executed]\n"
     "  geometry FILE --section ID --chainage C [--executed]\n"
-    "  check FILE --section ID\n";
+    "  check FILE --section ID\n"
+    "  sheets FILE --section ID --pdf OUT [--executed]\n"
+    "  import-levels FILE --section ID --table Initial|Executed CSV [--metres]\n"
+    "  landxml FILE --section ID OUT.xml [--executed]\n";
+
+// The sheets are drawn with fonts, which need a GUI application; without a
+// display it draws offscreen.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
+{
+    if (argc < 2 || qstrcmp(argv[1], "sheets") != 0)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvelta"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvelta"));
 
@@ -37,8 +56,11 @@ int main(int argc, char* argv[])
         {QStringLiteral("area-details"), areaDetailsCommand},
         {QStringLiteral("geometry"), geometryCommand},
         {QStringLiteral("check"), checkCommand},
+        {QStringLiteral("sheets"), sheetsCommand},
+        {QStringLiteral("import-levels"), importLevelsCommand},
+        {QStringLiteral("landxml"), landXmlCommand},
     };
-    QStringList args = app.arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || !commands.count(args.first())) {
         printError(QString::fromLatin1(kUsage).trimmed());
         return kExitUsage;

@@ -132,6 +132,7 @@ bool DataSheetWindow::load()
     m_grid->setRowStyle(-1, 3, kHeaderStyleColour);
     m_grid->setColStyle(-1, 3, kHeaderStyleColour);
     m_rs.close();
+    m_sectionId = m_state.session.sectionId();
     const bool opened = openRecordset();
     m_dirty = false;
     m_blockHighlighted = false;

@@ -84,6 +84,9 @@ public:
     // Shows the sheet as a child window of its area.
     void showSheet();
     ApplicationState& state() { return m_state; }
+    // The section that was current when the sheet was loaded: the one whose
+    // rows it shows.
+    qint32 sectionId() const { return m_sectionId; }
     QMdiSubWindow* subWindow() const { return m_subWindow; }
 
     bool dirty() const { return m_dirty; }
@@ -180,6 +183,7 @@ private:
     const Database& m_database;
     SheetKind m_kind = SheetKind::Package;
     QString m_sheetQuery;
+    qint32 m_sectionId = 0;
     Recordset m_rs;
     GridControl* m_grid = nullptr;
     BlockEditor m_editor;

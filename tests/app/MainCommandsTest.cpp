@@ -11,6 +11,9 @@
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/TypicalSectionWindow.h"
+#include "plot/SectionViewer.h"
+#include "print/PageDrawing.h"
+#include "print/preview/PrintPreviewWindow.h"
 
 #include <QAction>
 #include <QDate>
@@ -86,10 +89,13 @@ private slots:
     void sectionSheetsOpenFromMenuAndToolbar_data();
     void sectionSheetsOpenFromMenuAndToolbar();
     void designProfileValuesKeepsOnePicture();
+    void viewersOpenFromMenuAndToolbar_data();
+    void viewersOpenFromMenuAndToolbar();
     void addOnThePackageSheet();
     void deletingAPackageRefreshesTheSheetsOfItsRows();
     void filterWindowFollowsItsEntry();
     void initialSetOrdersTheLevels();
+    void plotXSectionOpensTheSheets();
 };
 
 void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
@@ -151,6 +157,47 @@ void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar()
         QVERIFY(opened);
         QCOMPARE(sheetName(opened->sheetKind()), sheet);
         QCOMPARE(opened->grid()->rows(), rows);
+    }
+}
+
+void MainCommandsTest::viewersOpenFromMenuAndToolbar_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("longSection");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("L section") << "mnuOutputViewLSec" << "Lsection" << true << "Longitudinal Section";
+    QTest::newRow("X section") << "mnuOutputViewXSec" << "Xsection" << false << "Cross Section";
+}
+
+// Every command opens a new viewer of the current section.
+void MainCommandsTest::viewersOpenFromMenuAndToolbar()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, button);
+    QFETCH(bool, longSection);
+    QFETCH(QString, caption);
+    WiredMain w;
+    QVERIFY(!w.main->action(entry)->isEnabled());
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    // As choosing the section does: the quantity chainages follow Initial.
+    w.state.session.setQuantityResyncNeeded(true);
+    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    w.main->updateMenus();
+    int opened = 0;
+    for (QAction* a : {w.main->action(entry), w.main->toolbarButton(button)}) {
+        QVERIFY(a->isEnabled());
+        a->trigger();
+        WiredMain::settle();
+        QMdiSubWindow* sub = w.main->mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        auto* viewer = qobject_cast<SectionViewer*>(sub->widget());
+        QVERIFY(viewer);
+        QCOMPARE(viewer->mode(), longSection ? SectionViewer::Mode::LongSection : SectionViewer::Mode::CrossSection);
+        QCOMPARE(viewer->windowTitle(), caption);
+        QCOMPARE(viewer->chainageCursor().count(), 101);
+        QCOMPARE(w.main->mdiArea()->subWindowList().size(), ++opened);
     }
 }
 
@@ -247,6 +294,27 @@ void MainCommandsTest::initialSetOrdersTheLevels()
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
+}
+
+// Output > Plot X Section opens the page window with every sheet of the
+// current section.
+void MainCommandsTest::plotXSectionOpensTheSheets()
+{
+    WiredMain w;
+    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    w.state.session.setPackageId(1);
+    w.state.session.selectSection(1);
+    w.main->updateMenus();
+    w.trigger("mnuOutputXSection");
+    QMdiSubWindow* child = w.main->mdiArea()->activeSubWindow();
+    QVERIFY(child);
+    auto* window = qobject_cast<PrintPreviewWindow*>(child->widget());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Cross Sections - Main Canal"));
+    // 101 chainages, two blocks a page.
+    QCOMPARE(window->drawing().pageCount(), 51);
+    QVERIFY(!window->pageImage().isNull());
+    QCOMPARE(w.errors.messages, QStringList());
 }
 
 ORVELTA_TEST(MainCommandsTest)

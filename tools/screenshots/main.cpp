@@ -12,6 +12,7 @@
 #include "app/AboutWindow.h"
 #include "core/ApplicationState.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,13 +33,13 @@ namespace {
 // as the user chooses them.
 class PickSheet : public QTableWidget, public DataSheet {
 public:
-    PickSheet(const QString& table, qint32 record) : QTableWidget(3, 4), m_table(table), m_record(record)
+    PickSheet(SheetKind kind, qint32 record) : QTableWidget(3, 4), m_kind(kind), m_record(record)
     {
-        setWindowTitle(table);
+        setWindowTitle(sheetName(kind));
     }
-    QString currentDataSheet() const override { return m_table; }
+    SheetKind sheetKind() const override { return m_kind; }
     qint32 currentSelectedRecord() override { return m_record; }
-    void handleMenuEvent(int) override {}
+    void perform(EditCommand) override {}
     void lockColumns() override {}
     void freezeCol() override {}
     void refreshData() override {}
@@ -47,7 +48,7 @@ public:
     bool deleteSelected(const QString&) override { return false; }
 
 private:
-    QString m_table;
+    SheetKind m_kind;
     qint32 m_record;
 };
 
@@ -116,15 +117,15 @@ int main(int argc, char** argv)
     save(&main, QStringLiteral("main-start"));
 
     int row = 0;
-    auto* packages = new PickSheet(QStringLiteral("Package"), 1);
+    auto* packages = new PickSheet(SheetKind::Package, 1);
     main.mdiArea()->addSubWindow(packages)->show();
     main.doubleClickHandler(row);
-    auto* sections = new PickSheet(QStringLiteral("Sections"), 1);
+    auto* sections = new PickSheet(SheetKind::Sections, 1);
     main.mdiArea()->addSubWindow(sections)->show();
     main.doubleClickHandler(row);
     main.setStatusPanel(1, QStringLiteral("Cut: 1,234.56 cum"));
     main.setStatusPanel(2, QStringLiteral("Fill: 789.01 cum"));
-    auto* sheet = new PickSheet(QStringLiteral("Initial"), 1);
+    auto* sheet = new PickSheet(SheetKind::Initial, 1);
     QMdiSubWindow* child = main.mdiArea()->addSubWindow(sheet);
     child->resize(420, 260);
     child->show();
@@ -137,6 +138,12 @@ int main(int argc, char** argv)
     save(&main, QStringLiteral("main-section"));
     for (const char* menu : {"mnuFile", "mnuEdit", "mnuView", "mnuData", "mnuOutput", "mnuWindow", "mnuHelp"})
         saveMenu(main, QString::fromLatin1(menu));
+
+    // Output > Plot X Section: the page window with the first sheet.
+    main.action(QStringLiteral("mnuOutputXSection"))->trigger();
+    save(&main, QStringLiteral("sheets-preview"));
+    if (QWidget* page = main.findChild<QWidget*>(QStringLiteral("PrintPreviewWindow")))
+        save(page, QStringLiteral("sheets-window"));
 
     errors.showError(QStringLiteral("Chainage : 0.26>Design level cannot be a NUL value."));
     errors.showError(QStringLiteral("Chainage 0.3: [Offset -12.000, Level 12.500] level below 50"));

@@ -1,0 +1,132 @@
+// The cross-section sheets of a 2,000-chainage section: the preview (every
+// chainage computed and laid out, the page window shown with its first
+// page) and the PDF of every page (computed, laid out and written), each
+// beside the plain ordered read of the section's Initial rows, measured
+// work first, alternating over the rounds.
+//   bench_print [--chainages N] [--points M] [--rounds R]   (default 2000 x 21, 5 rounds)
+#include "BenchProject.h"
+
+#include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
+#include "core/Prompt.h"
+#include "design/DesignEngine.h"
+#include "print/CrossSectionSheets.h"
+#include "print/PageRenderer.h"
+#include "print/preview/PrintPreviewWindow.h"
+#include "quantity/QuantityEngine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct CountingErrors : ErrorSink {
+    int count = 0;
+    void showError(const QString& message) override
+    {
+        if (count++ < 3)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+};
+
+struct NoPrompt : Prompt {
+    Answer message(const QString& text, const QString&, Icon, Buttons) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return Answer::No;
+    }
+    QString input(const QString&, const QString&, const QString&) override { return QString(); }
+};
+
+double plainRead(const Database& db)
+{
+    QElapsedTimer timer;
+    timer.start();
+    double sum = 0;
+    Statement st = db.prepare(QStringLiteral("SELECT Chainage, Offset, [Level] FROM Initial WHERE SectionID=1 "
+                                             "ORDER BY Chainage, Offset"));
+    while (st.step())
+        sum += st.columnDouble(0) + st.columnDouble(1) + st.columnDouble(2);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (sum == 0)
+        std::exit(2);
+    return ms;
+}
+
+void print(const char* name, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-28s min %9.1f ms   median %9.1f ms   max %9.1f ms\n", name, ms.front(), ms[ms.size() / 2],
+                ms.back());
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int rounds = std::max(BenchProject::argValue(args, QStringLiteral("--rounds"), 5), 5);
+    BenchProject project(args, 2000, 21);
+    ApplicationState state;
+    state.session.setSectionId(1);
+    state.session.setQuantityResyncNeeded(true);
+    CountingErrors errors;
+    NoPrompt prompt;
+    DesignEngine design(project.db(), state.session.engineContext(), errors);
+    if (design.loadDesignProfile())
+        return 2;
+    QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
+
+    const auto loadSheets = [&] {
+        auto sheets = std::make_unique<CrossSectionSheets>();
+        QString error;
+        if (!sheets->load(project.db(), quantity, state.session.engineContext(), errors, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::exit(2);
+        }
+        return sheets;
+    };
+    // The first load synchronises the section's quantity chainages.
+    const int pages = loadSheets()->pageCount();
+    const QString pdf = QDir::temp().filePath(QStringLiteral("bench_print.pdf"));
+
+    std::vector<double> preview, previewPlain, writing, writingPlain;
+    QElapsedTimer timer;
+    for (int r = 0; r < rounds; ++r) {
+        timer.start();
+        {
+            PrintPreviewWindow window(loadSheets(), prompt, nullptr, QStringLiteral("bench"));
+            window.resize(1000, 700);
+            window.show();
+            QCoreApplication::processEvents();
+        }
+        preview.push_back(timer.nsecsElapsed() / 1e6);
+        previewPlain.push_back(plainRead(project.db()));
+
+        timer.start();
+        QString error;
+        if (!PageRenderer::writePdf(*loadSheets(), pdf, QStringLiteral("bench"), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 2;
+        }
+        writing.push_back(timer.nsecsElapsed() / 1e6);
+        writingPlain.push_back(plainRead(project.db()));
+    }
+    QFile::remove(pdf);
+    std::printf("%d chainages, %d pages, %d rounds\n", project.chainages(), pages, rounds);
+    print("preview (target 2000 ms)", preview);
+    print("  plain read", previewPlain);
+    print("PDF, all pages (10000 ms)", writing);
+    print("  plain read", writingPlain);
+    return 0;
+}

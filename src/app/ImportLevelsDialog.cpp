@@ -1,0 +1,138 @@
+#include "app/ImportLevelsDialog.h"
+
+#include "db/NumberFormat.h"
+#include "quantity/LevelCsvReader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString separatorName(char separator)
+{
+    switch (separator) {
+    case ';': return QStringLiteral("semicolons, decimal comma or point");
+    case '\t': return QStringLiteral("tabs, decimal point");
+    default: return QStringLiteral("commas, decimal point");
+    }
+}
+
+} // namespace
+
+ImportLevelsDialog::ImportLevelsDialog(const QByteArray& data, const QString& fileName, LevelTable table,
+                                       QWidget* parent)
+    : QDialog(parent), m_data(data)
+{
+    setObjectName(QStringLiteral("ImportLevelsDialog"));
+    setWindowTitle(QStringLiteral("Import Levels"));
+
+    m_tableBox = new QComboBox(this);
+    m_tableBox->setObjectName(QStringLiteral("tableBox"));
+    m_tableBox->addItem(levelTableCaption(LevelTable::Initial), int(LevelTable::Initial));
+    m_tableBox->addItem(levelTableCaption(LevelTable::Executed), int(LevelTable::Executed));
+    m_tableBox->setCurrentIndex(table == LevelTable::Executed ? 1 : 0);
+    m_metresBox = new QCheckBox(QStringLiteral("Chainages in metres (divided by 1000 into km)"), this);
+    m_metresBox->setObjectName(QStringLiteral("metresBox"));
+    m_formatLabel = new QLabel(this);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("File:"), new QLabel(fileName, this));
+    form->addRow(QStringLiteral("Fields separated by:"), m_formatLabel);
+    form->addRow(QStringLiteral("Import into:"), m_tableBox);
+    form->addRow(QString(), m_metresBox);
+
+    m_preview = new QTableWidget(this);
+    m_preview->setObjectName(QStringLiteral("previewTable"));
+    m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_preview->verticalHeader()->hide();
+    m_preview->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_summaryLabel = new QLabel(this);
+    m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+    m_summaryLabel->setWordWrap(true);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    m_importButton = buttons->addButton(QStringLiteral("Import"), QDialogButtonBox::AcceptRole);
+    m_importButton->setObjectName(QStringLiteral("importButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_summaryLabel);
+    layout->addWidget(buttons);
+    resize(640, 480);
+
+    connect(m_tableBox, &QComboBox::currentIndexChanged, this, [this] { reread(); });
+    connect(m_metresBox, &QCheckBox::toggled, this, [this] { reread(); });
+    reread();
+}
+
+void ImportLevelsDialog::setTable(LevelTable table)
+{
+    m_tableBox->setCurrentIndex(table == LevelTable::Executed ? 1 : 0);
+}
+
+void ImportLevelsDialog::setChainagesInMetres(bool metres)
+{
+    m_metresBox->setChecked(metres);
+}
+
+void ImportLevelsDialog::reread()
+{
+    const auto table = LevelTable(m_tableBox->currentData().toInt());
+    m_levels = LevelCsvReader::read(m_data, table, m_metresBox->isChecked());
+    m_formatLabel->setText(separatorName(m_levels.separator));
+    showPreview();
+    m_summaryLabel->setText(summaryText());
+    m_importButton->setEnabled(m_levels.rowCount > 0);
+}
+
+void ImportLevelsDialog::showPreview()
+{
+    const bool executed = m_levels.table == LevelTable::Executed;
+    QStringList headers{QStringLiteral("Line"), QStringLiteral("Chainage"), QStringLiteral("Offset"),
+                        QStringLiteral("Level")};
+    if (executed)
+        headers << QStringLiteral("Bank");
+    headers << QStringLiteral("Chainage (km)");
+    m_preview->clear();
+    m_preview->setColumnCount(int(headers.size()));
+    m_preview->setHorizontalHeaderLabels(headers);
+    m_preview->setRowCount(int(m_levels.preview.size()));
+    for (int r = 0; r < int(m_levels.preview.size()); ++r) {
+        const LevelCsvPreviewRow& p = m_levels.preview[size_t(r)];
+        QStringList cells{QString::number(p.line), p.chainage, p.offset, p.level};
+        if (executed)
+            cells << p.bank;
+        cells << (p.chainageKm ? NumberFormat::fixedText(*p.chainageKm, 3) : QString());
+        for (int c = 0; c < int(cells.size()); ++c) {
+            auto* item = new QTableWidgetItem(cells.at(c));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_preview->setItem(r, c, item);
+        }
+    }
+}
+
+QString ImportLevelsDialog::summaryText() const
+{
+    QString text = m_levels.rowCount == 1 ? QStringLiteral("1 row of levels")
+                                          : QStringLiteral("%1 rows of levels").arg(m_levels.rowCount);
+    if (int(m_levels.preview.size()) < m_levels.rowCount)
+        text += QStringLiteral(", the first %1 shown").arg(m_levels.preview.size());
+    text += QStringLiteral(".");
+    const size_t problems = m_levels.problems.size();
+    if (problems == 1)
+        text += QStringLiteral(" 1 problem found: Import lists it in the error list and imports nothing.");
+    else if (problems > 1)
+        text += QStringLiteral(" %1 problems found: Import lists them in the error list and imports nothing.")
+                    .arg(problems);
+    return text;
+}

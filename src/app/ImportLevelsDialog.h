@@ -1,0 +1,43 @@
+#pragma once
+
+#include "quantity/LevelCsv.h"
+
+#include <QByteArray>
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The preview of a level file before it is imported: the table to import
+// into, whether the chainages are metres, the first rows as the file holds
+// them beside the chainage that will be stored, and the number of rows. The
+// file is read again (LevelCsvReader) whenever an option changes, so the
+// preview always shows what Import would do.
+class ImportLevelsDialog : public QDialog {
+    Q_OBJECT
+public:
+    ImportLevelsDialog(const QByteArray& data, const QString& fileName, LevelTable table, QWidget* parent = nullptr);
+
+    const LevelCsv& levels() const { return m_levels; }
+    void setTable(LevelTable table);
+    void setChainagesInMetres(bool metres);
+
+    QTableWidget* previewTable() const { return m_preview; }
+    QString summaryText() const;
+
+private:
+    void reread();
+    void showPreview();
+
+    QByteArray m_data;
+    LevelCsv m_levels;
+    QComboBox* m_tableBox = nullptr;
+    QCheckBox* m_metresBox = nullptr;
+    QTableWidget* m_preview = nullptr;
+    QLabel* m_formatLabel = nullptr;
+    QLabel* m_summaryLabel = nullptr;
+    QPushButton* m_importButton = nullptr;
+};

@@ -1,0 +1,169 @@
+#include "app/SurveyExchangeCommands.h"
+
+#include "app/ImportLevelsDialog.h"
+#include "app/MainWindow.h"
+#include "app/ProgressWindow.h"
+#include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
+#include "core/Prompt.h"
+#include "db/DbError.h"
+#include "quantity/LandXmlWriter.h"
+#include "quantity/LevelImporter.h"
+#include "quantity/ProjectEngines.h"
+#include "sheets/DataSheetWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QString kImportTitle = QStringLiteral("Import Levels");
+const QString kExportTitle = QStringLiteral("Export LandXML");
+// A file that is wrong throughout (the wrong separator, say) would otherwise
+// put a line per row into the error list.
+constexpr int kListedProblems = 200;
+
+// The open sheets that show the table of the section.
+QList<DataSheetWindow*> sheetsShowing(MainWindow& main, SheetKind table, qint32 section)
+{
+    QList<DataSheetWindow*> sheets;
+    for (QMdiSubWindow* child : main.mdiArea()->subWindowList()) {
+        auto* sheet = qobject_cast<DataSheetWindow*>(child->widget());
+        if (sheet && sheet->sheetKind() == table && sheet->sectionId() == section)
+            sheets << sheet;
+    }
+    return sheets;
+}
+
+void reportProblems(ErrorSink& errors, const std::vector<LevelProblem>& problems, const QString& fileName)
+{
+    const int listed = std::min(int(problems.size()), kListedProblems);
+    for (int i = 0; i < listed; ++i)
+        errors.showError(problems[size_t(i)].message);
+    if (int(problems.size()) > listed)
+        errors.showError(QStringLiteral("... and %1 more rows with problems.").arg(int(problems.size()) - listed));
+    errors.showError(QStringLiteral("Nothing was imported from %1.").arg(fileName));
+}
+
+// A file name from the section's description, in the project's folder.
+QString suggestedXmlPath(const ApplicationState& state)
+{
+    QString name = state.session.sectionDescription().trimmed();
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.-]")), QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("Section %1").arg(state.session.sectionId());
+    const QString folder = QFileInfo(state.session.databasePath()).absolutePath();
+    return QDir(folder).filePath(name + QStringLiteral(".xml"));
+}
+
+} // namespace
+
+SurveyExchangeCommands::Dialogs SurveyExchangeCommands::standardDialogs()
+{
+    Dialogs dialogs;
+    dialogs.chooseCsvFile = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, kImportTitle, QString(),
+                                            QStringLiteral("Level files (*.csv *.txt);;All files (*)"));
+    };
+    dialogs.confirmImport = [](ImportLevelsDialog& preview) { return preview.exec() == QDialog::Accepted; };
+    dialogs.chooseXmlFile = [](QWidget* owner, const QString& suggested) {
+        return QFileDialog::getSaveFileName(owner, kExportTitle, suggested,
+                                            QStringLiteral("LandXML files (*.xml);;All files (*)"));
+    };
+    return dialogs;
+}
+
+void SurveyExchangeCommands::wire(MainWindow& main, ApplicationState& state)
+{
+    main.setEntryHandler(QStringLiteral("mnuFileImportLevels"),
+                         [&main, &state] { importLevels(main, state, standardDialogs()); });
+    main.setEntryHandler(QStringLiteral("mnuFileExportLandXml"),
+                         [&main, &state] { exportLandXml(main, state, standardDialogs()); });
+}
+
+void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& state, const Dialogs& dialogs)
+{
+    const qint32 section = state.session.sectionId();
+    ProjectEngines* engines = main.engines();
+    if (section <= 0 || !engines)
+        return;
+    const QString path = dialogs.chooseCsvFile(&main);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        main.prompts().exclamation(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()),
+                                   kImportTitle);
+        return;
+    }
+    const QString fileName = QFileInfo(path).fileName();
+    // The table of the active sheet, when it shows executed levels.
+    const DataSheet* active = main.activeDataSheet();
+    const LevelTable table =
+        active && active->sheetKind() == SheetKind::Executed ? LevelTable::Executed : LevelTable::Initial;
+    ImportLevelsDialog preview(file.readAll(), fileName, table, &main);
+    if (!dialogs.confirmImport(preview))
+        return;
+    const LevelCsv& levels = preview.levels();
+
+    // Values typed into an open sheet of the table are stored first, so that
+    // the check for points already in the table sees them.
+    const SheetKind kind = levels.table == LevelTable::Executed ? SheetKind::Executed : SheetKind::Initial;
+    const QList<DataSheetWindow*> sheets = sheetsShowing(main, kind, section);
+    for (DataSheetWindow* sheet : sheets) {
+        if (!sheet->saveBeforeAdd())
+            return;
+    }
+    QuantityEngine& quantity = engines->quantityEngine();
+    quantity.setProgressSink(&main.progress());
+    LevelImporter importer(state.session.database(), state.session.engineContext(), quantity);
+    LevelImporter::Result result;
+    try {
+        result = importer.import(levels);
+    } catch (const DbError& e) {
+        main.errors().showError(e.description());
+        main.errors().showError(QStringLiteral("Nothing was imported from %1.").arg(fileName));
+        return;
+    }
+    if (result.rowsWritten == 0) {
+        reportProblems(main.errors(), result.problems, fileName);
+        return;
+    }
+    for (DataSheetWindow* sheet : sheets)
+        sheet->refreshData();
+    main.prompts().information(
+        QStringLiteral("%1 rows imported into %2.").arg(result.rowsWritten).arg(levelTableCaption(levels.table)),
+        kImportTitle);
+}
+
+void SurveyExchangeCommands::exportLandXml(MainWindow& main, ApplicationState& state, const Dialogs& dialogs)
+{
+    ProjectEngines* engines = main.engines();
+    if (state.session.sectionId() <= 0 || !engines)
+        return;
+    const QString path = dialogs.chooseXmlFile(&main, suggestedXmlPath(state));
+    if (path.isEmpty())
+        return;
+    LandXmlWriter writer(state.session.database(), state.session.engineContext(), engines->quantityEngine());
+    QString error;
+    bool written = false;
+    try {
+        written = writer.write(path, main.progress(), &error);
+    } catch (const DbError& e) {
+        error = e.description();
+    }
+    if (!written) {
+        main.errors().showError(error);
+        return;
+    }
+    main.prompts().information(QStringLiteral("The cross-sections were written to %1.")
+                                   .arg(QDir::toNativeSeparators(path)),
+                               kExportTitle);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// import-levels FILE --section ID --table Initial|Executed CSV [--metres]
+int importLevelsCommand(const QStringList& args);

@@ -1,0 +1,37 @@
+#include "cli/LandXmlCommand.h"
+
+#include "cli/CliQuantitySession.h"
+#include "core/ProgressSink.h"
+#include "db/DbError.h"
+#include "quantity/LandXmlWriter.h"
+
+namespace {
+
+const char* const kUsage = "usage: orvelta-cli landxml FILE --section ID OUT.xml [--executed]";
+
+} // namespace
+
+int landXmlCommand(const QStringList& args)
+{
+    CliQuantitySession session;
+    CliQuantitySession::MoreArguments more;
+    more.positionals = 1;
+    const int status =
+        session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::None, true, more);
+    if (status != kExitOk)
+        return status;
+    LandXmlWriter writer(session.state().session.database(), session.state().session.engineContext(),
+                         session.quantity());
+    NullProgress progress;
+    QString error;
+    try {
+        if (!writer.write(session.options().positional().at(1), progress, &error)) {
+            printError(error);
+            return kExitProblems;
+        }
+    } catch (const DbError& e) {
+        printError(e.description());
+        return kExitProblems;
+    }
+    return session.finish();
+}

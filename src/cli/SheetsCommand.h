@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// sheets FILE --section ID --pdf OUT [--executed]
+int sheetsCommand(const QStringList& args);

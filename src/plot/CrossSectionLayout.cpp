@@ -1,0 +1,138 @@
+#include "plot/CrossSectionLayout.h"
+
+#include "db/NumberFormat.h"
+#include "plot/LevelAxis.h"
+#include "quantity/SectionGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct RowTitle {
+    const char* text;
+    double y; // above the bottom of the table
+};
+
+constexpr RowTitle kTitles[] = {
+    {"DISTANCE (M)", 1.1},   {"DESIGNED LEVEL (M)", 3.1}, {"DISTANCE (M)", 4.6},
+    {"EXISTING LEVEL (M)", 6.6}, {"DISTANCE (M)", 8.1},   {"FINAL LEVEL (M)", 10.1},
+};
+constexpr double kTitleWidth = 3.25;
+
+} // namespace
+
+CrossSectionLayout::CrossSectionLayout(const SectionGeometry& g, bool executedLevels, const QString& chainageText)
+    : m_tableHeight(executedLevels ? 10.5 : 7.0)
+{
+    measure(g);
+    const double floorMax = m_hasPoints ? std::floor(m_maxLevel) - m_datumLevel : 0;
+    m_scene.width = m_leftExtent + 8.75 + m_rightExtent;
+    m_scene.height = floorMax + m_tableHeight + kHeadRoom + 1;
+    addFrame(executedLevels);
+    if (!m_hasPoints) {
+        m_scene.text(QStringLiteral("Chainage ") + chainageText + QStringLiteral(" has no points to draw."),
+                     {kFrameX + 3.75, kOriginY + m_tableHeight + kHeadRoom}, Qt::black);
+        return;
+    }
+    const double yDatum = kOriginY + m_tableHeight;
+    addLine(centreX(), yDatum, kOriginY, g.LeftDesign, g.RightDesign, QColor(255, 0, 0));
+    addLine(centreX(), yDatum, kOriginY + 3.5, g.LeftGround, g.RightGround, QColor(0, 0, 255));
+    if (executedLevels)
+        addLine(centreX(), yDatum, kOriginY + 7, g.LeftExecuted, g.RightExecuted, QColor(0, 255, 0));
+}
+
+void CrossSectionLayout::measure(const SectionGeometry& g)
+{
+    const auto take = [this](float level) {
+        m_minLevel = std::min(m_minLevel, level);
+        m_maxLevel = std::max(m_maxLevel, level);
+        m_hasPoints = true;
+    };
+    // The ground reaches as far as its last point; the executed line takes
+    // no part.
+    const auto groundExtent = [&](const auto& list) {
+        float extent = 0;
+        for (const GroundPoint& p : list) {
+            if (!(p.Level > 0))
+                break;
+            take(p.Level);
+            extent = p.Offset;
+        }
+        return extent;
+    };
+    m_leftExtent = groundExtent(g.LeftGround);
+    m_rightExtent = groundExtent(g.RightGround);
+    // A design slot without a level is skipped here, though it ends the line.
+    const auto designExtent = [&](const auto& list, float& extent) {
+        for (int i = 0; i < kDesignExtentSlots; ++i) {
+            const DesignPoint& p = list[size_t(i)];
+            if (p.Level > 0) {
+                take(p.Level);
+                extent = std::max(extent, p.Offset);
+            }
+        }
+    };
+    designExtent(g.LeftDesign, m_leftExtent);
+    designExtent(g.RightDesign, m_rightExtent);
+    if (m_hasPoints)
+        m_datumLevel = LevelAxis::datumLevel(m_minLevel);
+}
+
+void CrossSectionLayout::addFrame(bool executedLevels)
+{
+    const QColor black(Qt::black);
+    const double x0 = kFrameX;
+    const double y0 = kOriginY;
+    const double h = m_tableHeight;
+    m_scene.segment({x0, y0}, {x0 + 3.5, y0}, black);
+    m_scene.segment({x0, y0}, {x0, y0 + h}, black);
+    m_scene.segment({x0, y0 + h}, {x0 + 3.5, y0 + h}, black);
+    m_scene.segment({x0 + 3.5, y0}, {x0 + 3.5, y0 + h}, black);
+    QList<double> rowLines = {1.5, 3.5, 5};
+    if (executedLevels)
+        rowLines << 7 << 8.5;
+    for (double y : rowLines)
+        m_scene.segment({x0, y0 + y}, {x0 + 3.5, y0 + y}, black);
+
+    const int titles = executedLevels ? 6 : 4;
+    for (int i = 0; i < titles; ++i)
+        m_scene.text(QLatin1String(kTitles[i].text), {x0 + 0.3, y0 + kTitles[i].y}, black, kTitleWidth);
+
+    if (m_hasPoints)
+        LevelAxis::add(m_scene, x0, y0, h, m_minLevel, m_maxLevel);
+
+    QList<double> dataLines = {0, 1.5, 3.5, 5, 7};
+    if (executedLevels)
+        dataLines << 8.5 << 10.5;
+    const double right = x0 + 3.75 + m_leftExtent + m_rightExtent;
+    for (double y : dataLines)
+        m_scene.segment({x0 + 3.75, y0 + y}, {right, y0 + y}, black);
+}
+
+void CrossSectionLayout::addLinePoints(double xc, double yDatum, double yRow, const QList<QPointF>& left,
+                                       const QList<QPointF>& right, const QColor& colour)
+{
+    if (left.isEmpty() && right.isEmpty())
+        return;
+    QList<QPointF> line;
+    double lastLabel = -99;
+    // Offsets are shown as the stored distance, without sign, on both sides.
+    const auto label = [&](double x, double y, QPointF point) {
+        line.append(QPointF(x, y));
+        const double ax = x - 0.225;
+        if (std::fabs(ax - lastLabel) <= kLabelGap)
+            return;
+        lastLabel = ax;
+        m_scene.verticalText(NumberFormat::fixedText(point.x(), 3), {ax, yRow + 0.15}, colour);
+        m_scene.segment({x, yRow + 1.3}, {x, yRow + 1.5}, colour);
+        m_scene.verticalText(NumberFormat::fixedText(point.y(), 3), {ax, yRow + 1.65}, colour);
+        m_scene.segment({x, yRow + 3.3}, {x, yRow + 3.5}, colour);
+    };
+    for (qsizetype i = left.size() - 1; i >= 0; --i)
+        label(xc - left[i].x(), yDatum + left[i].y() - m_datumLevel, left[i]);
+    lastLabel = -99;
+    for (const QPointF& p : right)
+        label(xc + p.x(), yDatum + p.y() - m_datumLevel, p);
+    m_scene.polyline(line, colour);
+}

@@ -1,0 +1,117 @@
+#include "plot/LongSectionSource.h"
+
+#include "db/Database.h"
+#include "design/DesignEngine.h"
+#include "quantity/SingleValue.h"
+
+#include <algorithm>
+
+LongSectionSource::LongSectionSource(const Database& db, DesignEngine& design, qint32 sectionId)
+    : m_db(db), m_design(design), m_section(sectionId)
+{
+}
+
+QList<SeriesPoint> LongSectionSource::designSeries()
+{
+    QList<SeriesPoint> points;
+    Statement st = m_db.prepare(
+        QStringLiteral("SELECT Chainage from DesignQty WHERE SectionID=? AND Chainage IS NOT NULL ORDER BY Chainage"));
+    st.bind(1, qint64(m_section));
+    while (st.step()) {
+        SeriesPoint p;
+        p.Chainage = float(st.columnDouble(0));
+        bool interpolated = false;
+        p.Level = m_design.designLevelAt(p.Chainage, interpolated, true);
+        p.Interpolated = interpolated;
+        points.append(p);
+    }
+    return points;
+}
+
+// One ordered pass over the section's points (the covering index of
+// Initial serves it): per chainage the points at offset 0, and the points at
+// the most negative and at the greatest positive offset.
+void LongSectionSource::loadGround(LongSectionSeries& series)
+{
+    series.centre.clear();
+    series.left.clear();
+    series.right.clear();
+    Statement st = m_db.prepare(QStringLiteral("SELECT Chainage, Offset, [Level] from Initial WHERE SectionID=? AND "
+                                               "Chainage IS NOT NULL AND Offset IS NOT NULL AND [Level] IS NOT NULL "
+                                               "ORDER BY Chainage, Offset"));
+    st.bind(1, qint64(m_section));
+    struct Edge {
+        double offset = 0;
+        QList<SeriesPoint> points;
+    };
+    double chainage = 0;
+    bool any = false;
+    Edge left, right;
+    const auto flush = [&] {
+        series.left += left.points;
+        series.right += right.points;
+        left = Edge();
+        right = Edge();
+    };
+    while (st.step()) {
+        const double c = st.columnDouble(0);
+        if (any && c != chainage)
+            flush();
+        chainage = c;
+        any = true;
+        const double offset = st.columnDouble(1);
+        const SeriesPoint point{float(c), float(st.columnDouble(2)), false};
+        if (offset == 0) {
+            series.centre.append(point);
+        } else if (offset < 0) {
+            // Rows come in increasing offset: the first negative offset is the outermost.
+            if (left.points.isEmpty() || offset == left.offset) {
+                left.offset = offset;
+                left.points.append(point);
+            }
+        } else {
+            if (right.points.isEmpty() || offset != right.offset)
+                right.points.clear();
+            right.offset = offset;
+            right.points.append(point);
+        }
+    }
+    if (any)
+        flush();
+    series.executedCentre = readSeries(QStringLiteral(
+        "SELECT Chainage, [Level] from Executed WHERE Offset=0 AND SectionID=?1 ORDER BY Chainage"));
+}
+
+QList<SeriesPoint> LongSectionSource::readSeries(const QString& sql)
+{
+    QList<SeriesPoint> points;
+    Statement st = m_db.prepare(sql);
+    st.bind(1, qint64(m_section));
+    while (st.step()) {
+        if (st.isNull(0) || st.isNull(1))
+            continue;
+        points.append({float(st.columnDouble(0)), float(st.columnDouble(1)), false});
+    }
+    return points;
+}
+
+LongSectionSource::LevelRange LongSectionSource::levelRange(float first, float last, bool executedLevels)
+{
+    LevelRange range;
+    QStringList tables = {QStringLiteral("DesignLevels"), QStringLiteral("Initial")};
+    if (executedLevels)
+        tables << QStringLiteral("Executed");
+    for (const QString& table : tables) {
+        Statement st = m_db.prepare(QStringLiteral("SELECT min([Level]), max([Level]) FROM %1 WHERE Chainage>=? AND "
+                                                   "Chainage<=? AND SectionID=?")
+                                        .arg(table));
+        st.bind(1, singleValue(first)).bind(2, singleValue(last)).bind(3, qint64(m_section));
+        if (!st.step())
+            continue;
+        if (!st.isNull(0))
+            range.min = std::min(range.min, float(st.columnDouble(0)));
+        if (!st.isNull(1))
+            range.max = std::max(range.max, float(st.columnDouble(1)));
+    }
+    return range;
+}

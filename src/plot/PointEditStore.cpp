@@ -1,0 +1,91 @@
+#include "plot/PointEditStore.h"
+
+#include "db/Database.h"
+#include "db/NumberFormat.h"
+#include "quantity/SingleValue.h"
+
+using NumberFormat::toSingle;
+
+PointEditStore::PointEditStore(const Database& db, qint32 sectionId) : m_db(db), m_section(sectionId) {}
+
+std::optional<double> PointEditStore::groundValue(const char* sql, float chainage, double value) const
+{
+    Statement st = m_db.prepare(QLatin1String(sql));
+    st.bind(1, value).bind(2, qint64(m_section)).bind(3, singleValue(chainage));
+    if (!st.step() || st.isNull(0))
+        return std::nullopt;
+    return st.columnDouble(0);
+}
+
+std::optional<double> PointEditStore::groundOffsetAtOrBelow(float chainage, double u) const
+{
+    return groundValue("SELECT Max(Offset) FROM Initial WHERE Offset <= ? AND SectionID=? AND Chainage=?", chainage, u);
+}
+
+std::optional<double> PointEditStore::groundOffsetAbove(float chainage, double u) const
+{
+    return groundValue("SELECT Min(Offset) FROM Initial WHERE Offset > ? AND SectionID=? AND Chainage=?", chainage, u);
+}
+
+std::optional<double> PointEditStore::groundLevelAt(float chainage, double offset) const
+{
+    return groundValue("SELECT [Level] FROM Initial WHERE Offset=? AND SectionID=? AND Chainage=? ORDER BY ID",
+                       chainage, offset);
+}
+
+int PointEditStore::changeGround(float chainage, double oldOffset, double oldLevel, double offset,
+                                 double level) const
+{
+    Statement st = m_db.prepare(QStringLiteral("UPDATE Initial SET Offset=?, [Level]=? WHERE SectionID=? AND "
+                                               "Chainage=? AND Offset=? AND [Level]=?"));
+    st.bind(1, toSingle(offset)).bind(2, toSingle(level)).bind(3, qint64(m_section));
+    st.bind(4, singleValue(chainage)).bind(5, oldOffset).bind(6, oldLevel);
+    st.run();
+    return m_db.changes();
+}
+
+int PointEditStore::addGround(float chainage, double offset, double level) const
+{
+    Statement st = m_db.prepare(
+        QStringLiteral("INSERT INTO Initial ([SectionID], Chainage, Offset, [Level]) VALUES (?, ?, ?, ?)"));
+    st.bind(1, qint64(m_section)).bind(2, singleValue(chainage)).bind(3, toSingle(offset)).bind(4, toSingle(level));
+    st.run();
+    return m_db.changes();
+}
+
+int PointEditStore::deleteGround(float chainage, double oldOffset, double oldLevel) const
+{
+    Statement st = m_db.prepare(QStringLiteral(
+        "DELETE * FROM Initial WHERE SectionID=? AND Chainage=? AND Offset=? AND [Level]=?"));
+    st.bind(1, qint64(m_section)).bind(2, singleValue(chainage)).bind(3, oldOffset).bind(4, oldLevel);
+    st.run();
+    return m_db.changes();
+}
+
+int PointEditStore::changeDesignLevel(double oldChainage, double oldLevel, double chainage, double level) const
+{
+    Statement st = m_db.prepare(QStringLiteral(
+        "UPDATE DesignLevels SET Chainage=?, [Level]=? WHERE SectionID=? AND Chainage=? AND [Level]=?"));
+    st.bind(1, toSingle(chainage)).bind(2, toSingle(level)).bind(3, qint64(m_section));
+    st.bind(4, oldChainage).bind(5, oldLevel);
+    st.run();
+    return m_db.changes();
+}
+
+int PointEditStore::addDesignLevel(double chainage, double level) const
+{
+    Statement st =
+        m_db.prepare(QStringLiteral("INSERT INTO DesignLevels ([SectionID], Chainage, [Level]) VALUES (?, ?, ?)"));
+    st.bind(1, qint64(m_section)).bind(2, toSingle(chainage)).bind(3, toSingle(level));
+    st.run();
+    return m_db.changes();
+}
+
+int PointEditStore::deleteDesignLevel(double oldChainage, double oldLevel) const
+{
+    Statement st =
+        m_db.prepare(QStringLiteral("DELETE * FROM DesignLevels WHERE SectionID=? AND Chainage=? AND [Level]=?"));
+    st.bind(1, qint64(m_section)).bind(2, oldChainage).bind(3, oldLevel);
+    st.run();
+    return m_db.changes();
+}

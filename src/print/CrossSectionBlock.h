@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+struct SectionGeometry;
+
+// One point of a line of a sheet block: distance from the centre line (not
+// negative) and level.
+struct SheetPoint {
+    float offset = 0;
+    float level = 0;
+};
+
+// The cross-section of one chainage as a sheet block draws it: its lines,
+// each running from the centre line outwards and ending before the first
+// slot without a level, and the level range and extents that size the block.
+struct CrossSectionBlock {
+    float chainage = 0;
+    std::vector<SheetPoint> leftDesign, rightDesign;
+    std::vector<SheetPoint> leftGround, rightGround;
+    std::vector<SheetPoint> leftExecuted, rightExecuted;   // empty unless executed levels are in use
+
+    // The ground points and the first 13 design slots of each side (the
+    // executed lines take no part) give the level range; a side's extent is
+    // its outermost ground point, raised by any of those design slots.
+    float minLevel = 9999;
+    float maxLevel = 0;
+    float leftExtent = 0;
+    float rightExtent = 0;
+
+    static constexpr int kMeasuredDesignSlots = 13;
+
+    static CrossSectionBlock fromGeometry(float chainage, const SectionGeometry& geometry, bool executed);
+
+    // False when no point has a level: such a block has no datum to draw on.
+    bool hasLevels() const { return maxLevel > 0; }
+    // The level of the table's top line: floor(minLevel) - 1.
+    int datum() const;
+    // The top of the level axis: floor(maxLevel) + 2.
+    int axisTop() const;
+};

@@ -1,0 +1,83 @@
+#include "print/PageRenderer.h"
+
+#include "print/PageDrawing.h"
+#include "print/PageSurface.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cmath>
+
+QPageLayout PageRenderer::pageLayout(const QSize& mm)
+{
+    const bool landscape = mm.width() > mm.height();
+    const QSizeF portrait = landscape ? QSizeF(mm.height(), mm.width()) : QSizeF(mm);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape
+                                                                              : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+QImage PageRenderer::previewImage(const PageDrawing& drawing, int page)
+{
+    const QSize mm = drawing.pageSizeMm();
+    const QSize twips = PageSurface::pageSizeTwips(mm.width(), mm.height());
+    const double perPixel = PageSurface::kTwipsPerInch / PageSurface::kScreenDpi;
+    QImage image(int(std::lround(twips.width() / perPixel)), int(std::lround(twips.height() / perPixel)),
+                 QImage::Format_RGB32);
+    const int dotsPerMetre = int(std::lround(PageSurface::kScreenDpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PageSurface surface;
+    surface.setTarget(&painter, PageSurface::kScreenDpi, PageSurface::kScreenDpi);
+    drawing.drawPage(surface, page);
+    return image;
+}
+
+bool PageRenderer::drawPages(const PageDrawing& drawing, QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    PageSurface surface;
+    surface.setTarget(&painter, device.logicalDpiX(), device.logicalDpiY());
+    for (int page = 0; page < drawing.pageCount(); ++page) {
+        if (page > 0 && !device.newPage())
+            return false;
+        drawing.drawPage(surface, page);
+    }
+    return painter.end();
+}
+
+bool PageRenderer::writePdf(const PageDrawing& drawing, const QString& path, const QString& title, QString* error)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("The file %1 cannot be written: %2").arg(shown, file.errorString());
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfDpi);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Orvelta"));
+        writer.setPageLayout(pageLayout(drawing.pageSizeMm()));
+        if (!drawPages(drawing, writer)) {
+            file.cancelWriting();
+            *error = QStringLiteral("The file %1 cannot be written: the PDF could not be drawn").arg(shown);
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        *error = QStringLiteral("The file %1 cannot be written: %2").arg(shown, file.errorString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class PageDrawing;
+class QPageLayout;
+class QPagedPaintDevice;
+class QSize;
+
+// Runs a page drawing on its targets: the preview picture of one page, every
+// page on a paged device (a printer, a PDF writer), and a PDF file.
+class PageRenderer {
+public:
+    // PDF files are written at this resolution.
+    static constexpr int kPdfDpi = 1200;
+
+    // The page picture of the preview: the page at 96 dots per inch, its size
+    // the page's twips / 15, white under the drawing.
+    // The paper of a drawing page: its size (a standard paper when the size
+    // matches one), landscape when wider than high, no margins.
+    static QPageLayout pageLayout(const QSize& pageMm);
+    static QImage previewImage(const PageDrawing& drawing, int page);
+    // Every page on the device, one device page per drawing page, the origin
+    // at the paper's corner. The caller has set the device up (paper,
+    // margins 0 or a full-page printer). false when it cannot be painted on.
+    static bool drawPages(const PageDrawing& drawing, QPagedPaintDevice& device);
+    // Every page into one PDF file. The file is written beside its final
+    // name and renamed when complete, so a failure leaves no partial file
+    // (nor touches an existing one); false with *error naming the file.
+    static bool writePdf(const PageDrawing& drawing, const QString& path, const QString& title, QString* error);
+};

@@ -1,0 +1,247 @@
+#include "quantity/LandXmlWriter.h"
+
+#include "core/EngineContext.h"
+#include "core/ProgressSink.h"
+#include "db/Database.h"
+#include "quantity/QuantityEngine.h"
+#include "quantity/SectionGeometry.h"
+#include "quantity/SingleValue.h"
+
+#include <QDateTime>
+#include <QPointF>
+#include <QSaveFile>
+#include <QStringList>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const QString kNamespace = QStringLiteral("http://www.landxml.org/schema/LandXML-1.2");
+const QString kSchemaInstance = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
+// Closes the progress window also when a database error ends the export.
+struct CloseProgress {
+    ProgressSink& progress;
+    ~CloseProgress() { progress.close(); }
+};
+
+// Fixed decimals, "." as decimal point, no "-" before a zero.
+QString number(double value, int decimals)
+{
+    if (std::nearbyint(value * std::pow(10.0, decimals)) == 0)
+        value = 0;
+    return QString::number(value, 'f', decimals);
+}
+
+QString metres(float chainage)
+{
+    return number(double(chainage) * 1000.0, 3);
+}
+
+// A line of the cross-section from left to right: the left list from its
+// outermost point in to the centre line with negative offsets, then the
+// right list outwards. A list ends at its first slot without a level; the
+// centre-line point that both lists hold is taken once.
+template <typename List>
+std::vector<QPointF> acrossSection(const List& left, const List& right)
+{
+    const auto length = [](const List& list) {
+        size_t n = 0;
+        while (n < list.size() && list[n].Level > 0)
+            ++n;
+        return n;
+    };
+    const size_t nLeft = length(left);
+    const size_t nRight = length(right);
+    std::vector<QPointF> points;
+    points.reserve(nLeft + nRight);
+    for (size_t i = nLeft; i-- > 0;)
+        points.emplace_back(-double(left[i].Offset), double(left[i].Level));
+    for (size_t i = 0; i < nRight; ++i) {
+        const bool sharedCentre = i == 0 && nLeft > 0 && left[0].Offset == 0 && right[0].Offset == 0
+                                  && left[0].Level == right[0].Level;
+        if (!sharedCentre)
+            points.emplace_back(double(right[i].Offset), double(right[i].Level));
+    }
+    return points;
+}
+
+QString pointText(const QPointF& p)
+{
+    return number(p.x(), 3) + u' ' + number(p.y(), 3);
+}
+
+// A CrossSectSurf holds a PntList2D of at least two points.
+void writeSurface(QXmlStreamWriter& xml, const QString& name, const std::vector<QPointF>& points)
+{
+    if (points.size() < 2)
+        return;
+    QStringList pairs;
+    pairs.reserve(qsizetype(points.size()));
+    for (const QPointF& p : points)
+        pairs << pointText(p);
+    xml.writeStartElement(QStringLiteral("CrossSectSurf"));
+    xml.writeAttribute(QStringLiteral("name"), name);
+    xml.writeTextElement(QStringLiteral("PntList2D"), pairs.join(u' '));
+    xml.writeEndElement();
+}
+
+void writeDesign(QXmlStreamWriter& xml, const std::vector<QPointF>& points)
+{
+    if (points.empty())
+        return;
+    xml.writeStartElement(QStringLiteral("DesignCrossSectSurf"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Design"));
+    for (const QPointF& p : points) {
+        xml.writeStartElement(QStringLiteral("CrossSectPnt"));
+        xml.writeAttribute(QStringLiteral("dataFormat"), QStringLiteral("Offset Elevation"));
+        xml.writeCharacters(pointText(p));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+void writeHeader(QXmlStreamWriter& xml, const QString& project, const QString& section)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    xml.writeAttribute(kSchemaInstance, QStringLiteral("schemaLocation"),
+                       kNamespace + QStringLiteral(" http://www.landxml.org/schema/LandXML-1.2/LandXML-1.2.xsd"));
+    xml.writeAttribute(QStringLiteral("date"), now.date().toString(Qt::ISODate));
+    xml.writeAttribute(QStringLiteral("time"), now.time().toString(QStringLiteral("HH:mm:ss")));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
+    xml.writeAttribute(QStringLiteral("language"), QStringLiteral("English"));
+    xml.writeAttribute(QStringLiteral("readOnly"), QStringLiteral("false"));
+
+    xml.writeStartElement(QStringLiteral("Units"));
+    xml.writeEmptyElement(QStringLiteral("Metric"));
+    xml.writeAttribute(QStringLiteral("areaUnit"), QStringLiteral("squareMeter"));
+    xml.writeAttribute(QStringLiteral("linearUnit"), QStringLiteral("meter"));
+    xml.writeAttribute(QStringLiteral("volumeUnit"), QStringLiteral("cubicMeter"));
+    xml.writeAttribute(QStringLiteral("temperatureUnit"), QStringLiteral("celsius"));
+    xml.writeAttribute(QStringLiteral("pressureUnit"), QStringLiteral("milliBars"));
+    xml.writeEndElement();
+
+    xml.writeEmptyElement(QStringLiteral("Project"));
+    xml.writeAttribute(QStringLiteral("name"), project);
+    xml.writeAttribute(QStringLiteral("desc"), section);
+
+    xml.writeEmptyElement(QStringLiteral("Application"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Orvelta"));
+    xml.writeAttribute(QStringLiteral("desc"), QStringLiteral("Earthwork design and quantities"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("%1.%2.%3")
+                                                      .arg(ORVELTA_VERSION_MAJOR)
+                                                      .arg(ORVELTA_VERSION_MINOR)
+                                                      .arg(ORVELTA_VERSION_PATCH));
+    xml.writeAttribute(QStringLiteral("timeStamp"), now.toString(Qt::ISODate));
+}
+
+} // namespace
+
+LandXmlWriter::LandXmlWriter(const Database& db, const EngineContext& context, QuantityEngine& quantity)
+    : m_db(db), m_context(context), m_quantity(quantity)
+{
+}
+
+LandXmlWriter::Names LandXmlWriter::readNames() const
+{
+    Statement st = m_db.prepare(QStringLiteral(
+        "SELECT Sections.Description, Sections.Title, Package.[Name] FROM Sections "
+        "LEFT JOIN Package ON Package.ID = Sections.PackageID WHERE Sections.ID=?"));
+    st.bind(1, qint64(m_context.sectionId));
+    Names names;
+    if (st.step())
+        names = {st.columnText(2), st.columnText(0), st.columnText(1)};
+    if (names.section.isEmpty())
+        names.section = QStringLiteral("Section %1").arg(m_context.sectionId);
+    if (names.package.isEmpty())
+        names.package = names.section;
+    return names;
+}
+
+bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* error)
+{
+    m_quantity.prepareQuantities();
+    if (m_quantity.checkLevels(-1)) {
+        *error = QStringLiteral("The level check found bad levels in the section; nothing was exported.");
+        return false;
+    }
+    std::vector<float> chainages;
+    {
+        Statement st = m_db.prepare(QStringLiteral(
+            "SELECT Chainage FROM DesignQty WHERE SectionID=? AND Chainage IS NOT NULL ORDER BY Chainage"));
+        st.bind(1, qint64(m_context.sectionId));
+        while (st.step())
+            chainages.push_back(float(st.columnDouble(0)));
+    }
+    if (chainages.empty()) {
+        *error = QStringLiteral("The section has no cross-sections to export.");
+        return false;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    // Declared before the root, so that every element is in the LandXML
+    // namespace without a prefix.
+    xml.writeDefaultNamespace(kNamespace);
+    xml.writeNamespace(kSchemaInstance, QStringLiteral("xsi"));
+    xml.writeStartElement(kNamespace, QStringLiteral("LandXML"));
+    const Names names = readNames();
+    writeHeader(xml, names.package, names.section);
+
+    const QString& name = names.section;
+    xml.writeStartElement(QStringLiteral("Alignments"));
+    xml.writeStartElement(QStringLiteral("Alignment"));
+    xml.writeAttribute(QStringLiteral("name"), name);
+    xml.writeAttribute(QStringLiteral("length"),
+                       number((double(chainages.back()) - double(chainages.front())) * 1000.0, 3));
+    xml.writeAttribute(QStringLiteral("staStart"), metres(chainages.front()));
+    if (!names.title.isEmpty())
+        xml.writeAttribute(QStringLiteral("desc"), names.title);
+    xml.writeStartElement(QStringLiteral("CrossSects"));
+    xml.writeAttribute(QStringLiteral("name"), name);
+
+    progress.setProperties(QStringLiteral("Exporting cross-sections..."), int(chainages.size()), true);
+    progress.show();
+    const CloseProgress closeProgress{progress};
+    // Each computation stores its areas, as a quantity run does: one
+    // transaction instead of a disk sync per chainage.
+    Transaction tx(m_db);
+    for (size_t i = 0; i < chainages.size(); ++i) {
+        progress.updateValue(int(i));
+        progress.processEvents();
+        float c = chainages[i];
+        m_quantity.computeSectionAreas(c);
+        writeCrossSect(xml, c, m_quantity.geometry());
+    }
+    tx.commit();
+
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit()) {
+        *error = QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void LandXmlWriter::writeCrossSect(QXmlStreamWriter& xml, float chainage, const SectionGeometry& g)
+{
+    xml.writeStartElement(QStringLiteral("CrossSect"));
+    xml.writeAttribute(QStringLiteral("sta"), metres(chainage));
+    xml.writeAttribute(QStringLiteral("name"), number(double(chainage), 3));
+    // The areas as DesignQty holds them and the quantity summary shows them.
+    xml.writeAttribute(QStringLiteral("areaCut"), number(singleValue(g.QuantityValues[1]), 3));
+    xml.writeAttribute(QStringLiteral("areaFill"), number(singleValue(g.QuantityValues[2]), 3));
+    writeSurface(xml, QStringLiteral("Existing ground"), acrossSection(g.LeftGround, g.RightGround));
+    writeSurface(xml, QStringLiteral("Executed levels"), acrossSection(g.LeftExecuted, g.RightExecuted));
+    writeDesign(xml, acrossSection(g.LeftDesign, g.RightDesign));
+    xml.writeEndElement();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+struct EngineContext;
+class Database;
+class ProgressSink;
+class QuantityEngine;
+class QXmlStreamWriter;
+struct SectionGeometry;
+
+// Writes the cross-sections of the current section as a LandXML 1.2 file.
+//
+// LandXML keeps cross-sections only inside an alignment (Alignments /
+// Alignment / CrossSects); the section becomes an alignment that carries its
+// cross-sections and no plan geometry, named after the section, its
+// stationing the chainages in metres. Each DesignQty chainage is one
+// CrossSect (sta in metres, the cut and fill areas as areaCut and areaFill)
+// holding
+//   - CrossSectSurf "Existing ground": the ground line as computed, a
+//     PntList2D of "offset elevation" pairs from left to right;
+//   - CrossSectSurf "Executed levels": the same for the executed levels,
+//     when they are in use and the chainage has them;
+//   - DesignCrossSectSurf "Design": the design template with its side
+//     slopes, one CrossSectPnt "offset elevation" per point.
+// Offsets left of the centre line are negative. The header names the
+// section's package (Project) and the program (Application). The file is written to a
+// temporary file and renamed into place, so an existing file is replaced
+// only by a complete one.
+class LandXmlWriter {
+public:
+    LandXmlWriter(const Database& db, const EngineContext& context, QuantityEngine& quantity);
+
+    // Runs the level check first (its messages go to the engine's error
+    // sink) and exports nothing when it finds a problem. false with *error
+    // set when nothing was written; throws DbError on a database failure.
+    bool write(const QString& path, ProgressSink& progress, QString* error);
+
+private:
+    struct Names {
+        QString package;
+        QString section;
+        QString title;
+    };
+    Names readNames() const;
+    void writeCrossSect(QXmlStreamWriter& xml, float chainage, const SectionGeometry& g);
+
+    const Database& m_db;
+    const EngineContext& m_context;
+    QuantityEngine& m_quantity;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "quantity/LevelTable.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// One good row of a level file, its values as the table will store them
+// (Singles; chainage in km).
+struct LevelCsvRow {
+    int line = 0; // line of the file on which the row starts (the header is line 1 or later)
+    double chainage = 0;
+    double offset = 0;
+    std::optional<double> level;
+    std::optional<double> bank; // Executed only
+};
+
+// What is wrong with a row ("Line 7: Level 230.5 is outside 50 to 200."), or
+// with the whole file (no header, a missing column).
+struct LevelProblem {
+    int line = 0;
+    QString message;
+};
+
+// The texts of one of the first rows, as the import preview shows them.
+struct LevelCsvPreviewRow {
+    int line = 0;
+    QString chainage, offset, level, bank;
+    std::optional<double> chainageKm; // the chainage to be stored, when it reads as a number
+};
+
+// A level file read and checked row by row (LevelCsvReader). Nothing of it
+// may be imported unless problems is empty.
+struct LevelCsv {
+    static constexpr int kPreviewRows = 20;
+
+    LevelTable table = LevelTable::Initial;
+    bool chainagesInMetres = false;
+    char separator = ',';
+    // Every data row read, good or bad (blank lines are no rows).
+    int rowCount = 0;
+    std::vector<LevelCsvRow> rows;
+    // One per bad row, in file order; problems of the whole file (no header,
+    // a missing column) come first.
+    std::vector<LevelProblem> problems;
+    std::vector<LevelCsvPreviewRow> preview;
+
+    bool importable() const { return problems.empty() && !rows.empty(); }
+};

@@ -1,0 +1,411 @@
+#include "quantity/LevelCsvReader.h"
+
+#include "quantity/LevelLimits.h"
+#include "quantity/SingleValue.h"
+#include "db/NumberFormat.h"
+
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+// Splits the text into records of fields: quoted fields may hold separators,
+// line breaks and "" for a quote. Counts lines so that every record knows
+// the line it starts on.
+class CsvScanner {
+public:
+    CsvScanner(const char* begin, const char* end, char separator) : m_p(begin), m_end(end), m_separator(separator) {}
+
+    // The next record; false at the end of the text. *unclosed: a quoted
+    // field ran to the end of the text.
+    bool next(Fields& fields, int* startLine, bool* unclosed)
+    {
+        if (m_p >= m_end)
+            return false;
+        fields.clear();
+        *startLine = m_line;
+        *unclosed = false;
+        for (;;) {
+            fields.emplace_back();
+            std::string& field = fields.back();
+            if (*m_p == '"')
+                readQuoted(field, unclosed);
+            appendUnquoted(field);
+            if (m_p >= m_end)
+                return true;
+            const char c = *m_p++;
+            if (c == m_separator) {
+                if (m_p >= m_end) {
+                    fields.emplace_back();
+                    return true;
+                }
+                continue;
+            }
+            if (c == '\r' && m_p < m_end && *m_p == '\n')
+                ++m_p;
+            ++m_line;
+            return true;
+        }
+    }
+
+private:
+    void readQuoted(std::string& field, bool* unclosed)
+    {
+        ++m_p;
+        for (;;) {
+            if (m_p >= m_end) {
+                *unclosed = true;
+                return;
+            }
+            const char c = *m_p++;
+            if (c == '"') {
+                if (m_p < m_end && *m_p == '"') {
+                    field += '"';
+                    ++m_p;
+                    continue;
+                }
+                return;
+            }
+            if (c == '\n')
+                ++m_line;
+            field += c;
+        }
+    }
+
+    // Up to the separator or the end of the line; after a closing quote
+    // this is what stood between the quote and the separator (spaces).
+    void appendUnquoted(std::string& field)
+    {
+        const char* start = m_p;
+        while (m_p < m_end && *m_p != m_separator && *m_p != '\n' && *m_p != '\r')
+            ++m_p;
+        field.append(start, size_t(m_p - start));
+    }
+
+    const char* m_p;
+    const char* m_end;
+    char m_separator;
+    int m_line = 1;
+};
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool blank(const Fields& fields)
+{
+    for (const std::string& f : fields) {
+        if (!trimmed(f).empty())
+            return false;
+    }
+    return true;
+}
+
+// The separator is the one the header line (the first line that is not
+// blank) uses outside quotes: tab, else semicolon, else comma.
+char detectSeparator(const char* p, const char* end)
+{
+    bool quoted = false, text = false, tab = false, semicolon = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == '"') {
+            quoted = !quoted;
+            text = true;
+        } else if (quoted) {
+            continue;
+        } else if (c == '\n' || c == '\r') {
+            if (text)
+                break;
+        } else {
+            tab = tab || c == '\t';
+            semicolon = semicolon || c == ';';
+            text = text || (c != ' ' && c != '\t');
+        }
+    }
+    return tab ? '\t' : semicolon ? ';' : ',';
+}
+
+enum class Number { Ok, Missing, NotANumber };
+
+// A number as a spreadsheet writes it: optional sign, digits, one decimal
+// point, optional exponent; nothing else (no grouping, no nan or inf), and
+// within what a Single holds.
+Number readNumber(std::string_view text, bool commaDecimal, double* out)
+{
+    text = trimmed(text);
+    if (text.empty())
+        return Number::Missing;
+    std::string s(text);
+    if (commaDecimal) {
+        if (s.find('.') != std::string::npos && s.find(',') != std::string::npos)
+            return Number::NotANumber;
+        for (char& c : s) {
+            if (c == ',')
+                c = '.';
+        }
+    }
+    const char* begin = s.data();
+    const char* end = begin + s.size();
+    if (*begin == '+' && end - begin > 1 && begin[1] != '-')
+        ++begin;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value) || std::fabs(value) > FLT_MAX)
+        return Number::NotANumber;
+    *out = value;
+    return Number::Ok;
+}
+
+QString shown(std::string_view text)
+{
+    QString s = QString::fromUtf8(trimmed(text).data(), qsizetype(trimmed(text).size()));
+    if (s.size() > 30)
+        s = s.left(27) + QStringLiteral("...");
+    return s;
+}
+
+// Stored values in messages: their Single text, as the level check writes them.
+QString valueText(double value)
+{
+    return NumberFormat::singleText(value);
+}
+
+enum Column { ChainageColumn, OffsetColumn, LevelColumn, BankColumn, ColumnCount };
+const char* const kColumnNames[ColumnCount] = {"Chainage", "Offset", "Level", "Bank"};
+
+struct PointKey {
+    quint64 chainage;
+    quint64 offset;
+    bool operator==(const PointKey&) const = default;
+};
+
+struct PointKeyHash {
+    size_t operator()(const PointKey& k) const { return std::hash<quint64>()(k.chainage * 1000003u ^ k.offset); }
+};
+
+PointKey keyOf(double chainage, double offset)
+{
+    // +0 and -0 are the same offset.
+    return {std::bit_cast<quint64>(chainage + 0.0), std::bit_cast<quint64>(offset + 0.0)};
+}
+
+// The reading of the rows below the header.
+class RowChecker {
+public:
+    RowChecker(LevelCsv& csv, const std::array<int, ColumnCount>& columns)
+        : m_csv(csv), m_columns(columns), m_commaDecimal(csv.separator == ';')
+    {
+    }
+
+    void check(const Fields& fields, int line, bool unclosed)
+    {
+        ++m_csv.rowCount;
+        if (int(m_csv.preview.size()) < LevelCsv::kPreviewRows)
+            addPreview(fields, line);
+        if (unclosed) {
+            // The rest of the file has run into the open quote.
+            m_csv.problems.push_back({line, QStringLiteral("Line %1: a quoted value is not closed.").arg(line)});
+            return;
+        }
+        QStringList problems;
+        LevelCsvRow row;
+        row.line = line;
+        double value = 0;
+        const bool hasChainage = read(fields, ChainageColumn, &value, problems);
+        if (hasChainage)
+            row.chainage = storedChainage(value);
+        const bool hasOffset = read(fields, OffsetColumn, &value, problems);
+        if (hasOffset) {
+            row.offset = singleValue(float(value));
+            if (std::fabs(row.offset) > LevelLimits::kMaxOffset)
+                problems << QStringLiteral("Offset %1 is outside -100 to 100").arg(valueText(row.offset));
+        }
+        const qsizetype before = problems.size();
+        row.level = level(fields, LevelColumn, problems);
+        if (m_csv.table == LevelTable::Executed) {
+            row.bank = level(fields, BankColumn, problems);
+            if (!row.level && !row.bank && problems.size() == before)
+                problems << QStringLiteral("Level and Bank are both missing");
+        }
+        if (hasChainage && hasOffset)
+            checkRepeat(row, problems);
+        if (!problems.isEmpty())
+            m_csv.problems.push_back(
+                {line, QStringLiteral("Line %1: %2.").arg(line).arg(problems.join(QStringLiteral("; ")))});
+        else
+            m_csv.rows.push_back(row);
+    }
+
+private:
+    std::string_view field(const Fields& fields, Column column) const
+    {
+        const int index = m_columns[size_t(column)];
+        return index >= 0 && index < int(fields.size()) ? std::string_view(fields[size_t(index)]) : std::string_view();
+    }
+
+    // The column's number; false (and the reason, unless an optional
+    // column is simply empty) when there is none.
+    bool read(const Fields& fields, Column column, double* value, QStringList& problems, bool optional = false) const
+    {
+        const QString name = QLatin1String(kColumnNames[column]);
+        switch (readNumber(field(fields, column), m_commaDecimal, value)) {
+        case Number::Ok:
+            return true;
+        case Number::Missing:
+            if (!optional)
+                problems << name + QStringLiteral(" is missing");
+            return false;
+        case Number::NotANumber:
+            problems << QStringLiteral("%1 \"%2\" is not a number").arg(name, shown(field(fields, column)));
+            return false;
+        }
+        return false;
+    }
+
+    // Level or Bank: required for Initial, either of the two for Executed.
+    std::optional<double> level(const Fields& fields, Column column, QStringList& problems) const
+    {
+        if (m_columns[size_t(column)] < 0)
+            return std::nullopt;
+        double value = 0;
+        if (!read(fields, column, &value, problems, m_csv.table == LevelTable::Executed))
+            return std::nullopt;
+        const double stored = singleValue(float(value));
+        if (stored < LevelLimits::kMinLevel || stored > LevelLimits::kMaxLevel) {
+            problems << QStringLiteral("%1 %2 is outside 50 to 200").arg(QLatin1String(kColumnNames[column]),
+                                                                     valueText(stored));
+        }
+        return stored;
+    }
+
+    double storedChainage(double value) const
+    {
+        return singleValue(float(m_csv.chainagesInMetres ? value / 1000.0 : value));
+    }
+
+    void checkRepeat(const LevelCsvRow& row, QStringList& problems)
+    {
+        const auto [it, inserted] = m_seen.try_emplace(keyOf(row.chainage, row.offset), row.line);
+        if (!inserted) {
+            problems << QStringLiteral("chainage %1, offset %2 is already on line %3")
+                            .arg(valueText(row.chainage), valueText(row.offset))
+                            .arg(it->second);
+        }
+    }
+
+    void addPreview(const Fields& fields, int line)
+    {
+        LevelCsvPreviewRow p;
+        p.line = line;
+        p.chainage = shown(field(fields, ChainageColumn));
+        p.offset = shown(field(fields, OffsetColumn));
+        p.level = shown(field(fields, LevelColumn));
+        p.bank = shown(field(fields, BankColumn));
+        double value = 0;
+        if (readNumber(field(fields, ChainageColumn), m_commaDecimal, &value) == Number::Ok)
+            p.chainageKm = storedChainage(value);
+        m_csv.preview.push_back(p);
+    }
+
+    LevelCsv& m_csv;
+    std::array<int, ColumnCount> m_columns;
+    bool m_commaDecimal;
+    std::unordered_map<PointKey, int, PointKeyHash> m_seen;
+};
+
+// Finds the columns by name in the header; false with the reasons in
+// csv.problems when a required one is missing or a name is repeated.
+bool mapColumns(const Fields& header, int line, LevelCsv& csv, std::array<int, ColumnCount>& columns)
+{
+    columns.fill(-1);
+    const int used = csv.table == LevelTable::Executed ? ColumnCount : BankColumn;
+    for (int i = 0; i < int(header.size()); ++i) {
+        const QString name = QString::fromUtf8(trimmed(header[size_t(i)]).data(),
+                                               qsizetype(trimmed(header[size_t(i)]).size()));
+        for (int c = 0; c < used; ++c) {
+            if (name.compare(QLatin1String(kColumnNames[c]), Qt::CaseInsensitive) != 0)
+                continue;
+            if (columns[size_t(c)] >= 0) {
+                csv.problems.push_back({line, QStringLiteral("Line %1: the header names the column %2 twice.")
+                                                  .arg(line)
+                                                  .arg(QLatin1String(kColumnNames[c]))});
+            }
+            columns[size_t(c)] = i;
+        }
+    }
+    for (int c = 0; c < BankColumn; ++c) {
+        if (columns[size_t(c)] < 0) {
+            csv.problems.push_back({line, QStringLiteral("Line %1: the header has no column named %2.")
+                                              .arg(line)
+                                              .arg(QLatin1String(kColumnNames[c]))});
+        }
+    }
+    return csv.problems.empty();
+}
+
+// UTF-8 text without a byte-order mark.
+QByteArray utf8Text(const QByteArray& data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return data.mid(3);
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringConverter::Utf16);
+        const QString text = decoder(data);
+        return text.toUtf8();
+    }
+    return data;
+}
+
+} // namespace
+
+LevelCsv LevelCsvReader::read(const QByteArray& data, LevelTable table, bool chainagesInMetres)
+{
+    LevelCsv csv;
+    csv.table = table;
+    csv.chainagesInMetres = chainagesInMetres;
+    const QByteArray text = utf8Text(data);
+    const char* begin = text.constData();
+    const char* end = begin + text.size();
+    csv.separator = detectSeparator(begin, end);
+
+    CsvScanner scanner(begin, end, csv.separator);
+    Fields fields;
+    fields.reserve(8);
+    int line = 0;
+    bool unclosed = false;
+    bool haveHeader = false;
+    while (!haveHeader && scanner.next(fields, &line, &unclosed))
+        haveHeader = !blank(fields);
+    if (!haveHeader) {
+        csv.problems.push_back({0, QStringLiteral("The file is empty.")});
+        return csv;
+    }
+    std::array<int, ColumnCount> columns{};
+    if (!mapColumns(fields, line, csv, columns))
+        return csv;
+
+    RowChecker checker(csv, columns);
+    while (scanner.next(fields, &line, &unclosed)) {
+        if (!unclosed && blank(fields))
+            continue;
+        checker.check(fields, line, unclosed);
+    }
+    if (csv.rowCount == 0)
+        csv.problems.push_back({line, QStringLiteral("The file holds no rows below its header.")});
+    return csv;
+}

@@ -1,0 +1,66 @@
+#include "quantity/LevelTableWriter.h"
+
+#include "db/Database.h"
+#include "db/NumberFormat.h"
+
+#include <QSet>
+
+#include <map>
+
+LevelTableWriter::LevelTableWriter(const Database& db, qint32 sectionId, LevelTable table)
+    : m_db(db), m_sectionId(sectionId), m_table(table)
+{
+}
+
+std::vector<LevelProblem> LevelTableWriter::pointsAlreadyStored(const std::vector<LevelCsvRow>& rows) const
+{
+    // The offsets stored at each chainage of the file, read through the
+    // (SectionID, Chainage, Offset) index: the work follows the file, not the
+    // size of the section.
+    std::map<double, QSet<double>> stored;
+    for (const LevelCsvRow& row : rows)
+        stored.try_emplace(row.chainage);
+    Statement offsets = m_db.prepare(QStringLiteral("SELECT Offset FROM ") + levelTableName(m_table)
+                                     + QStringLiteral(" WHERE SectionID=? AND Chainage=? AND Offset IS NOT NULL"));
+    for (auto& [chainage, set] : stored) {
+        offsets.reset();
+        offsets.bind(1, qint64(m_sectionId)).bind(2, chainage);
+        while (offsets.step())
+            set.insert(offsets.columnDouble(0) + 0.0);
+    }
+    std::vector<LevelProblem> problems;
+    for (const LevelCsvRow& row : rows) {
+        if (!stored.at(row.chainage).contains(row.offset + 0.0))
+            continue;
+        problems.push_back({row.line, QStringLiteral("Line %1: chainage %2, offset %3 is already in %4.")
+                                          .arg(row.line)
+                                          .arg(NumberFormat::singleText(row.chainage),
+                                               NumberFormat::singleText(row.offset), levelTableCaption(m_table))});
+    }
+    return problems;
+}
+
+void LevelTableWriter::append(const std::vector<LevelCsvRow>& rows) const
+{
+    const bool executed = m_table == LevelTable::Executed;
+    Transaction tx(m_db);
+    Statement insert = m_db.prepare(
+        executed ? QStringLiteral("INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES (?, ?, ?, ?, ?)")
+                 : QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (?, ?, ?, ?)"));
+    for (const LevelCsvRow& row : rows) {
+        insert.reset();
+        insert.bind(1, qint64(m_sectionId)).bind(2, row.chainage).bind(3, row.offset);
+        if (row.level)
+            insert.bind(4, *row.level);
+        else
+            insert.bindNull(4);
+        if (executed) {
+            if (row.bank)
+                insert.bind(5, *row.bank);
+            else
+                insert.bindNull(5);
+        }
+        insert.run();
+    }
+    tx.commit();
+}

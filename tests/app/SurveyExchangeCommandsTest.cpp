@@ -1,0 +1,220 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "app/ImportLevelsDialog.h"
+#include "app/MainCommands.h"
+#include "app/MainWindow.h"
+#include "app/ProjectOpener.h"
+#include "app/SurveyExchangeCommands.h"
+#include "core/ApplicationState.h"
+#include "quantity/ProjectEngines.h"
+#include "sheets/DataSheetWindow.h"
+#include "sheets/GridControl.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The main window on the sample project with a second, empty section of
+// the same package current, its commands wired as at start-up.
+struct ExchangeMain {
+    ExchangeMain()
+        : project(true, QStringLiteral("INSERT INTO Sections (ID, PackageID, Description, Title, DesignID) "
+                                       "VALUES (2, 1, 'Branch Canal', '', 1)"))
+    {
+        QString error;
+        if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
+            qFatal("cannot open the test project: %s", qPrintable(error));
+        state.session.setDatabasePath(project.path());
+        opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
+        main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
+        main->setEngines(
+            std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
+        MainCommands::wire(*main, state);
+        main->resize(1000, 700);
+        main->show();
+    }
+    ~ExchangeMain()
+    {
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    void chooseSection(qint32 id)
+    {
+        state.session.selectPackage(1);
+        state.session.selectSection(id);
+        main->updateMenus();
+    }
+    QString writeFile(const QString& name, const QByteArray& text)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    // Answers the file choosers with these paths and accepts the preview
+    // after `look` has seen it.
+    SurveyExchangeCommands::Dialogs dialogs(const QString& csv, const QString& xml,
+                                            std::function<void(ImportLevelsDialog&)> look = {})
+    {
+        SurveyExchangeCommands::Dialogs d;
+        d.chooseCsvFile = [csv](QWidget*) { return csv; };
+        d.confirmImport = [look](ImportLevelsDialog& preview) {
+            if (look)
+                look(preview);
+            return true;
+        };
+        d.chooseXmlFile = [this, xml](QWidget*, const QString& suggested) {
+            suggestedXml = suggested;
+            return xml;
+        };
+        return d;
+    }
+    int count(const QString& sql) { return state.session.database().scalar(sql).toInt(); }
+
+    TestProject project;
+    QTemporaryDir folder;
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    std::unique_ptr<ProjectOpener> opener;
+    std::unique_ptr<MainWindow> main;
+    QString suggestedXml;
+};
+
+const QByteArray kBook("\xEF\xBB\xBF\"Chainage\";\"Offset\";\"Level\"\r\n"
+                       "\"0\";\"-5\";\"101,5\"\r\n\"0\";\"0\";\"100,25\"\r\n\"0\";\"5\";\"101\"\r\n"
+                       "\"20\";\"0\";\"100,2\"\r\n");
+
+} // namespace
+
+class SurveyExchangeCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void entriesFollowTheSection();
+    void importShowsPreviewAndRefreshesTheSheet();
+    void importFromTheExecutedSheet();
+    void badFileGoesToTheErrorList();
+    void exportWritesTheSection();
+};
+
+void SurveyExchangeCommandsTest::entriesFollowTheSection()
+{
+    ExchangeMain w;
+    QAction* import = w.main->action(QStringLiteral("mnuFileImportLevels"));
+    QAction* exportXml = w.main->action(QStringLiteral("mnuFileExportLandXml"));
+    QVERIFY(import && exportXml);
+    QCOMPARE(import->text(), QStringLiteral("Import Levels..."));
+    QCOMPARE(exportXml->text(), QStringLiteral("Export LandXML..."));
+    QVERIFY(!import->isEnabled());
+    QVERIFY(!exportXml->isEnabled());
+    w.chooseSection(2);
+    QVERIFY(import->isEnabled());
+    QVERIFY(exportXml->isEnabled());
+}
+
+void SurveyExchangeCommandsTest::importShowsPreviewAndRefreshesTheSheet()
+{
+    ExchangeMain w;
+    w.chooseSection(2);
+    w.main->action(QStringLiteral("mnuDataInitial"))->trigger();
+    ExchangeMain::settle();
+    auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->grid()->rows(), 0);
+
+    QString summary, storedChainage;
+    int previewRows = -1;
+    const QString csv = w.writeFile(QStringLiteral("book.csv"), kBook);
+    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
+        preview.setChainagesInMetres(true);
+        summary = preview.summaryText();
+        previewRows = preview.previewTable()->rowCount();
+        storedChainage = preview.previewTable()->item(3, 4)->text();
+    }));
+    ExchangeMain::settle();
+    QCOMPARE(summary, QStringLiteral("4 rows of levels."));
+    QCOMPARE(previewRows, 4);
+    QCOMPARE(storedChainage, QStringLiteral("0.020"));
+    QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
+    QCOMPARE(w.prompt.asked, QStringList{QStringLiteral("4 rows imported into Initial Levels.")});
+    // The open sheet of the section shows the rows; the quantity chainages follow.
+    QCOMPARE(sheet->grid()->rows(), 4);
+    QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=2")), 2);
+}
+
+void SurveyExchangeCommandsTest::importFromTheExecutedSheet()
+{
+    ExchangeMain w;
+    w.chooseSection(2);
+    w.main->action(QStringLiteral("mnuDataExecuted"))->trigger();
+    ExchangeMain::settle();
+    auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
+    QVERIFY(sheet);
+    LevelTable offered = LevelTable::Initial;
+    const QString csv = w.writeFile(QStringLiteral("asbuilt.csv"), "Chainage\tOffset\tLevel\tBank\n0\t-4\t\t99.5\n"
+                                                                    "0\t0\t98.75\t\n");
+    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
+        offered = preview.levels().table;
+    }));
+    ExchangeMain::settle();
+    QVERIFY(offered == LevelTable::Executed);
+    QCOMPARE(w.prompt.asked, QStringList{QStringLiteral("2 rows imported into Executed Levels.")});
+    QCOMPARE(sheet->grid()->rows(), 2);
+    QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Executed WHERE SectionID=2 AND Bank=99.5")), 1);
+    QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 0);
+}
+
+void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()
+{
+    ExchangeMain w;
+    w.chooseSection(1);
+    const int before = w.count(QStringLiteral("SELECT Count(*) FROM Initial"));
+    QString summary;
+    const QString csv = w.writeFile(QStringLiteral("bad.csv"), "Chainage,Offset,Level\n0,0,100\n5,0,300\n5,1,x\n");
+    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
+        summary = preview.summaryText();
+    }));
+    QCOMPARE(summary, QStringLiteral("3 rows of levels. 2 problems found: Import lists them in the error list and "
+                                     "imports nothing."));
+    QCOMPARE(w.errors.messages, QStringList({u"Line 2: chainage 0, offset 0 is already in Initial Levels."_s,
+                                             u"Line 3: Level 300 is outside 50 to 200."_s,
+                                             u"Line 4: Level \"x\" is not a number."_s,
+                                             u"Nothing was imported from bad.csv."_s}));
+    QVERIFY(w.prompt.asked.isEmpty());
+    QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial")), before);
+}
+
+void SurveyExchangeCommandsTest::exportWritesTheSection()
+{
+    ExchangeMain w;
+    w.chooseSection(1);
+    const QString xml = w.folder.filePath(QStringLiteral("canal.xml"));
+    SurveyExchangeCommands::exportLandXml(*w.main, w.state, w.dialogs({}, xml));
+    QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
+    QVERIFY(w.suggestedXml.endsWith(QLatin1String("/Main Canal.xml")));
+    QCOMPARE(w.prompt.asked.size(), 1);
+    QVERIFY(w.prompt.asked.first().startsWith(QLatin1String("The cross-sections were written to ")));
+    QFile file(xml);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("<CrossSect "), 101);
+}
+
+ORVELTA_TEST(SurveyExchangeCommandsTest)
+#include "SurveyExchangeCommandsTest.moc"

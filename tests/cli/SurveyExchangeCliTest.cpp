@@ -1,0 +1,250 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    QStringList out;
+    QStringList err;
+};
+
+CliResult runCli(const QStringList& args)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"), args);
+    CliResult result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    result.err = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    return result;
+}
+
+// One CrossSect as read back: attributes, and the points of each surface as
+// "offset elevation" texts from left to right.
+struct CrossSect {
+    QString sta, areaCut, areaFill;
+    std::map<QString, QStringList> surfaces;
+};
+
+QStringList pairs(const QString& list)
+{
+    const QStringList values = list.split(u' ', Qt::SkipEmptyParts);
+    QStringList result;
+    for (int i = 0; i + 1 < values.size(); i += 2)
+        result << values[i] + u' ' + values[i + 1];
+    return result;
+}
+
+struct LandXml {
+    QString projectName, alignmentName, linearUnit;
+    QList<CrossSect> sections;
+    QString error;
+};
+
+LandXml readLandXml(const QString& path)
+{
+    LandXml doc;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        doc.error = file.errorString();
+        return doc;
+    }
+    QXmlStreamReader xml(&file);
+    QString surface;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        const QXmlStreamAttributes a = xml.attributes();
+        if (name == QLatin1String("Metric")) {
+            doc.linearUnit = a.value(QLatin1String("linearUnit")).toString();
+        } else if (name == QLatin1String("Project")) {
+            doc.projectName = a.value(QLatin1String("name")).toString();
+        } else if (name == QLatin1String("Alignment")) {
+            doc.alignmentName = a.value(QLatin1String("name")).toString();
+        } else if (name == QLatin1String("CrossSect")) {
+            doc.sections.append({a.value(QLatin1String("sta")).toString(), a.value(QLatin1String("areaCut")).toString(),
+                                 a.value(QLatin1String("areaFill")).toString(), {}});
+        } else if (name == QLatin1String("CrossSectSurf") || name == QLatin1String("DesignCrossSectSurf")) {
+            surface = a.value(QLatin1String("name")).toString();
+        } else if (name == QLatin1String("PntList2D")) {
+            doc.sections.last().surfaces[surface] += pairs(xml.readElementText());
+        } else if (name == QLatin1String("CrossSectPnt")) {
+            doc.sections.last().surfaces[surface] << xml.readElementText();
+        }
+    }
+    if (xml.hasError())
+        doc.error = xml.errorString();
+    return doc;
+}
+
+// The lists of `geometry` joined into lines across the section: the left
+// list reversed with negative offsets, then the right list; the centre
+// point, which both lists hold, once.
+std::map<QString, QStringList> acrossSection(const QStringList& geometryCsv)
+{
+    std::map<QString, QList<QStringList>> lists;
+    for (const QString& line : geometryCsv.mid(1)) {
+        const QStringList f = line.split(u',');
+        lists[f[0]].append({f[2], f[3]});
+    }
+    std::map<QString, QStringList> lines;
+    for (const QString& kind : {QStringLiteral("Ground"), QStringLiteral("Design")}) {
+        const QList<QStringList> left = lists[QStringLiteral("Left") + kind];
+        const QList<QStringList> right = lists[QStringLiteral("Right") + kind];
+        QStringList& out = lines[kind];
+        for (auto it = left.crbegin(); it != left.crend(); ++it)
+            out << ((*it)[0] == QLatin1String("0.000") ? (*it)[0] : u'-' + (*it)[0]) + u' ' + (*it)[1];
+        for (int i = 0; i < right.size(); ++i) {
+            if (i == 0 && !left.isEmpty() && left[0] == right[0] && right[0][0] == QLatin1String("0.000"))
+                continue;
+            out << right[i][0] + u' ' + right[i][1];
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// orvelta-cli import-levels and landxml, run as the user runs them.
+class SurveyExchangeCliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void landXmlAgreesWithGeometryAndQuantities();
+    void importsASpreadsheetFile();
+    void refusesABadFileAndWritesNothing();
+    void badUsage_data();
+    void badUsage();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void SurveyExchangeCliTest::initTestCase()
+{
+    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli")))
+        QSKIP("orvelta-cli is not built beside the tests");
+}
+
+void SurveyExchangeCliTest::landXmlAgreesWithGeometryAndQuantities()
+{
+    TestProject project(true);
+    const QString out = m_folder.filePath(QStringLiteral("sample.xml"));
+    const CliResult exported = runCli({u"landxml"_s, project.path(), u"--section"_s, u"1"_s, out});
+    QCOMPARE(exported.exitCode, 0);
+    QVERIFY2(exported.err.isEmpty(), qPrintable(exported.err.join(u'\n')));
+    const LandXml doc = readLandXml(out);
+    QVERIFY2(doc.error.isEmpty(), qPrintable(doc.error));
+    QCOMPARE(doc.projectName, QStringLiteral("Demo Package"));
+    QCOMPARE(doc.alignmentName, QStringLiteral("Main Canal"));
+    QCOMPARE(doc.linearUnit, QStringLiteral("meter"));
+
+    // Every chainage of the quantity summary, its station in metres and
+    // its areas as the summary shows them.
+    const CliResult quantities = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
+    QCOMPARE(quantities.exitCode, 0);
+    const QStringList rows = quantities.out.mid(1, quantities.out.size() - 2);
+    QCOMPARE(doc.sections.size(), rows.size());
+    std::map<QString, int> byChainage;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList row = rows[i].split(u',');
+        const CrossSect& x = doc.sections[i];
+        QCOMPARE(x.sta, QString::number(row[0].toDouble() * 1000, 'f', 3));
+        QCOMPARE(x.areaCut, row[1]);
+        QCOMPARE(x.areaFill, row[2]);
+        byChainage[row[0]] = i;
+    }
+
+    // The points of some cross-sections as `geometry` lists them.
+    for (const char* chainage : {"0.000", "0.500", "1.020", "2.000"}) {
+        const CliResult geometry = runCli({u"geometry"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, QString::fromLatin1(chainage)});
+        QCOMPARE(geometry.exitCode, 0);
+        const std::map<QString, QStringList> expected = acrossSection(geometry.out);
+        const CrossSect& x = doc.sections[byChainage.at(QLatin1String(chainage))];
+        QCOMPARE(x.surfaces.at(QStringLiteral("Existing ground")), expected.at(QStringLiteral("Ground")));
+        QCOMPARE(x.surfaces.at(QStringLiteral("Design")), expected.at(QStringLiteral("Design")));
+        QVERIFY(!x.surfaces.count(QStringLiteral("Executed levels")));
+        QVERIFY(x.surfaces.at(QStringLiteral("Existing ground")).first().startsWith(u'-'));
+    }
+}
+
+void SurveyExchangeCliTest::importsASpreadsheetFile()
+{
+    TestProject project(true, QStringLiteral("INSERT INTO Sections (ID, PackageID, Description, DesignID) "
+                                             "VALUES (2, 1, 'Branch', 1)"));
+    // As a spreadsheet saves it: byte-order mark, every field quoted,
+    // semicolons with decimal commas, CR LF, a remark column.
+    const QString csv = m_folder.filePath(QStringLiteral("book.csv"));
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF\"Remark\";\"CHAINAGE\";\"Offset\";\"Level\"\r\n"
+                   "\"peg 1; \"\"left\"\"\";\"0\";\"-5\";\"101,25\"\r\n"
+                   "\"\";\"0\";\"0\";\"100,5\"\r\n"
+                   "\"\";\"20\";\"0\";\"100,4\"\r\n");
+    }
+    const CliResult r = runCli({u"import-levels"_s, project.path(), u"--section"_s, u"2"_s, u"--table"_s, u"Initial"_s, csv, u"--metres"_s});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err.join(u'\n')));
+    QCOMPARE(r.out, QStringList{QStringLiteral("3 rows imported into Initial Levels")});
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")).toInt(), 3);
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT Max(Chainage) FROM Initial WHERE SectionID=2")).toDouble(),
+             0.02);
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=2")).toInt(), 2);
+}
+
+void SurveyExchangeCliTest::refusesABadFileAndWritesNothing()
+{
+    TestProject project(true);
+    const QString csv = m_folder.filePath(QStringLiteral("bad.csv"));
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Chainage\tOffset\tLevel\n3\t0\t100\n3\t5\t20\n3\t5\t101\n0\t0\t101\n");
+    }
+    const int before = project.db().scalar(QStringLiteral("SELECT Count(*) FROM Initial")).toInt();
+    const CliResult r = runCli({u"import-levels"_s, project.path(), u"--section"_s, u"1"_s, u"--table"_s, u"initial"_s, csv});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringList({u"Line 3: Level 20 is outside 50 to 200."_s,
+                                 u"Line 4: chainage 3, offset 5 is already on line 3."_s,
+                                 u"Line 5: chainage 0, offset 0 is already in Initial Levels."_s,
+                                 u"Nothing was imported."_s}));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM Initial")).toInt(), before);
+}
+
+void SurveyExchangeCliTest::badUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no table") << QStringList{u"--section"_s, u"1"_s, u"levels.csv"_s};
+    QTest::newRow("unknown table") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Design"_s, u"levels.csv"_s};
+    QTest::newRow("no csv") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s};
+    QTest::newRow("unreadable csv") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, u"no-such.csv"_s};
+}
+
+void SurveyExchangeCliTest::badUsage()
+{
+    QFETCH(QStringList, arguments);
+    TestProject project(true);
+    const CliResult r = runCli(QStringList{u"import-levels"_s, project.path()} + arguments);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(!r.err.isEmpty());
+}
+
+ORVELTA_TEST(SurveyExchangeCliTest)
+#include "SurveyExchangeCliTest.moc"

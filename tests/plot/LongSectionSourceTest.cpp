@@ -1,0 +1,76 @@
+#include "TestRegistry.h"
+#include "TestProject.h"
+
+#include "core/EngineContext.h"
+#include "design/DesignEngine.h"
+#include "plot/LongSectionSource.h"
+
+#include <QTest>
+
+namespace {
+
+QStringList pointsOf(const QList<SeriesPoint>& points)
+{
+    QStringList texts;
+    for (const SeriesPoint& p : points)
+        texts << QStringLiteral("%1:%2").arg(p.Chainage).arg(p.Level);
+    return texts;
+}
+
+// Two chainages of section 1 (the second without left points and with two
+// points at its outermost right offset) and one of section 2.
+const char* const kPoints =
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES"
+    " (1, 0, -5, 101), (1, 0, -2, 102), (1, 0, 0, 103), (1, 0, 3, 104), (1, 0, 7, 105),"
+    " (1, 0.1, 7, 106), (1, 0.1, 0, 107), (1, 0.1, 4, 108), (1, 0.1, 7, 109),"
+    " (2, 0, -9, 90), (2, 0, 0, 91), (2, 0, 9, 92);"
+    "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES (1, 0, 0, 102.5), (1, 0.1, 0, 106.5);"
+    "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, 100, 1), (0.1, 99, 1)";
+
+} // namespace
+
+class LongSectionSourceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void groundSeries();
+    void levelRangeOfWindow();
+};
+
+void LongSectionSourceTest::groundSeries()
+{
+    TestProject project(false, QLatin1String(kPoints));
+    EngineContext context;
+    context.sectionId = 1;
+    RecordingErrorSink errors;
+    DesignEngine design(project.db(), context, errors);
+    LongSectionSource source(project.db(), design, 1);
+    LongSectionSeries series;
+    source.loadGround(series);
+    QCOMPARE(pointsOf(series.centre), QStringList({QStringLiteral("0:103"), QStringLiteral("0.1:107")}));
+    QCOMPARE(pointsOf(series.left), QStringList({QStringLiteral("0:101")}));
+    QCOMPARE(pointsOf(series.right),
+             QStringList({QStringLiteral("0:105"), QStringLiteral("0.1:106"), QStringLiteral("0.1:109")}));
+    QCOMPARE(pointsOf(series.executedCentre), QStringList({QStringLiteral("0:102.5"), QStringLiteral("0.1:106.5")}));
+}
+
+void LongSectionSourceTest::levelRangeOfWindow()
+{
+    TestProject project(false, QLatin1String(kPoints));
+    EngineContext context;
+    context.sectionId = 1;
+    RecordingErrorSink errors;
+    DesignEngine design(project.db(), context, errors);
+    LongSectionSource source(project.db(), design, 1);
+    const LongSectionSource::LevelRange both = source.levelRange(0, 0.1f, false);
+    QCOMPARE(both.min, 99.0f);
+    QCOMPARE(both.max, 109.0f);
+    const LongSectionSource::LevelRange first = source.levelRange(0, 0.05f, false);
+    QCOMPARE(first.min, 100.0f);
+    QCOMPARE(first.max, 105.0f);
+    const LongSectionSource::LevelRange none = source.levelRange(5, 6, true);
+    QCOMPARE(none.min, 9999.0f);
+    QCOMPARE(none.max, 0.0f);
+}
+
+ORVELTA_TEST(LongSectionSourceTest)
+#include "LongSectionSourceTest.moc"

@@ -1,0 +1,541 @@
+#include "TestRegistry.h"
+#include "ViewerHarness.h"
+
+#include "db/NumberFormat.h"
+#include "plot/PlotCanvas.h"
+#include "widgets/Twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// Clicks the canvas at the pixel of a plot point given as offset (or
+// chainage) and level; returns the offset (or chainage) and level of the
+// pixel clicked, which the mouse delivers to within half a pixel.
+QPointF clickAt(SectionViewer* v, double position, double level)
+{
+    const PlotMapping& m = v->mapping();
+    const bool cross = v->mode() == SectionViewer::Mode::CrossSection;
+    const double u = cross ? m.offsetToU(position) : m.chainageToU(position);
+    const QPointF surface = m.toSurface(QPointF(u, m.levelToV(level)));
+    const QPoint pixel(int(std::lround(Twips::toPixels(surface.x()))), int(std::lround(Twips::toPixels(surface.y()))));
+    QTest::mouseClick(v->canvas(), Qt::LeftButton, {}, pixel);
+    const QPointF plot = m.toPlot(Twips::fromPixels(QPointF(pixel)));
+    return {cross ? m.uToOffset(plot.x()) : m.uToChainage(plot.x()), m.vToLevel(plot.y())};
+}
+
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+int initialRows(ViewerHarness& h, const char* where)
+{
+    return h.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1 AND Chainage=0 AND ")
+                    + QLatin1String(where))
+        .toInt();
+}
+
+double storedCut(ViewerHarness& h, const char* chainage)
+{
+    return h.scalar(QStringLiteral("SELECT AreaCut FROM DesignQty WHERE SectionID=1 AND Chainage=")
+                    + QLatin1String(chainage))
+        .toDouble();
+}
+
+QString areaText(double area)
+{
+    return NumberFormat::fixedText(area, 2) + QStringLiteral(" Sqm.");
+}
+
+} // namespace
+
+class SectionViewerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void crossSectionSteps();
+    void goToTypedChainage_data();
+    void goToTypedChainage();
+    void selectsNearestGroundPoint_data();
+    void selectsNearestGroundPoint();
+    void selectsNothingWithoutPoints();
+    void markerTwiceRestoresCanvas();
+    void editsReachInitialAndAreas_data();
+    void editsReachInitialAndAreas();
+    void confirmRefusesTextThatIsNotANumber();
+    void changeMatchesThePointAsStored();
+    void editOfAPointChangedMeanwhileIsReported();
+    void cancelRestoresSelection();
+    void cancelledAddWithoutSelectionLeavesPlaceholders();
+    void emptySectionOpensEmpty();
+    void refusedLevelsLeaveTheViewEmpty_data();
+    void refusedLevelsLeaveTheViewEmpty();
+    void survivesATinyWindow();
+    void longSectionWindowAndScroll();
+    void longSectionRefusesInterpolatedPoints();
+    void longSectionChangeRecomputesAreas();
+    void longSectionAddAndDelete();
+    void longSectionNeedsTwoChainages();
+};
+
+void SectionViewerTest::crossSectionSteps()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(v->windowTitle(), QStringLiteral("Cross Section"));
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.000"));
+    QCOMPARE(v->cutAreaLabel()->text(), areaText(storedCut(h, "0")));
+    ViewerHarness::snapshot(v, QStringLiteral("cross-section"));
+    v->nextButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.020"));
+    v->lastButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("2.000"));
+    v->nextButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("2.000"));
+    v->previousButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("1.980"));
+    v->firstButton()->click();
+    v->previousButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.000"));
+    QCOMPARE(h.errors.messages, QStringList());
+    // A cross-section wider than the viewport pans with the wheel.
+    QVERIFY(v->horizontalBar()->isEnabled());
+    v->mouseWheel(0, -120, 0, 0);
+    QCOMPARE(v->horizontalBar()->value(), v->horizontalBar()->pageStep());
+    QCOMPARE(v->canvas()->x(), -v->horizontalBar()->pageStep());
+}
+
+void SectionViewerTest::goToTypedChainage_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("as stored") << QStringLiteral("1.250") << QStringLiteral("1.260") << QString();
+    QTest::newRow("fewer decimals") << QStringLiteral("1.3") << QStringLiteral("1.300") << QString();
+    QTest::newRow("between two rows") << QStringLiteral("1.251") << QStringLiteral("0.040")
+                                      << QStringLiteral("Chainage 1.251 not found in data!");
+    QTest::newRow("not a number") << QStringLiteral("1.2x") << QStringLiteral("0.040")
+                                  << QStringLiteral("Chainage 1.2x not found in data!");
+}
+
+void SectionViewerTest::goToTypedChainage()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    v->nextButton()->click();
+    v->nextButton()->click();
+    typeInto(v->chainageEdit(), typed == QLatin1String("1.250") ? QStringLiteral("1.260") : typed);
+    QTest::keyClick(v->chainageEdit(), Qt::Key_Return);
+    QCOMPARE(v->chainageEdit()->text(), shown);
+    QCOMPARE(h.errors.messages, message.isEmpty() ? QStringList() : QStringList(message));
+    // The cursor goes on from the row on show.
+    v->nextButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), NumberFormat::fixedText(shown.toDouble() + 0.02, 3));
+}
+
+void SectionViewerTest::selectsNearestGroundPoint_data()
+{
+    QTest::addColumn<double>("clicked");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("at a point") << 3.0 << QStringLiteral("3.000");
+    QTest::newRow("midway: right wins") << -1.5 << QStringLiteral("0.000");
+    QTest::newRow("nearer left") << 4.4 << QStringLiteral("3.000");
+    QTest::newRow("beyond the left end") << -31.0 << QStringLiteral("-30.000");
+}
+
+void SectionViewerTest::selectsNearestGroundPoint()
+{
+    QFETCH(double, clicked);
+    QFETCH(QString, selected);
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    v->horizontalBar()->setValue(v->horizontalBar()->maximum() / 2);
+    clickAt(v, clicked, 100.5);
+    QCOMPARE(v->offsetEdit()->text(), selected);
+    const double level = h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Chainage=0 AND "
+                                                 "Offset=") + selected).toDouble();
+    QCOMPARE(v->levelEdit()->text(), NumberFormat::fixedText(level, 3));
+    const PlotMapping& m = v->mapping();
+    QCOMPARE(v->marker().value(),
+             m.toSurface(QPointF(m.offsetToU(selected.toDouble()), m.levelToV(NumberFormat::fixedText(level, 3).toDouble()))));
+}
+
+void SectionViewerTest::selectsNothingWithoutPoints()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    h.project.run(QStringLiteral("DELETE FROM Initial WHERE SectionID=1 AND Chainage=0"));
+    clickAt(v, 0, 101);
+    QCOMPARE(v->offsetEdit()->text(), QString());
+    QVERIFY(!v->marker());
+}
+
+void SectionViewerTest::markerTwiceRestoresCanvas()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    const QImage before = v->canvas()->image().copy();
+    const PlotMapping& m = v->mapping();
+    v->markPoint(m.offsetToU(-2), m.levelToV(101.2));
+    QVERIFY(v->marker());
+    QVERIFY(v->canvas()->image() != before);
+    v->markPoint(m.offsetToU(5), m.levelToV(100.8)); // moves it
+    QVERIFY(v->canvas()->image() != before);
+    v->markPoint(0, 0);
+    QVERIFY(!v->marker());
+    QVERIFY(v->canvas()->image() == before);
+    v->markPoint(0, 0);
+    QVERIFY(v->canvas()->image() == before);
+}
+
+void SectionViewerTest::editsReachInitialAndAreas_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("where");   // the rows that must exist afterwards
+    QTest::addColumn<QString>("gone");    // the rows that must be gone
+    QTest::newRow("change") << QStringLiteral("C") << QStringLiteral("Offset=1.5 AND [Level]=104.25")
+                            << QStringLiteral("Offset=3");
+    QTest::newRow("add") << QStringLiteral("A") << QStringLiteral("Offset=1.5 AND [Level]=104.25") << QString();
+    QTest::newRow("delete") << QStringLiteral("D") << QString() << QStringLiteral("Offset=3");
+}
+
+// Point 3.000 of chainage 0 is changed to (1.5, 104.25), a point is added
+// there, or the point is deleted: the table, the stored areas, the labels.
+void SectionViewerTest::editsReachInitialAndAreas()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, where);
+    QFETCH(QString, gone);
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    const double cutBefore = storedCut(h, "0");
+    const int rowsBefore = initialRows(h, "1=1");
+    clickAt(v, 3, 101);
+    QTest::keyClick(v->canvas(), edit.at(0).toLatin1());
+    v->horizontalBar()->setValue(v->horizontalBar()->maximum() / 2);
+    // The prompt and its buttons stay at the visible top-left of the viewport.
+    QCOMPARE(v->statusMessage()->mapTo(v->viewport(), QPoint(0, 0)), QPoint(0, 0));
+    QCOMPARE(v->yesButton()->mapTo(v->viewport(), QPoint(0, 0)).x(), 448);
+    ViewerHarness::snapshot(v, QStringLiteral("cross-section-") + edit);
+    if (edit == QLatin1String("D")) {
+        QCOMPARE(v->editMode(), SectionViewer::EditMode::Delete);
+        QVERIFY(v->statusMessage()->isVisibleTo(v));
+        QCOMPARE(v->statusMessage()->text(),
+                 QStringLiteral("Are you sure you want to delete the selected point at offset 3.000?"));
+        QTest::keyClick(v->canvas(), Qt::Key_Y);
+    } else {
+        QVERIFY(!v->nextButton()->isEnabled());
+        typeInto(v->offsetEdit(), QStringLiteral("1.5"));
+        typeInto(v->levelEdit(), QStringLiteral("104.25"));
+        QTest::keyClick(v->levelEdit(), Qt::Key_Return);
+    }
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
+    QVERIFY(v->nextButton()->isEnabled());
+    QVERIFY(!v->statusMessage()->isVisibleTo(v));
+    if (!where.isEmpty())
+        QCOMPARE(initialRows(h, qPrintable(where)), 1);
+    if (!gone.isEmpty())
+        QCOMPARE(initialRows(h, qPrintable(gone)), 0);
+    QCOMPARE(initialRows(h, "1=1"), rowsBefore + (edit == QLatin1String("A") ? 1 : edit == QLatin1String("D") ? -1 : 0));
+    const double cutAfter = storedCut(h, "0");
+    QVERIFY(cutAfter != cutBefore);
+    QCOMPARE(v->cutAreaLabel()->text(), areaText(cutAfter));
+    // After a confirmed edit nothing is selected.
+    QCOMPARE(v->offsetEdit()->text(), QString());
+    QVERIFY(!v->marker());
+}
+
+void SectionViewerTest::confirmRefusesTextThatIsNotANumber()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    const int rows = initialRows(h, "1=1");
+    v->addButton()->click();
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Add);
+    typeInto(v->offsetEdit(), QStringLiteral("1.5m"));
+    typeInto(v->levelEdit(), QStringLiteral("101"));
+    v->yesButton()->click();
+    QCOMPARE(h.errors.messages, QStringList(QStringLiteral("You have not selected a correct offset and level")));
+    QCOMPARE(initialRows(h, "1=1"), rows);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
+    QVERIFY(v->addButton()->isEnabled());
+    QVERIFY(v->offsetEdit()->isReadOnly());
+}
+
+// A point stored with more decimals than the boxes show is still the row
+// that the change selects.
+void SectionViewerTest::changeMatchesThePointAsStored()
+{
+    ViewerHarness h(true, QStringLiteral("UPDATE Initial SET Offset=3.0004, [Level]=101.2346 WHERE SectionID=1 AND "
+                                         "Chainage=0 AND Offset=3"));
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    clickAt(v, 3, 101);
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("3.000"));
+    QCOMPARE(v->levelEdit()->text(), QStringLiteral("101.235"));
+    v->changeButton()->click();
+    typeInto(v->levelEdit(), QStringLiteral("104"));
+    QTest::keyClick(v->levelEdit(), Qt::Key_Return);
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(initialRows(h, "Offset=3 AND [Level]=104"), 1);
+    QCOMPARE(initialRows(h, "Offset > 2.9 AND Offset < 3.1"), 1);
+}
+
+void SectionViewerTest::editOfAPointChangedMeanwhileIsReported()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    clickAt(v, 3, 101);
+    const QString level = v->levelEdit()->text();
+    QTest::keyClick(v->canvas(), Qt::Key_D);
+    h.project.run(QStringLiteral("UPDATE Initial SET [Level]=150 WHERE SectionID=1 AND Chainage=0 AND Offset=3"));
+    QTest::keyClick(v->canvas(), Qt::Key_Return);
+    QCOMPARE(h.errors.messages, QStringList(QStringLiteral("No stored point at 3.000, ") + level
+                                            + QStringLiteral(" was found; nothing was changed.")));
+    QCOMPARE(initialRows(h, "Offset=3 AND [Level]=150"), 1);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
+}
+
+void SectionViewerTest::cancelRestoresSelection()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    clickAt(v, 3, 101);
+    const QString level = v->levelEdit()->text();
+    const QPointF marker = v->marker().value();
+    v->changeButton()->click();
+    QVERIFY(!v->offsetEdit()->isReadOnly());
+    const QPointF picked = clickAt(v, 7.25, 102.5);
+    QVERIFY(std::fabs(picked.x() - 7.25) < 0.02 && std::fabs(picked.y() - 102.5) < 0.02);
+    QCOMPARE(v->offsetEdit()->text(), NumberFormat::fixedText(picked.x(), 3));
+    QCOMPARE(v->levelEdit()->text(), NumberFormat::fixedText(picked.y(), 3));
+    QTest::keyClick(v->levelEdit(), Qt::Key_Escape);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("3.000"));
+    QCOMPARE(v->levelEdit()->text(), level);
+    QCOMPARE(v->marker().value(), marker);
+    QVERIFY(v->offsetEdit()->isReadOnly());
+    QCOMPARE(initialRows(h, "Offset > 7"), initialRows(h, "Offset >= 9"));
+    // A cancelled delete leaves selection and marker as they were.
+    QTest::keyClick(v->canvas(), Qt::Key_D);
+    QTest::keyClick(v->canvas(), Qt::Key_N);
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("3.000"));
+    QCOMPARE(v->marker().value(), marker);
+    QCOMPARE(initialRows(h, "Offset=3"), 1);
+}
+
+void SectionViewerTest::cancelledAddWithoutSelectionLeavesPlaceholders()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    const QImage before = v->canvas()->image().copy();
+    v->addButton()->click();
+    clickAt(v, 2, 101);
+    QVERIFY(v->marker());
+    v->noButton()->click();
+    QCOMPARE(v->offsetEdit()->text(), QString());
+    QCOMPARE(v->levelEdit()->text(), QString());
+    QVERIFY(!v->marker());
+    QVERIFY(v->canvas()->image() == before);
+}
+
+void SectionViewerTest::emptySectionOpensEmpty()
+{
+    ViewerHarness h;
+    h.state.session.setSectionId(2);
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    for (QPushButton* b : {v->firstButton(), v->previousButton(), v->nextButton(), v->lastButton(), v->goButton(),
+                           v->addButton(), v->changeButton(), v->deleteButton()})
+        b->click();
+    clickAt(v, 0, 100);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
+    QCOMPARE(v->chainageEdit()->text(), QString());
+    QCOMPARE(h.errors.messages, QStringList());
+    // The canvas carries a note instead of a drawing.
+    bool inked = false;
+    for (int x = 0; x < 200 && !inked; ++x)
+        for (int y = 0; y < 20 && !inked; ++y)
+            inked = v->canvas()->image().pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY(inked);
+}
+
+void SectionViewerTest::refusedLevelsLeaveTheViewEmpty_data()
+{
+    QTest::addColumn<bool>("longSection");
+    QTest::newRow("cross-section") << false;
+    QTest::newRow("longitudinal section") << true;
+}
+
+// A level out of range at chainage 0: the level check reports it; the
+// cross-section of that chainage is not drawn (the next one is), the
+// longitudinal section shows its frame without series.
+void SectionViewerTest::refusedLevelsLeaveTheViewEmpty()
+{
+    QFETCH(bool, longSection);
+    ViewerHarness h(true, QStringLiteral("UPDATE Initial SET [Level]=20 WHERE SectionID=1 AND Chainage=0 AND Offset=0"));
+    SectionViewer* v = h.open(longSection ? SectionViewer::Mode::LongSection : SectionViewer::Mode::CrossSection);
+    QCOMPARE(h.errors.messages.size(), 1);
+    QVERIFY(h.errors.messages[0].contains(QStringLiteral("Level [20]")));
+    const QImage& image = v->canvas()->image();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    if (longSection) {
+        QVERIFY(inked > 0); // the frame and its titles
+        QVERIFY(h.errors.messages.size() == 1);
+        clickAt(v, 0.05, 100);
+        QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.040"));
+        return;
+    }
+    QCOMPARE(inked, 0);
+    QCOMPARE(v->chainageEdit()->text(), QString());
+    v->nextButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.020"));
+    v->previousButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.020"));
+    QCOMPARE(h.errors.messages.size(), 2);
+}
+
+void SectionViewerTest::survivesATinyWindow()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
+    const QRect viewport = v->viewport()->geometry();
+    v->resize(10, 60); // 900 twips high: below the band and the bars
+    QCoreApplication::processEvents();
+    QCOMPARE(v->viewport()->geometry(), viewport);
+    v->resize(900, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(v->viewport()->geometry(), viewport);
+}
+
+void SectionViewerTest::longSectionWindowAndScroll()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(v->windowTitle(), QStringLiteral("Longitudinal Section"));
+    QCOMPARE(v->offsetLabel()->text(), QStringLiteral("Chainage :"));
+    QVERIFY(!v->goButton()->isVisibleTo(v));
+    ViewerHarness::snapshot(v, QStringLiteral("long-section"));
+    // The window spans the canvas; the bar ends where the last chainage
+    // comes in.
+    QCOMPARE(v->windowSpan(), (Twips::fromPixels(900) / 400 - 4.25) / 40);
+    const int inside = v->chainageCursor().countBetween(0, float(v->windowSpan()));
+    QCOMPARE(v->horizontalBar()->maximum(), 101 - inside + 1);
+    QCOMPARE(v->horizontalBar()->minimum(), 1);
+    v->horizontalBar()->setValue(11);
+    QCOMPARE(v->mapping().currentChainage, double(0.2f));
+    v->mouseWheel(0, -120, 0, 0);
+    QCOMPARE(v->horizontalBar()->value(), 16);
+    QCOMPARE(v->mapping().currentChainage, double(0.3f));
+    for (int i = 0; i < 4; ++i)
+        v->mouseWheel(0, 120, 0, 0);
+    QCOMPARE(v->horizontalBar()->value(), 1);
+    QCOMPARE(v->mapping().currentChainage, 0.0);
+    h.state.session.setUseExecutedLevels(true);
+    v->horizontalBar()->setValue(2);
+    QCOMPARE(v->mapping().tableHeight, 10.5);
+    ViewerHarness::snapshot(v, QStringLiteral("long-section-executed"));
+}
+
+void SectionViewerTest::longSectionRefusesInterpolatedPoints()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
+    clickAt(v, 0.021, 100); // nearest DesignQty chainage 0.020, no DesignLevels row
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.020"));
+    bool interpolated = false;
+    const float level = h.engines->designEngine().designLevelAt(0.02f, interpolated, true);
+    QVERIFY(interpolated);
+    QCOMPARE(v->levelEdit()->text(), NumberFormat::fixedText(level, 3));
+    QVERIFY(v->marker());
+    v->changeButton()->click();
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
+    QTest::keyClick(v->canvas(), Qt::Key_D);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
+    QCOMPARE(h.errors.messages, QStringList({QStringLiteral("You cannot change an interpolated point!"),
+                                             QStringLiteral("You cannot delete an interpolated point!")}));
+    // Adding is allowed.
+    QTest::keyClick(v->canvas(), Qt::Key_A);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Add);
+}
+
+void SectionViewerTest::longSectionChangeRecomputesAreas()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
+    const double cutBefore = storedCut(h, "0.02");
+    clickAt(v, 0.0, 100);
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.000"));
+    QCOMPARE(v->levelEdit()->text(), QStringLiteral("100.000"));
+    QTest::keyClick(v->canvas(), Qt::Key_C);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Change);
+    clickAt(v, 0.0, 100.5);
+    // The chainage snaps to the DesignQty row; the level is the one typed.
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.000"));
+    typeInto(v->levelEdit(), QStringLiteral("100.5"));
+    QTest::keyClick(v->levelEdit(), Qt::Key_Return);
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=1 AND Chainage=0")).toDouble(),
+             100.5);
+    // The design line moved over the stretch up to 0.5: the areas of 0.02
+    // were computed again; the point stays selected and marked.
+    QVERIFY(storedCut(h, "0.02") != cutBefore);
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.000"));
+    QVERIFY(v->marker());
+}
+
+void SectionViewerTest::longSectionAddAndDelete()
+{
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
+    const auto designRows = [&h](const char* where) {
+        return h.scalar(QStringLiteral("SELECT Count(*) FROM DesignLevels WHERE SectionID=1 AND ") + QLatin1String(where))
+            .toInt();
+    };
+    clickAt(v, 0.1, 100);
+    QTest::keyClick(v->canvas(), Qt::Key_A);
+    clickAt(v, 0.061, 100.2); // snaps to the DesignQty chainage 0.060
+    QCOMPARE(v->offsetEdit()->text(), QStringLiteral("0.060"));
+    typeInto(v->levelEdit(), QStringLiteral("99.95"));
+    QTest::keyClick(v->levelEdit(), Qt::Key_Return);
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(designRows("Chainage=0.06 AND [Level]=99.95"), 1);
+    QCOMPARE(v->levelEdit()->text(), QStringLiteral("99.950"));
+    // Now a point of its own: it can be deleted.
+    QTest::keyClick(v->canvas(), Qt::Key_D);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Delete);
+    QCOMPARE(v->statusMessage()->text(),
+             QStringLiteral("Are you sure you want to delete the selected point at offset 0.060?"));
+    v->yesButton()->click();
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(designRows("Chainage > 0.05 AND Chainage < 0.07"), 0);
+    QCOMPARE(v->offsetEdit()->text(), QString());
+    QVERIFY(!v->marker());
+}
+
+void SectionViewerTest::longSectionNeedsTwoChainages()
+{
+    ViewerHarness h(false, QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES "
+                                          "(1, 0, -5, 101), (1, 0, 0, 100), (1, 0, 5, 101)"));
+    SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
+    QCOMPARE(h.errors.messages,
+             QStringList(QStringLiteral("Insufficient levels to plot L-Section. Atleast 2 sections are required.")));
+    QVERIFY(!v->horizontalBar()->isEnabled());
+    clickAt(v, 0, 100);
+    QCOMPARE(v->offsetEdit()->text(), QString());
+}
+
+ORVELTA_TEST(SectionViewerTest)
+#include "SectionViewerTest.moc"

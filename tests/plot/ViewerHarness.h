@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TestProject.h"
+#include "core/ApplicationState.h"
+#include "core/ProgressSink.h"
+#include "plot/SectionViewer.h"
+#include "quantity/ProjectEngines.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// A project (the sample one unless told otherwise), an application state
+// open on it with section 1 current, the engines of the project, and the
+// viewers the tests open on it, shown headless at a fixed size.
+class ViewerHarness {
+public:
+    explicit ViewerHarness(bool sample = true, const QString& fixtureSql = QString());
+    ~ViewerHarness();
+
+    SectionViewer* open(SectionViewer::Mode mode, QSize size = QSize(900, 600));
+    QVariant scalar(const QString& sql) { return state.session.database().scalar(sql); }
+    // A picture of the viewer, written when ORVELTA_PLOT_SCREENSHOTS names a folder.
+    static void snapshot(QWidget* w, const QString& name);
+
+    TestProject project;
+    ApplicationState state;
+    RecordingErrorSink errors;
+    NullProgress progress;
+    std::unique_ptr<ProjectEngines> engines;
+    std::unique_ptr<SectionViewer> viewer;
+};

@@ -1,0 +1,280 @@
+#include "TestRegistry.h"
+#include "TestProject.h"
+
+#include "core/ApplicationState.h"
+#include "design/DesignEngine.h"
+#include "print/CrossSectionSheets.h"
+#include "print/PageRenderer.h"
+#include "print/preview/PrintPreviewWindow.h"
+#include "quantity/QuantityEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The sheets of section 1 of the sample project.
+std::unique_ptr<CrossSectionSheets> sampleSheets(TestProject& project)
+{
+    ApplicationState state;
+    RecordingErrorSink errors;
+    state.session.setSectionId(1);
+    state.session.setQuantityResyncNeeded(true);
+    DesignEngine design(project.db(), state.session.engineContext(), errors);
+    if (design.loadDesignProfile())
+        return nullptr;
+    QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
+    auto sheets = std::make_unique<CrossSectionSheets>();
+    QString error;
+    if (!sheets->load(project.db(), quantity, state.session.engineContext(), errors, &error))
+        return nullptr;
+    return sheets;
+}
+
+// The pages of a PDF file as pictures, by poppler's pdftoppm.
+QList<QImage> pdfPages(const QString& pdf, const QString& prefix)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"), pdf,
+                                               prefix});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    QList<QImage> pages;
+    const QFileInfo info(prefix);
+    const QStringList files = QDir(info.path()).entryList({info.fileName() + QStringLiteral("-*.png")}, QDir::Files,
+                                                          QDir::Name);
+    for (const QString& f : files)
+        pages << QImage(info.path() + u'/' + f);
+    return pages;
+}
+
+// A sheet of two pages: six small blocks, four a page.
+std::unique_ptr<CrossSectionSheets> smallSheets()
+{
+    std::vector<CrossSectionBlock> blocks;
+    for (int i = 0; i < 6; ++i) {
+        CrossSectionBlock b;
+        b.chainage = 0.02f * i;
+        b.leftGround = {{0, 100}, {4, 100.5f}};
+        b.rightGround = {{0, 100}, {4, 101.0f + 0.1f * i}};
+        b.minLevel = 100;
+        b.maxLevel = 101.0f + 0.1f * i;
+        b.leftExtent = b.rightExtent = 4;
+        blocks.push_back(b);
+    }
+    auto sheets = std::make_unique<CrossSectionSheets>();
+    sheets->setBlocks(std::move(blocks), false);
+    return sheets;
+}
+
+} // namespace
+
+class SheetOutputTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QFAIL("pdftoppm is missing: scripts/setup installs poppler-utils");
+    }
+
+    // Printing twice gives the same pages, one PDF page per sheet.
+    void printingTwiceGivesIdenticalPages()
+    {
+        QTemporaryDir dir;
+        const std::unique_ptr<CrossSectionSheets> sheets = smallSheets();
+        QString error;
+        QVERIFY2(PageRenderer::writePdf(*sheets, dir.filePath(QStringLiteral("one.pdf")), QStringLiteral("t"), &error),
+                 qPrintable(error));
+        QVERIFY(PageRenderer::writePdf(*sheets, dir.filePath(QStringLiteral("two.pdf")), QStringLiteral("t"), &error));
+        const QList<QImage> one = pdfPages(dir.filePath(QStringLiteral("one.pdf")), dir.filePath(QStringLiteral("one")));
+        const QList<QImage> two = pdfPages(dir.filePath(QStringLiteral("two.pdf")), dir.filePath(QStringLiteral("two")));
+        QCOMPARE(one.size(), 2);
+        QCOMPARE(two.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(one[i] == two[i], qPrintable(QStringLiteral("page %1 differs").arg(i + 1)));
+        QVERIFY(one[0] != one[1]);
+        // An A4 landscape page at 40 dpi.
+        QCOMPARE(one[0].size(), QSize(468, 331));
+    }
+
+    // The printer draws the pages of the PDF file: a printer writing its
+    // output to a file shows them.
+    void printerDrawsThePdfsPages()
+    {
+        QTemporaryDir dir;
+        const std::unique_ptr<CrossSectionSheets> sheets = smallSheets();
+        QString error;
+        QVERIFY(PageRenderer::writePdf(*sheets, dir.filePath(QStringLiteral("file.pdf")), QString(), &error));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        printer.setFullPage(true);
+        printer.setPageLayout(PageRenderer::pageLayout(sheets->pageSizeMm()));
+        QVERIFY(PageRenderer::drawPages(*sheets, printer));
+        const QList<QImage> file = pdfPages(dir.filePath(QStringLiteral("file.pdf")), dir.filePath(QStringLiteral("f")));
+        const QList<QImage> printed = pdfPages(dir.filePath(QStringLiteral("printed.pdf")), dir.filePath(QStringLiteral("p")));
+        QCOMPARE(printed.size(), 2);
+        QCOMPARE(printed.size(), file.size());
+        for (int i = 0; i < file.size(); ++i)
+            QVERIFY2(printed[i] == file[i], qPrintable(QStringLiteral("page %1 differs").arg(i + 1)));
+    }
+
+    // A file that cannot be written: the message names it, and nothing is
+    // left behind, neither the file nor a temporary one.
+    void unwritablePdfPath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing folder") << QStringLiteral("no-such-folder/out.pdf");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+    }
+    void unwritablePdfPath()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("folder"));
+        const QString path = dir.filePath(name);
+        QString error;
+        QVERIFY(!PageRenderer::writePdf(*smallSheets(), path, QStringLiteral("t"), &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // orvelta-cli sheets writes the pages the program writes.
+    void commandLineWritesTheProgramsPages()
+    {
+        const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+        if (!QFile::exists(cli))
+            QSKIP("orvelta-cli is not built beside the tests");
+        TestProject project(true);
+        const std::unique_ptr<CrossSectionSheets> sheets = sampleSheets(project);
+        QVERIFY(sheets);
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(PageRenderer::writePdf(*sheets, dir.filePath(QStringLiteral("program.pdf")), QString(), &error));
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestEnvironment::configHome());
+        process.setProcessEnvironment(env);
+        process.start(cli, {QStringLiteral("sheets"), project.path(), QStringLiteral("--section"), QStringLiteral("1"),
+                            QStringLiteral("--pdf"), dir.filePath(QStringLiteral("cli.pdf"))});
+        QVERIFY(process.waitForFinished(120000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+        const QList<QImage> program = pdfPages(dir.filePath(QStringLiteral("program.pdf")), dir.filePath(QStringLiteral("p")));
+        const QList<QImage> cliPages = pdfPages(dir.filePath(QStringLiteral("cli.pdf")), dir.filePath(QStringLiteral("c")));
+        QCOMPARE(program.size(), sheets->pageCount());
+        QCOMPARE(cliPages.size(), program.size());
+        for (int i = 0; i < program.size(); ++i)
+            QVERIFY2(program[i] == cliPages[i], qPrintable(QStringLiteral("page %1 differs").arg(i + 1)));
+    }
+
+    void commandLineUsage()
+    {
+        const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+        if (!QFile::exists(cli))
+            QSKIP("orvelta-cli is not built beside the tests");
+        TestProject project(true);
+        QTemporaryDir dir;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestEnvironment::configHome());
+        process.setProcessEnvironment(env);
+        process.start(cli, {QStringLiteral("sheets"), project.path(), QStringLiteral("--section"), QStringLiteral("1")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 2);
+        process.start(cli, {QStringLiteral("sheets"), project.path(), QStringLiteral("--section"), QStringLiteral("1"),
+                            QStringLiteral("--pdf"), dir.filePath(QStringLiteral("none/x.pdf"))});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(dir.filePath(QStringLiteral("none/x.pdf"))));
+    }
+
+    // With no printer installed the print button says so and offers the PDF.
+    void printWithoutPrinterOffersPdf_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("PDF taken") << true;
+        QTest::newRow("PDF declined") << false;
+    }
+    void printWithoutPrinterOffersPdf()
+    {
+        QFETCH(bool, accept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheets.pdf"));
+        ScriptedPrompt prompt;
+        prompt.answers << (accept ? Prompt::Answer::Yes : Prompt::Answer::No);
+        PrintPreviewWindow window(smallSheets(), prompt, nullptr, QStringLiteral("Sheets"));
+        window.setPrinterCheck([] { return false; });
+        int asked = 0;
+        window.setPdfPathChooser([&] {
+            ++asked;
+            return path;
+        });
+        window.printButton()->click();
+        QCOMPARE(prompt.asked, QStringList({QStringLiteral("No printer is installed. Save the sheets as a PDF file instead?")}));
+        QCOMPARE(asked, accept ? 1 : 0);
+        QCOMPARE(QFile::exists(path), accept);
+    }
+
+    void savePdfReportsTheFile()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompt prompt;
+        PrintPreviewWindow window(smallSheets(), prompt, nullptr, QStringLiteral("Sheets"));
+        const QString path = dir.filePath(QStringLiteral("gone/sheets.pdf"));
+        QVERIFY(!window.savePdf(path));
+        QCOMPARE(prompt.asked.size(), 1);
+        QVERIFY(prompt.asked.first().contains(QDir::toNativeSeparators(path)));
+    }
+
+    // The preview: one page at a time, chosen with the page selector; a
+    // window narrower than the page scrolls it, and the wheel moves the bar
+    // with the larger maximum.
+    void previewPagesAndScrolling()
+    {
+        ScriptedPrompt prompt;
+        PrintPreviewWindow window(smallSheets(), prompt, nullptr, QStringLiteral("Sheets"));
+        window.resize(700, 1000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pageSelector()->maximum(), 2);
+        QCOMPARE(window.pageImage().size(), QSize(1123, 794));
+        const QImage first = window.pageImage();
+        window.pageSelector()->setValue(2);
+        QCOMPARE(window.currentPage(), 1);
+        QVERIFY(window.pageImage() != first);
+
+        QScrollBar* h = window.horizontalBar();
+        QVERIFY(h->isVisible());
+        const int inner = window.pagePicture()->parentWidget()->width() * 15;
+        QCOMPARE(h->maximum(), int(std::lround((16838 + 250 - inner) / 250.0)));
+        QVERIFY(!window.verticalBar()->isVisible());
+        window.mouseWheel(0, -120, 0, 0);
+        QCOMPARE(h->value(), 1);
+        QCOMPARE(window.pagePicture()->x(), int(std::lround(-250 / 15.0)));
+        window.mouseWheel(0, 120, 0, 0);
+        window.mouseWheel(0, 120, 0, 0);
+        QCOMPARE(h->value(), 0);
+    }
+};
+
+ORVELTA_TEST(SheetOutputTest)
+#include "SheetOutputTest.moc"

@@ -1,0 +1,183 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "core/EngineContext.h"
+#include "core/ProgressSink.h"
+#include "design/DesignEngine.h"
+#include "quantity/LandXmlWriter.h"
+#include "quantity/QuantityEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One section with a flat template 4 m either side of the centre line at
+// level 100, side slopes 2:1, level ground at 101 from -20 to 20 at chainage
+// 0, and executed levels there.
+const char* const kSection =
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'Job 7', '', '');"
+    "INSERT INTO Sections (ID, PackageID, Description, Title, DesignID) VALUES (1, 1, 'Drain A', 'Km 0', 1);"
+    "INSERT INTO DesignExp (DesignID, Serial, LCR, Offset, Value) VALUES (1, 1, 'C', '0', '$CL'),"
+    " (1, 2, 'L', '4', '$LP_Val'), (1, 3, 'R', '4', '$RP_Val');"
+    "INSERT INTO QtyDefine (DesignID, ColNo, QType, StartOffset, EndOffset, LRB) VALUES"
+    " (1, 1, 'CUT', '0', '9999', 'B'), (1, 2, 'FILL', '0', '9999', 'B');"
+    "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, 100, 1), (20, 100, 1);"
+    "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
+    " VALUES (0, 8, 1, 1, 1, 1, 2, 2, 1);"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0, -20, 101), (1, 0, -10, 101),"
+    " (1, 0, 0, 101), (1, 0, 10, 101), (1, 0, 20, 101);"
+    "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES (1, 0, -8, NULL, 100.5),"
+    " (1, 0, 0, 100.25, NULL), (1, 0, 8, 100.5, NULL);"
+    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0)";
+
+struct ExportFixture {
+    ExportFixture() : project(false, QString::fromLatin1(kSection))
+    {
+        context.sectionId = 1;
+        design = std::make_unique<DesignEngine>(project.db(), context, errors);
+        QVERIFY(!design->loadDesignProfile());
+        quantity = std::make_unique<QuantityEngine>(project.db(), context, *design, errors);
+    }
+    bool write(QString* error)
+    {
+        NullProgress progress;
+        LandXmlWriter writer(project.db(), context, *quantity);
+        return writer.write(path(), progress, error);
+    }
+    QString path() const { return folder.filePath(QStringLiteral("drain.xml")); }
+
+    TestProject project;
+    QTemporaryDir folder;
+    EngineContext context;
+    RecordingErrorSink errors;
+    std::unique_ptr<DesignEngine> design;
+    std::unique_ptr<QuantityEngine> quantity;
+};
+
+// The surfaces of the first CrossSect by name, their points as text, and
+// its attributes; every element must be in the LandXML 1.2 namespace.
+struct FirstCrossSect {
+    QXmlStreamAttributes attributes;
+    std::map<QString, QString> surfaces;
+    QStringList design;
+    QString error;
+};
+
+FirstCrossSect readFirstCrossSect(const QString& path)
+{
+    FirstCrossSect result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    QXmlStreamReader xml(&file);
+    QString surface;
+    bool inFirst = false, done = false;
+    while (!xml.atEnd() && !done) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.namespaceUri() != QLatin1String("http://www.landxml.org/schema/LandXML-1.2"))
+                result.error = QStringLiteral("element outside the namespace: ") + xml.name().toString();
+            if (xml.name() == QLatin1String("CrossSect")) {
+                inFirst = true;
+                result.attributes = xml.attributes();
+            } else if (inFirst && xml.name() == QLatin1String("CrossSectSurf")) {
+                surface = xml.attributes().value(QLatin1String("name")).toString();
+            } else if (inFirst && xml.name() == QLatin1String("PntList2D")) {
+                result.surfaces[surface] = xml.readElementText();
+            } else if (inFirst && xml.name() == QLatin1String("CrossSectPnt")) {
+                result.design << xml.readElementText();
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("CrossSect")) {
+            done = true;
+        }
+    }
+    if (xml.hasError())
+        result.error = xml.errorString();
+    return result;
+}
+
+} // namespace
+
+class LandXmlWriterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writesTheCrossSection_data();
+    void writesTheCrossSection();
+    void badLevelsLeaveTheOldFile();
+};
+
+void LandXmlWriterTest::writesTheCrossSection_data()
+{
+    QTest::addColumn<bool>("executed");
+    QTest::newRow("executed levels not in use") << false;
+    QTest::newRow("executed levels in use") << true;
+}
+
+void LandXmlWriterTest::writesTheCrossSection()
+{
+    QFETCH(bool, executed);
+    ExportFixture f;
+    f.context.useExecutedLevels = executed;
+    QString error;
+    QVERIFY2(f.write(&error), qPrintable(error));
+    QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
+
+    const FirstCrossSect x = readFirstCrossSect(f.path());
+    QVERIFY2(x.error.isEmpty(), qPrintable(x.error));
+    QCOMPARE(x.attributes.value(QLatin1String("sta")), QLatin1String("0.000"));
+    // The areas as the engine computes them for the chainage.
+    float c = 0;
+    f.quantity->computeSectionAreas(c);
+    const SectionGeometry& g = f.quantity->geometry();
+    QCOMPARE(x.attributes.value(QLatin1String("areaCut")).toDouble(), std::round(g.QuantityValues[1] * 1000.0) / 1000);
+    QCOMPARE(x.attributes.value(QLatin1String("areaFill")).toDouble(), std::round(g.QuantityValues[2] * 1000.0) / 1000);
+    QVERIFY(g.QuantityValues[1] > 0);
+
+    // Left offsets negative, from left to right, the centre point once.
+    QCOMPARE(x.surfaces.at(QStringLiteral("Existing ground")),
+             QStringLiteral("-20.000 101.000 -10.000 101.000 0.000 101.000 10.000 101.000 20.000 101.000"));
+    // The template edges at 4 m, then the cut slope of 2:1 up to the ground
+    // at level 101: 2 m further out.
+    QCOMPARE(x.design, QStringList({u"-6.000 101.000"_s, u"-4.000 100.000"_s, u"0.000 100.000"_s, u"4.000 100.000"_s,
+                                    u"6.000 101.000"_s}));
+    if (executed) {
+        QCOMPARE(x.surfaces.at(QStringLiteral("Executed levels")),
+                 QStringLiteral("-8.000 100.500 0.000 100.250 8.000 100.500"));
+    } else {
+        QVERIFY(!x.surfaces.count(QStringLiteral("Executed levels")));
+    }
+}
+
+void LandXmlWriterTest::badLevelsLeaveTheOldFile()
+{
+    ExportFixture f;
+    {
+        QFile old(f.path());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the export of last week");
+    }
+    f.project.run(QStringLiteral("UPDATE Initial SET [Level]=230 WHERE Offset=10"));
+    QString error;
+    QVERIFY(!f.write(&error));
+    QCOMPARE(error, QStringLiteral("The level check found bad levels in the section; nothing was exported."));
+    QCOMPARE(f.errors.messages.size(), 1);
+    QVERIFY(f.errors.messages.first().startsWith(QLatin1String("Chainage [")));
+    QFile old(f.path());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the export of last week"));
+    QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("drain.xml")});
+}
+
+ORVELTA_TEST(LandXmlWriterTest)
+#include "LandXmlWriterTest.moc"

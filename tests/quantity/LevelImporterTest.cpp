@@ -1,0 +1,287 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "core/EngineContext.h"
+#include "db/DbError.h"
+#include "design/DesignEngine.h"
+#include "quantity/LevelCsvReader.h"
+#include "quantity/LevelImporter.h"
+#include "quantity/QuantityEngine.h"
+
+#include <QStringEncoder>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The sample project with an empty second section of the same package, and
+// the engines on it working on that section.
+struct ImportFixture {
+    ImportFixture()
+        : project(true, QStringLiteral("INSERT INTO Sections (ID, PackageID, Description, Title, DesignID) "
+                                       "VALUES (2, 1, 'Branch Canal', '', 1)"))
+    {
+        context.sectionId = 2;
+        design = std::make_unique<DesignEngine>(project.db(), context, errors);
+        quantity = std::make_unique<QuantityEngine>(project.db(), context, *design, errors);
+    }
+
+    LevelImporter::Result import(const QByteArray& file, LevelTable table = LevelTable::Initial, bool metres = false)
+    {
+        LevelImporter importer(project.db(), context, *quantity);
+        return importer.import(LevelCsvReader::read(file, table, metres));
+    }
+    qint64 count(const QString& sql) { return project.db().scalar(sql).toLongLong(); }
+    QStringList column(const QString& sql)
+    {
+        QStringList values;
+        Statement st = project.db().prepare(sql);
+        while (st.step())
+            values << st.columnText(0);
+        return values;
+    }
+
+    TestProject project;
+    EngineContext context;
+    RecordingErrorSink errors;
+    std::unique_ptr<DesignEngine> design;
+    std::unique_ptr<QuantityEngine> quantity;
+};
+
+QStringList messages(const std::vector<LevelProblem>& problems)
+{
+    QStringList texts;
+    for (const LevelProblem& p : problems)
+        texts << p.message;
+    return texts;
+}
+
+QByteArray utf16WithBom(const QString& text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder(text);
+}
+
+} // namespace
+
+// Reading level files as spreadsheets and level books write them, and
+// importing them into a section: every row is checked before anything is
+// written, and a file with one bad row writes nothing.
+class LevelImporterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsSpreadsheetFiles_data();
+    void readsSpreadsheetFiles();
+    void importsIntoTheSectionAndSynchronisesItsChainages();
+    void refusesBadFiles_data();
+    void refusesBadFiles();
+    void namesEveryBadRowInOnePass();
+    void importsExecutedLevelsWithBanks();
+    void refusedInsertLeavesNoRow();
+    void previewShowsTheFirstRows();
+};
+
+void LevelImporterTest::readsSpreadsheetFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("metres");
+    QTest::addColumn<int>("rows");
+    // The last row as it will be stored, and the line it came from.
+    QTest::addColumn<double>("chainage");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<double>("level");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("commas, columns in any order and case")
+        << QByteArray("offset,LEVEL,Chainage\n-5,101.5,0.02\n0,100.25,0.02\n") << false << 2 << 0.02 << 0.0 << 100.25
+        << 3;
+    QTest::newRow("semicolons, decimal comma, quoted, BOM, CR LF")
+        << QByteArray("\xEF\xBB\xBF\"Chainage\";\"Offset\";\"Level\"\r\n\"0,02\";\"-5\";\"101,5\"\r\n1,04;7.5;99\r\n")
+        << false << 2 << 1.04 << 7.5 << 99.0 << 3;
+    QTest::newRow("tabs") << QByteArray("Chainage\tOffset\tLevel\n0.02\t-5\t101.5\n") << false << 1 << 0.02 << -5.0
+                          << 101.5 << 2;
+    QTest::newRow("other columns, quoted separators and quotes, blank lines")
+        << QByteArray("Remark,Chainage,Offset,Level\n\n\"left, by the \"\"old\"\" tree\",0.02,-5,101.5\n,,,\n"
+                      "\"second\nline\",0.02,5,101\n")
+        << false << 2 << 0.02 << 5.0 << 101.0 << 5;
+    QTest::newRow("UTF-16 with its byte-order mark")
+        << utf16WithBom(QStringLiteral("Chainage\tOffset\tLevel\r\n0.02\t-5\t101.5\r\n")) << false << 1 << 0.02
+        << -5.0 << 101.5 << 2;
+    QTest::newRow("chainages in metres") << QByteArray("Chainage,Offset,Level\n20,-5,101.5\n1020,0,100\n") << true
+                                         << 2 << 1.02 << 0.0 << 100.0 << 3;
+    QTest::newRow("the limits themselves are good")
+        << QByteArray("Chainage,Offset,Level\n0,-100,50\n0,100,200\n") << false << 2 << 0.0 << 100.0 << 200.0 << 3;
+    QTest::newRow("signs, exponents, spaces") << QByteArray("Chainage,Offset,Level\n 0.02 ,+5, 1.015e2\n") << false
+                                              << 1 << 0.02 << 5.0 << 101.5 << 2;
+}
+
+void LevelImporterTest::readsSpreadsheetFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, metres);
+    QFETCH(int, rows);
+    const LevelCsv csv = LevelCsvReader::read(file, LevelTable::Initial, metres);
+    QVERIFY2(csv.problems.empty(), qPrintable(messages(csv.problems).join(u'\n')));
+    QCOMPARE(int(csv.rows.size()), rows);
+    QCOMPARE(csv.rowCount, rows);
+    const LevelCsvRow& last = csv.rows.back();
+    QTEST(last.chainage, "chainage");
+    QTEST(last.offset, "offset");
+    QVERIFY(last.level.has_value());
+    QTEST(*last.level, "level");
+    QTEST(last.line, "line");
+}
+
+void LevelImporterTest::importsIntoTheSectionAndSynchronisesItsChainages()
+{
+    ImportFixture f;
+    const qint64 section1 = f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1"));
+    const LevelImporter::Result result =
+        f.import("Chainage,Offset,Level\n0,-5,101\n0,0,100.5\n0,5,101.25\n0.02,0,100.5\n0.02,-5,101\n");
+    QVERIFY2(result.problems.empty(), qPrintable(messages(result.problems).join(u'\n')));
+    QCOMPARE(result.rowsWritten, 5);
+    // In file order (the ordering of the initial levels goes by entry order).
+    QCOMPARE(f.column(QStringLiteral("SELECT Offset FROM Initial WHERE SectionID=2 ORDER BY ID")),
+             QStringList({u"-5.0"_s, u"0.0"_s, u"5.0"_s, u"0.0"_s, u"-5.0"_s}));
+    QCOMPARE(f.column(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=2 AND Chainage=0 ORDER BY ID")),
+             QStringList({u"101.0"_s, u"100.5"_s, u"101.25"_s}));
+    QCOMPARE(f.column(QStringLiteral("SELECT Chainage FROM DesignQty WHERE SectionID=2 ORDER BY Chainage")),
+             QStringList({u"0.0"_s, u"0.02"_s}));
+    QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")), section1);
+    QVERIFY(!f.context.quantityResyncNeeded);
+}
+
+void LevelImporterTest::refusesBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("executed");
+    QTest::addColumn<QString>("problem");
+
+    const QByteArray header("Chainage,Offset,Level\n0,0,100\n");
+    QTest::newRow("not a number") << header + "0.02,-5,abc\n" << false
+                                  << "Line 3: Level \"abc\" is not a number.";
+    QTest::newRow("chainage not a number") << header + "1+2,-5,100\n" << false
+                                           << "Line 3: Chainage \"1+2\" is not a number.";
+    QTest::newRow("nan") << header + "0.02,nan,100\n" << false << "Line 3: Offset \"nan\" is not a number.";
+    QTest::newRow("beyond a Single") << header + "1e39,0,100\n" << false
+                                     << "Line 3: Chainage \"1e39\" is not a number.";
+    QTest::newRow("grouped number") << QByteArray("Chainage;Offset;Level\n1.000,5;0;100\n") << false
+                                    << "Line 2: Chainage \"1.000,5\" is not a number.";
+    QTest::newRow("decimal comma in a comma file") << QByteArray("Chainage,Offset,Level\n0,\"2,5\",100\n") << false
+                                                   << "Line 2: Offset \"2,5\" is not a number.";
+    QTest::newRow("missing value") << header + "0.02,-5\n" << false << "Line 3: Level is missing.";
+    QTest::newRow("level below 50") << header + "0.02,-5,49.9\n" << false
+                                    << "Line 3: Level 49.9 is outside 50 to 200.";
+    QTest::newRow("level above 200") << header + "0.02,-5,200.5\n" << false
+                                     << "Line 3: Level 200.5 is outside 50 to 200.";
+    QTest::newRow("offset beyond -100") << header + "0.02,-100.5,101\n" << false
+                                        << "Line 3: Offset -100.5 is outside -100 to 100.";
+    QTest::newRow("two faults in one row") << header + "0.02,120,30\n" << false
+                                           << "Line 3: Offset 120 is outside -100 to 100; Level 30 is outside 50 to 200.";
+    QTest::newRow("repeated within the file") << header + "0.02,5,101\n0.02,-5,101\n0.020,5.0,102\n" << false
+                                              << "Line 5: chainage 0.02, offset 5 is already on line 3.";
+    QTest::newRow("repeated, written differently") << QByteArray("Chainage,Offset,Level\n20,0,100\n20.0,-0,101\n") << false
+                                        << "Line 3: chainage 20, offset 0 is already on line 2.";
+    QTest::newRow("already in the table") << QByteArray("Chainage,Offset,Level\n0.5,7,101\n") << false
+                                          << "Line 2: chainage 0.5, offset 7 is already in Initial Levels.";
+    QTest::newRow("missing column") << QByteArray("Chainage,Offset,Height\n0,0,100\n") << false
+                                    << "Line 1: the header has no column named Level.";
+    QTest::newRow("column named twice") << QByteArray("Chainage,Offset,Level,level\n0,0,100,100\n") << false
+                                        << "Line 1: the header names the column Level twice.";
+    QTest::newRow("quote not closed") << header + "0.02,\"-5,101\n" << false
+                                      << "Line 3: a quoted value is not closed.";
+    QTest::newRow("empty file") << QByteArray("\xEF\xBB\xBF\r\n\r\n") << false << "The file is empty.";
+    QTest::newRow("header only") << QByteArray("Chainage,Offset,Level\r\n") << false
+                                 << "The file holds no rows below its header.";
+    QTest::newRow("executed without level or bank") << QByteArray("Chainage,Offset,Level,Bank\n0,0,,\n") << true
+                                                    << "Line 2: Level and Bank are both missing.";
+    QTest::newRow("executed bank out of range") << QByteArray("Chainage,Offset,Level,Bank\n0,0,,250\n") << true
+                                                << "Line 2: Bank 250 is outside 50 to 200.";
+}
+
+void LevelImporterTest::refusesBadFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, executed);
+    QFETCH(QString, problem);
+    ImportFixture f;
+    // A point the "already in the table" row repeats.
+    f.project.run(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, 0.5, 7, 101);"
+                                 "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES (2, 0.5, 7, 101)"));
+    const QString table = executed ? QStringLiteral("Executed") : QStringLiteral("Initial");
+    const QString countSql = QStringLiteral("SELECT Count(*) FROM ") + table + QStringLiteral(" WHERE SectionID=2");
+    const qint64 before = f.count(countSql);
+
+    const LevelImporter::Result result = f.import(file, executed ? LevelTable::Executed : LevelTable::Initial);
+    QCOMPARE(result.rowsWritten, 0);
+    QCOMPARE(messages(result.problems), QStringList{problem});
+    QCOMPARE(f.count(countSql), before);
+    QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=2")), 0);
+}
+
+void LevelImporterTest::namesEveryBadRowInOnePass()
+{
+    ImportFixture f;
+    f.project.run(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, 0, 5, 101)"));
+    const LevelImporter::Result result =
+        f.import("Chainage,Offset,Level\n0,0,100\n0,5,101\n0,10,300\n0,15,101\n0,-5,x\n");
+    QCOMPARE(messages(result.problems),
+             QStringList({u"Line 3: chainage 0, offset 5 is already in Initial Levels."_s,
+                          u"Line 4: Level 300 is outside 50 to 200."_s, u"Line 6: Level \"x\" is not a number."_s}));
+    QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 1);
+}
+
+void LevelImporterTest::importsExecutedLevelsWithBanks()
+{
+    ImportFixture f;
+    const LevelImporter::Result result =
+        f.import("Bank;Level;Offset;Chainage\n98,5;;-10;0\n;100,25;0;0\n", LevelTable::Executed);
+    QVERIFY2(result.problems.empty(), qPrintable(messages(result.problems).join(u'\n')));
+    QCOMPARE(result.rowsWritten, 2);
+    Statement st = f.project.db().prepare(
+        QStringLiteral("SELECT Offset, [Level], Bank FROM Executed WHERE SectionID=2 ORDER BY ID"));
+    QVERIFY(st.step());
+    QCOMPARE(st.columnDouble(0), -10.0);
+    QVERIFY(st.isNull(1));
+    QCOMPARE(st.columnDouble(2), 98.5);
+    QVERIFY(st.step());
+    QCOMPARE(st.columnDouble(1), 100.25);
+    QVERIFY(st.isNull(2));
+    // Executed levels have no cross-section rows of their own.
+    QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=2")), 0);
+}
+
+void LevelImporterTest::refusedInsertLeavesNoRow()
+{
+    ImportFixture f;
+    f.project.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Initial WHEN NEW.Offset = 9 "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    QVERIFY_THROWS_EXCEPTION(DbError, f.import("Chainage,Offset,Level\n0,0,100\n0,5,101\n0,9,101\n0,12,101\n"));
+    QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 0);
+    QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=2")), 0);
+}
+
+void LevelImporterTest::previewShowsTheFirstRows()
+{
+    QByteArray file("Chainage,Offset,Level\n");
+    for (int i = 0; i < 50; ++i)
+        file += QByteArray::number(20 * (i / 5)) + ',' + QByteArray::number(i % 5) + ",10" + QByteArray::number(i % 10)
+              + '\n';
+    file += "x,0,100\n";
+    const LevelCsv csv = LevelCsvReader::read(file, LevelTable::Initial, true);
+    QCOMPARE(csv.rowCount, 51);
+    QCOMPARE(int(csv.rows.size()), 50);
+    QCOMPARE(int(csv.preview.size()), LevelCsv::kPreviewRows);
+    const LevelCsvPreviewRow& p = csv.preview[7];
+    QCOMPARE(p.line, 9);
+    QCOMPARE(p.chainage, QStringLiteral("20"));
+    QCOMPARE(p.level, QStringLiteral("107"));
+    QVERIFY(p.chainageKm.has_value());
+    QCOMPARE(*p.chainageKm, 0.02);
+}
+
+ORVELTA_TEST(LevelImporterTest)
+#include "LevelImporterTest.moc"
