@@ -4,6 +4,7 @@
 #include "widgets/GuiResources.h"
 #include "app/ProjectOpener.h"
 #include "sheets/QuantitySummarySheet.h"
+#include "widgets/ChildPlacement.h"
 #include "widgets/Twips.h"
 #include "app/HelpWindow.h"
 #include "app/ProgressWindow.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -139,6 +141,7 @@ MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& error
     m_mdi->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { childActivated(); });
+    m_mdi->viewport()->installEventFilter(this);
 
     // The entries that work from the start; the others are wired as their
     // windows arrive.
@@ -169,7 +172,7 @@ MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& error
         if (DataSheet* sheet = activeDataSheet())
             sheet->refreshData();
     });
-    m_handlers.insert(QStringLiteral("mnuWindowCascade"), [this] { m_mdi->cascadeSubWindows(); });
+    m_handlers.insert(QStringLiteral("mnuWindowCascade"), [this] { cascadeChildren(); });
     m_handlers.insert(QStringLiteral("mnuWindowTileHorizontal"), [this] { tileChildren(Qt::Horizontal); });
     m_handlers.insert(QStringLiteral("mnuWindowTileVertical"), [this] { tileChildren(Qt::Vertical); });
     m_handlers.insert(QStringLiteral("mnuWindowArrangeIcons"), [this] { arrangeIcons(); });
@@ -649,6 +652,69 @@ void MainWindow::tileChildren(Qt::Orientation orientation)
             child->setGeometry(left, area.top(), right - left, area.height());
         }
     }
+}
+
+namespace {
+
+// Below this a child window is hard to work in.
+const QSize kUsable(320, 240);
+
+const char* const kPlaced = "orveltaPlaced";
+
+} // namespace
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Polished, the child is a whole QMdiSubWindow (when added it is still
+    // being made).
+    if (watched == m_mdi->viewport() && event->type() == QEvent::ChildPolished) {
+        if (auto* child = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(this);
+    } else if (event->type() == QEvent::Show) {
+        auto* child = qobject_cast<QMdiSubWindow*>(watched);
+        if (child && child->parent() == m_mdi->viewport() && !child->property(kPlaced).toBool())
+            placeNewChild(child);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QSize MainWindow::wantedSize(QMdiSubWindow* child) const
+{
+    QSize size = child->sizeHint();
+    if (dynamic_cast<DataSheet*>(child->widget()))
+        size.setHeight(m_mdi->viewport()->height());
+    return size.expandedTo(kUsable);
+}
+
+void MainWindow::placeNewChild(QMdiSubWindow* child)
+{
+    child->setProperty(kPlaced, true);
+    std::optional<QPoint> last;
+    if (m_lastPlaced && m_lastPlaced != child && m_lastPlaced->isVisible() && !m_lastPlaced->isMinimized())
+        last = m_lastPlaced->pos();
+    child->setGeometry(ChildPlacement::newChild(m_mdi->viewport()->rect(), wantedSize(child), kUsable, last));
+    m_lastPlaced = child;
+}
+
+void MainWindow::cascadeChildren()
+{
+    QList<QMdiSubWindow*> children;
+    QList<QSize> wanted;
+    for (QMdiSubWindow* child : m_mdi->subWindowList()) {
+        if (!child->isVisible() || child->isMinimized())
+            continue;
+        if (child->isMaximized())
+            child->showNormal();
+        children << child;
+        wanted << wantedSize(child);
+    }
+    const QList<QRect> frames = ChildPlacement::cascade(m_mdi->viewport()->rect(), wanted, kUsable);
+    for (int i = 0; i < children.size(); ++i) {
+        children.at(i)->setGeometry(frames.at(i));
+        children.at(i)->raise();
+    }
+    if (!children.isEmpty())
+        m_lastPlaced = children.last();
 }
 
 void MainWindow::arrangeIcons()

@@ -878,6 +878,11 @@ void DataSheetWindow::onCellDoubleClick(int row, int col)
 
 // ---- window --------------------------------------------------------------
 
+QSize DataSheetWindow::sizeHint() const
+{
+    return QSize(m_grid->preferredWidth(), 380);
+}
+
 void DataSheetWindow::showSheet()
 {
     if (m_area) {

@@ -83,6 +83,8 @@ public:
 
     // Shows the sheet as a child window of its area.
     void showSheet();
+    // Wide enough for every column.
+    QSize sizeHint() const override;
     ApplicationState& state() { return m_state; }
     // The section that was current when the sheet was loaded: the one whose
     // rows it shows.

@@ -22,6 +22,9 @@ namespace {
 constexpr int kHeaderHeight = 35;
 constexpr int kRowHeaderWidth = 25;
 constexpr int kRowHeight = 20;
+// Widths a column gets from its content stay within these.
+constexpr int kMinimumColumn = 40;
+constexpr int kMaximumFittedColumn = 300;
 
 void setupView(QTableView* view)
 {
@@ -274,11 +277,40 @@ void GridControl::setColWidthPercent(int col, int percent)
 
 void GridControl::applyPercentWidths()
 {
-    const int width = m_view->viewport()->width();
+    // Percentages share the width the other columns leave, so that a column
+    // of 100 per cent never pushes the others out of sight.
+    int width = m_view->viewport()->width();
+    for (int c = 0; c < cols(); ++c) {
+        if (!m_percent.contains(c))
+            width -= m_view->columnWidth(c);
+    }
+    width = std::max(width, 0);
     for (auto it = m_percent.cbegin(); it != m_percent.cend(); ++it) {
         if (it.key() < cols())
-            m_view->setColumnWidth(it.key(), std::max(10, width * it.value() / 100));
+            m_view->setColumnWidth(it.key(), std::max(percentMinimum(it.key()), width * it.value() / 100));
     }
+}
+
+int GridControl::percentMinimum(int col) const
+{
+    // What the column's title and the rows in view need, within reason.
+    return std::clamp(m_view->contentWidth(col), kMinimumColumn, kMaximumFittedColumn);
+}
+
+void GridControl::fitColWidth(int col, int minimum)
+{
+    m_percent.remove(col);
+    m_view->resizeColumnToContents(col);
+    m_view->setColumnWidth(col, std::clamp(m_view->columnWidth(col), minimum, kMaximumFittedColumn));
+}
+
+int GridControl::preferredWidth() const
+{
+    int width = m_view->verticalHeader()->width() + 2 * m_view->frameWidth()
+        + m_view->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < cols(); ++c)
+        width += m_percent.contains(c) ? std::max(percentMinimum(c), 100) : m_view->columnWidth(c);
+    return width;
 }
 
 void GridControl::setColTextAlign(int col, int code)

@@ -61,9 +61,12 @@ bool showPackageSheet(DataSheetWindow* window)
 {
     return layout(window, QStringLiteral("Select [Name], [Phase], [District], ID from Package order by [District], [Name]"),
                   SheetKind::Package, 1, [](GridControl* grid) {
+                      // The Name takes what Phase and District leave; they
+                      // are as wide as what they hold.
                       grid->setColWidthPercent(0, 100);
                       grid->setColTextAlign(1, 1);
-                      grid->setColWidth(2, 100);
+                      grid->fitColWidth(1, 50);
+                      grid->fitColWidth(2, 100);
                   });
 }
 

@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -92,6 +93,7 @@ private slots:
     void viewersOpenFromMenuAndToolbar_data();
     void viewersOpenFromMenuAndToolbar();
     void addOnThePackageSheet();
+    void childWindowsStayInsideTheAreaAtAUsableSize();
     void deletingAPackageRefreshesTheSheetsOfItsRows();
     void filterWindowFollowsItsEntry();
     void initialSetOrdersTheLevels();
@@ -241,6 +243,46 @@ void MainCommandsTest::deletingAPackageRefreshesTheSheetsOfItsRows()
     // The Initial sheet no longer shows the rows that went.
     QCOMPARE(levels->grid()->rows(), 0);
     QCOMPARE(packages->grid()->rows(), 0);
+}
+
+void MainCommandsTest::childWindowsStayInsideTheAreaAtAUsableSize()
+{
+    WiredMain w;
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.main->updateMenus();
+    const QRect area = w.main->mdiArea()->viewport()->rect();
+    const auto inside = [&](const char* what, bool usable = true) {
+        for (QMdiSubWindow* child : w.main->mdiArea()->subWindowList()) {
+            QVERIFY2(area.contains(child->geometry()), what);
+            if (usable)
+                QVERIFY2(child->width() >= std::min(320, area.width())
+                             && child->height() >= std::min(240, area.height()),
+                         what);
+        }
+    };
+    w.trigger("mnuDataPackage");
+    DataSheetWindow* packages = w.activeSheet();
+    QVERIFY(packages);
+    inside("Package");
+    // As tall as the area, and every column in view.
+    QCOMPARE(packages->subWindow()->height(), area.height());
+    GridControl* g = packages->grid();
+    QVERIFY(g->view()->columnViewportPosition(2) + g->colWidth(2) <= g->view()->viewport()->width());
+    QVERIFY(g->colWidth(0) >= g->colWidth(1));
+    w.trigger("mnuDataInitial");
+    inside("Initial");
+    QVERIFY(w.activeSheet()->subWindow()->pos() != packages->subWindow()->pos());
+    w.trigger("mnuDataDesign");
+    w.trigger("mnuDataDesignSummary");
+    // Design Profile Values tiles every child window horizontally.
+    inside("Design Profile Values", false);
+    QCOMPARE(w.main->mdiArea()->subWindowList().size(), 5);
+    w.trigger("mnuWindowCascade");
+    inside("Cascade");
+    // Nothing pushes the area into scrolling.
+    QVERIFY(!w.main->mdiArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(!w.main->mdiArea()->verticalScrollBar()->isVisible());
 }
 
 void MainCommandsTest::addOnThePackageSheet()
