@@ -308,9 +308,16 @@ int GridControl::preferredWidth() const
 {
     int width = m_view->verticalHeader()->width() + 2 * m_view->frameWidth()
         + m_view->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < cols(); ++c)
-        width += m_percent.contains(c) ? std::max(percentMinimum(c), 100) : m_view->columnWidth(c);
-    return width;
+    // The shared part is wide enough when each column's share holds what
+    // the column needs.
+    int shared = 0;
+    for (int c = 0; c < cols(); ++c) {
+        if (!m_percent.contains(c))
+            width += m_view->columnWidth(c);
+        else if (m_percent.value(c) > 0)
+            shared = std::max(shared, std::max(percentMinimum(c), 100) * 100 / m_percent.value(c));
+    }
+    return width + shared;
 }
 
 void GridControl::setColTextAlign(int col, int code)
