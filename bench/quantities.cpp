@@ -1,25 +1,42 @@
-// The quantity engine on sample projects of 5,000 and 20,000 chainages (41
-// points each): the synchronisation of a fresh section's quantity
-// chainages, the full quantity run and the level check, each beside a plain
-// ordered read of the same section's Initial rows on the same connection
-// state, and the growth of the run from 5,000 to 20,000 chainages.
-//   bench_quantities [--chainages N [--points M]]   (one size only)
+// The quantity run on sample projects of 5,000, 20,000 and 80,000
+// chainages (41 points each), beside its yardstick: the encrypted ordered
+// read of the same section's Initial rows through the same index on the
+// same file, as the run reads them. Each round times the run first and the
+// read second, cold (a new connection: SQLite's page cache empty, the first
+// query) and then warm (the same connection again); the figures are the
+// min, median and max over the rounds, the growth of the run from the
+// smallest to the largest size, and the peak memory of the rounds.
+//   bench_quantities [--points M] [--rounds R]          every size, one process each
+//   bench_quantities --chainages N [--points M] [--rounds R]   one size
+// Each size is also measured end to end: orvelta-cli quantities beside the
+// same read as a program of its own, both paying their start and the key
+// derivation, alternating, with the peak memory of orvelta-cli.
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
 #include "db/Database.h"
 #include "db/SampleProject.h"
 #include "design/DesignEngine.h"
+#include "quantity/ProjectEngines.h"
 #include "quantity/QuantityEngine.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
-#include <unistd.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -40,118 +57,239 @@ int argValue(const QStringList& args, const QString& name, int fallback)
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
 }
 
-// Resident memory now, in kB.
-long rssKb()
+[[noreturn]] void fail(const QString& why)
 {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    std::exit(2);
 }
 
-struct Figures {
-    double plainMs = 0, syncMs = 0, runMs = 0, checkMs = 0;
-    long runRssGrowthKb = 0;
+// The peak resident memory since the last reset, in MB.
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+struct Stats {
+    double min = 0, median = 0, max = 0;
 };
 
-// The plain read: every column of the section's Initial rows in chainage
-// and offset order, the rows the quantity run reads per chainage.
-double plainRead(const Database& db)
+Stats stats(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+QString statsText(const Stats& s, const char* unit)
+{
+    return QStringLiteral("%1 / %2 / %3%4").arg(s.min, 0, 'f', 2).arg(s.median, 0, 'f', 2).arg(s.max, 0, 'f', 2).arg(
+        QLatin1String(unit));
+}
+
+// The yardstick: the section's Initial rows in chainage, offset and ID
+// order, every value read.
+double orderedRead(const Database& db)
 {
     QElapsedTimer timer;
     timer.start();
-    qint64 rows = 0;
     double sum = 0;
-    Statement st = db.prepare(QStringLiteral("SELECT * FROM Initial WHERE SectionID=1 ORDER BY Chainage, Offset"));
+    qint64 rows = 0;
+    Statement st = db.prepare(QStringLiteral(
+        "SELECT Chainage, Offset, [Level] FROM Initial WHERE SectionID=1 ORDER BY Chainage, Offset, ID"));
     while (st.step()) {
-        for (int i = 0; i < st.columnCount(); ++i)
-            sum += st.columnDouble(i);
+        sum += st.columnDouble(0) + st.columnDouble(1) + st.columnDouble(2);
         ++rows;
     }
     const double ms = timer.nsecsElapsed() / 1e6;
     if (rows == 0 || sum == 0)
-        std::exit(2);
+        fail(QStringLiteral("the yardstick read no rows"));
     return ms;
 }
 
-Figures measure(int chainages, int points)
+// A program run to its end: wall time and peak memory of that process.
+struct ChildRun {
+    double ms = 0;
+    double peakMb = 0;
+    int status = -1;
+};
+
+ChildRun runChild(const QStringList& args, const QString& configHome)
+{
+    std::vector<QByteArray> bytes;
+    for (const QString& a : args)
+        bytes.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    QByteArray home = "XDG_CONFIG_HOME=" + QFile::encodeName(configHome);
+    std::vector<char*> env{home.data(), nullptr};
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    ChildRun run;
+    // Its output is not what is measured.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.ms = timer.nsecsElapsed() / 1e6;
+    run.peakMb = usage.ru_maxrss / 1024.0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The yardstick as a program of its own: start, open the file (its key
+// derived), the ordered read, end.
+int readCommand(const QString& path)
+{
+    Database db;
+    QString error;
+    if (!db.open(path, kPassword, &error))
+        fail(error);
+    orderedRead(db);
+    return 0;
+}
+
+// orvelta-cli quantities end to end beside the yardstick program, as the
+// earlier figures were taken from outside.
+void measureEndToEnd(const QString& path, int rounds)
+{
+    QTemporaryDir config;
+    {
+        QFile credentials(config.path() + QStringLiteral("/Orvelta/credentials"));
+        QDir().mkpath(config.path() + QStringLiteral("/Orvelta"));
+        if (!credentials.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("cannot write the credentials"));
+        credentials.write("DatabasePassword=" + kPassword.toUtf8() + "\n");
+        credentials.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QStringList cli{dir + QStringLiteral("/orvelta-cli"), QStringLiteral("quantities"), path,
+                          QStringLiteral("--section"), QStringLiteral("1")};
+    const QStringList reader{QCoreApplication::applicationFilePath(), QStringLiteral("--read"), path};
+    std::vector<double> runMs, readMs, ratio, peak;
+    for (int r = 0; r < rounds; ++r) {
+        const ChildRun run = runChild(cli, config.path());
+        const ChildRun read = runChild(reader, config.path());
+        if (run.status != 0 || read.status != 0)
+            fail(QStringLiteral("orvelta-cli or the reader failed (%1, %2)").arg(run.status).arg(read.status));
+        runMs.push_back(run.ms);
+        readMs.push_back(read.ms);
+        ratio.push_back(run.ms / read.ms);
+        peak.push_back(run.peakMb);
+    }
+    const Stats rs = stats(ratio);
+    std::printf("  end to end: orvelta-cli quantities %s, reader %s, ratio %s, peak memory of orvelta-cli %s\n",
+                qPrintable(statsText(stats(runMs), " ms")), qPrintable(statsText(stats(readMs), " ms")),
+                qPrintable(statsText(rs, "x")), qPrintable(statsText(stats(peak), " MB")));
+    std::printf("@e %.3f %.1f %.3f\n", rs.median, stats(peak).median, stats(runMs).median);
+}
+
+// One open project: the connection and its engines, made again for a cold
+// round.
+class Session {
+public:
+    explicit Session(const QString& path) : m_path(path) { reopen(); }
+
+    void reopen()
+    {
+        m_engines.reset();
+        m_state.session.database().close();
+        QString error;
+        if (!m_state.session.database().open(m_path, kPassword, &error))
+            fail(error);
+        m_state.session.setSectionId(1);
+        m_engines = std::make_unique<ProjectEngines>(m_state.session.database(), m_state.session.engineContext(),
+                                                     m_errors);
+        if (m_engines->designEngine().loadDesignProfile())
+            fail(QStringLiteral("no design profile"));
+    }
+
+    // The run as orvelta-cli does it: synchronisation due, every chainage.
+    double run()
+    {
+        m_state.session.setQuantityResyncNeeded(true);
+        QElapsedTimer timer;
+        timer.start();
+        if (!m_engines->quantityEngine().runQuantities(nullptr, -1) || m_errors.count > 0)
+            fail(QStringLiteral("the run failed"));
+        return timer.nsecsElapsed() / 1e6;
+    }
+
+    double read() { return orderedRead(m_state.session.database()); }
+    float totalCut() { return m_engines->quantityEngine().totalCutVolume(); }
+
+private:
+    QString m_path;
+    ApplicationState m_state;
+    CountingErrors m_errors;
+    std::unique_ptr<ProjectEngines> m_engines;
+};
+
+int measureOne(int chainages, int points, int rounds)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/bench.mdb");
-    QString error;
     {
         Database db;
-        if (!SampleProject::createEmpty(db, path, kPassword, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            std::exit(2);
-        }
+        QString error;
+        if (!SampleProject::createEmpty(db, path, kPassword, &error))
+            fail(error);
         SampleProject::Options options;
         options.chainages = chainages;
         options.points = points;
         SampleProject::fillSample(db, options);
     }
+    Session session(path);
+    session.run(); // makes the quantity rows, as the first run of a section does
 
-    ApplicationState state;
-    if (!state.session.database().open(path, kPassword, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        std::exit(2);
+    resetPeak();
+    std::vector<double> coldRun, coldRead, coldRatio, warmRun, warmRead, warmRatio;
+    for (int r = 0; r < rounds; ++r) {
+        session.reopen();
+        coldRun.push_back(session.run());
+        session.reopen();
+        coldRead.push_back(session.read());
+        coldRatio.push_back(coldRun.back() / coldRead.back());
+        warmRun.push_back(session.run());
+        warmRead.push_back(session.read());
+        warmRatio.push_back(warmRun.back() / warmRead.back());
     }
-    state.session.setSectionId(1);
-    CountingErrors errors;
-    DesignEngine design(state.session.database(), state.session.engineContext(), errors);
-    if (const std::optional<QString> failure = design.loadDesignProfile()) {
-        std::fprintf(stderr, "%s\n", qPrintable(*failure));
-        std::exit(2);
-    }
-    QuantityEngine quantity(state.session.database(), state.session.engineContext(), design, errors);
-
-    Figures f;
-    // Warm the page cache once, so that every figure (the plain read
-    // included) is taken on the same cache state. Each figure is the best of
-    // kRepeats, as other work on the machine only ever adds time.
-    constexpr int kRepeats = 3;
-    plainRead(state.session.database());
-    f.plainMs = 1e300;
-    for (int i = 0; i < kRepeats; ++i)
-        f.plainMs = std::min(f.plainMs, plainRead(state.session.database()));
-
-    QElapsedTimer timer;
-    f.syncMs = f.runMs = f.checkMs = 1e300;
-    for (int i = 0; i < kRepeats; ++i) {
-        // A fresh section: no DesignQty rows yet.
-        state.session.database().execute(QStringLiteral("DELETE FROM DesignQty"));
-        timer.restart();
-        quantity.syncQuantityChainages();
-        f.syncMs = std::min(f.syncMs, timer.nsecsElapsed() / 1e6);
-    }
-    const long rssBeforeRuns = rssKb();
-    for (int i = 0; i < kRepeats; ++i) {
-        timer.restart();
-        if (!quantity.runQuantities(nullptr, -1))
-            std::exit(2);
-        f.runMs = std::min(f.runMs, timer.nsecsElapsed() / 1e6);
-    }
-    f.runRssGrowthKb = rssKb() - rssBeforeRuns;
-    bool bad = false;
-    for (int i = 0; i < kRepeats; ++i) {
-        timer.restart();
-        bad = quantity.checkLevels(-1) || bad;
-        f.checkMs = std::min(f.checkMs, timer.nsecsElapsed() / 1e6);
-    }
-    if (bad || errors.count > 0) {
-        std::fprintf(stderr, "%d messages\n", errors.count);
-        std::exit(2);
-    }
-    std::printf("%d chainages x %d points: plain read %.1f ms | sync %.1f ms (%.2fx) | run %.1f ms (%.2fx) | "
-                "check %.1f ms (%.2fx) | total cut %.2f cum, fill %.2f cum | memory growth over the runs %ld kB\n",
-                chainages, points, f.plainMs, f.syncMs, f.syncMs / f.plainMs, f.runMs, f.runMs / f.plainMs,
-                f.checkMs, f.checkMs / f.plainMs, double(quantity.totalCutVolume()),
-                double(quantity.totalFillVolume()), f.runRssGrowthKb);
+    const Stats cr = stats(coldRatio), wr = stats(warmRatio), cRun = stats(coldRun), wRun = stats(warmRun);
+    std::printf("%d x %d, %d rounds, total cut %.2f cum\n", chainages, points, rounds, double(session.totalCut()));
+    std::printf("  cold: run %s, read %s, run / read %s\n", qPrintable(statsText(cRun, " ms")),
+                qPrintable(statsText(stats(coldRead), " ms")), qPrintable(statsText(cr, "x")));
+    std::printf("  warm: run %s, read %s, run / read %s\n", qPrintable(statsText(wRun, " ms")),
+                qPrintable(statsText(stats(warmRead), " ms")), qPrintable(statsText(wr, "x")));
+    const double peak = peakMb();
+    std::printf("  peak memory of the rounds: %.0f MB\n", peak);
+    // One line for the parent: chainages, median cold and warm run and ratio, peak.
+    std::printf("@ %d %.3f %.3f %.3f %.3f %.1f\n", chainages, cRun.median, wRun.median, cr.median, wr.median, peak);
     std::fflush(stdout);
-    return f;
+    measureEndToEnd(path, rounds);
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace
@@ -161,17 +299,61 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int points = argValue(args, QStringLiteral("--points"), 41);
-    if (args.contains(QStringLiteral("--chainages"))) {
-        measure(argValue(args, QStringLiteral("--chainages"), 5000), points);
-        return 0;
+    const int rounds = std::max(5, argValue(args, QStringLiteral("--rounds"), 5));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--read"))
+        return readCommand(args.at(2));
+    if (args.contains(QStringLiteral("--chainages")))
+        return measureOne(argValue(args, QStringLiteral("--chainages"), 5000), points, rounds);
+
+    // Every size in a process of its own, so that each peak is its own.
+    struct Line {
+        int chainages;
+        double coldRun, warmRun, coldRatio, warmRatio, peak;
+        double endRatio = 0, endPeak = 0, endRun = 0;
+    };
+    std::vector<Line> lines;
+    for (int chainages : {5000, 20000, 80000}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--chainages"), QString::number(chainages), QStringLiteral("--points"),
+                     QString::number(points), QStringLiteral("--rounds"), QString::number(rounds)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            fail(QStringLiteral("the %1-chainage measurement failed").arg(chainages));
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("@e ") && !lines.empty()) {
+                const QList<QByteArray> f = line.mid(3).split(' ');
+                lines.back().endRatio = f[0].toDouble();
+                lines.back().endPeak = f[1].toDouble();
+                lines.back().endRun = f[2].toDouble();
+                continue;
+            }
+            if (!line.startsWith("@ ")) {
+                if (!line.isEmpty())
+                    std::printf("%s\n", line.constData());
+                continue;
+            }
+            const QList<QByteArray> f = line.mid(2).split(' ');
+            lines.push_back({f[0].toInt(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(),
+                             f[5].toDouble()});
+        }
+        std::fflush(stdout);
     }
-    const Figures small = measure(5000, points);
-    const Figures large = measure(20000, points);
-    std::printf("run ratio to plain read: %.2f (5,000), %.2f (20,000); target at most 3\n",
-                small.runMs / small.plainMs, large.runMs / large.plainMs);
-    std::printf("growth 5,000 -> 20,000: run %.2fx, check %.2fx, sync %.2fx, plain read %.2fx; target run at most "
-                "4.5x\n",
-                large.runMs / small.runMs, large.checkMs / small.checkMs, large.syncMs / small.syncMs,
-                large.plainMs / small.plainMs);
+    std::printf("\n| chainages x %d points | orvelta-cli quantities / reader, end to end | peak memory of orvelta-cli | "
+                "run / read in process, cold | warm | peak memory in process |\n|---|---|---|---|---|---|\n",
+                points);
+    for (const Line& l : lines)
+        std::printf("| %d | %.2fx | %.0f MB | %.2fx | %.2fx | %.0f MB |\n", l.chainages, l.endRatio, l.endPeak,
+                    l.coldRatio, l.warmRatio, l.peak);
+    if (lines.size() == 3) {
+        const auto exponent = [&](double small, double large) {
+            return std::log(large / small) / std::log(double(lines[2].chainages) / lines[0].chainages);
+        };
+        std::printf("growth exponent of the run from %d to %d chainages: cold %.3f, warm %.3f, end to end %.3f "
+                    "(target at most 1.05)\n",
+                    lines[0].chainages, lines[2].chainages, exponent(lines[0].coldRun, lines[2].coldRun),
+                    exponent(lines[0].warmRun, lines[2].warmRun), exponent(lines[0].endRun, lines[2].endRun));
+        std::printf("target: run at most 1.5x the read at 20,000 and 80,000 chainages\n");
+    }
     return 0;
 }

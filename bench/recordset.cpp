@@ -1,4 +1,5 @@
-// Loads a whole section's Initial rows into a Recordset, beside the same rows
+// A whole section's Initial rows through a Recordset (opening it, which
+// counts them, and then every row read page by page), beside the same rows
 // read with a plain statement, on a sample project of the given size.
 //   bench_recordset [--chainages N] [--points M]
 #include "BenchProject.h"
@@ -39,10 +40,17 @@ int main(int argc, char* argv[])
     rs.open(db, sql);
     const double recordsetMs = timer.nsecsElapsed() / 1e6;
     timer.restart();
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            rs.value(row, i);
+    }
+    const double everyRowMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
     rs.requery();
     const double requeryMs = timer.nsecsElapsed() / 1e6;
 
-    std::printf("rows %lld\nplain read %.1f ms\nrecordset open %.1f ms (ratio %.2f)\nrequery %.1f ms\n", rows,
-                plainMs, recordsetMs, recordsetMs / plainMs, requeryMs);
+    std::printf("rows %lld\nplain read %.1f ms\nrecordset open %.1f ms (ratio %.2f)\nevery row read through it "
+                "%.1f ms (ratio %.2f)\nrequery %.1f ms\n",
+                rows, plainMs, recordsetMs, recordsetMs / plainMs, everyRowMs, everyRowMs / plainMs, requeryMs);
     return rs.recordCount() == rows ? 0 : 1;
 }

@@ -1,6 +1,8 @@
-// The Initial sheet of a large section: opening it, scrolling it, pasting a
-// block of 10,000 rows x 3 columns from the clipboard and storing 10,000
-// changed rows, beside the plain read of the same rows.
+// The Initial sheet of a large section: opening it and painting its first
+// screen, cold and warm, beside the plain ordered read of the same rows
+// (measured work first, alternating over five rounds); then scrolling it,
+// pasting a block of 10,000 rows x 3 columns from the clipboard and storing
+// 10,000 changed rows.
 //   bench_sheets [--chainages N] [--points M]     (default 20000 x 41)
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
@@ -10,6 +12,7 @@
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
 #include "sheets/DataSheetWindow.h"
+#include "sheets/SheetKind.h"
 #include "sheets/SheetLayouts.h"
 
 #include <QApplication>
@@ -19,7 +22,10 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -87,19 +93,6 @@ int main(int argc, char* argv[])
     state.session.setSectionId(1);
     state.settings.autoSave = false;
 
-    t.restart();
-    qint64 rows = 0;
-    {
-        Statement st = state.session.database().prepare(QStringLiteral(
-            "SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=1 ORDER BY Chainage, Offset, ID"));
-        while (st.step()) {
-            for (int i = 0; i < 4; ++i)
-                st.value(i);
-            ++rows;
-        }
-    }
-    const double plain = ms(t);
-
     NoPrompt prompt;
     PrintingErrors errors;
     QMdiArea area;
@@ -107,15 +100,72 @@ int main(int argc, char* argv[])
     area.show();
     QCoreApplication::processEvents();
 
-    t.restart();
+    Database& db = state.session.database();
+    const auto reopen = [&]() {
+        db.close();
+        QString why;
+        if (!db.open(path, QStringLiteral("bench"), &why)) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            std::exit(2);
+        }
+    };
+    // The yardstick: every row of the sheet's query read in its order.
+    qint64 rows = 0;
+    const auto plainRead = [&]() {
+        QElapsedTimer timer;
+        timer.start();
+        rows = 0;
+        Statement st = db.prepare(QStringLiteral(
+            "SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=1 ORDER BY Chainage, Offset, ID"));
+        while (st.step()) {
+            for (int i = 0; i < 4; ++i)
+                st.value(i);
+            ++rows;
+        }
+        return timer.nsecsElapsed() / 1e6;
+    };
+    // The measured work: the Initial sheet opened and its first screen painted.
+    const auto openSheet = [&]() {
+        QElapsedTimer timer;
+        timer.start();
+        DataSheetWindow* opened = SheetLayouts::newSheet(&area, state, prompt, errors);
+        if (!SheetLayouts::showLevelSheet(opened, SheetKind::Initial))
+            std::exit(1);
+        opened->subWindow()->resize(600, 700);
+        opened->grid()->view()->viewport()->repaint();
+        const double took = timer.nsecsElapsed() / 1e6;
+        opened->subWindow()->close();
+        QCoreApplication::processEvents();
+        return took;
+    };
+    // Measured work first, the yardstick second, alternating; cold is a new
+    // connection (an empty page cache, the first query), warm the same one
+    // again.
+    constexpr int kRounds = 5;
+    std::vector<double> coldOpen, coldRead, warmOpen, warmRead;
+    for (int r = 0; r < kRounds; ++r) {
+        reopen();
+        coldOpen.push_back(openSheet());
+        reopen();
+        coldRead.push_back(plainRead());
+        warmOpen.push_back(openSheet());
+        warmRead.push_back(plainRead());
+    }
+    const auto line = [](const char* what, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        std::printf("%s: min %.1f, median %.1f, max %.1f ms\n", what, v.front(), v[v.size() / 2], v.back());
+    };
+    std::printf("rows %lld, %d rounds\n", rows, kRounds);
+    line("Initial sheet open and first screen painted, cold", coldOpen);
+    line("plain ordered read of the same rows, cold", coldRead);
+    line("Initial sheet open and first screen painted, warm", warmOpen);
+    line("plain ordered read of the same rows, warm", warmRead);
+    std::printf("target: the sheet open under 100 ms, cold and warm\n");
+
     DataSheetWindow* sheet = SheetLayouts::newSheet(&area, state, prompt, errors);
     if (!SheetLayouts::showLevelSheet(sheet, SheetKind::Initial))
         return 1;
     sheet->subWindow()->resize(600, 700);
-    sheet->grid()->view()->viewport()->repaint();
-    const double open = ms(t);
-    std::printf("rows %lld\nplain read %.1f ms\nInitial sheet open and painted %.1f ms (ratio %.2f)\n", rows, plain, open,
-                open / plain);
 
     // Scrolling: a wheel notch (two rows) and a page, each repainted at once.
     GridControl* grid = sheet->grid();

@@ -1,5 +1,6 @@
 #include "app/MainCommands.h"
 
+#include "app/QuantityCommands.h"
 #include "sheets/RecordCommands.h"
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
@@ -156,4 +157,5 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireViewers(main, state);
     wireSheetPrinting(main, state);
     SurveyExchangeCommands::wire(main, state);
+    QuantityCommands::wire(main, state);
 }

@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -422,8 +423,9 @@ void MainWindow::doubleClickHandler(int& row)
     if (!sheet) {
         auto* summary = dynamic_cast<QuantitySummarySheet*>(child->widget());
         if (summary && summary->sheetKind() == SheetKind::QuantitySummary) {
+            // The chainage cell is in the regional format the grid shows.
             bool numeric = false;
-            const float chainage = summary->scgText(row, 0).trimmed().toFloat(&numeric);
+            const float chainage = QLocale().toFloat(summary->scgText(row, 0).trimmed(), &numeric);
             if (numeric && m_areaDetails)
                 m_areaDetails(chainage);
         }
@@ -484,7 +486,7 @@ void MainWindow::openDatabaseCommand()
         case ProjectOpener::Result::Opened:
             break;
         }
-        m_engines = m_opener.takeEngines();
+        setEngines(m_opener.takeEngines());
         m_state.session.clearSelection();
         // No package or section of the new project is current yet.
         setWindowTitle(kTitle);
@@ -499,6 +501,10 @@ void MainWindow::openDatabaseCommand()
 void MainWindow::setEngines(std::unique_ptr<ProjectEngines> engines)
 {
     m_engines = std::move(engines);
+    // Every quantity run reports its totals in the status bar, also the runs
+    // of the viewer.
+    if (m_engines)
+        m_engines->quantityEngine().setStatusBar(this);
 }
 
 void MainWindow::setStatusPanel(int panel, const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quantity/QuantityStatusBar.h"
 #include "sheets/EditCommand.h"
 
 #include <QHash>
@@ -40,7 +41,7 @@ class QToolBar;
 // entry. An entry without a handler (its window is not part of the program
 // yet) stays disabled whatever its rule in updateMenus says; setEntryHandler
 // wires it.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public QuantityStatusBar {
     Q_OBJECT
 public:
     MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener& opener,
@@ -72,9 +73,11 @@ public:
     void setEngines(std::unique_ptr<ProjectEngines> engines);
     ProjectEngines* engines() const { return m_engines.get(); }
 
-    // Text panels 1 to 3 of the status bar.
+    // Text panels 1 to 3 of the status bar; a quantity run writes its
+    // totals and time there.
     void setStatusPanel(int panel, const QString& text);
     QString statusPanel(int panel) const;
+    void setPanelText(int panel, const QString& text) override { setStatusPanel(panel, text); }
 
     // Window geometry in twips, as the settings keep it.
     void applyGeometryTwips(const QRectF& twips);

@@ -31,6 +31,8 @@ ProgressWindow::ProgressWindow(QWidget* parent)
 void ProgressWindow::show()
 {
     QDialog::show();
+    // The first processEvents after showing paints the window at once.
+    m_sincePainted.invalidate();
 }
 
 void ProgressWindow::setProperties(const QString& caption, int maximum, bool showBar)
@@ -54,9 +56,15 @@ void ProgressWindow::close()
 
 void ProgressWindow::processEvents()
 {
+    // A loop over thousands of chainages calls this once per chainage; the
+    // screen shows no more than a few dozen pictures a second, so events are
+    // processed at most once per kRepaintInterval.
+    if (m_sincePainted.isValid() && m_sincePainted.elapsed() < kRepaintIntervalMs)
+        return;
     // Repaints only: a long run may hold an open transaction, and an edit
     // typed meanwhile must not land inside it (a failed run would roll it back).
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sincePainted.start();
 }
 
 QString ProgressWindow::caption() const

@@ -3,6 +3,7 @@
 #include "core/ProgressSink.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -35,7 +36,9 @@ protected:
 private:
     void centre();
 
+    static constexpr qint64 kRepaintIntervalMs = 20;
 
     QLabel* m_captionLabel;
     QProgressBar* m_progressBar;
+    QElapsedTimer m_sincePainted; // since events were last processed
 };

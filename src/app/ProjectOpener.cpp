@@ -27,16 +27,12 @@ ProjectOpener::Result ProjectOpener::openChosenDatabase(QString* error)
         return Result::OpenFailed;
 
     // A trial open first: a wrong file must not cost the user the database
-    // that is open now.
-    {
-        Database probe;
-        if (!probe.open(m_state.session.databasePath(), password, error))
-            return Result::OpenFailed;
-    }
-
-    m_state.session.database().close();
-    if (!m_state.session.database().open(m_state.session.databasePath(), password, error))
+    // that is open now. The trial's connection becomes the project's, so the
+    // key is derived once.
+    Database probe;
+    if (!probe.open(m_state.session.databasePath(), password, error))
         return Result::OpenFailed;
+    m_state.session.database().adopt(probe);
     m_state.session.setDesignId(1);
 
     auto engines = std::make_unique<ProjectEngines>(m_state.session.database(), m_state.session.engineContext(), m_errors);

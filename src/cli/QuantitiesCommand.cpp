@@ -3,6 +3,7 @@
 #include "cli/CliQuantitySession.h"
 #include "db/DbError.h"
 #include "quantity/QuantityRunListener.h"
+#include "quantity/QuantitySummaryRow.h"
 
 namespace {
 
@@ -17,24 +18,22 @@ public:
                     float fillVolume) override
     {
         header();
-        QString line = cliNumber(chainage, 3) + u',' + cliNumber(cutArea, 3) + u',' + cliNumber(fillArea, 3) + u',';
-        if (hasVolumes)
-            line += cliNumber(cutVolume, 3) + u',' + cliNumber(fillVolume, 3);
-        else
-            line += u',';
-        printLine(line);
+        const QuantitySummaryRow row{chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume};
+        printLine(row.cells(ReportNumber::Style::Plain).join(u','));
     }
     void summaryTotals(int, float totalCutVolume, float totalFillVolume) override
     {
         header();
-        printLine(QStringLiteral("Total,,,") + cliNumber(totalCutVolume, 2) + u',' + cliNumber(totalFillVolume, 2));
+        QStringList cells = QuantitySummaryRow::totalsCells(totalCutVolume, totalFillVolume, ReportNumber::Style::Plain);
+        cells[0] = QStringLiteral("Total");
+        printLine(cells.join(u','));
     }
 
 private:
     void header()
     {
         if (!m_headerDone)
-            printLine(QStringLiteral("Chainage,Cut Area,Fill Area,Cut Volume,Fill Volume"));
+            printLine(QuantitySummaryRow::titles().join(u','));
         m_headerDone = true;
     }
     bool m_headerDone = false;

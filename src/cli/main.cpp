@@ -8,6 +8,7 @@
 #include "cli/LandXmlCommand.h"
 #include "cli/QuantitiesCommand.h"
 #include "cli/SheetsCommand.h"
+#include "cli/UpgradeCommand.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -28,7 +29,8 @@ const char* const kUsage =
     "  check FILE --section ID\n"
     "  sheets FILE --section ID --pdf OUT [--executed]\n"
     "  import-levels FILE --section ID --table Initial|Executed CSV [--metres]\n"
-    "  landxml FILE --section ID OUT.xml [--executed]\n";
+    "  landxml FILE --section ID OUT.xml [--executed]\n"
+    "  upgrade FILE\n";
 
 // The sheets are drawn with fonts, which need a GUI application; without a
 // display it draws offscreen.
@@ -59,6 +61,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("sheets"), sheetsCommand},
         {QStringLiteral("import-levels"), importLevelsCommand},
         {QStringLiteral("landxml"), landXmlCommand},
+        {QStringLiteral("upgrade"), upgradeCommand},
     };
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || !commands.count(args.first())) {

@@ -3,6 +3,9 @@
 #include "db/DbError.h"
 
 #include <QFileInfo>
+#include <QStringList>
+
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -23,11 +26,55 @@ QString describeOpenFailure(const QString& path, const QString& reason)
     return QStringLiteral("Cannot open the project database \"%1\": %2").arg(path, reason);
 }
 
+// The indexes of the level tables. Each covers the columns that the quantity
+// run and the sheets read in chainage, offset and ID order (ID before Level,
+// so that equal offsets keep the order in which they were entered).
+struct CoveringIndex {
+    const char* name;
+    const char* table;
+    QStringList columns;
+};
+
+const CoveringIndex kCoveringIndexes[] = {
+    {"ixInitial", "Initial",
+     {QStringLiteral("SectionID"), QStringLiteral("Chainage"), QStringLiteral("Offset"), QStringLiteral("ID"),
+      QStringLiteral("Level")}},
+    {"ixExecuted", "Executed",
+     {QStringLiteral("SectionID"), QStringLiteral("Chainage"), QStringLiteral("Offset"), QStringLiteral("ID"),
+      QStringLiteral("Level"), QStringLiteral("Bank")}},
+};
+
+QStringList indexColumns(const Database& db, const char* index)
+{
+    QStringList columns;
+    Statement st = db.prepare(QStringLiteral("PRAGMA index_info(%1)").arg(QLatin1String(index)));
+    while (st.step())
+        columns << st.columnText(2);
+    return columns;
+}
+
+bool tableExists(const Database& db, const char* table)
+{
+    Statement st = db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"));
+    st.bind(1, QString::fromLatin1(table));
+    return st.step() && st.columnInt64(0) > 0;
+}
+
 } // namespace
 
 Database::~Database()
 {
     close();
+}
+
+void Database::adopt(Database& other)
+{
+    if (&other == this)
+        return;
+    close();
+    m_db = std::exchange(other.m_db, nullptr);
+    m_path = std::exchange(other.m_path, QString());
+    m_pageSize = other.m_pageSize;
 }
 
 void Database::close()
@@ -55,14 +102,14 @@ bool Database::open(const QString& path, const QString& password, QString* error
     // operating system would let this user (root) write it.
     const QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     const bool writable = info.isWritable() && (info.permissions() & anyWrite);
-    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_FULLMUTEX;
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         *error = describeOpenFailure(path, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)));
         close();
         return false;
     }
-    if (!keyAndCheck(password, error)) {
+    if (!keyAndCheck(password, false, error)) {
         *error = describeOpenFailure(path, *error);
         close();
         return false;
@@ -73,6 +120,7 @@ bool Database::open(const QString& path, const QString& password, QString* error
         return false;
     }
     m_path = path;
+    upgradeIndexesQuietly();
     return true;
 }
 
@@ -83,9 +131,9 @@ bool Database::create(const QString& path, const QString& password, QString* err
         *error = QStringLiteral("The file \"%1\" already exists; it is not overwritten.").arg(path);
         return false;
     }
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-    if (rc != SQLITE_OK || !keyAndCheck(password, error)) {
+    if (rc != SQLITE_OK || !keyAndCheck(password, true, error)) {
         if (rc != SQLITE_OK)
             *error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         close();
@@ -95,7 +143,7 @@ bool Database::create(const QString& path, const QString& password, QString* err
     return true;
 }
 
-bool Database::keyAndCheck(const QString& password, QString* error)
+bool Database::keyAndCheck(const QString& password, bool newFile, QString* error)
 {
     const QByteArray key = password.toUtf8();
     if (sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK) {
@@ -103,8 +151,21 @@ bool Database::keyAndCheck(const QString& password, QString* error)
         return false;
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    // A wrong key shows only at the first read of the file.
-    const int rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // The page size must be set before the first read. A wrong key, or a
+    // page size other than the file's, shows only at that read. The key is
+    // derived once per connection, so trying the older page size after the
+    // newer costs no second derivation.
+    const auto readSchema = [this](int pageSize) {
+        m_pageSize = pageSize;
+        const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
+        const int set = sqlite3_exec(m_db, pragma.constData(), nullptr, nullptr, nullptr);
+        if (set != SQLITE_OK)
+            return set;
+        return sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    };
+    int rc = readSchema(kPageSize);
+    if (rc == SQLITE_NOTADB && !newFile)
+        rc = readSchema(kLegacyPageSize);
     if (rc == SQLITE_NOTADB) {
         *error = QStringLiteral("wrong password or not a project database.");
         return false;
@@ -136,6 +197,43 @@ bool Database::configure(QString* error)
         return false;
     }
     return true;
+}
+
+bool Database::hasCoveringIndexes() const
+{
+    for (const CoveringIndex& index : kCoveringIndexes) {
+        if (tableExists(*this, index.table) && indexColumns(*this, index.name) != index.columns)
+            return false;
+    }
+    return true;
+}
+
+void Database::addCoveringIndexes() const
+{
+    Transaction tx(*this);
+    for (const CoveringIndex& index : kCoveringIndexes) {
+        if (!tableExists(*this, index.table) || indexColumns(*this, index.name) == index.columns)
+            continue;
+        QStringList columns;
+        for (const QString& column : index.columns)
+            columns << u'[' + column + u']';
+        execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index.name)));
+        execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                    .arg(QLatin1String(index.name), QLatin1String(index.table), columns.join(QStringLiteral(", "))));
+    }
+    tx.commit();
+}
+
+void Database::upgradeIndexesQuietly() const
+{
+    // A file that cannot take the indexes now (locked by another program,
+    // full disk) works without them, only slower; it is tried again at the
+    // next opening.
+    try {
+        if (!hasCoveringIndexes())
+            addCoveringIndexes();
+    } catch (const DbError&) {
+    }
 }
 
 Statement Database::prepare(const QString& sql) const

@@ -10,12 +10,22 @@ struct sqlite3;
 // The one connection to the project database (database): a SQLCipher file
 // keyed with DatabasePassword. Statements are written in the old dialect and
 // translated before they are prepared (translateSql).
+//
+// New files use 4 KB cipher pages; files of 1 KB pages (the SQLCipher
+// default of earlier files) still open. The level tables' indexes cover
+// every column the ordered reads take, so those reads never touch the table;
+// a writable file made before gets them when it is opened.
 class Database {
 public:
+    static constexpr int kPageSize = 4096;
+    static constexpr int kLegacyPageSize = 1024;
+
     Database() = default;
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
+    // Takes over other's connection; other is left closed.
+    void adopt(Database& other);
 
     // Opens path with password. Refuses a missing or empty file before keying
     // (SQLCipher would otherwise create a new database), and reads the schema
@@ -25,6 +35,13 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
+    // The cipher page size of the open file (kPageSize or kLegacyPageSize).
+    int pageSize() const { return m_pageSize; }
+    // Whether the Initial and Executed indexes cover the ordered reads.
+    bool hasCoveringIndexes() const;
+    // Replaces indexes of Initial and Executed that do not cover the ordered
+    // reads, in one transaction. Throws DbError.
+    void addCoveringIndexes() const;
 
     Statement prepare(const QString& sql) const;
     void execute(const QString& sql) const;           // runs one statement; throws DbError
@@ -43,11 +60,13 @@ public:
     bool create(const QString& path, const QString& password, QString* error);
 
 private:
-    bool keyAndCheck(const QString& password, QString* error);
+    bool keyAndCheck(const QString& password, bool newFile, QString* error);
     bool configure(QString* error);
+    void upgradeIndexesQuietly() const;
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    int m_pageSize = kPageSize;
 };
 
 // Ends a transaction on scope exit: rolls back unless commit() was called.

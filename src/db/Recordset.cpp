@@ -4,7 +4,33 @@
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
 
+#include <algorithm>
+
 namespace {
+
+// The field names after the query's last ORDER BY (lower case, without
+// brackets and directions); empty when there is none or it is not plain.
+QStringList orderFields(const QString& sql)
+{
+    const int at = int(sql.lastIndexOf(QStringLiteral("order by"), -1, Qt::CaseInsensitive));
+    if (at < 0)
+        return {};
+    QStringList fields;
+    for (QString term : sql.mid(at + 8).split(u',')) {
+        term = term.trimmed();
+        for (const char* direction : {" asc", " desc"}) {
+            if (term.endsWith(QLatin1String(direction), Qt::CaseInsensitive))
+                term.chop(int(qstrlen(direction)));
+        }
+        term = term.trimmed();
+        if (term.startsWith(u'[') && term.endsWith(u']'))
+            term = term.mid(1, term.size() - 2);
+        if (term.isEmpty() || term.contains(u' ') || term.contains(u'(') || term.contains(u')'))
+            return {};
+        fields << term.section(u'.', -1).toLower();
+    }
+    return fields;
+}
 
 bool sameValue(const QVariant& a, const QVariant& b)
 {
@@ -35,7 +61,12 @@ void Recordset::close()
     m_filter.clear();
     m_fields.clear();
     m_types.clear();
-    m_cells.clear();
+    m_source.clear();
+    m_order.clear();
+    m_pages.clear();
+    m_held.clear();
+    m_removed.clear();
+    m_snapshotCount = 0;
     m_rowCount = 0;
     m_position = -1;
 }
@@ -64,29 +95,181 @@ void Recordset::setFilter(const QString& criteria)
 
 void Recordset::load(const QString& sql)
 {
-    Statement st = m_db->prepare(sql);
-    const int n = st.columnCount();
     QStringList fields, types;
-    for (int i = 0; i < n; ++i) {
-        fields << st.columnName(i);
-        types << st.columnDeclType(i);
+    {
+        Statement st = m_db->prepare(sql);
+        const int n = st.columnCount();
+        for (int i = 0; i < n; ++i) {
+            fields << st.columnName(i);
+            types << st.columnDeclType(i);
+        }
     }
-    std::vector<QVariant> cells;
-    int rows = 0;
-    while (st.step()) {
-        for (int i = 0; i < n; ++i)
-            cells.push_back(st.value(i));
-        ++rows;
-    }
-    // The old rows are replaced only once the whole query has succeeded. A
+    Statement count = m_db->prepare(countSql());
+    const int rows = count.step() ? int(count.columnInt64(0)) : 0;
+    // The old rows are replaced only once the query has succeeded. A
     // filtered query keeps the declared types of the unfiltered one.
-    if (m_filter.isEmpty() || m_types.size() != n)
+    if (m_filter.isEmpty() || m_types.size() != fields.size())
         m_types = types;
     m_fields = fields;
-    m_cells = std::move(cells);
+    m_source = sql;
+    m_order = orderFields(m_sql);
+    m_pages.clear();
+    m_held.clear();
+    m_removed.clear();
+    m_snapshotCount = rows;
     m_rowCount = rows;
     m_position = rows > 0 ? 0 : -1;
 }
+
+int Recordset::snapshotIndex(int row) const
+{
+    int index = row;
+    for (int removed : m_removed) {
+        if (removed > index)
+            break;
+        ++index;
+    }
+    return index;
+}
+
+Recordset::Row& Recordset::cells(int row) const
+{
+    if (row < 0 || row >= m_rowCount)
+        throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
+    const int index = snapshotIndex(row);
+    const auto held = m_held.find(index);
+    if (held != m_held.end())
+        return held->second;
+    const int page = index / kPageRows;
+    auto found = m_pages.find(page);
+    if (found == m_pages.end()) {
+        readPage(page);
+        found = m_pages.find(page);
+    }
+    return found->second[std::size_t(index % kPageRows)];
+}
+
+void Recordset::readPage(int page) const
+{
+    // Each read skips the rows before it, so a walk over every row that
+    // read one page at a time would cost the square of their number. Reading
+    // on from a run of pages just read takes as many pages again at once
+    // (up to kMostPages), and a walk costs little more than one pass.
+    constexpr int kMostPages = 256;
+    int run = 0;
+    while (run < kMostPages && page - run - 1 >= 0 && m_pages.count(page - run - 1))
+        ++run;
+    const int pages = std::max(1, run);
+    const int first = page * kPageRows;
+    int last = first;
+    for (int p = page; p < page + pages && p * kPageRows < m_snapshotCount && !m_pages.count(p); ++p)
+        last = std::min(m_snapshotCount, (p + 1) * kPageRows);
+    // The held rows are left out of the query and the removed ones are gone
+    // from the table; the others keep their order, so the row at snapshot
+    // index s is the (s - held and removed rows before s)-th of the rest.
+    int before = int(std::count_if(m_removed.begin(), m_removed.end(), [first](int r) { return r < first; }));
+    before += int(std::count_if(m_held.begin(), m_held.end(), [first](const auto& h) { return h.first < first; }));
+    Statement st = m_db->prepare(pageSql() + QStringLiteral(" LIMIT ? OFFSET ?"));
+    st.bind(1, qint64(last - first)).bind(2, qint64(first - before));
+    const int n = int(m_fields.size());
+    std::vector<Row> rows;
+    for (int index = first; index < last; ++index) {
+        if (index % kPageRows == 0)
+            rows.assign(std::size_t(std::min(kPageRows, m_snapshotCount - index)), Row());
+        Row& cellsOfRow = rows[std::size_t(index % kPageRows)];
+        if (!m_held.count(index) && !std::binary_search(m_removed.begin(), m_removed.end(), index)) {
+            cellsOfRow.resize(std::size_t(n));
+            // Records deleted by another window since the count leave
+            // empty rows at the end.
+            if (st.step()) {
+                for (int i = 0; i < n; ++i)
+                    cellsOfRow[std::size_t(i)] = st.value(i);
+            }
+        }
+        if (index % kPageRows == kPageRows - 1 || index == last - 1) {
+            m_pages.emplace(index / kPageRows, std::move(rows));
+            ++m_pagesRead;
+        }
+    }
+}
+
+QString Recordset::countSql() const
+{
+    // The order does not change the count, and without it the count reads
+    // the index alone instead of passing every row through the subquery.
+    const QString unordered = orderFields(m_sql).isEmpty()
+        ? m_sql
+        : m_sql.left(int(m_sql.lastIndexOf(QStringLiteral("order by"), -1, Qt::CaseInsensitive)));
+    QString sql = QStringLiteral("SELECT Count(*) FROM (%1)").arg(unordered);
+    if (!m_filter.isEmpty())
+        sql += QStringLiteral(" WHERE ") + m_filter;
+    return sql;
+}
+
+QString Recordset::pageSql() const
+{
+    QStringList heldIds;
+    const int idColumn = fieldIndex(QStringLiteral("ID"));
+    for (const auto& entry : m_held)
+        heldIds << entry.second[std::size_t(idColumn)].toString();
+    QString sql = QStringLiteral("SELECT * FROM (%1)").arg(m_source);
+    if (!heldIds.isEmpty())
+        sql += QStringLiteral(" WHERE [ID] NOT IN (%1)").arg(heldIds.join(u','));
+    return sql;
+}
+
+void Recordset::readEveryPage()
+{
+    if (int(m_pages.size()) * kPageRows >= m_snapshotCount)
+        return;
+    // One pass over the rows in order, keeping those of the pages not read
+    // yet.
+    Statement st = m_db->prepare(pageSql());
+    const int n = int(m_fields.size());
+    for (int page = 0; page * kPageRows < m_snapshotCount; ++page) {
+        const int first = page * kPageRows;
+        const int last = std::min(m_snapshotCount, first + kPageRows);
+        const bool keep = !m_pages.count(page);
+        std::vector<Row> rows(keep ? std::size_t(last - first) : 0);
+        for (int index = first; index < last; ++index) {
+            if (m_held.count(index) || std::binary_search(m_removed.begin(), m_removed.end(), index))
+                continue;
+            const bool stepped = st.step();
+            if (!keep)
+                continue;
+            Row& cellsOfRow = rows[std::size_t(index - first)];
+            cellsOfRow.resize(std::size_t(n));
+            for (int i = 0; stepped && i < n; ++i)
+                cellsOfRow[std::size_t(i)] = st.value(i);
+        }
+        if (keep) {
+            m_pages.emplace(page, std::move(rows));
+            ++m_pagesRead;
+        }
+    }
+}
+
+bool Recordset::ordersBy(int column) const
+{
+    return m_order.isEmpty() || m_order.contains(m_fields.value(column).toLower());
+}
+
+void Recordset::holdRow(int row)
+{
+    const int index = snapshotIndex(row);
+    if (m_held.count(index) || fieldIndex(QStringLiteral("ID")) < 0)
+        return;
+    // Many rows held apart make a long query: past that, every page is read
+    // now, and a page once read is never read again.
+    constexpr int kMostHeld = 500;
+    if (int(m_held.size()) >= kMostHeld) {
+        readEveryPage();
+        return;
+    }
+    Row copy = cells(row);
+    m_held.emplace(index, std::move(copy));
+}
+
 
 int Recordset::fieldIndex(const QString& name) const
 {
@@ -172,17 +355,23 @@ int Recordset::idColumnOf(int row, const char* action) const
     return idColumn;
 }
 
-int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyColumns) const
+int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyColumns)
 {
     const int idColumn = idColumnOf(row, "written back");
     QStringList sets;
     QList<int> columns;
+    bool reorders = false;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (i == idColumn || (!onlyColumns.isEmpty() && !onlyColumns.contains(i)))
             continue;
         sets << QStringLiteral("[%1]=?").arg(QString(m_fields.at(i)).replace(u']', QStringLiteral("]]")));
         columns << i;
+        reorders = reorders || ordersBy(i);
     }
+    // Before the write: the record may take another place in the query's
+    // order, and the pages read after this must not meet it there.
+    if (reorders)
+        holdRow(row);
     Statement st = m_db->prepare(QStringLiteral("UPDATE [%1] SET %2 WHERE ID=?").arg(table, sets.join(u',')));
     int index = 1;
     for (int column : columns) {
@@ -212,8 +401,11 @@ void Recordset::removeRow(int row)
 {
     if (row < 0 || row >= m_rowCount)
         return;
-    const auto width = std::ptrdiff_t(m_fields.size());
-    m_cells.erase(m_cells.begin() + row * width, m_cells.begin() + (row + 1) * width);
+    // The rows read keep their places; the removed one is skipped from now
+    // on (its record is gone from the table too).
+    const int index = snapshotIndex(row);
+    m_held.erase(index);
+    m_removed.insert(std::upper_bound(m_removed.begin(), m_removed.end(), index), index);
     --m_rowCount;
     if (m_position >= m_rowCount)
         m_position = m_rowCount > 0 ? m_rowCount - 1 : -1;

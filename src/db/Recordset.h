@@ -5,14 +5,22 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
 #include <vector>
 
 class Database;
 
-// A client-side record set: the rows of a query loaded into memory, with a
-// current position (1-based absolute position, BOF before the first row, EOF
-// after the last), find, filter and requery, and rows written back one at a
-// time by an UPDATE keyed by their ID.
+// A client-side record set: the rows of a query with a current position
+// (1-based absolute position, BOF before the first row, EOF after the last),
+// find, filter and requery, and rows written back one at a time by an
+// UPDATE keyed by their ID.
+//
+// Opening counts the rows (one COUNT) and reads none of them: the rows are
+// read in pages as they are asked for, in the query's order, and kept until
+// the next requery. The rows keep the positions they had when the query
+// ran: a row written back with a new value of a field the query is ordered
+// by stays where it was (it is held apart and left out of the pages read
+// after it), and a deleted row closes up the rows after it.
 //
 // Rows are numbered from 0 in the calls that take a row; the current position
 // is the old engine's 1-based absolute position.
@@ -20,9 +28,10 @@ class Recordset {
 public:
     Recordset() = default;
 
-    // Runs sql on db and loads every row. Throws DbError.
+    // Runs sql on db: its fields and its number of rows. Throws DbError.
     void open(const Database& db, const QString& sql);
-    // Runs the query again (with the filter in force) and reloads the rows.
+    // Runs the query again (with the filter in force); the rows are read
+    // again as they are asked for.
     void requery();
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -57,8 +66,15 @@ public:
     QVariant field(int column) const;
     QVariant field(const QString& name) const;
 
-    QVariant value(int row, int column) const { return m_cells[std::size_t(row) * m_fields.size() + column]; }
-    void setValue(int row, int column, const QVariant& v) { m_cells[std::size_t(row) * m_fields.size() + column] = v; }
+    // A field of a row (0-based), read with its page when it is not yet.
+    // Throws DbError when the page cannot be read.
+    QVariant value(int row, int column) const { return cells(row)[std::size_t(column)]; }
+    void setValue(int row, int column, const QVariant& v) { cells(row)[std::size_t(column)] = v; }
+
+    // Rows read in one page.
+    static constexpr int kPageRows = 256;
+    // Pages read so far (for tests and benchmarks).
+    int pagesRead() const { return m_pagesRead; }
 
     // Moves to the first row from startRow (0-based) on whose field equals
     // value; true when found, otherwise the position is left at EOF.
@@ -68,7 +84,7 @@ public:
     // of the given fields only), keyed by the row's ID field. Values are
     // bound; REAL columns pass through the Single rule. Throws DbError;
     // returns the number of rows changed.
-    int updateRow(int row, const QString& table, const QList<int>& onlyColumns = {}) const;
+    int updateRow(int row, const QString& table, const QList<int>& onlyColumns = {});
 
     // Deletes the record of row from table with one DELETE keyed by its ID
     // field; the row stays in memory (removeRow). Throws DbError.
@@ -78,7 +94,21 @@ public:
     void removeRow(int row);
 
 private:
+    using Row = std::vector<QVariant>;
+
     void load(const QString& sql);
+    // The row's index in the rows as the query counted them.
+    int snapshotIndex(int row) const;
+    Row& cells(int row) const;
+    void readPage(int page) const;
+    void readEveryPage();
+    // The query of the pages: the source less the held rows.
+    QString pageSql() const;
+    QString countSql() const;
+    // Holds the row apart: it keeps its position whatever its record's
+    // place in the query's order now is.
+    void holdRow(int row);
+    bool ordersBy(int column) const;
     // The ID column for writing row back or deleting it; throws DbError
     // when the record set is closed, the row is out of range or there is no ID.
     int idColumnOf(int row, const char* action) const;
@@ -88,7 +118,17 @@ private:
     QString m_filter;
     QStringList m_fields;
     QStringList m_types;
-    std::vector<QVariant> m_cells; // row-major, m_fields.size() per row
-    int m_rowCount = 0;
+    QString m_source;     // the query the pages are read from (with the filter)
+    QStringList m_order;  // fields of the ORDER BY, lower case; empty: unknown
+    int m_snapshotCount = 0; // rows when the query ran
+    int m_rowCount = 0;      // those less the removed ones
     int m_position = -1;
+    // Pages read, by page number, kPageRows rows each (the places of held
+    // and removed rows in them unused).
+    mutable std::map<int, std::vector<Row>> m_pages;
+    // Rows held apart.
+    // Keys are indexes in the rows as the query counted them.
+    mutable std::map<int, Row> m_held;
+    std::vector<int> m_removed; // indexes of removed rows, ascending
+    mutable int m_pagesRead = 0;
 };

@@ -158,6 +158,17 @@ double Statement::columnDouble(int column) const
     return sqlite3_column_double(m_stmt, column);
 }
 
+int Statement::columnType(int column) const
+{
+    return sqlite3_column_type(m_stmt, column);
+}
+
+QByteArray Statement::columnBytes(int column) const
+{
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+    return data ? QByteArray(data, sqlite3_column_bytes(m_stmt, column)) : QByteArray();
+}
+
 qint64 Statement::columnInt64(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -39,6 +40,10 @@ public:
     int columnIndex(const QString& name) const; // -1 when absent (case-insensitive)
     bool isNull(int column) const;
     double columnDouble(int column) const;
+    // SQLite's storage class of the value (SQLITE_NULL, SQLITE_FLOAT, ...).
+    int columnType(int column) const;
+    // The bytes of a text or blob value.
+    QByteArray columnBytes(int column) const;
     qint64 columnInt64(int column) const;
     QString columnText(int column) const;
     QVariant value(int column) const;

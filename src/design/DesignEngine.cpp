@@ -55,13 +55,13 @@ bool parameterValue(const QVariant& value, float* single)
 } // namespace
 
 DesignEngine::DesignEngine(const Database& db, const EngineContext& context, ErrorSink& errors)
-    : m_db(db), m_context(context), m_errors(errors)
+    : m_db(db), m_context(context), m_errors(&errors)
 {
 }
 
 void DesignEngine::report(float c, const QString& text) const
 {
-    m_errors.showError(QStringLiteral("Chainage : ") + chainageText(c) + QLatin1Char('>') + text);
+    m_errors->showError(QStringLiteral("Chainage : ") + chainageText(c) + QLatin1Char('>') + text);
 }
 
 void DesignEngine::invalidateCaches()

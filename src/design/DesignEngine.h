@@ -38,6 +38,11 @@ public:
 
     DesignEngine(const Database& db, const EngineContext& context, ErrorSink& errors);
 
+    // Where the messages go; a quantity run holds them back while its level
+    // check has not passed. The sink must outlive its use.
+    ErrorSink& errorSink() const { return *m_errors; }
+    void setErrorSink(ErrorSink& errors) { m_errors = &errors; }
+
     // Loads the profile of design 1. When it cannot be loaded, returns the
     // message to show (the program shows it with title "Orvelta" and an
     // exclamation icon, then closes the database).
@@ -97,7 +102,7 @@ private:
 
     const Database& m_db;
     const EngineContext& m_context;
-    ErrorSink& m_errors;
+    ErrorSink* m_errors;
     FormulaEvaluator m_variables;
     QList<DesignProfileRow> m_designProfile;
     QList<RowKind> m_rowKinds;          // beside each profile row

@@ -44,6 +44,13 @@ public:
     bool formulaErrorFlag() const { return m_errorFlag; }
     void clearFormulaErrorFlag() { m_errorFlag = false; }
     QString formulaErrorLog() const { return m_errorLog; }
+    // Puts back the flag and log as they were before work whose results
+    // were dropped.
+    void restoreFormulaErrors(bool flag, const QString& log)
+    {
+        m_errorFlag = flag;
+        m_errorLog = log;
+    }
 
     const QList<DesignVariable>& variables() const { return m_variables; }
     // The value of the entry named exactly `name`; false when absent.

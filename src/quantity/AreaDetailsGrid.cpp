@@ -1,23 +1,12 @@
 #include "quantity/AreaDetailsGrid.h"
 
-#include "db/NumberFormat.h"
 #include "quantity/SectionGeometry.h"
-
-#include <cmath>
 
 namespace {
 
 constexpr int kBaseColumns = 10;
 constexpr int kExecutedColumns = 19;
 constexpr int kTableColumn[kExecutedColumns] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 3, 11, 12, 13, 14, 15, 16, 17, 18};
-
-QString number(double value)
-{
-    // A value that shows as zero shows without its sign.
-    if (std::nearbyint(value * 1000) == 0)
-        value = 0;
-    return NumberFormat::fixedText(value, 3);
-}
 
 } // namespace
 
@@ -51,8 +40,9 @@ QString AreaDetailsGrid::title(int column)
     return column >= 0 && column < kBaseColumns ? QString::fromLatin1(titles[column]) : QString();
 }
 
-QString AreaDetailsGrid::text(int row, int column) const
+QString AreaDetailsGrid::text(int row, int column, ReportNumber::Style style) const
 {
+    const auto number = [style](double value) { return ReportNumber::text(value, 3, style); };
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return QString();
     if (isSummaryRow(row)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quantity/ReportNumber.h"
+
 #include <QString>
 
 struct SectionGeometry;
@@ -20,10 +22,10 @@ public:
     bool isSummaryRow(int row) const;
     // The column titles; the executed-level columns have none.
     static QString title(int column);
-    // The cell with 3 decimals in the regional format, or "" where the
-    // window shows nothing: an unwritten offset, a level not above 0, any
-    // other value that is 0.
-    QString text(int row, int column) const;
+    // The cell with 3 decimals (the regional decimal separator unless the
+    // style is Plain), or "" where the window shows nothing: an unwritten
+    // offset, a level not above 0, any other value that is 0.
+    QString text(int row, int column, ReportNumber::Style style = ReportNumber::Style::Regional) const;
     // Summary cells that are marked as totals.
     bool emphasised(int row, int column) const;
 

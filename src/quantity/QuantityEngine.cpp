@@ -8,11 +8,15 @@
 #include "db/NumberFormat.h"
 #include "design/DesignEngine.h"
 #include "quantity/AssembleCrossSection.h"
+#include "quantity/DeferredRunOutput.h"
+#include "quantity/InitialLevelCheck.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantityStatusBar.h"
 #include "quantity/SingleValue.h"
 
 #include <QElapsedTimer>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +28,8 @@ using NumberFormat::fixedText;
 using NumberFormat::singleText;
 using NumberFormat::toSingle;
 
-// Acceptance limits of levels and offsets.
-constexpr const char* kInitialCheckSql =
-    "SELECT Chainage, Offset, [Level] FROM Initial WHERE (IsNull([Level])=TRUE or IsNull([Offset])=TRUE or "
-    "abs(Offset) > 100 or [Level] < 50 or [Level] > 200) AND SectionID=";
+// Acceptance limits of design levels (those of Initial levels are
+// InitialLevelCheck's).
 constexpr const char* kDesignCheckSql =
     "SELECT Chainage, [Level] FROM DesignLevels WHERE (IsNull([Level])=TRUE or [Level] < 50 or [Level] > 200) "
     "AND SectionID=";
@@ -56,61 +58,142 @@ struct CloseProgress {
     ~CloseProgress() { progress.close(); }
 };
 
+} // namespace
+
+// The progress window of a quantity run, closed once if it was shown.
+struct QuantityEngine::RunProgress {
+    ProgressSink& sink;
+    bool shown = false;
+    void show()
+    {
+        sink.show();
+        shown = true;
+    }
+    void close()
+    {
+        if (shown)
+            sink.close();
+        shown = false;
+    }
+    ~RunProgress() { close(); }
+};
+
+namespace {
+
+// A DesignQty row of the section as the run reads it.
 struct QuantityRow {
-    float Chainage = 0;
-    float AreaCut = 0;
-    float AreaFill = 0;
+    qint64 rowId = 0;
+    StoredValue chainage;
+    float areaCut = 0;
+    float areaFill = 0;
+    // The areas exactly as stored, when both are there.
+    std::optional<QuantityEngine::StoredAreas> stored;
+};
+
+std::vector<QuantityRow> readQuantityRows(const Database& db, qint64 section)
+{
+    std::vector<QuantityRow> rows;
+    Statement st = db.prepare(QStringLiteral(
+        "SELECT rowid, Chainage, AreaCut, AreaFill from DesignQty WHERE SectionID=? ORDER BY Chainage"));
+    st.bind(1, section);
+    while (st.step()) {
+        QuantityRow row{st.columnInt64(0), {}, storedArea(st, 2), storedArea(st, 3), std::nullopt};
+        if (st.columnType(2) == SQLITE_FLOAT && st.columnType(3) == SQLITE_FLOAT)
+            row.stored = QuantityEngine::StoredAreas{st.columnDouble(2), st.columnDouble(3)};
+        if (!st.isNull(1)) {
+            row.chainage.kind = st.columnType(1) == SQLITE_TEXT ? StoredValue::Kind::Text : StoredValue::Kind::Number;
+            row.chainage.number = st.columnDouble(1);
+            if (row.chainage.kind == StoredValue::Kind::Text)
+                row.chainage.bytes = st.columnBytes(1);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+Statement& bindStored(Statement& st, int index, const StoredValue& v)
+{
+    if (v.isNumber())
+        return st.bind(index, v.number);
+    if (v.isNull())
+        return st.bindNull(index);
+    return st.bind(index, QString::fromUtf8(v.bytes));
+}
+
+// Sends the messages of the engines to another sink for as long as it lives.
+class RedirectedErrors {
+public:
+    RedirectedErrors(ErrorSink*& quantitySink, DesignEngine& design, ErrorSink& to)
+        : m_quantitySink(quantitySink), m_quantityWas(quantitySink), m_design(design), m_designWas(design.errorSink())
+    {
+        m_quantitySink = &to;
+        m_design.setErrorSink(to);
+    }
+    ~RedirectedErrors()
+    {
+        m_quantitySink = m_quantityWas;
+        m_design.setErrorSink(m_designWas);
+    }
+    RedirectedErrors(const RedirectedErrors&) = delete;
+    RedirectedErrors& operator=(const RedirectedErrors&) = delete;
+
+private:
+    ErrorSink*& m_quantitySink;
+    ErrorSink* m_quantityWas;
+    DesignEngine& m_design;
+    ErrorSink& m_designWas;
 };
 
 } // namespace
 
 QuantityEngine::QuantityEngine(const Database& db, EngineContext& context, DesignEngine& design, ErrorSink& errors)
-    : m_db(db), m_context(context), m_design(design), m_errors(errors), m_geometry(std::make_unique<SectionGeometry>()),
+    : m_db(db), m_context(context), m_design(design), m_errors(errors), m_sink(&errors), m_geometry(std::make_unique<SectionGeometry>()),
       m_leftHalf(std::make_unique<HalfSection>()), m_rightHalf(std::make_unique<HalfSection>())
 {
 }
 
 QuantityEngine::~QuantityEngine() = default;
 
-Statement& QuantityEngine::statement(std::optional<Statement>& slot, const char* sql)
+Statement& QuantityEngine::statement(std::optional<Statement>& slot, const QString& sql)
 {
     if (!slot)
-        slot.emplace(m_db.prepare(QString::fromLatin1(sql)));
+        slot.emplace(m_db.prepare(sql));
     return *slot;
 }
 
 void QuantityEngine::report(float c, const QString& text)
 {
-    m_errors.showError(QStringLiteral("Chainage ") + singleText(c) + QStringLiteral(": ") + text);
+    m_sink->showError(QStringLiteral("Chainage ") + singleText(c) + QStringLiteral(": ") + text);
 }
 
-bool QuantityEngine::checkLevels(float c)
+QStringList QuantityEngine::designLevelMessages(float c)
 {
     const QString section = NumberFormat::longText(m_context.sectionId);
     const QString suffix = c != -1.0f ? QStringLiteral(" AND Chainage=") + singleText(c)
                                       : QStringLiteral(" ORDER BY Chainage");
-    bool found = false;
-    {
-        Statement st = m_db.prepare(QString::fromLatin1(kInitialCheckSql) + section + suffix);
-        while (st.step()) {
-            m_errors.showError(QStringLiteral("Chainage [") + chainageText(st, 0) + QStringLiteral("], Offset [")
-                               + storedText(st, 1) + QStringLiteral("], Level [") + storedText(st, 2)
-                               + QStringLiteral("]: Null, Negative, Zero Values or Values not in acceptable range "
-                                                "in Initial Levels."));
-            found = true;
-        }
-    }
+    QStringList messages;
     Statement st = m_db.prepare(QString::fromLatin1(kDesignCheckSql) + section + suffix);
     while (st.step()) {
-        m_errors.showError(QStringLiteral("Chainage [") + chainageText(st, 0) + QStringLiteral("], Level [")
-                           + storedText(st, 1)
-                           + QStringLiteral("]: Null, Negative, Zero Values or Values not in acceptable range in "
-                                            "Design Levels."));
-        found = true;
+        messages << QStringLiteral("Chainage [") + chainageText(st, 0) + QStringLiteral("], Level [")
+                        + storedText(st, 1)
+                        + QStringLiteral("]: Null, Negative, Zero Values or Values not in acceptable range in "
+                                         "Design Levels.");
     }
-    return found;
+    return messages;
 }
 
+bool QuantityEngine::checkLevels(float c)
+{
+    InitialLevelCheck check;
+    SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId,
+                     c != -1.0f ? std::optional<double>(singleValue(c)) : std::nullopt);
+    scan.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
+    scan.finish();
+    const QStringList messages = check.messages() + designLevelMessages(c);
+    for (const QString& message : messages)
+        m_sink->showError(message);
+    return !messages.isEmpty();
+}
 void QuantityEngine::orderInitialLevels()
 {
     NullProgress none;
@@ -219,16 +302,12 @@ void QuantityEngine::syncQuantityChainages()
     }
 }
 
-void QuantityEngine::readGround(float stored, float c, bool& leftFlag, bool& rightFlag)
+void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool& leftFlag, bool& rightFlag)
 {
     SectionGeometry& g = *m_geometry;
-    // One query for both sides, in increasing offset: the left side is the
-    // rows up to offset 0 read backwards (from the centre line out), the
-    // right side the rows from offset 0 on. The centre point belongs to both.
-    Statement& st = statement(m_ground, "SELECT Offset, [Level] from Initial WHERE SectionID=? AND Chainage=? AND "
-                                        "Offset IS NOT NULL ORDER BY Offset");
-    st.reset();
-    st.bind(1, qint64(m_context.sectionId)).bind(2, singleValue(stored));
+    // The rows come in increasing offset: the left side is the rows up to
+    // offset 0 read backwards (from the centre line out), the right side the
+    // rows from offset 0 on. The centre point belongs to both.
     constexpr int kSlots = SectionGeometry::kGroundSlots;
     // The left rows nearest the centre line, one more than the list holds so
     // that an overflow shows; a ring, as they arrive outermost first.
@@ -239,10 +318,12 @@ void QuantityEngine::readGround(float stored, float c, bool& leftFlag, bool& rig
     bool anyRight = false;
     bool rightEnded = false;
     bool rightOverflow = false;
-    while (st.step()) {
-        const double offset = st.columnDouble(0);
+    for (const LevelRow& row : rows) {
+        if (row.offset.isNull())
+            continue;
+        const double offset = row.offset.number;
         // A point without a level (0 = no point) ends its list.
-        const float level = st.isNull(1) ? 0.0f : float(st.columnDouble(1));
+        const float level = row.level.isNull() ? 0.0f : float(row.level.number);
         const GroundPoint point{std::fabs(float(offset)), level > 0 ? level : 0.0f};
         if (offset <= 0)
             ring[size_t(leftRows++ % kRing)] = point;
@@ -260,7 +341,6 @@ void QuantityEngine::readGround(float stored, float c, bool& leftFlag, bool& rig
             g.RightGround[size_t(rightRead++)] = point;
         }
     }
-    st.reset();
 
     int leftRead = 0;
     bool leftOverflow = false;
@@ -293,13 +373,9 @@ void QuantityEngine::readGround(float stored, float c, bool& leftFlag, bool& rig
     rightFlag = rightRead > 1;
 }
 
-bool QuantityEngine::readExecuted(float stored, float c)
+bool QuantityEngine::readExecuted(const std::vector<LevelRow>& rows, float c)
 {
     SectionGeometry& g = *m_geometry;
-    Statement& st = statement(m_executed, "SELECT Offset, [Level], Bank from Executed WHERE SectionID=? AND "
-                                          "Chainage=? ORDER BY Offset");
-    st.reset();
-    st.bind(1, qint64(m_context.sectionId)).bind(2, singleValue(stored));
     constexpr int kSlots = SectionGeometry::kExecutedSlots;
     // The points left of and at the centre line arrive outermost first; the
     // last kSlots of them (the nearest the centre) are kept in a ring.
@@ -308,14 +384,14 @@ bool QuantityEngine::readExecuted(float stored, float c)
     int rightRead = 0;
     bool anyRow = false;
     bool centreFound = false;
-    while (st.step()) {
+    for (const LevelRow& row : rows) {
         anyRow = true;
-        if (st.isNull(0))
+        if (row.offset.isNull())
             continue;
-        const double offset = st.columnDouble(0);
+        const double offset = row.offset.number;
         // The Bank value stands in for a Null level.
-        const int levelColumn = st.isNull(1) ? 2 : 1;
-        const float level = st.isNull(levelColumn) ? 0.0f : float(st.columnDouble(levelColumn));
+        const StoredValue& levelValue = row.level.isNull() ? row.bank : row.level;
+        const float level = levelValue.isNull() ? 0.0f : float(levelValue.number);
         const GroundPoint point{std::fabs(float(offset)), level};
         if (!centreFound) {
             ring[leftRead % kSlots] = point;
@@ -329,9 +405,8 @@ bool QuantityEngine::readExecuted(float stored, float c)
             g.RightExecuted[rightRead] = point;
         ++rightRead;
     }
-    st.reset();
     if (!anyRow) {
-        m_errors.showError(QStringLiteral("Chainage not found in executed levels : ") + singleText(c));
+        m_sink->showError(QStringLiteral("Chainage not found in executed levels : ") + singleText(c));
         return false;
     }
     if (!centreFound) {
@@ -366,17 +441,37 @@ float QuantityEngine::sideSlopeRatio(float c, const char* name, bool needed)
     return float(FormulaEvaluator::lenientNumber(text));
 }
 
+std::vector<LevelRow> QuantityEngine::readChainage(std::optional<Statement>& slot, SectionScan::Table table, float stored)
+{
+    Statement& st = statement(slot, SectionScan::chainageSql(table));
+    st.reset();
+    st.bind(1, qint64(m_context.sectionId)).bind(2, singleValue(stored));
+    std::vector<LevelRow> rows = SectionScan::readAll(st, table);
+    st.reset();
+    return rows;
+}
+
 void QuantityEngine::computeSectionAreas(float& c)
+{
+    // The chainage's own rows are selected with the value as stored, so that
+    // a chainage stored with more than three decimals still finds its points
+    // and its DesignQty row; the design and the caller see it rounded.
+    const float stored = c;
+    const std::vector<LevelRow> ground = readChainage(m_ground, SectionScan::Table::Initial, stored);
+    std::vector<LevelRow> executed;
+    computeAreas(stored, c, ground, [&]() -> const std::vector<LevelRow>& {
+        executed = readChainage(m_executed, SectionScan::Table::Executed, stored);
+        return executed;
+    });
+}
+
+void QuantityEngine::computeAreas(float stored, float& c, const std::vector<LevelRow>& ground,
+                                  const ExecutedRows& executed, const StoredAreas* current)
 {
     SectionGeometry& g = *m_geometry;
     g.clear();
     m_leftHalf->clear();
     m_rightHalf->clear();
-
-    // The chainage's own rows are selected with the value as stored, so that
-    // a chainage stored with more than three decimals still finds its points
-    // and its DesignQty row; the design and the caller see it rounded.
-    const float stored = c;
     c = float(NumberFormat::roundHalfEven(double(c), 3));
 
     bool interpolated = false;
@@ -393,7 +488,7 @@ void QuantityEngine::computeSectionAreas(float& c)
     }
 
     CrossSectionSides sides;
-    readGround(stored, c, sides.LeftSlope, sides.RightSlope);
+    readGround(ground, c, sides.LeftSlope, sides.RightSlope);
 
     if (lpOff == 0)
         sides.LeftSlope = false;
@@ -402,7 +497,7 @@ void QuantityEngine::computeSectionAreas(float& c)
     if (lpOff == 0 && rpOff == 0)
         return;
 
-    if (m_context.useExecutedLevels && !readExecuted(stored, c)) {
+    if (m_context.useExecutedLevels && !readExecuted(executed(), c)) {
         g.QuantityValues.fill(0.0f);
         return;
     }
@@ -415,13 +510,33 @@ void QuantityEngine::computeSectionAreas(float& c)
     sides.RightRatio = sideSlopeRatio(c, "SRS_RIGHT", sides.RightSlope);
     assembleCrossSection(g, sides, m_design.quantityDefinitions(), *m_leftHalf, *m_rightHalf);
 
-    Statement& update = statement(m_updateAreas, "UPDATE DesignQty SET AreaCut=?, AreaFill=? WHERE SectionID=? AND "
-                                                 "Chainage=?");
+    // A row that already holds these areas is not written again: a run over
+    // an unchanged section then writes nothing.
+    const double cut = singleValue(g.QuantityValues[1]);
+    const double fill = singleValue(g.QuantityValues[2]);
+    if (current && current->cut == cut && current->fill == fill)
+        return;
+    Statement& update = statement(m_updateAreas, QStringLiteral("UPDATE DesignQty SET AreaCut=?, AreaFill=? WHERE "
+                                                                "SectionID=? AND Chainage=?"));
     update.reset();
-    update.bind(1, singleValue(g.QuantityValues[1])).bind(2, singleValue(g.QuantityValues[2]));
+    update.bind(1, cut).bind(2, fill);
     update.bind(3, qint64(m_context.sectionId)).bind(4, singleValue(stored));
     update.run();
     update.reset();
+}
+
+bool QuantityEngine::stopForCheck(const QStringList& messages, bool resync)
+{
+    // The synchronisation stands even when the check stops the run.
+    if (resync) {
+        syncQuantityChainages();
+        m_context.quantityResyncNeeded = false;
+    }
+    for (const QString& message : messages)
+        m_errors.showError(message);
+    m_totalCut = 0;
+    m_totalFill = 0;
+    return false;
 }
 
 bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
@@ -431,98 +546,52 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
     m_totalCut = 0;
     m_totalFill = 0;
     NullProgress none;
-    ProgressSink& progress = m_progress && sheet ? *m_progress : none;
-    bool progressShown = false;
+    RunProgress progress{m_progress && sheet ? *m_progress : none};
     try {
-        prepareQuantities();
-        const qint64 section = m_context.sectionId;
-        Statement count = m_db.prepare(QStringLiteral("SELECT Count(*) from DesignQty WHERE SectionID=?"));
-        count.bind(1, section);
-        const int n = count.step() ? int(count.columnInt64(0)) : 0;
-        count.reset();
-        if (checkLevels(-1))
-            return false;
-
-        if (sheet) {
-            progress.setProperties(QStringLiteral("Quantity..."), n, true);
-            progress.show();
-            progressShown = true;
+        m_design.invalidateCaches();
+        const bool resync = m_context.quantityResyncNeeded;
+        const QStringList designMessages = designLevelMessages(-1);
+        InitialLevelCheck check;
+        SectionScan ground(m_db, SectionScan::Table::Initial, m_context.sectionId);
+        ground.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
+        if (!designMessages.isEmpty()) {
+            ground.finish();
+            return stopForCheck(check.messages() + designMessages, resync);
         }
 
-        // The rows are read before the loop updates their areas.
-        std::vector<QuantityRow> rows;
-        rows.reserve(size_t(std::max(n, 0)));
+        // The areas are computed while the check reads the same rows; what
+        // the computation shows is held back, and its writes stay in one
+        // transaction, until the check has seen every row. The areas are
+        // recomputed by every run: one transaction also spares a disk sync
+        // per chainage, and a run that is cut short leaves the areas of the
+        // previous run.
+        DeferredRunOutput output;
+        const bool formulaFlag = m_design.variables().formulaErrorFlag();
+        const QString formulaLog = m_design.variables().formulaErrorLog();
+        const SectionGeometry geometryBefore = *m_geometry;
+        int rows = 0;
         {
-            Statement st = m_db.prepare(QStringLiteral(
-                "SELECT Chainage, AreaCut, AreaFill from DesignQty WHERE SectionID=? ORDER BY Chainage"));
-            st.bind(1, section);
-            while (st.step()) {
-                if (st.isNull(0))
-                    continue;
-                rows.push_back({float(st.columnDouble(0)), storedArea(st, 1), storedArea(st, 2)});
-            }
+            const RedirectedErrors redirect(m_sink, m_design, output);
+            Transaction tx(m_db);
+            rows = walkChainages(ground, sheet ? &output : nullptr, progress, sheet, chainage, resync);
+            ground.finish();
+            if (!check.found())
+                tx.commit();
         }
-
-        // The areas are recomputed by every run: storing them in one
-        // transaction spares a disk sync per chainage, and a run that is cut
-        // short leaves the areas of the previous run.
-        Transaction tx(m_db);
-        float previousChainage = -1;
-        float previousCut = 0;
-        float previousFill = 0;
-        SectionGeometry& g = *m_geometry;
-        for (int i = 0; i < int(rows.size()); ++i) {
-            const QuantityRow& row = rows[size_t(i)];
-            if (sheet) {
-                sheet->progressCaption(QStringLiteral("Chainage : ") + singleText(row.Chainage)
-                                       + QStringLiteral("..."));
-                progress.updateValue(i);
-            }
-            float c = row.Chainage;
-            if (chainage == -1.0f || chainage == c) {
-                computeSectionAreas(c);
-                // The areas as DesignQty now holds them (a Single's 7-digit
-                // form): a run of one chainage reads the other rows back from
-                // there, and must come to the same volumes as a full run.
-                g.QuantityValues[1] = float(singleValue(g.QuantityValues[1]));
-                g.QuantityValues[2] = float(singleValue(g.QuantityValues[2]));
-            } else {
-                g.QuantityValues[1] = row.AreaCut;
-                g.QuantityValues[2] = row.AreaFill;
-            }
-            const float cut = g.QuantityValues[1];
-            const float fill = g.QuantityValues[2];
-            // Average end areas, chainages in km, in Single arithmetic.
-            float cutVolume = 0, fillVolume = 0;
-            const bool hasVolumes = previousChainage >= 0;
-            if (hasVolumes) {
-                const float length = c - previousChainage;
-                const float metres = length * 1000.0f;
-                const float cutSum = previousCut + cut;
-                const float fillSum = previousFill + fill;
-                const float cutProduct = metres * cutSum;
-                const float fillProduct = metres * fillSum;
-                cutVolume = cutProduct / 2.0f;
-                fillVolume = fillProduct / 2.0f;
-                m_totalCut += cutVolume;
-                m_totalFill += fillVolume;
-            }
-            if (sheet)
-                sheet->summaryRow(i, c, cut, fill, hasVolumes, cutVolume, fillVolume);
-            previousChainage = c;
-            previousCut = cut;
-            previousFill = fill;
-            progress.processEvents();
-        }
-        tx.commit();
-
-        if (progressShown)
+        if (check.found()) {
+            m_design.variables().restoreFormulaErrors(formulaFlag, formulaLog);
+            *m_geometry = geometryBefore;
             progress.close();
+            return stopForCheck(check.messages(), resync);
+        }
+        if (resync)
+            m_context.quantityResyncNeeded = false;
+        progress.close();
+        output.replay(m_errors, sheet);
         if (sheet)
-            sheet->summaryTotals(int(rows.size()), m_totalCut, m_totalFill);
+            sheet->summaryTotals(rows, m_totalCut, m_totalFill);
     } catch (const DbError& e) {
-        if (progressShown)
-            progress.close();
+        progress.close();
         m_errors.showError(e.description());
         return false;
     }
@@ -535,4 +604,137 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
         m_statusBar->setPanelText(3, QStringLiteral("Time : ") + singleText(seconds) + QStringLiteral(" secs"));
     }
     return true;
+}
+
+int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* output, RunProgress& progress,
+                                  QuantityRunListener* sheet, float chainage, bool resync)
+{
+    const qint64 section = m_context.sectionId;
+    // Read before the walk updates their areas.
+    const std::vector<QuantityRow> quantityRows = readQuantityRows(m_db, section);
+    const bool hadRows = !quantityRows.empty();
+    // The bar counts the rows as stored; rows the synchronisation adds on
+    // the way run past its end.
+    if (sheet) {
+        progress.sink.setProperties(QStringLiteral("Quantity..."), int(quantityRows.size()), true);
+        progress.show();
+    }
+    std::optional<SectionScan> executed;
+    if (m_context.useExecutedLevels)
+        executed.emplace(m_db, SectionScan::Table::Executed, section);
+    Statement insert = m_db.prepare(QStringLiteral("INSERT INTO DesignQty (Chainage, SectionID) VALUES (?, ?)"));
+    Statement remove = m_db.prepare(QStringLiteral("DELETE FROM DesignQty WHERE rowid=?"));
+
+    float previousChainage = -1;
+    float previousCut = 0;
+    float previousFill = 0;
+    int i = 0;
+    SectionGeometry& g = *m_geometry;
+    // One DesignQty row: its areas computed (or taken as stored), its
+    // volumes from the previous row.
+    const auto visit = [&](const StoredValue& value, float storedCut, float storedFill,
+                           const std::optional<StoredAreas>& current) {
+        const float stored = float(value.number);
+        if (sheet) {
+            sheet->progressCaption(QStringLiteral("Chainage : ") + singleText(stored) + QStringLiteral("..."));
+            progress.sink.updateValue(i);
+        }
+        // The chainage's points are those stored at the chainage's Single
+        // value, as the per-chainage read selects them.
+        const StoredValue key = StoredValue::fromNumber(singleValue(stored));
+        float c = stored;
+        if (chainage == -1.0f || chainage == c) {
+            const ChainageGroup* points = ground.find(key);
+            static const std::vector<LevelRow> kNone;
+            // The update selects the rows stored at the key: only a row
+            // stored at the key itself is known to hold its areas.
+            const StoredAreas* holds = current && key == value ? &*current : nullptr;
+            computeAreas(
+                stored, c, points ? points->rows : kNone,
+                [&]() -> const std::vector<LevelRow>& {
+                    const ChainageGroup* found = executed ? executed->find(key) : nullptr;
+                    return found ? found->rows : kNone;
+                },
+                holds);
+            // The areas as DesignQty now holds them (a Single's 7-digit
+            // form): a run of one chainage reads the other rows back from
+            // there, and must come to the same volumes as a full run.
+            g.QuantityValues[1] = float(singleValue(g.QuantityValues[1]));
+            g.QuantityValues[2] = float(singleValue(g.QuantityValues[2]));
+        } else {
+            g.QuantityValues[1] = storedCut;
+            g.QuantityValues[2] = storedFill;
+        }
+        const StoredValue& low = key < value ? key : value;
+        ground.dropBefore(low);
+        if (executed)
+            executed->dropBefore(low);
+        const float cut = g.QuantityValues[1];
+        const float fill = g.QuantityValues[2];
+        // Average end areas, chainages in km, in Single arithmetic.
+        float cutVolume = 0, fillVolume = 0;
+        const bool hasVolumes = previousChainage >= 0;
+        if (hasVolumes) {
+            const float length = c - previousChainage;
+            const float metres = length * 1000.0f;
+            const float cutSum = previousCut + cut;
+            const float fillSum = previousFill + fill;
+            const float cutProduct = metres * cutSum;
+            const float fillProduct = metres * fillSum;
+            cutVolume = cutProduct / 2.0f;
+            fillVolume = fillProduct / 2.0f;
+            m_totalCut += cutVolume;
+            m_totalFill += fillVolume;
+        }
+        if (output)
+            output->summaryRow(i, c, cut, fill, hasVolumes, cutVolume, fillVolume);
+        previousChainage = c;
+        previousCut = cut;
+        previousFill = fill;
+        ++i;
+        progress.sink.processEvents();
+    };
+
+    // The DesignQty rows in chainage order. With a resynchronisation due,
+    // the section's Initial chainages are merged in as they come: one
+    // without a DesignQty row gets one (without areas), and a DesignQty row
+    // whose chainage Initial does not have is deleted (unless Initial has no
+    // chainage at all). Rows without a chainage are no cross-section.
+    StoredValue synced;
+    bool anySynced = false;
+    for (size_t j = 0; j <= quantityRows.size();) {
+        const QuantityRow* row = j < quantityRows.size() ? &quantityRows[j] : nullptr;
+        if (row && row->chainage.isNull()) {
+            ++j;
+            continue;
+        }
+        if (resync) {
+            const ChainageGroup* next = ground.next(anySynced ? &synced : nullptr);
+            if (next && (!row || next->chainage < row->chainage)) {
+                synced = next->chainage;
+                anySynced = true;
+                insert.reset();
+                bindStored(insert, 1, synced).bind(2, section);
+                insert.run();
+                visit(synced, 0, 0, std::nullopt);
+                continue;
+            }
+            if (row) {
+                synced = row->chainage;
+                anySynced = true;
+                if (!ground.find(row->chainage) && hadRows && ground.anyChainage()) {
+                    remove.reset();
+                    remove.bind(1, row->rowId);
+                    remove.run();
+                    ++j;
+                    continue;
+                }
+            }
+        }
+        if (!row)
+            break;
+        visit(row->chainage, row->areaCut, row->areaFill, row->stored);
+        ++j;
+    }
+    return i;
 }

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "quantity/HalfSection.h"
+#include "quantity/LevelRow.h"
 #include "quantity/SectionGeometry.h"
+#include "quantity/SectionScan.h"
 
 #include "db/Statement.h"
 
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct EngineContext;
 class Database;
@@ -64,18 +70,45 @@ public:
     float totalCutVolume() const { return m_totalCut; }
     float totalFillVolume() const { return m_totalFill; }
 
+    // The areas of a DesignQty row as stored.
+    struct StoredAreas {
+        double cut = 0;
+        double fill = 0;
+    };
+
 private:
-    // The rows of the chainage as stored; messages name it rounded (c).
-    void readGround(float stored, float c, bool& leftFlag, bool& rightFlag);
-    bool readExecuted(float stored, float c);
+    using ExecutedRows = std::function<const std::vector<LevelRow>&()>;
+    struct RunProgress;
+
+    // The messages of the design levels that fail the check (c = -1: all).
+    QStringList designLevelMessages(float c);
+    // Ends a run that the level check stopped: the messages, and the
+    // synchronisation that the run would have done. Returns false.
+    bool stopForCheck(const QStringList& messages, bool resync);
+    // The DesignQty rows of the section in chainage order, each computed
+    // from the scan's rows; returns the number of summary rows.
+    int walkChainages(SectionScan& ground, QuantityRunListener* output, RunProgress& progress,
+                      QuantityRunListener* sheet, float chainage, bool resync);
+    // The areas of chainage c (stored: as stored) from its rows; executed
+    // gives the executed rows when they are needed.
+    // current: the areas the chainage's DesignQty row holds, which need no
+    // writing when they come out the same.
+    void computeAreas(float stored, float& c, const std::vector<LevelRow>& ground, const ExecutedRows& executed,
+                      const StoredAreas* current = nullptr);
+    std::vector<LevelRow> readChainage(std::optional<Statement>& slot, SectionScan::Table table, float stored);
+    // The rows of the chainage; messages name it rounded (c).
+    void readGround(const std::vector<LevelRow>& rows, float c, bool& leftFlag, bool& rightFlag);
+    bool readExecuted(const std::vector<LevelRow>& rows, float c);
     float sideSlopeRatio(float c, const char* name, bool needed);
     void report(float c, const QString& text);
-    Statement& statement(std::optional<Statement>& slot, const char* sql);
+    Statement& statement(std::optional<Statement>& slot, const QString& sql);
 
     const Database& m_db;
     EngineContext& m_context;
     DesignEngine& m_design;
     ErrorSink& m_errors;
+    // Where the engine's messages go now: m_errors, or a run's held output.
+    ErrorSink* m_sink;
     ProgressSink* m_progress = nullptr;
     QuantityStatusBar* m_statusBar = nullptr;
 

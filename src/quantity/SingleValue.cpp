@@ -2,6 +2,10 @@
 
 #include "db/NumberFormat.h"
 
+#include <QtGlobal>
+
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -17,12 +21,8 @@ double scaled(double a, int k)
     return k >= 0 ? a * kPow10[k] : a / kPow10[-k];
 }
 
-} // namespace
-
-double singleValue(float value)
+double computeSingleValue(float value)
 {
-    if (value == 0.0f || !std::isfinite(value))
-        return double(value);
     const double a = std::fabs(double(value));
     // k = 6 - decimal exponent: a * 10^k lies in [1e6, 1e7), so its nearest
     // integer m holds the 7 significant digits and the text "m E-k" is the
@@ -40,4 +40,28 @@ double singleValue(float value)
     const double m = std::nearbyint(scaled(a, k));
     const double result = k >= 0 ? m / kPow10[k] : m * kPow10[-k];
     return value < 0 ? -result : result;
+}
+
+} // namespace
+
+double singleValue(float value)
+{
+    if (value == 0.0f || !std::isfinite(value))
+        return double(value);
+    // The same Singles come back many times over a run (the offsets of
+    // every cross-section, each chainage for its reads and writes): a small
+    // table of the last results spares their logarithm. The engines run on
+    // one thread.
+    struct Entry {
+        quint32 bits = 0; // 0 is never stored: zero returns above
+        double result = 0;
+    };
+    static std::array<Entry, 256> recent;
+    const quint32 bits = std::bit_cast<quint32>(value);
+    Entry& entry = recent[(bits ^ (bits >> 8) ^ (bits >> 16)) & 0xff];
+    if (entry.bits == bits)
+        return entry.result;
+    entry.bits = bits;
+    entry.result = computeSingleValue(value);
+    return entry.result;
 }

@@ -218,7 +218,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return displayText(row, col);
     case Qt::EditRole:
-        return text(row, col);
+        // The record set reads its rows as they are shown; a page that
+        // cannot be read now (the file locked by another program) shows
+        // empty cells and is tried again at the next paint.
+        try {
+            return text(row, col);
+        } catch (const DbError&) {
+            return QVariant();
+        }
     case Qt::TextAlignmentRole: {
         // Alignment codes: 0 left, 1 centred, 2 right (the DrawText flags).
         const int code = colTextAlign(col);
@@ -281,7 +288,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return f;
     }
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        // Long titles wrap within the header row.
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(int(Qt::TextWordWrap)));
     default:
         return QVariant();
     }

@@ -5,6 +5,8 @@
 #include "db/DbError.h"
 #include "db/GetNextID.h"
 #include "db/NumberFormat.h"
+#include "db/ProjectUpgrade.h"
+#include "db/SampleProject.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -44,6 +46,60 @@ QString plainSqliteFile()
         sqlite3_exec(db, "CREATE TABLE t (x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return path;
+}
+
+// A project file as earlier versions made it: cipher pages of pageSize and
+// the indexes of Initial and Executed on (SectionID, Chainage, Offset)
+// only, holding the sample project and a few awkward values.
+QString earlierProjectFile(const QString& name, int pageSize)
+{
+    const QString path = TestEnvironment::tempPath(name);
+    QFile::remove(path);
+    {
+        Database made;
+        QString error;
+        if (!SampleProject::createEmpty(made, path + QStringLiteral(".new"), TestEnvironment::password(), &error))
+            return QString();
+        SampleProject::fillSample(made, SampleProject::Options{});
+        made.execute(QStringLiteral("INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES "
+                                    "(1, 0.5, 0, NULL, 98.5), (1, 0.5, 3, 'text', NULL)"));
+        made.execute(QStringLiteral("INSERT INTO Package (ID, [Name]) VALUES (7, 'O''Brien')"));
+        QFile(path).open(QIODevice::WriteOnly);
+        Statement attach = made.prepare(QStringLiteral("ATTACH DATABASE ? AS earlier KEY ?"));
+        attach.bind(1, path).bind(2, TestEnvironment::password());
+        attach.run();
+        made.execute(QStringLiteral("PRAGMA earlier.cipher_page_size = %1").arg(pageSize));
+        made.scalar(QStringLiteral("SELECT sqlcipher_export('earlier')"));
+        made.execute(QStringLiteral("DROP INDEX earlier.ixInitial"));
+        made.execute(QStringLiteral("DROP INDEX earlier.ixExecuted"));
+        made.execute(QStringLiteral("CREATE INDEX earlier.ixInitial ON Initial (SectionID, Chainage, Offset)"));
+        made.execute(QStringLiteral("CREATE INDEX earlier.ixExecuted ON Executed (SectionID, Chainage, Offset)"));
+        made.execute(QStringLiteral("DETACH DATABASE earlier"));
+    }
+    QFile::remove(path + QStringLiteral(".new"));
+    return path;
+}
+
+// Every row of every table, in table and row order, with its values' types.
+QString contents(const Database& db)
+{
+    QStringList tables;
+    {
+        Statement st = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+        while (st.step())
+            tables << st.columnText(0);
+    }
+    QString out;
+    for (const QString& table : tables) {
+        Statement st = db.prepare(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table));
+        while (st.step()) {
+            out += table;
+            for (int i = 0; i < st.columnCount(); ++i)
+                out += QStringLiteral("|%1:%2").arg(st.columnType(i)).arg(st.columnText(i));
+            out += u'\n';
+        }
+    }
+    return out;
 }
 
 // The cascade fixture: two packages, three sections, a row of every
@@ -97,6 +153,10 @@ private slots:
     void singleValueSelectsItsOwnRow_data();
     void singleValueSelectsItsOwnRow();
     void failedStatementReportsTheEngineMessage();
+    void newFilesHaveFourKilobytePagesAndCoveringIndexes();
+    void earlierFilesOpenAndAreUpgraded_data();
+    void earlierFilesOpenAndAreUpgraded();
+    void adoptTakesOverTheConnection();
 };
 
 void DatabaseTest::refusesFilesItCannotOpen_data()
@@ -253,6 +313,107 @@ void DatabaseTest::failedStatementReportsTheEngineMessage()
     } catch (const DbError& e) {
         QVERIFY2(e.description().contains(QStringLiteral("NoSuchColumn")), qPrintable(e.description()));
     }
+}
+
+void DatabaseTest::newFilesHaveFourKilobytePagesAndCoveringIndexes()
+{
+    TestProject project;
+    QCOMPARE(project.db().pageSize(), 4096);
+    QVERIFY(project.db().hasCoveringIndexes());
+    // The ordered reads of the engine and the level sheets use the index
+    // alone.
+    for (const char* sql : {"SELECT Chainage, Offset, [Level] FROM Initial WHERE SectionID=1 ORDER BY Chainage, Offset, ID",
+                            "SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=1 ORDER BY Chainage, "
+                            "Offset, ID",
+                            "SELECT Chainage, Offset, [Level], Bank FROM Executed WHERE SectionID=1 ORDER BY Chainage, "
+                            "Offset, ID"}) {
+        Statement plan = project.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql));
+        QVERIFY(plan.step());
+        QVERIFY2(plan.columnText(3).contains(QStringLiteral("COVERING INDEX")), qPrintable(plan.columnText(3)));
+        QVERIFY2(!plan.step(), sql); // no sorting step
+    }
+}
+
+void DatabaseTest::earlierFilesOpenAndAreUpgraded_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("upgrade"); // ProjectUpgrade::Result
+    QTest::newRow("1 KB pages, narrow indexes") << 1024 << int(ProjectUpgrade::Result::Upgraded);
+    QTest::newRow("4 KB pages, narrow indexes") << 4096 << int(ProjectUpgrade::Result::AlreadyCurrent);
+}
+
+void DatabaseTest::earlierFilesOpenAndAreUpgraded()
+{
+    QFETCH(int, pageSize);
+    QFETCH(int, upgrade);
+    const QString path = earlierProjectFile(QStringLiteral("earlier-%1.mdb").arg(pageSize), pageSize);
+    QVERIFY(!path.isEmpty());
+    QString before;
+    {
+        // The file as made, read without the program's opening steps: its
+        // pages are of pageSize and its Initial index has three columns.
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const QByteArray key = TestEnvironment::password().toUtf8();
+        sqlite3_key(raw, key.constData(), int(key.size()));
+        sqlite3_exec(raw, QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(pageSize)).constData(), nullptr,
+                     nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(raw, "PRAGMA index_info(ixInitial)", -1, &st, nullptr), SQLITE_OK);
+        int columns = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++columns;
+        sqlite3_finalize(st);
+        QCOMPARE(columns, 3);
+        sqlite3_close(raw);
+    }
+    {
+        // Opening works on the earlier page size and adds the covering
+        // indexes without changing a row.
+        Database db;
+        QString error;
+        QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
+        QCOMPARE(db.pageSize(), pageSize);
+        QVERIFY(db.hasCoveringIndexes());
+        before = contents(db);
+        QVERIFY(before.contains(QStringLiteral("O'Brien")));
+        QVERIFY(before.contains(QStringLiteral("|3:text")));
+    }
+    {
+        Database db;
+        QString error;
+        QVERIFY(!db.open(path, QStringLiteral("wrong"), &error));
+        QVERIFY2(error.contains(QStringLiteral("wrong password")), qPrintable(error));
+    }
+    QString error;
+    QCOMPARE(int(ProjectUpgrade::upgradeFile(path, TestEnvironment::password(), &error)), upgrade);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".upgrading")));
+    Database db;
+    QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
+    QCOMPARE(db.pageSize(), upgrade == int(ProjectUpgrade::Result::Upgraded) ? 4096 : pageSize);
+    QVERIFY(db.hasCoveringIndexes());
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(contents(db), before);
+    // A second upgrade has nothing to do.
+    db.close();
+    QCOMPARE(ProjectUpgrade::upgradeFile(path, TestEnvironment::password(), &error),
+             ProjectUpgrade::Result::AlreadyCurrent);
+}
+
+void DatabaseTest::adoptTakesOverTheConnection()
+{
+    TestProject first;
+    TestProject second(true);
+    Database trial;
+    QString error;
+    QVERIFY2(trial.open(second.path(), TestEnvironment::password(), &error), qPrintable(error));
+    Database& project = first.db();
+    project.adopt(trial);
+    QVERIFY(!trial.isOpen());
+    QVERIFY(project.isOpen());
+    QCOMPARE(project.path(), second.path());
+    QVERIFY(project.scalar(QStringLiteral("SELECT count(*) FROM Initial")).toLongLong() > 0);
 }
 
 ORVELTA_TEST(DatabaseTest)

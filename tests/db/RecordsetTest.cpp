@@ -17,6 +17,27 @@ const QLatin1String kPackages(
     "INSERT INTO Package (ID, [Name], Phase, District) VALUES (3, 'Canal''s End', '2025', 'North');"
     "INSERT INTO Package (ID, [Name], Phase, District) VALUES (4, NULL, '2026', 'East')");
 
+const QLatin1String kLevelSheet(
+    "SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=1 ORDER BY Chainage, Offset, ID");
+
+// The IDs of the level sheet's rows in its order, straight from the table.
+QList<qint64> sheetIds(const Database& db, const QString& where = QString())
+{
+    QList<qint64> ids;
+    Statement st = db.prepare(QStringLiteral("SELECT ID FROM (%1)%2").arg(kLevelSheet, where));
+    while (st.step())
+        ids << st.columnInt64(0);
+    return ids;
+}
+
+QList<qint64> recordsetIds(const Recordset& rs)
+{
+    QList<qint64> ids;
+    for (int row = 0; row < rs.recordCount(); ++row)
+        ids << rs.value(row, 3).toLongLong();
+    return ids;
+}
+
 } // namespace
 
 class RecordsetTest : public QObject {
@@ -29,6 +50,10 @@ private slots:
     void requerySeesNewRows();
     void writesARowBackByItsId();
     void refusedWriteIsReported();
+    void readsRowsAsTheyAreAskedFor();
+    void rowsKeepTheirPlacesAfterWritesAndDeletions_data();
+    void rowsKeepTheirPlacesAfterWritesAndDeletions();
+    void filterAndFindReachRowsNotReadYet();
 };
 
 void RecordsetTest::navigatesLikeAClientCursor()
@@ -143,6 +168,85 @@ void RecordsetTest::refusedWriteIsReported()
     }
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=1")).toString(),
              QStringLiteral("Main Canal"));
+}
+
+void RecordsetTest::readsRowsAsTheyAreAskedFor()
+{
+    TestProject project(true);
+    const QList<qint64> ids = sheetIds(project.db());
+    Recordset rs;
+    rs.open(project.db(), kLevelSheet);
+    // Opening counts the rows and reads none.
+    QCOMPARE(rs.recordCount(), ids.size());
+    QCOMPARE(rs.pagesRead(), 0);
+    QCOMPARE(rs.fieldNames(), (QStringList{u"Chainage"_s, u"Offset"_s, u"Level"_s, u"ID"_s}));
+    QCOMPARE(rs.fieldType(0), u"REAL"_s);
+    const int last = rs.recordCount() - 1;
+    QCOMPARE(rs.value(last, 3).toLongLong(), ids.last());
+    QCOMPARE(rs.value(last - 1, 3).toLongLong(), ids.at(last - 1));
+    QCOMPARE(rs.pagesRead(), 1);
+    QCOMPARE(recordsetIds(rs), ids);
+    QCOMPARE(rs.pagesRead(), (ids.size() + Recordset::kPageRows - 1) / Recordset::kPageRows);
+}
+
+void RecordsetTest::rowsKeepTheirPlacesAfterWritesAndDeletions_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("written"); // rows written, from row 3 on, every third
+    QTest::newRow("chainage moved to the end") << 0 << QVariant(99.0) << 5;
+    QTest::newRow("offset moved to the front") << 1 << QVariant(-99.0) << 5;
+    QTest::newRow("level, which orders nothing") << 2 << QVariant(150.0) << 5;
+    // More rows moved than are held apart: every row is read at once.
+    QTest::newRow("many chainages moved") << 0 << QVariant(99.0) << 600;
+}
+
+void RecordsetTest::rowsKeepTheirPlacesAfterWritesAndDeletions()
+{
+    QFETCH(int, field);
+    QFETCH(QVariant, value);
+    QFETCH(int, written);
+    TestProject project(true);
+    const QList<qint64> before = sheetIds(project.db());
+    Recordset rs;
+    rs.open(project.db(), kLevelSheet);
+    QList<qint64> expected = before;
+    // Written first; most pages are read afterwards, when the table's order
+    // already differs.
+    for (int i = 0; i < written; ++i) {
+        const int row = 3 + 3 * i;
+        rs.setValue(row, field, value);
+        QCOMPARE(rs.updateRow(row, u"Initial"_s, {field}), 1);
+    }
+    QVERIFY(sheetIds(project.db()) != before || field == 2);
+    rs.deleteRecord(4, u"Initial"_s);
+    rs.removeRow(4);
+    expected.removeAt(4);
+    const int far = rs.recordCount() - 2;
+    QCOMPARE(rs.value(far, 3).toLongLong(), expected.at(far));
+    QCOMPARE(recordsetIds(rs), expected);
+    QCOMPARE(rs.value(3, field).toDouble(), value.toDouble());
+    // A requery shows the table's order again.
+    rs.requery();
+    QCOMPARE(recordsetIds(rs), sheetIds(project.db()));
+}
+
+void RecordsetTest::filterAndFindReachRowsNotReadYet()
+{
+    TestProject project(true);
+    Recordset rs;
+    rs.open(project.db(), kLevelSheet);
+    rs.setFilter(u"[Offset] > 0"_s);
+    const QList<qint64> right = sheetIds(project.db(), u" WHERE [Offset] > 0"_s);
+    QCOMPARE(rs.recordCount(), right.size());
+    QCOMPARE(rs.pagesRead(), 0);
+    QVERIFY(rs.find(u"ID"_s, right.last()));
+    QCOMPARE(rs.absolutePosition(), right.size());
+    QCOMPARE(recordsetIds(rs), right);
+    // A rejected filter leaves the rows as they were.
+    QVERIFY_THROWS_EXCEPTION(DbError, rs.setFilter(u"[NoSuchField] = 1"_s));
+    QCOMPARE(rs.recordCount(), right.size());
+    QCOMPARE(rs.value(0, 3).toLongLong(), right.first());
 }
 
 ORVELTA_TEST(RecordsetTest)

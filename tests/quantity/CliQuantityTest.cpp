@@ -1,7 +1,10 @@
 #include "TestRegistry.h"
 #include "TestProject.h"
 
+#include "db/SampleProject.h"
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QTest>
 
@@ -49,6 +52,8 @@ private slots:
     void badUsage();
     void areaDetailsAgreeWithTheSummary();
     void geometryLists();
+    void outputsAsRecorded_data();
+    void outputsAsRecorded();
 };
 
 void CliQuantityTest::initTestCase()
@@ -188,6 +193,131 @@ void CliQuantityTest::geometryLists()
     QCOMPARE(counts.value(u"LeftDesign"_s), 5);
     QCOMPARE(counts.value(u"RightDesign"_s), 5);
     QCOMPARE(counts.value(u"LeftExecuted"_s), 0);
+}
+
+namespace {
+
+// Surveys that take the engine off its plain path: executed levels (one
+// point with only a Bank value), two points at one offset, sides without
+// points, stale and missing quantity rows, a chainage stored with more than
+// a Single's digits, and another section.
+const char* const kEdgeSurvey =
+    "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
+    "[Level]-0.3, NULL FROM Initial WHERE Chainage <= 0.5;"
+    "UPDATE Executed SET [Level]=NULL, Bank=98.5 WHERE Offset=3 AND Chainage=0.1;"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.2, 9, 101.5);"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.2, 9, 100.5);"
+    "DELETE FROM Initial WHERE Chainage=0.4 AND Offset < 0;"
+    "DELETE FROM Initial WHERE Chainage=0.42 AND Offset > 0;"
+    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.03);"
+    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.06);"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.1234567891, 0, 101);"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.1234567891, 5, 101);"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, 0.5, 0, 101)";
+
+// Levels out of range early, late and without an offset, and a stale
+// quantity row: the check stops every run.
+const char* const kBadSurvey =
+    "UPDATE Initial SET [Level]=49.9 WHERE Chainage=1.5 AND Offset=0;"
+    "UPDATE Initial SET Offset=-100.5 WHERE Chainage=0.02 AND Offset=-30;"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 1.6, NULL, 101.5);"
+    "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.03)";
+
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+void CliQuantityTest::outputsAsRecorded_data()
+{
+    QTest::addColumn<int>("chainages");
+    QTest::addColumn<QString>("survey");
+    QTest::addColumn<QStringList>("commands");
+    // Per command, in order on one file: SHA-256 of standard output, of
+    // standard error, and the exit status, as recorded from the engine that
+    // read every chainage with queries of its own.
+    QTest::addColumn<QStringList>("recorded");
+    struct Step {
+        const char* command;
+        const char* out;
+        const char* err;
+        int status;
+    };
+    const char* const none = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    const char* const sampleRun = "a6505b2d04eada40fad22d35c38c952d701fbc2cb9f4f6d98ba7cc085bedaa16";
+    const char* const stopped = "8bd284f95ca86ec5e2eaaa16544d00b80af47c440a5c216d6c515451a90d3d18";
+    const char* const largeRun = "f21b947afc955c0d7c91b41f102047c55deffa906e327d1b613f806098b7db10";
+    const auto row = [](const char* name, int chainages, const char* survey, std::initializer_list<Step> steps) {
+        QStringList commands, recorded;
+        for (const Step& step : steps) {
+            commands << QString::fromLatin1(step.command);
+            recorded << QString::fromLatin1(step.out) + u'|' + QString::fromLatin1(step.err) + u'|'
+                            + QString::number(step.status);
+        }
+        QTest::newRow(name) << chainages << QString::fromLatin1(survey) << commands << recorded;
+    };
+    row("sample", 101, "",
+        {{"quantities --section 1", sampleRun, none, 0},
+         {"quantities --section 1 --chainage 1.02", sampleRun, none, 0},
+         {"quantities --section 1 --executed", "767754bbe036977e3ba9275e09911d2e774db959420c92817a74d19a665fc5ef",
+          "0c5c548db73f50feac300892406d034cab203f7af04a951754e62ecda1d8a6ea", 1},
+         {"check --section 1", none, none, 0},
+         {"area-details --section 1 --chainage 1.02",
+          "d1b0c10733148b9314b6ca133e74ec29214160367083f4a00dcaf590e47b8ad9", none, 0},
+         {"geometry --section 1 --chainage 0.2 --executed",
+          "1d9b223567dd00bce174f2c4eb544b60b01133c2cbaa26bfd33012e5d60e4fcc",
+          "71a1b50eec7a65eb760ca41ff7e79e001ff0e1ca70804aa69aa81da89f3c1d98", 1}});
+    row("edge cases", 101, kEdgeSurvey,
+        {{"quantities --section 1", "271e4812b378d9a592f08162d374d48e51dffd0d290fb3a9dc73cd43b5e10b70",
+          "94e17d39e449b173db4be17f1a57c70cf6ef9fd5d0c9b6a086a1ae444821c714", 1},
+         {"quantities --section 1 --executed", "b95692a760ea916e41241fb525c4b44c0ea92317feb9b674c4e359ab49017521",
+          "e9e6396e59ca501371efdbd33fce3181556aa1bb811c01c6b55298d21b15477b", 1},
+         {"area-details --section 1 --chainage 0.1 --executed",
+          "c4a235e0ff689dcfbad214a2056550a613ddfe0038278ab199b78af463c8e274", none, 0},
+         {"geometry --section 1 --chainage 0.2", "78de23d97810ea4b7205dc1c29a9acc72b723ec1b2571d4ab7db8cf40dd5817a",
+          none, 0}});
+    row("levels out of range", 101, kBadSurvey,
+        {{"quantities --section 1", none, stopped, 1},
+         {"quantities --section 1 --executed", none, stopped, 1},
+         {"area-details --section 1 --chainage 0.1 --executed",
+          "513aed890e31e0752766c1c5a2bec75672fc8918f60e2310b479562273c863b8",
+          "beab57087566969a63a1f7d52c078057095e9b3626a77d30b646c5020f029fe0", 1},
+         {"geometry --section 1 --chainage 0.2", "1277c30c1d4ba098195738f479e58a347945814d938899966786492bd5ba6082",
+          none, 0}});
+    row("20,000 chainages", 20000, "",
+        {{"quantities --section 1", largeRun, none, 0}, {"quantities --section 1 --chainage 100.02", largeRun, none, 0}});
+}
+
+void CliQuantityTest::outputsAsRecorded()
+{
+    QFETCH(int, chainages);
+    QFETCH(QString, survey);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, recorded);
+    QString path;
+    {
+        TestProject project;
+        SampleProject::Options options;
+        options.chainages = chainages;
+        options.points = chainages > 101 ? 41 : 21;
+        SampleProject::fillSample(project.db(), options);
+        if (!survey.isEmpty())
+            project.run(survey);
+        path = TestEnvironment::tempPath(QStringLiteral("recorded-%1.mdb").arg(QLatin1String(QTest::currentDataTag())));
+        QVERIFY(QFile::copy(project.path(), path));
+    }
+    for (int i = 0; i < commands.size(); ++i) {
+        QStringList args = commands[i].split(u' ');
+        args.insert(1, path);
+        QProcess process;
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"), args);
+        QVERIFY(process.waitForFinished(120000));
+        const QString got = sha256(process.readAllStandardOutput()) + u'|' + sha256(process.readAllStandardError())
+                            + u'|' + QString::number(process.exitCode());
+        QVERIFY2(got == recorded[i], qPrintable(commands[i]));
+    }
 }
 
 ORVELTA_TEST(CliQuantityTest)

@@ -12,6 +12,7 @@
 #include "quantity/QuantityStatusBar.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -664,9 +665,15 @@ void QuantityEngineTest::killedRunLosesNothing()
         QProcess process;
         process.start(cli, {QStringLiteral("quantities"), path, QStringLiteral("--section"), QStringLiteral("1")});
         QVERIFY(process.waitForStarted());
-        // The summary rows arrive while the run is storing areas: kill it
-        // after the first of them (the second attempt a little later).
-        QVERIFY(process.waitForReadyRead(60000));
+        // The run holds its writes in one transaction, whose journal lives
+        // beside the file while the run stores areas: kill it as soon as the
+        // journal shows (the second attempt a little later).
+        const QString journal = path + QStringLiteral("-journal");
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(journal) && process.state() == QProcess::Running && waited.elapsed() < 60000)
+            QTest::qWait(2);
+        QVERIFY(QFile::exists(journal));
         if (attempt == 1)
             QTest::qWait(300);
         process.kill();
@@ -678,9 +685,9 @@ void QuantityEngineTest::killedRunLosesNothing()
         QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
         QCOMPARE(db.scalar(u"PRAGMA integrity_check"_s).toString(), QStringLiteral("ok"));
         QCOMPARE(db.scalar(counts).toString(), before);
-        QCOMPARE(db.scalar(u"SELECT Count(DISTINCT Chainage) FROM DesignQty"_s).toLongLong(), 20000);
-        // The areas of the interrupted run were one transaction: none of
-        // them is stored.
+        // The chainage rows and areas of the interrupted run were one
+        // transaction: none of them is stored.
+        QCOMPARE(db.scalar(u"SELECT Count(*) FROM DesignQty"_s).toLongLong(), 0);
         QCOMPARE(db.scalar(u"SELECT Count(*) FROM DesignQty WHERE AreaCut IS NOT NULL"_s).toLongLong(), 0);
     }
 }

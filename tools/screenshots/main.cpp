@@ -10,6 +10,11 @@
 #include "app/MainWindow.h"
 #include "app/ProgressWindow.h"
 #include "app/AboutWindow.h"
+#include "app/OptionsDialog.h"
+#include "app/QuantityCommands.h"
+#include "app/QuantityExportDialog.h"
+#include "sheets/GridControl.h"
+#include "sheets/QuantityReportWindow.h"
 #include "core/ApplicationState.h"
 
 #include <QAction>
@@ -17,12 +22,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -160,8 +167,75 @@ int main(int argc, char** argv)
     progress.updateValue(42);
     save(&progress, QStringLiteral("progress"));
 
+    // The quantity summary of the section, the area calculation of its
+    // second row, and both export files.
+    main.mdiArea()->closeAllSubWindows();
+    main.action(QStringLiteral("mnuOutputViewQty"))->trigger();
+    QCoreApplication::processEvents();
+    save(&main, QStringLiteral("quantity-summary"));
+    if (auto* summary = qobject_cast<QuantityReportWindow*>(main.mdiArea()->currentSubWindow()->widget())) {
+        summary->scg()->setBottomRow(summary->scg()->rows() - 1);
+        save(main.mdiArea()->currentSubWindow(), QStringLiteral("quantity-summary-end"));
+        summary->scg()->setTopRow(0);
+    }
+    int second = 1;
+    main.doubleClickHandler(second);
+    QCoreApplication::processEvents();
+    save(&main, QStringLiteral("area-details"));
+    if (QMdiSubWindow* areas = main.mdiArea()->currentSubWindow()) {
+        areas->resize(820, 500);
+        save(areas, QStringLiteral("area-details-window"));
+    }
+    state.session.setUseExecutedLevels(true);
+    int third = 2;
+    main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
+    main.doubleClickHandler(third);
+    QCoreApplication::processEvents();
+    if (QMdiSubWindow* areas = main.mdiArea()->currentSubWindow()) {
+        areas->resize(980, 500);
+        save(areas, QStringLiteral("area-details-executed"));
+    }
+    state.session.setUseExecutedLevels(false);
+    // The message that reports the export, grabbed and closed.
+    QTimer::singleShot(300, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            save(box, QStringLiteral("export-message"));
+            box->close();
+        }
+    });
+    QuantityCommands::exportQuantitySheet(main, state, QDir(g_out).filePath(QStringLiteral("export.csv")), true);
+    {
+        QuantityExportDialog dialog(QDir(g_out).filePath(QuantityCommands::suggestedFileName(state)), &main);
+        dialog.show();
+        save(&dialog, QStringLiteral("export-dialog"));
+    }
+    {
+        OptionsDialog options(state.settings, prompt, [&main] { return main.geometryTwips(); }, &main);
+        options.show();
+        const char* const tabs[] = {"general", "lsection", "xsection", "quantity", "data"};
+        for (int i = 0; i < OptionsDialog::kTabs; ++i) {
+            options.chooseTab(OptionsDialog::Tab(i));
+            save(&options, QStringLiteral("options-") + QLatin1String(tabs[i]));
+        }
+        // An option changed and applied shows when the dialog opens again.
+        options.chooseTab(OptionsDialog::Tab::XSection);
+        options.minorScaleEdit->setText(QStringLiteral("25.5"));
+        options.apply();
+    }
+    {
+        OptionsDialog options(state.settings, prompt, [&main] { return main.geometryTwips(); }, &main);
+        options.show();
+        options.chooseTab(OptionsDialog::Tab::XSection);
+        save(&options, QStringLiteral("options-reopened"));
+    }
+
     main.helpContents();
-    if (main.helpWindow())
-        save(main.helpWindow(), QStringLiteral("help"));
+    if (HelpWindow* help = main.helpWindow()) {
+        save(help, QStringLiteral("help"));
+        for (const char* page : {"quantities", "options"}) {
+            help->showPage(QDir(programFolder).filePath(QStringLiteral("help/%1.html").arg(QLatin1String(page))));
+            save(help, QStringLiteral("help-") + QLatin1String(page));
+        }
+    }
     return 0;
 }

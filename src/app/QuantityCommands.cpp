@@ -1,0 +1,148 @@
+#include "app/QuantityCommands.h"
+
+#include "app/MainWindow.h"
+#include "app/OptionsDialog.h"
+#include "app/ProgressWindow.h"
+#include "app/QuantityExportDialog.h"
+#include "core/ApplicationState.h"
+#include "core/Prompt.h"
+#include "quantity/ProjectEngines.h"
+#include "quantity/QuantitySheetExport.h"
+#include "sheets/QuantityReportWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kExportTitle = QStringLiteral("Export Quantity Sheet");
+
+// The quantity engine with the main window's progress window.
+QuantityEngine* quantityEngine(MainWindow& main)
+{
+    ProjectEngines* engines = main.engines();
+    if (!engines)
+        return nullptr;
+    QuantityEngine& engine = engines->quantityEngine();
+    engine.setProgressSink(&main.progress());
+    return &engine;
+}
+
+// A double-click on a row header of the report goes to the main window
+// after the click's own handling.
+void connectDoubleClick(MainWindow& main, QuantityReportWindow* window)
+{
+    if (!window)
+        return;
+    QObject::connect(window, &QuantityReportWindow::rowHeaderDoubleClicked, &main, [&main](int row) {
+        int r = row;
+        main.doubleClickHandler(r);
+    }, Qt::QueuedConnection);
+}
+
+void viewQuantity(MainWindow& main)
+{
+    if (QuantityEngine* engine = quantityEngine(main))
+        connectDoubleClick(main, QuantityReportWindow::showQuantitySummary(main.mdiArea(), *engine, &main.progress()));
+}
+
+void showAreaDetails(MainWindow& main, ApplicationState& state, float chainage)
+{
+    if (QuantityEngine* engine = quantityEngine(main))
+        connectDoubleClick(main, QuantityReportWindow::showAreaDetails(main.mdiArea(), *engine, chainage,
+                                                                       state.session.useExecutedLevels(),
+                                                                       main.errors()));
+}
+
+void chooseExportFile(MainWindow& main, ApplicationState& state)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QuantityExportDialog dialog(QDir(folder).filePath(QuantityCommands::suggestedFileName(state)), &main);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())
+        return;
+    QuantityCommands::exportQuantitySheet(main, state, dialog.chosenPath(), dialog.withAreas());
+}
+
+// Asks before any existing file is replaced; false when the user says no.
+bool mayReplace(Prompt& prompt, const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        const Prompt::Answer answer = prompt.message(
+            QStringLiteral("The file %1 already exists. Do you want to replace it?").arg(QDir::toNativeSeparators(path)),
+            kExportTitle, Prompt::Icon::Question, Prompt::Buttons::YesNo);
+        if (answer != Prompt::Answer::Yes)
+            return false;
+    }
+    return true;
+}
+
+void showOptions(MainWindow& main, ApplicationState& state)
+{
+    OptionsDialog dialog(state.settings, main.prompts(), [&main] { return main.geometryTwips(); }, &main);
+    dialog.exec();
+}
+
+} // namespace
+
+QString QuantityCommands::suggestedFileName(const ApplicationState& state)
+{
+    QString name = state.session.sectionDescription().trimmed();
+    // Characters that a file name cannot hold on some system become "_".
+    for (QChar& ch : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(ch) || ch.unicode() < 32)
+            ch = u'_';
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name.prepend(QStringLiteral("Quantities"));
+    return name + QStringLiteral(".csv");
+}
+
+void QuantityCommands::exportQuantitySheet(MainWindow& main, ApplicationState& state, const QString& path,
+                                           bool withAreas)
+{
+    QuantityEngine* engine = quantityEngine(main);
+    if (!engine)
+        return;
+    Prompt& prompt = main.prompts();
+    const QString areasPath = withAreas ? QuantitySheetExport::areasPathFor(path) : QString();
+    for (const QString& target : {path, areasPath}) {
+        const QString why = target.isEmpty() ? QString() : QuantitySheetExport::refusal(target);
+        if (!why.isEmpty()) {
+            prompt.exclamation(why + QStringLiteral(" Nothing was exported."), kExportTitle);
+            return;
+        }
+    }
+    if (!mayReplace(prompt, {path, areasPath}))
+        return;
+
+    QuantitySheetExport exporter(*engine, state.session);
+    exporter.setProgressSink(&main.progress());
+    QString error;
+    switch (exporter.write(path, areasPath, &error)) {
+    case QuantitySheetExport::Result::Written:
+        prompt.information(withAreas ? QStringLiteral("The quantity sheet was written to %1 and the area calculation "
+                                                      "to %2.")
+                                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(areasPath))
+                                     : QStringLiteral("The quantity sheet was written to %1.")
+                                           .arg(QDir::toNativeSeparators(path)),
+                           kExportTitle);
+        break;
+    case QuantitySheetExport::Result::WriteFailed:
+        prompt.exclamation(error, kExportTitle);
+        break;
+    case QuantitySheetExport::Result::RunStopped:
+        prompt.exclamation(QStringLiteral("The quantity run stopped (the error list says why); nothing was exported."),
+                           kExportTitle);
+        break;
+    }
+}
+
+void QuantityCommands::wire(MainWindow& main, ApplicationState& state)
+{
+    main.setEntryHandler(QStringLiteral("mnuOutputViewQty"), [&main] { viewQuantity(main); });
+    main.setAreaDetailsHandler([&main, &state](float chainage) { showAreaDetails(main, state, chainage); });
+    main.setEntryHandler(QStringLiteral("mnuOutputQuantity"), [&main, &state] { chooseExportFile(main, state); });
+    main.setEntryHandler(QStringLiteral("mnuToolsOptions"), [&main, &state] { showOptions(main, state); });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class ApplicationState;
+class MainWindow;
+
+// Gives the main window its quantity entries: Output > "View Quantity" (and
+// the section toolbar's QuantityReport button), the area calculation that a
+// double-click on a summary row opens, Output > "Export Quantity Sheet",
+// and Tools > "&Options...".
+class QuantityCommands {
+public:
+    static void wire(MainWindow& main, ApplicationState& state);
+
+    // The steps of "Export Quantity Sheet" once a file is chosen: refuses a
+    // folder or a read-only file, asks before replacing a file, runs the
+    // quantities and writes the summary (and the area file when withAreas),
+    // then says what was written or why not.
+    static void exportQuantitySheet(MainWindow& main, ApplicationState& state, const QString& path, bool withAreas);
+    // The file name the save dialog suggests: the section's description.
+    static QString suggestedFileName(const ApplicationState& state);
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QStringList>
+
+// orvelta-cli upgrade FILE: rewrites a project file of 1 KB cipher pages
+// into 4 KB pages with the covering indexes.
+int upgradeCommand(const QStringList& args);

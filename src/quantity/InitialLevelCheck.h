@@ -1,0 +1,23 @@
+#pragma once
+
+#include "quantity/LevelRow.h"
+
+#include <QStringList>
+
+// The acceptance check of Initial levels, fed with the rows of a section in
+// chainage, offset and ID order: a point is accepted when its Offset and
+// Level are not Null, |Offset| <= 100 and 50 <= Level <= 200. Every point
+// that is not accepted gets one message, in the order the rows arrive.
+class InitialLevelCheck {
+public:
+    void check(const LevelRow& row);
+
+    static bool accepted(const LevelRow& row);
+    static QString message(const LevelRow& row);
+
+    bool found() const { return !m_messages.isEmpty(); }
+    const QStringList& messages() const { return m_messages; }
+
+private:
+    QStringList m_messages;
+};

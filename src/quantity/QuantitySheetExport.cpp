@@ -1,0 +1,219 @@
+#include "quantity/QuantitySheetExport.h"
+
+#include "core/ProgressSink.h"
+#include "core/ProjectSession.h"
+#include "quantity/AreaDetailsGrid.h"
+#include "quantity/QuantityEngine.h"
+#include "quantity/QuantityRunListener.h"
+#include "quantity/QuantitySummaryRow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+constexpr auto kPlain = ReportNumber::Style::Plain;
+const QString kNothing = QStringLiteral(" Nothing was exported; the files already there are unchanged.");
+
+// A cell as a spreadsheet reads it back (quoted when it holds a comma, a
+// quote or a line break). A typed name that a spreadsheet would take for a
+// formula gets a leading apostrophe, so that opening the file runs nothing.
+QString csvCell(const QString& text, bool typedText)
+{
+    QString cell = text;
+    if (typedText && !cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.at(0)))
+        cell.prepend(u'\'');
+    if (cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r'))
+        cell = u'"' + cell.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return cell;
+}
+
+QString csvLine(const QStringList& cells)
+{
+    QStringList out;
+    out.reserve(cells.size());
+    for (const QString& cell : cells)
+        out << csvCell(cell, false);
+    return out.join(u',') + QStringLiteral("\r\n");
+}
+
+// One output file: its temporary twin stays until commit.
+class CsvFile {
+public:
+    explicit CsvFile(const QString& path) : m_file(path) {}
+    bool open() { return m_file.open(QIODevice::WriteOnly); }
+    void write(const QString& line)
+    {
+        // QSaveFile remembers a failed write; commit then refuses.
+        m_file.write(line.toUtf8());
+    }
+    // Everything written so far reaches the temporary file; false when the
+    // disk refused some of it.
+    bool flush() { return m_file.error() == QFileDevice::NoError && m_file.flush(); }
+    bool commit() { return m_file.commit(); }
+    void cancel() { m_file.cancelWriting(); }
+    QString failure() const
+    {
+        return QStringLiteral("The file %1 could not be written: %2.")
+            .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
+    }
+
+private:
+    QSaveFile m_file;
+};
+
+// Receives the run: each summary row goes to the summary file and, with an
+// area file, the area calculation the run has just computed for that row.
+class ExportListener : public QuantityRunListener {
+public:
+    ExportListener(CsvFile& summary, CsvFile* areas, const QuantityEngine& engine, bool executed,
+                   ProgressSink* progress)
+        : m_summary(summary), m_areas(areas), m_engine(engine), m_executed(executed), m_progress(progress)
+    {
+    }
+    void summaryRow(int, float chainage, float cutArea, float fillArea, bool hasVolumes, float cutVolume,
+                    float fillVolume) override
+    {
+        const QuantitySummaryRow row{chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume};
+        m_summary.write(csvLine(row.cells(kPlain)));
+        if (m_areas)
+            writeAreaBlock(chainage);
+    }
+    void summaryTotals(int, float totalCutVolume, float totalFillVolume) override
+    {
+        m_summary.write(csvLine(QuantitySummaryRow::totalsCells(totalCutVolume, totalFillVolume, kPlain)));
+        m_complete = true;
+    }
+    void progressCaption(const QString& caption) override
+    {
+        if (m_progress)
+            m_progress->setProperties(caption, 0, true);
+    }
+    bool complete() const { return m_complete; }
+
+private:
+    void writeAreaBlock(float chainage)
+    {
+        const AreaDetailsGrid grid(m_engine.geometry(), m_executed);
+        if (m_blocks++ > 0)
+            m_areas->write(QStringLiteral("\r\n"));
+        m_areas->write(csvLine({QStringLiteral("Chainage"), ReportNumber::text(chainage, 3, kPlain)}));
+        QStringList cells;
+        for (int col = 0; col < grid.columnCount(); ++col)
+            cells << AreaDetailsGrid::title(col);
+        m_areas->write(csvLine(cells));
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            cells.clear();
+            for (int col = 0; col < grid.columnCount(); ++col)
+                cells << grid.text(row, col, kPlain);
+            m_areas->write(csvLine(cells));
+        }
+    }
+
+    CsvFile& m_summary;
+    CsvFile* m_areas;
+    const QuantityEngine& m_engine;
+    bool m_executed;
+    ProgressSink* m_progress;
+    int m_blocks = 0;
+    bool m_complete = false;
+};
+
+} // namespace
+
+QuantitySheetExport::QuantitySheetExport(QuantityEngine& engine, const ProjectSession& session)
+    : m_engine(engine), m_session(session)
+{
+}
+
+QString QuantitySheetExport::areasPathFor(const QString& summaryPath)
+{
+    const QFileInfo info(summaryPath);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("csv") : info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-areas.") + suffix);
+}
+
+QString QuantitySheetExport::refusal(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = QDir::toNativeSeparators(path);
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder, not a file.").arg(name);
+    // A file marked read-only is refused also where the user could write it
+    // anyway (the owner of the folder, root).
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
+        return QStringLiteral("The file %1 is read-only.").arg(name);
+    if (!info.dir().exists())
+        return QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(info.absolutePath()));
+    return QString();
+}
+
+QuantitySheetExport::Result QuantitySheetExport::write(const QString& summaryPath, const QString& areasPath,
+                                                       QString* error)
+{
+    for (const QString& path : {summaryPath, areasPath}) {
+        if (path.isEmpty())
+            continue;
+        const QString why = refusal(path);
+        if (!why.isEmpty()) {
+            *error = why + kNothing;
+            return Result::WriteFailed;
+        }
+    }
+    CsvFile summary(summaryPath);
+    std::unique_ptr<CsvFile> areas;
+    if (!areasPath.isEmpty())
+        areas = std::make_unique<CsvFile>(areasPath);
+    for (CsvFile* file : {&summary, areas.get()}) {
+        if (file && !file->open()) {
+            *error = file->failure() + kNothing;
+            return Result::WriteFailed;
+        }
+    }
+
+    const QString heading = QStringList{QStringLiteral("Package"), csvCell(m_session.packageName(), true),
+                                        QStringLiteral("Section"), csvCell(m_session.sectionDescription(), true),
+                                        QStringLiteral("Date"), m_date.toString(Qt::ISODate)}
+                                .join(u',')
+                            + QStringLiteral("\r\n");
+    summary.write(heading);
+    summary.write(csvLine(QuantitySummaryRow::titles()));
+    if (areas)
+        areas->write(heading);
+
+    ExportListener listener(summary, areas.get(), m_engine, m_session.useExecutedLevels(), m_progress);
+    if (!m_engine.runQuantities(&listener, -1) || !listener.complete()) {
+        summary.cancel();
+        if (areas)
+            areas->cancel();
+        return Result::RunStopped;
+    }
+    // Both files are complete on the disk before either replaces its
+    // target, so that a full disk leaves both targets as they were.
+    for (CsvFile* file : {&summary, areas.get()}) {
+        if (file && !file->flush()) {
+            *error = file->failure() + kNothing;
+            summary.cancel();
+            if (areas)
+                areas->cancel();
+            return Result::WriteFailed;
+        }
+    }
+    if (areas && !areas->commit()) {
+        *error = areas->failure() + kNothing;
+        summary.cancel();
+        return Result::WriteFailed;
+    }
+    if (!summary.commit()) {
+        *error = summary.failure();
+        if (areas)
+            *error += QStringLiteral(" The area calculation was written to %1.")
+                          .arg(QDir::toNativeSeparators(areasPath));
+        return Result::WriteFailed;
+    }
+    return Result::Written;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class ProgressSink;
+class ProjectSession;
+class QuantityEngine;
+
+// Writes the quantity summary of the current section to a CSV file, and on
+// request the area calculation of every chainage to a second one. The cells
+// are those of the quantity windows, with "." as the decimal point and no
+// grouping; each file starts with a line naming package, section and date.
+//
+// Both files come from one full quantity run (the area block of a chainage
+// is taken right after the run has computed it). Each is written to a
+// temporary file beside its target and renamed over it only when the run
+// and every write succeeded, so a target holds either its old content or
+// the complete new one.
+class QuantitySheetExport {
+public:
+    enum class Result { Written, RunStopped, WriteFailed };
+
+    QuantitySheetExport(QuantityEngine& engine, const ProjectSession& session);
+
+    void setProgressSink(ProgressSink* progress) { m_progress = progress; }
+    void setDate(const QDate& date) { m_date = date; }
+
+    // areasPath "" writes the summary only. On WriteFailed *error names the
+    // file and the reason; on RunStopped the run has reported its messages.
+    Result write(const QString& summaryPath, const QString& areasPath, QString* error);
+
+    // The area calculation file beside a summary file: "x.csv" -> "x-areas.csv".
+    static QString areasPathFor(const QString& summaryPath);
+    // Why a file cannot be written there (a folder, a read-only file, a
+    // folder that does not exist); "" when it can.
+    static QString refusal(const QString& path);
+
+private:
+    QuantityEngine& m_engine;
+    const ProjectSession& m_session;
+    ProgressSink* m_progress = nullptr;
+    QDate m_date = QDate::currentDate();
+};

@@ -1,0 +1,25 @@
+#include "quantity/QuantitySummaryRow.h"
+
+QStringList QuantitySummaryRow::titles()
+{
+    return {QStringLiteral("Chainage"), QStringLiteral("Cut Area"), QStringLiteral("Fill Area"),
+            QStringLiteral("Cut Volume"), QStringLiteral("Fill Volume")};
+}
+
+QStringList QuantitySummaryRow::cells(ReportNumber::Style style) const
+{
+    using ReportNumber::text;
+    QStringList row{text(chainage, 3, style), text(cutArea, 3, style), text(fillArea, 3, style), QString(),
+                    QString()};
+    if (hasVolumes) {
+        row[3] = text(cutVolume, 3, style);
+        row[4] = text(fillVolume, 3, style);
+    }
+    return row;
+}
+
+QStringList QuantitySummaryRow::totalsCells(float totalCutVolume, float totalFillVolume, ReportNumber::Style style)
+{
+    return {QString(), QString(), QString(), ReportNumber::text(totalCutVolume, 2, style),
+            ReportNumber::text(totalFillVolume, 2, style)};
+}

@@ -1,0 +1,155 @@
+#include "quantity/SectionScan.h"
+
+#include "db/Database.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+QString columnsOf(SectionScan::Table table)
+{
+    return table == SectionScan::Table::Initial ? QStringLiteral("Chainage, Offset, [Level] FROM Initial")
+                                                : QStringLiteral("Chainage, Offset, [Level], Bank FROM Executed");
+}
+
+const QString kOrder = QStringLiteral(" ORDER BY Chainage, Offset, ID");
+
+StoredValue storedValue(const Statement& st, int column)
+{
+    StoredValue v;
+    switch (st.columnType(column)) {
+    case SQLITE_NULL:
+        return v;
+    case SQLITE_TEXT:
+        v.kind = StoredValue::Kind::Text;
+        v.bytes = st.columnBytes(column);
+        break;
+    case SQLITE_BLOB:
+        v.kind = StoredValue::Kind::Blob;
+        v.bytes = st.columnBytes(column);
+        break;
+    default:
+        v.kind = StoredValue::Kind::Number;
+        break;
+    }
+    // The number SQLite reads from the value, as the old per-chainage
+    // queries read it (the leading number of a text).
+    v.number = st.columnDouble(column);
+    return v;
+}
+
+} // namespace
+
+SectionScan::SectionScan(const Database& db, Table table, qint64 sectionId, std::optional<double> chainage)
+    : m_st(db.prepare(QStringLiteral("SELECT ") + columnsOf(table) + QStringLiteral(" WHERE SectionID=?")
+                      + (chainage ? QStringLiteral(" AND Chainage=?") : QString()) + kOrder)),
+      m_table(table)
+{
+    m_st.bind(1, sectionId);
+    if (chainage)
+        m_st.bind(2, *chainage);
+}
+
+QString SectionScan::chainageSql(Table table)
+{
+    return QStringLiteral("SELECT ") + columnsOf(table) + QStringLiteral(" WHERE SectionID=? AND Chainage=?") + kOrder;
+}
+
+LevelRow SectionScan::readRow(const Statement& st, Table table)
+{
+    LevelRow row;
+    row.chainage = storedValue(st, 0);
+    row.offset = storedValue(st, 1);
+    row.level = storedValue(st, 2);
+    if (table == Table::Executed)
+        row.bank = storedValue(st, 3);
+    return row;
+}
+
+std::vector<LevelRow> SectionScan::readAll(Statement& st, Table table)
+{
+    std::vector<LevelRow> rows;
+    while (st.step())
+        rows.push_back(readRow(st, table));
+    return rows;
+}
+
+bool SectionScan::readGroup()
+{
+    while (!m_end) {
+        if (!m_lookahead) {
+            if (!m_st.step()) {
+                m_end = true;
+                m_st.reset();
+                return false;
+            }
+            m_lookahead = readRow(m_st, m_table);
+            if (m_visitor)
+                m_visitor(*m_lookahead);
+        }
+        ChainageGroup group;
+        group.chainage = m_lookahead->chainage;
+        group.rows.push_back(std::move(*m_lookahead));
+        m_lookahead.reset();
+        while (m_st.step()) {
+            LevelRow row = readRow(m_st, m_table);
+            if (m_visitor)
+                m_visitor(row);
+            if (!(row.chainage == group.chainage)) {
+                m_lookahead = std::move(row);
+                break;
+            }
+            group.rows.push_back(std::move(row));
+        }
+        if (!m_lookahead) {
+            m_end = true;
+            m_st.reset();
+        }
+        if (group.chainage.isNull())
+            continue;
+        m_anyChainage = true;
+        m_window.push_back(std::move(group));
+        return true;
+    }
+    return false;
+}
+
+const ChainageGroup* SectionScan::find(const StoredValue& key)
+{
+    while (m_window.empty() || !(key < m_window.back().chainage)) {
+        if (!readGroup())
+            break;
+    }
+    for (const ChainageGroup& group : m_window) {
+        if (group.chainage == key)
+            return &group;
+    }
+    return nullptr;
+}
+
+const ChainageGroup* SectionScan::next(const StoredValue* after)
+{
+    for (const ChainageGroup& group : m_window) {
+        if (!after || *after < group.chainage)
+            return &group;
+    }
+    while (readGroup()) {
+        const ChainageGroup& group = m_window.back();
+        if (!after || *after < group.chainage)
+            return &group;
+    }
+    return nullptr;
+}
+
+void SectionScan::dropBefore(const StoredValue& key)
+{
+    while (!m_window.empty() && m_window.front().chainage < key)
+        m_window.pop_front();
+}
+
+void SectionScan::finish()
+{
+    m_window.clear();
+    while (readGroup())
+        m_window.clear();
+}

@@ -1,0 +1,223 @@
+#include "sheets/QuantityReportWindow.h"
+
+#include "core/ErrorSink.h"
+#include "core/ProgressSink.h"
+#include "db/DbError.h"
+#include "db/NumberFormat.h"
+#include "quantity/AreaDetailsGrid.h"
+#include "quantity/QuantityEngine.h"
+#include "quantity/QuantityRunListener.h"
+#include "quantity/QuantitySummaryRow.h"
+#include "sheets/GridControl.h"
+#include "sheets/GridView.h"
+#include "sheets/WheelScroller.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include <memory>
+
+namespace {
+
+constexpr auto kRegional = ReportNumber::Style::Regional;
+constexpr int kRightAligned = 2;
+constexpr int kSummaryColumnWidth = 95;
+constexpr int kAreaColumnWidth = 80;
+
+// Writes the rows of a quantity run into the summary grid as they come:
+// row i, then room for row i + 1; the totals go into the last row added.
+class SummaryFiller : public QuantityRunListener {
+public:
+    SummaryFiller(GridControl& grid, ProgressSink* progress) : m_grid(grid), m_progress(progress) {}
+
+    void summaryRow(int row, float chainage, float cutArea, float fillArea, bool hasVolumes, float cutVolume,
+                    float fillVolume) override
+    {
+        const QuantitySummaryRow values{chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume};
+        const QStringList cells = values.cells(kRegional);
+        for (int col = 0; col < QuantitySummaryRow::kColumns; ++col)
+            if (!cells.at(col).isEmpty())
+                m_grid.setText(row, col, cells.at(col));
+        m_grid.addRows(row + 1);
+    }
+    void summaryTotals(int row, float totalCutVolume, float totalFillVolume) override
+    {
+        m_grid.addRows(row);
+        const QStringList cells = QuantitySummaryRow::totalsCells(totalCutVolume, totalFillVolume, kRegional);
+        for (int col : {3, 4}) {
+            m_grid.setText(row, col, cells.at(col));
+            m_grid.setCellEmphasis(row, col, true);
+        }
+        m_complete = true;
+    }
+    void progressCaption(const QString& caption) override
+    {
+        if (m_progress)
+            m_progress->setProperties(caption, 0, true);
+    }
+    bool complete() const { return m_complete; }
+
+private:
+    GridControl& m_grid;
+    ProgressSink* m_progress;
+    bool m_complete = false;
+};
+
+} // namespace
+
+QuantityReportWindow::QuantityReportWindow(SheetKind kind, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_scg(new GridControl(this))
+{
+    setObjectName(QStringLiteral("QuantityReportWindow"));
+    m_scg->setObjectName(QStringLiteral("scg"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scg);
+    connect(m_scg, &GridControl::cellDoubleClick, this, [this](int row, int col) {
+        if (row >= 0 && col < 0)
+            emit rowHeaderDoubleClicked(row);
+    });
+}
+
+QuantityReportWindow::~QuantityReportWindow()
+{
+    WheelScroller::unhookMouseWheel(this);
+}
+
+QString QuantityReportWindow::scgText(int row, int col) const
+{
+    return m_scg->text(row, col);
+}
+
+void QuantityReportWindow::mouseWheel(int, int Rotation, int, int)
+{
+    GridControl* g = m_scg;
+    const int rows = g->rows();
+    if (Rotation < 1) {
+        if (g->bottomRow() < rows - 2)
+            g->setBottomRow(g->bottomRow() + 2);
+        else if (g->bottomRow() < rows - 1)
+            g->setBottomRow(g->bottomRow() + 1);
+    } else {
+        if (g->topRow() >= 2)
+            g->setTopRow(g->topRow() - 2);
+        else if (g->topRow() >= 1)
+            g->setTopRow(0);
+    }
+}
+
+void QuantityReportWindow::prepareSummaryGrid()
+{
+    m_scg->setRedraw(false);
+    m_scg->setCols(QuantitySummaryRow::kColumns);
+    const QStringList titles = QuantitySummaryRow::titles();
+    for (int col = 0; col < QuantitySummaryRow::kColumns; ++col) {
+        m_scg->setText(-1, col, titles.at(col));
+        m_scg->setColWidth(col, kSummaryColumnWidth);
+        m_scg->setColTextAlign(col, kRightAligned);
+    }
+    m_scg->addRows(0);
+}
+
+void QuantityReportWindow::prepareAreaGrid(bool executedLevels)
+{
+    m_scg->setRedraw(false);
+    const int cols = executedLevels ? 19 : 10;
+    m_scg->setCols(cols);
+    for (int col = 0; col < cols; ++col) {
+        if (col < 10)
+            m_scg->setText(-1, col, AreaDetailsGrid::title(col));
+        m_scg->setColWidth(col, kAreaColumnWidth);
+        m_scg->setColTextAlign(col, kRightAligned);
+    }
+    m_scg->addRows(0);
+}
+
+void QuantityReportWindow::fillAreaDetails(float& c, QuantityEngine& engine, bool executedLevels)
+{
+    // The design caches are read afresh, as for every quantity computation:
+    // design details or levels edited since the last run count.
+    engine.prepareQuantities();
+    engine.computeSectionAreas(c);
+    const AreaDetailsGrid table(engine.geometry(), executedLevels);
+    m_scg->addRows(table.rowCount() - 1);
+    const int cols = std::min(table.columnCount(), m_scg->cols());
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const QString text = table.text(row, col, kRegional);
+            if (text.isEmpty())
+                continue;
+            m_scg->setText(row, col, text);
+            if (table.emphasised(row, col))
+                m_scg->setCellEmphasis(row, col, true);
+        }
+    }
+}
+
+void QuantityReportWindow::showInArea(QMdiArea* area, const QSize& size)
+{
+    m_area = area;
+    QMdiSubWindow* child = area->addSubWindow(this);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->setWindowTitle(windowTitle());
+    // As wide as its columns, but no larger than the area it opens in.
+    child->resize(size.boundedTo(area->viewport()->size()));
+    child->show();
+    area->setActiveSubWindow(child);
+    m_scg->setRedraw(true);
+    m_scg->view()->viewport()->update();
+}
+
+QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, QuantityEngine& engine,
+                                                                ProgressSink* progress)
+{
+    auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantitySummary);
+    window->setWindowTitle(QStringLiteral("Quantity Summary"));
+    window->prepareSummaryGrid();
+    SummaryFiller filler(*window->m_scg, progress);
+    if (!engine.runQuantities(&filler, -1) || !filler.complete())
+        return nullptr;
+    QuantityReportWindow* shown = window.release();
+    shown->showInArea(area, QSize(25 + 5 * kSummaryColumnWidth + 40, 420));
+    return shown;
+}
+
+QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, QuantityEngine& engine, float c,
+                                                            bool executedLevels, ErrorSink& errors)
+{
+    auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantityDetails);
+    window->setWindowTitle(QStringLiteral("Area Calculation for Chainage : ") + NumberFormat::singleText(c));
+    window->prepareAreaGrid(executedLevels);
+    try {
+        float chainage = c;
+        window->fillAreaDetails(chainage, engine, executedLevels);
+    } catch (const DbError& e) {
+        errors.showError(e.description());
+        return nullptr;
+    }
+    QuantityReportWindow* shown = window.release();
+    shown->showInArea(area, QSize(25 + 10 * kAreaColumnWidth + 40, 420));
+    return shown;
+}
+
+void QuantityReportWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_area)
+        return;
+    connect(m_area, &QMdiArea::subWindowActivated, this, &QuantityReportWindow::onSubWindowActivated,
+            Qt::UniqueConnection);
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()); child && m_area->activeSubWindow() == child)
+        WheelScroller::hookMouseWheel(this);
+}
+
+void QuantityReportWindow::onSubWindowActivated(QMdiSubWindow* window)
+{
+    if (window && window->widget() == this)
+        WheelScroller::hookMouseWheel(this);
+    else if (window)
+        WheelScroller::unhookMouseWheel(this);
+}

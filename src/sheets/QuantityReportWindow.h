@@ -1,0 +1,67 @@
+#pragma once
+
+#include "sheets/QuantitySummarySheet.h"
+
+#include <QWidget>
+
+class ErrorSink;
+class GridControl;
+class ProgressSink;
+class QMdiArea;
+class QMdiSubWindow;
+class QuantityEngine;
+
+// The read-only report window of the quantities, a child window whose only
+// content is the grid scg: either the quantity summary of the current
+// section (one row per chainage with its areas and volumes, then the volume
+// totals) or the area calculation of one chainage (10 columns, 19 with
+// executed levels). A double-click on a row header is passed on as
+// rowHeaderDoubleClicked; on the summary the main window opens the area
+// calculation of that row's chainage.
+class QuantityReportWindow : public QWidget, public QuantitySummarySheet {
+    Q_OBJECT
+public:
+    // kind: QuantitySummary or QuantityDetails (the area calculation).
+    explicit QuantityReportWindow(SheetKind kind, QWidget* parent = nullptr);
+    ~QuantityReportWindow() override;
+
+    GridControl* scg() const { return m_scg; }
+
+    SheetKind sheetKind() const override { return m_kind; }
+    QString scgText(int row, int col) const override;
+
+    // Rotation below 1 scrolls down by two rows, 1 or more up by two (one
+    // at the ends of the grid).
+    Q_INVOKABLE void mouseWheel(int MouseKeys, int Rotation, int Xpos, int Ypos);
+
+    // The summary of the current section, filled by a full quantity run
+    // with the progress window, in a new child window of area. nullptr,
+    // and no window, when the run stopped (the level check or a database
+    // failure has reported why).
+    static QuantityReportWindow* showQuantitySummary(QMdiArea* area, QuantityEngine& engine, ProgressSink* progress);
+    // The area calculation of chainage c in a new child window of area.
+    // nullptr, and no window, when a database failure ended the
+    // computation (reported through errors).
+    static QuantityReportWindow* showAreaDetails(QMdiArea* area, QuantityEngine& engine, float c,
+                                                 bool executedLevels, ErrorSink& errors);
+
+    // Computes chainage c (which comes back rounded to 3 decimals) and
+    // copies its area calculation into the grid. Throws DbError.
+    void fillAreaDetails(float& c, QuantityEngine& engine, bool executedLevels);
+
+signals:
+    void rowHeaderDoubleClicked(int row);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void prepareSummaryGrid();
+    void prepareAreaGrid(bool executedLevels);
+    void showInArea(QMdiArea* area, const QSize& size);
+    void onSubWindowActivated(QMdiSubWindow* window);
+
+    SheetKind m_kind;
+    GridControl* m_scg;
+    QMdiArea* m_area = nullptr;
+};

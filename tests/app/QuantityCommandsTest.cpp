@@ -1,0 +1,278 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "app/MainCommands.h"
+#include "app/MainWindow.h"
+#include "app/ProgressWindow.h"
+#include "app/ProjectOpener.h"
+#include "app/QuantityCommands.h"
+#include "app/QuantityExportDialog.h"
+#include "core/ApplicationState.h"
+#include "db/NumberFormat.h"
+#include "quantity/ProjectEngines.h"
+#include "sheets/GridControl.h"
+#include "sheets/GridView.h"
+#include "sheets/QuantityReportWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The program's main window on the sample project, wired as start-up wires
+// it, with section 1 ("Main Canal") current.
+struct QuantityMain {
+    QuantityMain() : project(true)
+    {
+        QString error;
+        if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
+            qFatal("cannot open the test project: %s", qPrintable(error));
+        opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
+        main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
+        auto engines = std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors);
+        if (engines->designEngine().loadDesignProfile())
+            qFatal("design profile not loaded");
+        main->setEngines(std::move(engines));
+        MainCommands::wire(*main, state);
+        main->resize(1000, 700);
+        main->show();
+        state.session.selectPackage(1);
+        state.session.selectSection(1);
+        main->updateMenus();
+    }
+    ~QuantityMain()
+    {
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    QuantityReportWindow* activeReport() const
+    {
+        QMdiSubWindow* child = main->mdiArea()->currentSubWindow();
+        return child ? qobject_cast<QuantityReportWindow*>(child->widget()) : nullptr;
+    }
+    QuantityReportWindow* viewQuantity()
+    {
+        QAction* entry = main->action(QStringLiteral("mnuOutputViewQty"));
+        if (!entry->isEnabled())
+            return nullptr;
+        entry->trigger();
+        settle();
+        return activeReport();
+    }
+    void doubleClickRowHeader(QuantityReportWindow* report, int row)
+    {
+        QHeaderView* header = report->scg()->view()->verticalHeader();
+        report->scg()->setTopRow(std::max(0, row - 2));
+        const QPoint p(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        settle();
+    }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    TestProject project;
+    QTemporaryDir folder;
+    QTemporaryDir dir;
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    std::unique_ptr<ProjectOpener> opener;
+    std::unique_ptr<MainWindow> main;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+} // namespace
+
+class QuantityCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void entriesAreEnabledWithASection();
+    void viewQuantityShowsTheSummary();
+    void summaryRowDoubleClick_data();
+    void summaryRowDoubleClick();
+    void exportAsksBeforeReplacing_data();
+    void exportAsksBeforeReplacing();
+    void exportRefusesAFolder();
+    void exportDialogOffersTheAreaFile();
+};
+
+void QuantityCommandsTest::entriesAreEnabledWithASection()
+{
+    QuantityMain f;
+    for (const char* entry : {"mnuOutputViewQty", "mnuOutputQuantity", "mnuToolsOptions"})
+        QVERIFY2(f.main->action(QLatin1String(entry))->isEnabled(), entry);
+    QVERIFY(f.main->toolbarButton(QStringLiteral("QuantityReport"))->isEnabled());
+    // Without a section the quantity entries are off; the options are not.
+    f.state.session.clearSelection();
+    f.main->updateMenus();
+    QVERIFY(!f.main->action(QStringLiteral("mnuOutputViewQty"))->isEnabled());
+    QVERIFY(!f.main->action(QStringLiteral("mnuOutputQuantity"))->isEnabled());
+    QVERIFY(f.main->action(QStringLiteral("mnuToolsOptions"))->isEnabled());
+}
+
+void QuantityCommandsTest::viewQuantityShowsTheSummary()
+{
+    QuantityMain f;
+    // The section toolbar's button runs the same command.
+    f.main->toolbarButton(QStringLiteral("QuantityReport"))->trigger();
+    QuantityMain::settle();
+    QuantityReportWindow* report = f.activeReport();
+    QVERIFY(report);
+    QCOMPARE(report->sheetKind(), SheetKind::QuantitySummary);
+    QCOMPARE(report->scg()->rows(), 101 + 1);
+    QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
+    // The status bar carries the run's totals, which are the totals row's.
+    const int totals = report->scg()->rows() - 1;
+    QCOMPARE(f.main->statusPanel(1),
+             QStringLiteral("Cutting Volume : ") + report->scg()->text(totals, 3) + QStringLiteral(" cum"));
+    QCOMPARE(f.main->statusPanel(2),
+             QStringLiteral("Filling Volume : ") + report->scg()->text(totals, 4) + QStringLiteral(" cum"));
+    QVERIFY(f.main->statusPanel(3).startsWith(QStringLiteral("Time : ")));
+    // The progress window has come and gone.
+    QVERIFY(!f.main->progress().isVisible());
+}
+
+void QuantityCommandsTest::summaryRowDoubleClick_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("region");
+    QTest::newRow("a chainage row") << 1 << "Area Calculation for Chainage : 0.02" << "C";
+    QTest::newRow("the totals row") << 101 << "" << "C";
+    // The grid shows "0,020" there: still a chainage.
+    QTest::newRow("a chainage row, decimal comma") << 1 << "Area Calculation for Chainage : 0.02" << "de_DE";
+}
+
+void QuantityCommandsTest::summaryRowDoubleClick()
+{
+    QFETCH(int, row);
+    QFETCH(QString, opened);
+    QFETCH(QString, region);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(region));
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+    QuantityMain f;
+    QuantityReportWindow* summary = f.viewQuantity();
+    QVERIFY(summary);
+    f.doubleClickRowHeader(summary, row);
+    QuantityReportWindow* active = f.activeReport();
+    QVERIFY(active);
+    if (opened.isEmpty()) {
+        QCOMPARE(active, summary);
+        QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
+        return;
+    }
+    QCOMPARE(active->windowTitle(), opened);
+    QCOMPARE(active->sheetKind(), SheetKind::QuantityDetails);
+    QCOMPARE(active->scg()->cols(), 10);
+    // Its summary row holds the areas of the summary's row.
+    const int last = active->scg()->rows() - 1;
+    QCOMPARE(active->scg()->text(last, 8), summary->scg()->text(row, 1));
+    QCOMPARE(active->scg()->text(last, 9), summary->scg()->text(row, 2));
+    // A double-click on the area calculation's own rows opens nothing more.
+    f.doubleClickRowHeader(active, 1);
+    QCOMPARE(f.main->mdiArea()->subWindowList().size(), 2);
+}
+
+void QuantityCommandsTest::exportAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("withAreas");
+    QTest::addColumn<QList<Prompt::Answer>>("answers");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("summary, no") << false << QList<Prompt::Answer>{Prompt::Answer::No} << false;
+    QTest::newRow("summary, yes") << false << QList<Prompt::Answer>{Prompt::Answer::Yes} << true;
+    QTest::newRow("both, yes then no")
+        << true << QList<Prompt::Answer>{Prompt::Answer::Yes, Prompt::Answer::No} << false;
+    QTest::newRow("both, yes twice")
+        << true << QList<Prompt::Answer>{Prompt::Answer::Yes, Prompt::Answer::Yes} << true;
+}
+
+void QuantityCommandsTest::exportAsksBeforeReplacing()
+{
+    QFETCH(bool, withAreas);
+    QFETCH(QList<Prompt::Answer>, answers);
+    QFETCH(bool, replaced);
+    QuantityMain f;
+    writeFile(f.path("q.csv"), "old summary");
+    writeFile(f.path("q-areas.csv"), "old areas");
+    f.prompt.answers = answers;
+    f.prompt.answers << Prompt::Answer::Ok;
+    QuantityCommands::exportQuantitySheet(*f.main, f.state, f.path("q.csv"), withAreas);
+
+    QCOMPARE(f.prompt.asked.first(),
+             QStringLiteral("The file %1 already exists. Do you want to replace it?").arg(f.path("q.csv")));
+    QCOMPARE(f.prompt.titles.first(), QStringLiteral("Export Quantity Sheet"));
+    QCOMPARE(f.prompt.icons.first(), Prompt::Icon::Question);
+    QCOMPARE(contents(f.path("q.csv")).startsWith("Package,Demo Package,Section,Main Canal,Date,"), replaced);
+    QCOMPARE(contents(f.path("q-areas.csv")).startsWith("Package,"), replaced && withAreas);
+    if (replaced) {
+        // The last box says what was written.
+        QVERIFY2(f.prompt.asked.last().startsWith(QStringLiteral("The quantity sheet was written to ")),
+                 qPrintable(f.prompt.asked.last()));
+        QCOMPARE(f.prompt.icons.last(), Prompt::Icon::Information);
+        QVERIFY(!f.main->statusPanel(1).isEmpty());
+    } else {
+        QCOMPARE(f.prompt.icons.last(), Prompt::Icon::Question);
+        QVERIFY(f.main->statusPanel(1).isEmpty());
+    }
+}
+
+void QuantityCommandsTest::exportRefusesAFolder()
+{
+    QuantityMain f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("q.csv")));
+    QuantityCommands::exportQuantitySheet(*f.main, f.state, f.path("q.csv"), false);
+    QCOMPARE(f.prompt.asked.size(), 1);
+    QVERIFY2(f.prompt.asked.first().contains(QStringLiteral("is a folder")), qPrintable(f.prompt.asked.first()));
+    QCOMPARE(f.prompt.icons.first(), Prompt::Icon::Exclamation);
+    // Refused before any work: no run, no status-bar totals.
+    QVERIFY(f.main->statusPanel(1).isEmpty());
+}
+
+void QuantityCommandsTest::exportDialogOffersTheAreaFile()
+{
+    QuantityMain f;
+    QCOMPARE(QuantityCommands::suggestedFileName(f.state), QStringLiteral("Main Canal.csv"));
+    f.state.session.setSectionDescription(QStringLiteral("Reach 1/2: \"A\""));
+    QCOMPARE(QuantityCommands::suggestedFileName(f.state), QStringLiteral("Reach 1_2_ _A_.csv"));
+
+    QuantityExportDialog dialog(f.path("Main Canal.csv"), f.main.get());
+    QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(!dialog.withAreas());
+    dialog.areasBox()->setChecked(true);
+    QVERIFY(dialog.withAreas());
+    dialog.show();
+    QVERIFY(dialog.areasBox()->isVisible());
+    QCOMPARE(QFileInfo(dialog.chosenPath()).fileName(), QStringLiteral("Main Canal.csv"));
+}
+
+ORVELTA_TEST(QuantityCommandsTest)
+#include "QuantityCommandsTest.moc"

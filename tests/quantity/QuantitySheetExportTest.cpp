@@ -1,0 +1,277 @@
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include "core/ApplicationState.h"
+#include "db/NumberFormat.h"
+#include "design/DesignEngine.h"
+#include "quantity/AreaDetailsGrid.h"
+#include "quantity/QuantityEngine.h"
+#include "quantity/QuantitySheetExport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The sample project with its engines, section 1 current.
+struct Fixture {
+    Fixture()
+        : project(true), design(project.db(), state.session.engineContext(), errors),
+          engine(project.db(), state.session.engineContext(), design, errors), exporter(engine, state.session)
+    {
+        state.session.setSectionId(1);
+        state.session.setPackageName(QStringLiteral("Demo Package"));
+        state.session.setSectionDescription(QStringLiteral("Main Canal"));
+        state.session.setQuantityResyncNeeded(true);
+        if (const std::optional<QString> failure = design.loadDesignProfile())
+            qFatal("design profile not loaded: %s", qPrintable(*failure));
+        exporter.setDate(QDate(2026, 12, 18));
+    }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    TestProject project;
+    QTemporaryDir dir;
+    ApplicationState state;
+    RecordingErrorSink errors;
+    DesignEngine design;
+    QuantityEngine engine;
+    QuantitySheetExport exporter;
+};
+
+QStringList lines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+}
+
+QStringList runCli(const QStringList& args)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"), args);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Only files left in the folder (no temporary files beside them).
+QStringList filesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A file system of two pages in a folder of its own, mounted while it lives:
+// the disk that is full. Mounting needs root; mounted() says whether it worked.
+class SmallDisk {
+public:
+    SmallDisk()
+    {
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                 QStringLiteral("-o"), QStringLiteral("size=8k"),
+                                                                 QStringLiteral("tmpfs"), m_dir.path()})
+                    == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    const QTemporaryDir& dir() const { return m_dir; }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class QuantitySheetExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void summaryAgreesWithTheCli();
+    void areaFileHoldsEveryChainage();
+    void levelErrorWritesNothing();
+    void refusedTargets_data();
+    void refusedTargets();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void namesAreQuotedAndDefused();
+};
+
+void QuantitySheetExportTest::summaryAgreesWithTheCli()
+{
+    Fixture f;
+    QString error;
+    QCOMPARE(f.exporter.write(f.path("q.csv"), QString(), &error), QuantitySheetExport::Result::Written);
+    QVERIFY(error.isEmpty());
+    QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
+    const QStringList exported = lines(f.path("q.csv"));
+    QCOMPARE(exported.first(), QStringLiteral("Package,Demo Package,Section,Main Canal,Date,2026-12-18"));
+    QCOMPARE(exported.last(), QString()); // the last line ends with CR LF too
+
+    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli")))
+        QSKIP("orvelta-cli is not built beside the tests");
+    const QStringList cli = runCli({QStringLiteral("quantities"), f.project.path(), QStringLiteral("--section"),
+                                    QStringLiteral("1")});
+    QCOMPARE(cli.size(), 1 + 101 + 1);
+    // Header, rows and totals, cell by cell; the one difference is the
+    // label "Total" that the command line puts where the window's totals
+    // row has an empty chainage cell.
+    QCOMPARE(exported.size() - 2, cli.size());
+    for (int i = 0; i < cli.size(); ++i) {
+        QStringList expected = cli[i].split(u',');
+        if (i == cli.size() - 1) {
+            QCOMPARE(expected.first(), QStringLiteral("Total"));
+            expected.first().clear();
+        }
+        QCOMPARE(exported[i + 1].split(u','), expected);
+    }
+}
+
+void QuantitySheetExportTest::areaFileHoldsEveryChainage()
+{
+    Fixture f;
+    const QString summary = f.path("q.csv");
+    const QString areas = QuantitySheetExport::areasPathFor(summary);
+    QCOMPARE(QFileInfo(areas).fileName(), QStringLiteral("q-areas.csv"));
+    QString error;
+    QCOMPARE(f.exporter.write(summary, areas, &error), QuantitySheetExport::Result::Written);
+    const QStringList text = lines(areas);
+    QCOMPARE(text.first(), QStringLiteral("Package,Demo Package,Section,Main Canal,Date,2026-12-18"));
+    QStringList chainages;
+    for (const QString& line : text)
+        if (line.startsWith(QStringLiteral("Chainage,")))
+            chainages << line.section(u',', 1);
+    QCOMPARE(chainages.size(), 101);
+    QCOMPARE(chainages.first(), QStringLiteral("0.000"));
+    QCOMPARE(chainages.last(), QStringLiteral("2.000"));
+
+    // The block of the last chainage is the area calculation the window
+    // shows for it, in plain numbers, and ends with its summary row.
+    float c = 2.0f;
+    f.engine.computeSectionAreas(c);
+    const AreaDetailsGrid grid(f.engine.geometry(), false);
+    int at = int(text.lastIndexOf(QStringLiteral("Chainage,2.000"))) + 1;
+    QCOMPARE(text[at++].split(u',').size(), 10);
+    for (int row = 0; row < grid.rowCount(); ++row, ++at) {
+        QStringList cells;
+        for (int col = 0; col < grid.columnCount(); ++col)
+            cells << grid.text(row, col, ReportNumber::Style::Plain);
+        QCOMPARE(text[at], cells.join(u','));
+    }
+    // The summary row's areas are those of the summary file.
+    const QStringList lastRow = lines(summary).at(lines(summary).size() - 3).split(u',');
+    QCOMPARE(lastRow[0], QStringLiteral("2.000"));
+    QCOMPARE(text[at - 1].split(u',').mid(8, 2), lastRow.mid(1, 2));
+}
+
+void QuantitySheetExportTest::levelErrorWritesNothing()
+{
+    Fixture f;
+    f.project.db().execute(QStringLiteral("UPDATE Initial SET [Level]=250 WHERE ID=5"));
+    QFile old(f.path("q.csv"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old content");
+    old.close();
+    QString error;
+    QCOMPARE(f.exporter.write(f.path("q.csv"), f.path("q-areas.csv"), &error),
+             QuantitySheetExport::Result::RunStopped);
+    QCOMPARE(f.errors.messages.size(), 1);
+    QCOMPARE(lines(f.path("q.csv")), QStringList{QStringLiteral("old content")});
+    QCOMPARE(filesIn(f.dir), QStringList{QStringLiteral("q.csv")});
+}
+
+void QuantitySheetExportTest::refusedTargets_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a folder") << "folder" << "is a folder, not a file.";
+    QTest::newRow("a read-only file") << "readonly.csv" << "is read-only.";
+    QTest::newRow("a folder that does not exist") << "missing/q.csv" << "does not exist.";
+}
+
+void QuantitySheetExportTest::refusedTargets()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder")));
+    QFile readOnly(f.path("readonly.csv"));
+    QVERIFY(readOnly.open(QIODevice::WriteOnly));
+    readOnly.write("kept");
+    readOnly.close();
+    QVERIFY(readOnly.setPermissions(QFileDevice::ReadOwner));
+
+    for (bool asAreaFile : {false, true}) {
+        QString error;
+        const QString summary = asAreaFile ? f.path("ok.csv") : f.path(target);
+        const QString areas = asAreaFile ? f.path(target) : QString();
+        QCOMPARE(f.exporter.write(summary, areas, &error), QuantitySheetExport::Result::WriteFailed);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(target.section(u'/', 0, 0))), qPrintable(error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+    // Refused before the run: nothing computed, nothing written.
+    QVERIFY(f.errors.messages.isEmpty());
+    QCOMPARE(filesIn(f.dir), QStringList{QStringLiteral("readonly.csv")});
+    QCOMPARE(lines(f.path("readonly.csv")), QStringList{QStringLiteral("kept")});
+    QFile::setPermissions(f.path("readonly.csv"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void QuantitySheetExportTest::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("withAreas");
+    QTest::newRow("summary") << false;
+    QTest::newRow("summary and areas") << true;
+}
+
+void QuantitySheetExportTest::fullDiskKeepsTheOldFile()
+{
+    QFETCH(bool, withAreas);
+    Fixture f;
+    SmallDisk disk;
+    if (!disk.mounted())
+        QSKIP("a small file system for the full disk cannot be mounted here (needs root)");
+    // The two old files fill the disk: one page each.
+    for (const char* name : {"q.csv", "q-areas.csv"}) {
+        QFile old(disk.path(name));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    const QString summary = disk.path("q.csv");
+    QString error;
+    QCOMPARE(f.exporter.write(summary, withAreas ? disk.path("q-areas.csv") : QString(), &error),
+             QuantitySheetExport::Result::WriteFailed);
+    QVERIFY2(error.contains(QDir::toNativeSeparators(disk.dir().path())), qPrintable(error));
+    QCOMPARE(lines(disk.path("q.csv")), QStringList{QStringLiteral("old content")});
+    QCOMPARE(lines(disk.path("q-areas.csv")), QStringList{QStringLiteral("old content")});
+    QCOMPARE(filesIn(disk.dir()), (QStringList{QStringLiteral("q-areas.csv"), QStringLiteral("q.csv")}));
+
+    // With room again the same export goes through.
+    QVERIFY(QFile::remove(disk.path("q-areas.csv")));
+    QCOMPARE(f.exporter.write(summary, QString(), &error), QuantitySheetExport::Result::Written);
+    QCOMPARE(lines(summary).size(), 1 + 1 + 101 + 1 + 1);
+}
+
+void QuantitySheetExportTest::namesAreQuotedAndDefused()
+{
+    Fixture f;
+    f.state.session.setPackageName(QStringLiteral("=HYPERLINK(\"x\")"));
+    f.state.session.setSectionDescription(QStringLiteral("Canal, reach \"A\""));
+    QString error;
+    QCOMPARE(f.exporter.write(f.path("q.csv"), QString(), &error), QuantitySheetExport::Result::Written);
+    QCOMPARE(lines(f.path("q.csv")).first(),
+             QStringLiteral("Package,\"'=HYPERLINK(\"\"x\"\")\",Section,\"Canal, reach \"\"A\"\"\",Date,2026-12-18"));
+}
+
+ORVELTA_TEST(QuantitySheetExportTest)
+#include "QuantitySheetExportTest.moc"
