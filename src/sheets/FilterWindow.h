@@ -13,7 +13,11 @@ class DataSheetWindow;
 
 // "Filter / Search": builds a filter for the active data sheet term by term
 // (field, condition, value), joined with AND or OR, and applies it with
-// Done; Clear shows every row again. Borderless, always on top, not modal.
+// Done; Clear shows every row again. Borderless, always on top, not modal,
+// opened over the top right of the child-window area.
+//
+// Only filters the database can read are built: Done completes a
+// condition, and once it has, a further condition needs AND or OR first.
 //
 // A term reads [field] condition 'value': the field is one of the sheet's
 // own columns (chosen from the list, never typed), the value a literal with
