@@ -676,6 +676,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_mdi->viewport() && event->type() == QEvent::ChildPolished) {
         if (auto* child = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
             child->installEventFilter(this);
+    } else if (watched == m_mdi->viewport() && event->type() == QEvent::Resize) {
+        keepChildrenInside();
     } else if (event->type() == QEvent::Show) {
         auto* child = qobject_cast<QMdiSubWindow*>(watched);
         if (child && child->parent() == m_mdi->viewport() && !child->property(kPlaced).toBool())
@@ -700,6 +702,23 @@ void MainWindow::placeNewChild(QMdiSubWindow* child)
         last = m_lastPlaced->pos();
     child->setGeometry(ChildPlacement::newChild(m_mdi->viewport()->rect(), wantedSize(child), kUsable, last));
     m_lastPlaced = child;
+}
+
+void MainWindow::keepChildrenInside()
+{
+    // The area shrinks when a toolbar appears: the windows move and shrink
+    // with it instead of reaching out of it.
+    const QRect area = m_mdi->viewport()->rect();
+    for (QMdiSubWindow* child : m_mdi->subWindowList()) {
+        if (!child->isVisible() || child->isMinimized() || child->isMaximized() || area.contains(child->geometry()))
+            continue;
+        QRect frame(child->geometry().topLeft(), child->size().boundedTo(area.size()));
+        frame.moveRight(std::min(frame.right(), area.right()));
+        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+        frame.moveLeft(std::max(frame.left(), area.left()));
+        frame.moveTop(std::max(frame.top(), area.top()));
+        child->setGeometry(frame);
+    }
 }
 
 void MainWindow::cascadeChildren()

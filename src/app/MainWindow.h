@@ -129,6 +129,7 @@ private:
     void exitProgram();
     void tileChildren(Qt::Orientation orientation);
     void cascadeChildren();
+    void keepChildrenInside();
     void placeNewChild(QMdiSubWindow* child);
     // The size a child window is best worked in: what it asks for, a data
     // sheet as tall as the area, and never below a usable size.

@@ -248,10 +248,21 @@ void MainCommandsTest::deletingAPackageRefreshesTheSheetsOfItsRows()
 void MainCommandsTest::childWindowsStayInsideTheAreaAtAUsableSize()
 {
     WiredMain w;
+    // A sheet opened before a section is current, as tall as the area then:
+    // the section toolbar that appears makes the area smaller.
     w.state.session.setPackageId(1);
+    w.main->updateMenus();
+    w.trigger("mnuDataSections");
+    QMdiSubWindow* early = w.activeSheet()->subWindow();
+    const int tallBefore = early->height();
     w.state.session.setSectionId(1);
     w.main->updateMenus();
+    WiredMain::settle();
     const QRect area = w.main->mdiArea()->viewport()->rect();
+    QVERIFY(area.height() < tallBefore);
+    QVERIFY(area.contains(early->geometry()));
+    early->close();
+    WiredMain::settle();
     const auto inside = [&](const char* what, bool usable = true) {
         for (QMdiSubWindow* child : w.main->mdiArea()->subWindowList()) {
             QVERIFY2(area.contains(child->geometry()), what);
