@@ -1,20 +1,22 @@
 #include "app/MainWindow.h"
 
-#include "sheets/DataSheet.h"
-#include "widgets/GuiResources.h"
-#include "app/ProjectOpener.h"
-#include "sheets/QuantitySummarySheet.h"
-#include "widgets/ChildPlacement.h"
-#include "widgets/Twips.h"
+#include "app/AboutWindow.h"
 #include "app/HelpWindow.h"
 #include "app/ProgressWindow.h"
-#include "app/AboutWindow.h"
+#include "app/ProjectOpener.h"
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
-#include "quantity/ProjectEngines.h"
 #include "core/Prompt.h"
 #include "db/DbError.h"
 #include "db/Statement.h"
+#include "plot/SectionViewer.h"
+#include "print/preview/PrintPreviewWindow.h"
+#include "quantity/ProjectEngines.h"
+#include "sheets/DataSheet.h"
+#include "sheets/QuantitySummarySheet.h"
+#include "widgets/ChildPlacement.h"
+#include "widgets/GuiResources.h"
+#include "widgets/Twips.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -688,8 +690,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 QSize MainWindow::wantedSize(QMdiSubWindow* child) const
 {
+    QWidget* content = child->widget();
+    // A drawing uses all the room there is; a sheet is as tall as the area
+    // and as wide as its columns.
+    if (qobject_cast<SectionViewer*>(content) || qobject_cast<PrintPreviewWindow*>(content))
+        return m_mdi->viewport()->size().expandedTo(kUsable);
     QSize size = child->sizeHint();
-    if (dynamic_cast<DataSheet*>(child->widget()))
+    if (dynamic_cast<DataSheet*>(content) || dynamic_cast<QuantitySummarySheet*>(content))
         size.setHeight(m_mdi->viewport()->height());
     return size.expandedTo(kUsable);
 }

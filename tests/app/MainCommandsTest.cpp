@@ -200,6 +200,9 @@ void MainCommandsTest::viewersOpenFromMenuAndToolbar()
         QCOMPARE(viewer->windowTitle(), caption);
         QCOMPARE(viewer->chainageCursor().count(), 101);
         QCOMPARE(w.main->mdiArea()->subWindowList().size(), ++opened);
+        // The first drawing fills the child-window area.
+        if (opened == 1)
+            QCOMPARE(sub->geometry(), w.main->mdiArea()->viewport()->rect());
     }
 }
 
