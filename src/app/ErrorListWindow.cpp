@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 ErrorListWindow::ErrorListWindow(ApplicationState& state, QWidget* parent)
@@ -27,7 +28,18 @@ ErrorListWindow::ErrorListWindow(ApplicationState& state, QWidget* parent)
     m_textBox->setObjectName(QStringLiteral("textBox"));
     // The list is a record of what went wrong, not a place to type.
     m_textBox->setReadOnly(true);
-    m_textBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long messages wrap at the window's width, which the user may change.
+    m_textBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textBox->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // The limits the level checks apply (the checks' own messages do not
+    // name them), shown once above the list when a level check reports.
+    m_rangesLabel = new QLabel(QStringLiteral("Accepted by the level checks: levels from 50 to 200, "
+                                              "offsets within \u00b1100."),
+                               this);
+    m_rangesLabel->setObjectName(QStringLiteral("rangesLabel"));
+    m_rangesLabel->setWordWrap(true);
+    m_rangesLabel->hide();
 
     m_closeButton = new QPushButton(QStringLiteral("Close"), this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
@@ -36,13 +48,18 @@ ErrorListWindow::ErrorListWindow(ApplicationState& state, QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->addWidget(picture);
-    top->addWidget(m_textBox, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_closeButton);
+    auto* list = new QVBoxLayout;
+    list->addWidget(m_rangesLabel);
+    list->addWidget(m_textBox, 1);
+    top->addLayout(list, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
+    setSizeGripEnabled(true);
+    setMinimumSize(320, 160);
     resize(560, 260);
 }
 
@@ -63,11 +80,18 @@ void ErrorListWindow::displayMessage(const QString& errorText)
     else
         m_text += QStringLiteral("\r\n") + errorText;
     m_textBox->appendPlainText(errorText);
+    if (errorText.contains(QLatin1String("Values not in acceptable range")))
+        m_rangesLabel->show();
 }
 
 QString ErrorListWindow::text() const
 {
     return m_text;
+}
+
+bool ErrorListWindow::showsAcceptedRanges() const
+{
+    return !m_rangesLabel->isHidden();
 }
 
 void ErrorListWindow::closeEvent(QCloseEvent* event)
@@ -87,4 +111,5 @@ void ErrorListWindow::unload()
     m_state.errorWindowOpen = false;
     m_text.clear();
     m_textBox->clear();
+    m_rangesLabel->hide();
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class ApplicationState;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,6 +24,8 @@ public:
     // is empty).
     void displayMessage(const QString& errorText);
     QString text() const;
+    // The accepted ranges of the level checks, shown once a level check reported.
+    bool showsAcceptedRanges() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -34,6 +37,7 @@ private:
     ApplicationState& m_state;
     QPlainTextEdit* m_textBox;
     QPushButton* m_closeButton;
+    QLabel* m_rangesLabel;
     // The text exactly as built, CR LF included; the text box shows it with
     // ordinary line breaks.
     QString m_text;

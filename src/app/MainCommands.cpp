@@ -54,12 +54,27 @@ void wireSheets(MainWindow& main, ApplicationState& state)
     });
 }
 
+// Deletes in the active sheet; the other sheets that may show rows that
+// went (those of the records deleted, or owned by them) are read again.
+void deleteRecords(MainWindow& main, ApplicationState& state)
+{
+    DataSheet* active = main.activeDataSheet();
+    if (!active || !RecordCommands::deleteRecords(active, state, main.prompts()))
+        return;
+    const SheetKind deleted = active->sheetKind();
+    for (QMdiSubWindow* child : main.mdiArea()->subWindowList()) {
+        auto* sheet = qobject_cast<DataSheetWindow*>(child->widget());
+        if (sheet && sheet != dynamic_cast<DataSheetWindow*>(active)
+            && RecordCommands::affectedByDeletion(deleted, sheet->sheetKind()))
+            sheet->refreshData();
+    }
+}
+
 void wireRecordCommands(MainWindow& main, ApplicationState& state)
 {
     main.setEntryHandler(QStringLiteral("mnuEditAdd"),
                          [&main, &state] { RecordCommands::addRecords(main.activeDataSheet(), state, main.prompts()); });
-    main.setEntryHandler(QStringLiteral("mnuEditDelete"),
-                         [&main, &state] { RecordCommands::deleteRecords(main.activeDataSheet(), state, main.prompts()); });
+    main.setEntryHandler(QStringLiteral("mnuEditDelete"), [&main, &state] { deleteRecords(main, state); });
     main.setEntryHandler(QStringLiteral("InitialSet"), [&main, &state] {
         RecordCommands::initialSet(main.activeDataSheet(), state, main.prompts(), [&main] {
             if (ProjectEngines* engines = main.engines()) {

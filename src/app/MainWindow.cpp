@@ -1,22 +1,26 @@
 #include "app/MainWindow.h"
 
-#include "sheets/DataSheet.h"
-#include "widgets/GuiResources.h"
-#include "app/ProjectOpener.h"
-#include "sheets/QuantitySummarySheet.h"
-#include "widgets/Twips.h"
+#include "app/AboutWindow.h"
 #include "app/HelpWindow.h"
 #include "app/ProgressWindow.h"
-#include "app/AboutWindow.h"
+#include "app/ProjectOpener.h"
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
-#include "quantity/ProjectEngines.h"
 #include "core/Prompt.h"
 #include "db/DbError.h"
 #include "db/Statement.h"
+#include "plot/SectionViewer.h"
+#include "print/preview/PrintPreviewWindow.h"
+#include "quantity/ProjectEngines.h"
+#include "sheets/DataSheet.h"
+#include "sheets/QuantitySummarySheet.h"
+#include "widgets/ChildPlacement.h"
+#include "widgets/GuiResources.h"
+#include "widgets/Twips.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -140,6 +144,7 @@ MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& error
     m_mdi->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { childActivated(); });
+    m_mdi->viewport()->installEventFilter(this);
 
     // The entries that work from the start; the others are wired as their
     // windows arrive.
@@ -170,7 +175,7 @@ MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& error
         if (DataSheet* sheet = activeDataSheet())
             sheet->refreshData();
     });
-    m_handlers.insert(QStringLiteral("mnuWindowCascade"), [this] { m_mdi->cascadeSubWindows(); });
+    m_handlers.insert(QStringLiteral("mnuWindowCascade"), [this] { cascadeChildren(); });
     m_handlers.insert(QStringLiteral("mnuWindowTileHorizontal"), [this] { tileChildren(Qt::Horizontal); });
     m_handlers.insert(QStringLiteral("mnuWindowTileVertical"), [this] { tileChildren(Qt::Vertical); });
     m_handlers.insert(QStringLiteral("mnuWindowArrangeIcons"), [this] { arrangeIcons(); });
@@ -491,6 +496,10 @@ void MainWindow::openDatabaseCommand()
         }
         setEngines(m_opener.takeEngines());
         m_state.session.clearSelection();
+        // No package or section of the new project is current yet.
+        setWindowTitle(kTitle);
+        for (QLabel* panel : m_panels)
+            panel->clear();
         updateMenus();
     } catch (const DbError& e) {
         m_prompt.information(e.description(), kTitle);
@@ -657,6 +666,93 @@ void MainWindow::tileChildren(Qt::Orientation orientation)
             child->setGeometry(left, area.top(), right - left, area.height());
         }
     }
+}
+
+namespace {
+
+// Below this a child window is hard to work in.
+const QSize kUsable(320, 240);
+
+const char* const kPlaced = "orveltaPlaced";
+
+} // namespace
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Polished, the child is a whole QMdiSubWindow (when added it is still
+    // being made).
+    if (watched == m_mdi->viewport() && event->type() == QEvent::ChildPolished) {
+        if (auto* child = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(this);
+    } else if (watched == m_mdi->viewport() && event->type() == QEvent::Resize) {
+        keepChildrenInside();
+    } else if (event->type() == QEvent::Show) {
+        auto* child = qobject_cast<QMdiSubWindow*>(watched);
+        if (child && child->parent() == m_mdi->viewport() && !child->property(kPlaced).toBool())
+            placeNewChild(child);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QSize MainWindow::wantedSize(QMdiSubWindow* child) const
+{
+    QWidget* content = child->widget();
+    // A drawing uses all the room there is; a sheet is as tall as the area
+    // and as wide as its columns.
+    if (qobject_cast<SectionViewer*>(content) || qobject_cast<PrintPreviewWindow*>(content))
+        return m_mdi->viewport()->size().expandedTo(kUsable);
+    QSize size = child->sizeHint();
+    if (dynamic_cast<DataSheet*>(content) || dynamic_cast<QuantitySummarySheet*>(content))
+        size.setHeight(m_mdi->viewport()->height());
+    return size.expandedTo(kUsable);
+}
+
+void MainWindow::placeNewChild(QMdiSubWindow* child)
+{
+    child->setProperty(kPlaced, true);
+    std::optional<QPoint> last;
+    if (m_lastPlaced && m_lastPlaced != child && m_lastPlaced->isVisible() && !m_lastPlaced->isMinimized())
+        last = m_lastPlaced->pos();
+    child->setGeometry(ChildPlacement::newChild(m_mdi->viewport()->rect(), wantedSize(child), kUsable, last));
+    m_lastPlaced = child;
+}
+
+void MainWindow::keepChildrenInside()
+{
+    // The area shrinks when a toolbar appears: the windows move and shrink
+    // with it instead of reaching out of it.
+    const QRect area = m_mdi->viewport()->rect();
+    for (QMdiSubWindow* child : m_mdi->subWindowList()) {
+        if (!child->isVisible() || child->isMinimized() || child->isMaximized() || area.contains(child->geometry()))
+            continue;
+        QRect frame(child->geometry().topLeft(), child->size().boundedTo(area.size()));
+        frame.moveRight(std::min(frame.right(), area.right()));
+        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+        frame.moveLeft(std::max(frame.left(), area.left()));
+        frame.moveTop(std::max(frame.top(), area.top()));
+        child->setGeometry(frame);
+    }
+}
+
+void MainWindow::cascadeChildren()
+{
+    QList<QMdiSubWindow*> children;
+    QList<QSize> wanted;
+    for (QMdiSubWindow* child : m_mdi->subWindowList()) {
+        if (!child->isVisible() || child->isMinimized())
+            continue;
+        if (child->isMaximized())
+            child->showNormal();
+        children << child;
+        wanted << wantedSize(child);
+    }
+    const QList<QRect> frames = ChildPlacement::cascade(m_mdi->viewport()->rect(), wanted, kUsable);
+    for (int i = 0; i < children.size(); ++i) {
+        children.at(i)->setGeometry(frames.at(i));
+        children.at(i)->raise();
+    }
+    if (!children.isEmpty())
+        m_lastPlaced = children.last();
 }
 
 void MainWindow::arrangeIcons()

@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QRectF>
 #include <QStringList>
 
@@ -111,6 +113,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Places each new child window when it is first shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createMenusAndToolbars();
@@ -124,6 +128,12 @@ private:
     void about();
     void exitProgram();
     void tileChildren(Qt::Orientation orientation);
+    void cascadeChildren();
+    void keepChildrenInside();
+    void placeNewChild(QMdiSubWindow* child);
+    // The size a child window is best worked in: what it asks for, a data
+    // sheet as tall as the area, and never below a usable size.
+    QSize wantedSize(QMdiSubWindow* child) const;
     void arrangeIcons();
     QMdiSubWindow* activeChild() const;
 
@@ -158,4 +168,5 @@ private:
     std::function<void(float)> m_areaDetails;
     std::function<void(int)> m_endProgram;
     bool m_sheetActive = false;
+    QPointer<QMdiSubWindow> m_lastPlaced;
 };

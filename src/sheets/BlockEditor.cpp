@@ -4,7 +4,10 @@
 #include "sheets/CellTable.h"
 #include "sheets/LeadingNumber.h"
 
+#include <QStringList>
 #include <QUndoCommand>
+
+#include <algorithm>
 
 // What one edit replaced: the former texts from a top-left cell on. The
 // edit itself is made before it is pushed; redo does nothing, since nothing
@@ -17,6 +20,19 @@ public:
     }
     int row() const { return m_row; }
     int col() const { return m_col; }
+    // The cells the replaced text covers: its rows (CR LF between, one
+    // trailing CR LF ignored) by its widest row of tab-separated cells.
+    QRect cells() const
+    {
+        QString text = m_replaced;
+        if (text.endsWith(QStringLiteral("\r\n")))
+            text.chop(2);
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        qsizetype width = 1;
+        for (const QString& line : lines)
+            width = std::max(width, line.count(u'\t') + 1);
+        return QRect(m_col, m_row, int(width), int(lines.size()));
+    }
     // Esc writes the captured text back as the cell's text, not as pasted text.
     void restoreAsCellText() { m_asCellText = true; }
 
@@ -132,10 +148,10 @@ void BlockEditor::captureCell(int row, int col)
     push(row, col, m_cells.text(row, col));
 }
 
-std::optional<QPoint> BlockEditor::undoCell() const
+std::optional<QRect> BlockEditor::undoCells() const
 {
     if (const RestoreCommand* command = newest())
-        return QPoint(command->col(), command->row());
+        return command->cells();
     return std::nullopt;
 }
 

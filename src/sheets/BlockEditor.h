@@ -40,8 +40,8 @@ public:
     void captureCell(int row, int col);
 
     bool canUndo() const { return m_stack.canUndo(); }
-    // The top-left cell (column, row) that the next undo restores.
-    std::optional<QPoint> undoCell() const;
+    // The cells (columns by rows) that the next undo restores.
+    std::optional<QRect> undoCells() const;
     // Restores the texts that the newest edit not yet undone replaced.
     void undo();
     // Esc in an open cell: when the newest edit not yet undone is the

@@ -3,7 +3,8 @@
 #include "sheets/EditCommand.h"
 #include "sheets/SheetKind.h"
 
-#include <QtGlobal>
+#include <QList>
+#include <QString>
 
 // What the main window needs of a data sheet child window (DataSheetWindow),
 // found through the active child window. Test doubles implement it too.
@@ -22,6 +23,10 @@ public:
     virtual void freezeCol() = 0;
     virtual void refreshData() = 0;
     virtual void seekRecord(qint32 id) = 0;
-    // Asks for confirmation and deletes the records of the selected rows.
-    virtual void deleteRecord() = 0;
+    // IDs of the records of the selected rows, in row order.
+    virtual QList<qint32> selectedRecords() = 0;
+    // Asks for confirmation and deletes the records of the selected rows;
+    // consequence, when given, is a further line of the question saying what
+    // goes with them. False when nothing was deleted.
+    virtual bool deleteSelected(const QString& consequence) = 0;
 };

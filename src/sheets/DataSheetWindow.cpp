@@ -164,18 +164,23 @@ void DataSheetWindow::refreshData()
     m_grid->refresh();
 }
 
-void DataSheetWindow::filterData(const QString& filter)
+bool DataSheetWindow::filterData(const QString& filter)
 {
     if (!storePending())
-        return;
+        return false;
     try {
         m_rs.setFilter(filter);
     } catch (const DbError& e) {
-        m_prompt.message(e.description(), appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
-        return;
+        // The record set keeps the filter it had.
+        m_prompt.message(QStringLiteral("The sheet cannot be filtered by %1 : the database does not accept it as a "
+                                        "condition (%2). The sheet keeps its previous filter.")
+                             .arg(filter, e.description()),
+                         appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
+        return false;
     }
     m_blockHighlighted = false;
     m_grid->refresh();
+    return true;
 }
 
 bool DataSheetWindow::saveBeforeAdd()
@@ -281,7 +286,21 @@ void DataSheetWindow::seekRecord(qint32 id)
     }
 }
 
-bool DataSheetWindow::deleteRecord(const QString& deleteQuery)
+QList<qint32> DataSheetWindow::selectedRecords()
+{
+    QList<qint32> ids;
+    try {
+        for (int i = 1; i <= m_grid->selRowCount(); ++i) {
+            m_rs.setAbsolutePosition(m_grid->selItem(i) + 1);
+            ids << qint32(m_rs.field(QStringLiteral("ID")).toLongLong());
+        }
+    } catch (const DbError&) {
+        // A sheet without an ID field has no records to name.
+    }
+    return ids;
+}
+
+bool DataSheetWindow::deleteRows(const QString& deleteQuery, const QString& consequence)
 {
     const int n = m_grid->selRowCount();
     if (n < 1) {
@@ -289,8 +308,10 @@ bool DataSheetWindow::deleteRecord(const QString& deleteQuery)
                          Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
         return false;
     }
-    if (m_prompt.message(QStringLiteral("Surely delete %1 record(s) from the database?").arg(n), appTitle(),
-                         Prompt::Icon::Question, Prompt::Buttons::YesNo)
+    QString question = QStringLiteral("Surely delete %1 record(s) from the database?").arg(n);
+    if (!consequence.isEmpty())
+        question += u'\n' + consequence;
+    if (m_prompt.message(question, appTitle(), Prompt::Icon::Question, Prompt::Buttons::YesNo)
         != Prompt::Answer::Yes)
         return false;
     // Typed values are stored before rows go; a refusal keeps everything.
@@ -301,7 +322,7 @@ bool DataSheetWindow::deleteRecord(const QString& deleteQuery)
     for (int i = 1; i <= n; ++i)
         rows << m_grid->selItem(i);
     if (deleteQuery.isEmpty())
-        deleteRows(rows);
+        deleteRowsOf(rows);
     else
         deleteByQuery(deleteQuery, rows);
     m_grid->clearSelection();
@@ -310,7 +331,7 @@ bool DataSheetWindow::deleteRecord(const QString& deleteQuery)
     return true;
 }
 
-bool DataSheetWindow::deleteRows(const QList<int>& rows)
+bool DataSheetWindow::deleteRowsOf(const QList<int>& rows)
 {
     const std::optional<RowStore::Failure> failure = m_store.deleteRows(rows);
     if (!failure)
@@ -397,10 +418,19 @@ void DataSheetWindow::undoCommand()
 {
     m_grid->endEdit();
     m_grid->setRedraw(false);
-    // The restored cells are shown from their top-left cell on.
-    if (const std::optional<QPoint> cell = m_editor.undoCell()) {
-        m_grid->gotoCell(cell->y(), cell->x());
+    const bool highlighted = m_blockHighlighted;
+    // The restored cells are shown from their top-left cell on, and are the
+    // block then: highlighted when a block was, so that what is shown as
+    // selected is what the next command acts on.
+    if (const std::optional<QRect> cells = m_editor.undoCells()) {
+        m_grid->gotoCell(cells->top(), cells->left());
         m_editor.undo();
+        m_col1 = cells->left();
+        m_row1 = cells->top();
+        m_col2 = cells->right();
+        m_row2 = cells->bottom();
+        m_blockHighlighted = highlighted;
+        highlightBlock(highlighted);
     }
     m_grid->setRedraw(true);
     saveRule();
@@ -827,6 +857,10 @@ void DataSheetWindow::onCurrentCellChanged(int row, int col, int previousRow)
     if (m_state.settings.autoSave && m_dirty)
         writeRow(previousRow >= 0 ? previousRow : row);
     if (!(m_grid->modifiers() & Qt::ShiftModifier) && !m_dragSelect) {
+        // The block becomes the new current cell; a highlight of the old
+        // block would show cells that commands no longer act on.
+        if (m_blockHighlighted)
+            unpaintBlock();
         m_col1 = m_col2 = std::max(col, 0);
         m_row1 = m_row2 = std::max(row, 0);
     }
@@ -843,6 +877,11 @@ void DataSheetWindow::onCellDoubleClick(int row, int col)
 }
 
 // ---- window --------------------------------------------------------------
+
+QSize DataSheetWindow::sizeHint() const
+{
+    return QSize(m_grid->preferredWidth(), 380);
+}
 
 void DataSheetWindow::showSheet()
 {

@@ -58,25 +58,33 @@ public:
     void freezeCol() override;
     void refreshData() override;
     void seekRecord(qint32 id) override;
-    void deleteRecord() override { deleteRecord(QString()); }
+    QList<qint32> selectedRecords() override;
+    bool deleteSelected(const QString& consequence) override { return deleteRows(QString(), consequence); }
 
     // The opening steps: header style, the recordset opened on the sheet's
     // query and bound to the grid. A failing query is reported through
     // showError; the result is false and the window should not be shown.
     bool load();
     void loadFormData();
-    void filterData(const QString& filter);
+    // Shows only the rows that match filter ("" all rows); false when it was
+    // not applied (the database refused it, which has been said, or pending
+    // edits could not be stored).
+    bool filterData(const QString& filter);
     // Stores pending edits before records are added; false when they could
     // not all be stored (the failure has been shown).
     bool saveBeforeAdd();
     // Writes every changed row in one transaction; false (and still dirty)
     // when a row was refused, which has been reported.
     bool saveAllRows();
-    bool deleteRecord(const QString& deleteQuery);
+    // Deletes the records of the selected rows after asking; with a query,
+    // by running it with "<paramID>" replaced by their IDs.
+    bool deleteRecord(const QString& deleteQuery) { return deleteRows(deleteQuery, QString()); }
     Q_INVOKABLE void mouseWheel(int mouseKeys, int rotation, int xpos, int ypos);
 
     // Shows the sheet as a child window of its area.
     void showSheet();
+    // Wide enough for every column.
+    QSize sizeHint() const override;
     ApplicationState& state() { return m_state; }
     // The section that was current when the sheet was loaded: the one whose
     // rows it shows.
@@ -165,7 +173,8 @@ private:
     bool storePending();
     void reportRowError(const QString& description, int row);
     void reportRefusal(const RowStore::Failure& failure);
-    bool deleteRows(const QList<int>& rows);
+    bool deleteRows(const QString& deleteQuery, const QString& consequence);
+    bool deleteRowsOf(const QList<int>& rows);
     bool deleteByQuery(const QString& deleteQuery, const QList<int>& rows);
     QString sheetSql() const;
     bool openRecordset();

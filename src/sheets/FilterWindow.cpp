@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QPointer<FilterWindow> FilterWindow::s_instance;
 
@@ -42,11 +43,6 @@ FilterWindow::FilterWindow(QMdiArea* area, QWidget* parent)
     strip->addWidget(m_exitButton);
     outer->addLayout(strip);
 
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(8, 2, 8, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Field"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Condition"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Value"), this), 0, 2);
     m_fieldBox = new QComboBox(this);
     m_fieldBox->setObjectName(QStringLiteral("fieldBox"));
     m_conditionBox = new QComboBox(this);
@@ -55,10 +51,25 @@ FilterWindow::FilterWindow(QMdiArea* area, QWidget* parent)
                             QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("LIKE")});
     m_valueEdit = new QLineEdit(this);
     m_valueEdit->setObjectName(QStringLiteral("valueEdit"));
-    grid->addWidget(m_fieldBox, 1, 0);
-    grid->addWidget(m_conditionBox, 1, 1);
-    grid->addWidget(m_valueEdit, 1, 2);
-    outer->addLayout(grid);
+    // Each caption stands over its own box: caption and box are one column,
+    // and the columns share the width by what they hold.
+    auto* term = new QHBoxLayout;
+    term->setContentsMargins(8, 2, 8, 2);
+    term->setSpacing(10);
+    const auto column = [this, term](const QString& caption, QWidget* box, int stretch) {
+        auto* labelled = new QVBoxLayout;
+        labelled->setSpacing(2);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(box);
+        labelled->addWidget(label);
+        labelled->addWidget(box);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        term->addLayout(labelled, stretch);
+    };
+    column(QStringLiteral("Field"), m_fieldBox, 3);
+    column(QStringLiteral("Condition"), m_conditionBox, 2);
+    column(QStringLiteral("Value"), m_valueEdit, 4);
+    outer->addLayout(term);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
@@ -147,11 +158,13 @@ DataSheetWindow* FilterWindow::activeSheet() const
 void FilterWindow::updateButtons()
 {
     const bool like = m_conditionBox->currentText() == QLatin1String("LIKE");
-    const bool on = !m_fieldBox->currentText().isEmpty() && m_conditionBox->currentIndex() >= 0
+    const bool termReady = !m_fieldBox->currentText().isEmpty() && m_conditionBox->currentIndex() >= 0
         && !(like && m_valueEdit->text().trimmed().isEmpty());
-    m_andButton->setEnabled(on);
-    m_orButton->setEnabled(on);
-    m_executeButton->setEnabled(on);
+    // A finished filter takes a further condition only after AND or OR,
+    // which then only join; Done completes a condition and nothing else.
+    m_andButton->setEnabled(m_complete || termReady);
+    m_orButton->setEnabled(m_complete || termReady);
+    m_executeButton->setEnabled(!m_complete && termReady);
 }
 
 void FilterWindow::resetTerm()
@@ -165,6 +178,13 @@ void FilterWindow::resetTerm()
 
 void FilterWindow::addTerm(const QString& joiner)
 {
+    if (m_complete) {
+        // The condition being typed, if any, stays for Done.
+        m_complete = false;
+        m_searchTextLabel->setText(m_searchTextLabel->text() + joiner);
+        updateButtons();
+        return;
+    }
     m_searchTextLabel->setText(m_searchTextLabel->text()
                            + term(m_fieldBox->currentText(), m_conditionBox->currentText(), m_valueEdit->text()) + joiner);
     resetTerm();
@@ -172,18 +192,44 @@ void FilterWindow::addTerm(const QString& joiner)
 
 void FilterWindow::done()
 {
-    m_searchTextLabel->setText(m_searchTextLabel->text()
-                           + term(m_fieldBox->currentText(), m_conditionBox->currentText(), m_valueEdit->text()));
+    const QString filter = m_searchTextLabel->text()
+        + term(m_fieldBox->currentText(), m_conditionBox->currentText(), m_valueEdit->text());
+    m_searchTextLabel->setText(filter);
+    m_complete = true;
     resetTerm();
-    if (DataSheetWindow* sheet = activeSheet())
-        sheet->filterData(m_searchTextLabel->text());
+    DataSheetWindow* sheet = activeSheet();
+    if (!sheet || sheet->filterData(filter)) {
+        m_applied = filter;
+        return;
+    }
+    // Refused (and said so): the sheet keeps its filter, and so does the window.
+    m_searchTextLabel->setText(m_applied);
+    m_complete = !m_applied.isEmpty();
+    updateButtons();
 }
 
 void FilterWindow::clear()
 {
     m_searchTextLabel->clear();
+    m_applied.clear();
+    m_complete = false;
+    updateButtons();
     if (DataSheetWindow* sheet = activeSheet())
         sheet->filterData(QString());
+}
+
+void FilterWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed || !m_area)
+        return;
+    m_placed = true;
+    // Over the top right corner of the child-window area, clear of the main
+    // window's menus and toolbars.
+    QWidget* viewport = m_area->viewport();
+    const QPoint areaTopLeft = viewport->mapToGlobal(QPoint(0, 0));
+    const int x = std::max(areaTopLeft.x(), areaTopLeft.x() + viewport->width() - width() - 8);
+    move(x, areaTopLeft.y() + 8);
 }
 
 void FilterWindow::closeEvent(QCloseEvent* event)

@@ -13,7 +13,11 @@ class DataSheetWindow;
 
 // "Filter / Search": builds a filter for the active data sheet term by term
 // (field, condition, value), joined with AND or OR, and applies it with
-// Done; Clear shows every row again. Borderless, always on top, not modal.
+// Done; Clear shows every row again. Borderless, always on top, not modal,
+// opened over the top right of the child-window area.
+//
+// Only filters the database can read are built: Done completes a
+// condition, and once it has, a further condition needs AND or OR first.
 //
 // A term reads [field] condition 'value': the field is one of the sheet's
 // own columns (chosen from the list, never typed), the value a literal with
@@ -52,6 +56,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     DataSheetWindow* activeSheet() const;
@@ -62,6 +67,12 @@ private:
     void resetTerm();
 
     QPointer<QMdiArea> m_area;
+    // The filter text ends with a condition (after Done): a further one
+    // needs AND or OR first.
+    bool m_complete = false;
+    // The filter the sheet shows now.
+    QString m_applied;
+    bool m_placed = false;
     QLabel* m_searchTextLabel = nullptr;
     QComboBox* m_fieldBox = nullptr;
     QComboBox* m_conditionBox = nullptr;

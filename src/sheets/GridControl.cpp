@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -21,6 +22,9 @@ namespace {
 constexpr int kHeaderHeight = 35;
 constexpr int kRowHeaderWidth = 25;
 constexpr int kRowHeight = 20;
+// Widths a column gets from its content stay within these.
+constexpr int kMinimumColumn = 40;
+constexpr int kMaximumFittedColumn = 300;
 
 void setupView(QTableView* view)
 {
@@ -124,6 +128,11 @@ GridControl::GridControl(QWidget* parent)
 }
 
 // ---- binding and display -------------------------------------------------
+
+void GridControl::setNumberDisplay(int col, NumberDisplay display)
+{
+    m_model->setNumberDisplay(col, display);
+}
 
 void GridControl::setDataSource(Recordset* rs)
 {
@@ -268,11 +277,47 @@ void GridControl::setColWidthPercent(int col, int percent)
 
 void GridControl::applyPercentWidths()
 {
-    const int width = m_view->viewport()->width();
+    // Percentages share the width the other columns leave, so that a column
+    // of 100 per cent never pushes the others out of sight.
+    int width = m_view->viewport()->width();
+    for (int c = 0; c < cols(); ++c) {
+        if (!m_percent.contains(c))
+            width -= m_view->columnWidth(c);
+    }
+    width = std::max(width, 0);
     for (auto it = m_percent.cbegin(); it != m_percent.cend(); ++it) {
         if (it.key() < cols())
-            m_view->setColumnWidth(it.key(), std::max(10, width * it.value() / 100));
+            m_view->setColumnWidth(it.key(), std::max(percentMinimum(it.key()), width * it.value() / 100));
     }
+}
+
+int GridControl::percentMinimum(int col) const
+{
+    // What the column's title and the rows in view need, within reason.
+    return std::clamp(m_view->contentWidth(col), kMinimumColumn, kMaximumFittedColumn);
+}
+
+void GridControl::fitColWidth(int col, int minimum)
+{
+    m_percent.remove(col);
+    m_view->resizeColumnToContents(col);
+    m_view->setColumnWidth(col, std::clamp(m_view->columnWidth(col), minimum, kMaximumFittedColumn));
+}
+
+int GridControl::preferredWidth() const
+{
+    int width = m_view->verticalHeader()->width() + 2 * m_view->frameWidth()
+        + m_view->verticalScrollBar()->sizeHint().width();
+    // The shared part is wide enough when each column's share holds what
+    // the column needs.
+    int shared = 0;
+    for (int c = 0; c < cols(); ++c) {
+        if (!m_percent.contains(c))
+            width += m_view->columnWidth(c);
+        else if (m_percent.value(c) > 0)
+            shared = std::max(shared, std::max(percentMinimum(c), 100) * 100 / m_percent.value(c));
+    }
+    return width + shared;
 }
 
 void GridControl::setColTextAlign(int col, int code)
@@ -606,6 +651,9 @@ bool GridControl::handleKeyDown(QKeyEvent* event)
 
 void GridControl::viewKeyPress(GridView* view, QKeyEvent* event)
 {
+    // The modifiers belong to this key: a current cell moved later by the
+    // program is no Shift-extension.
+    const auto forget = qScopeGuard([this] { m_modifiers = {}; });
     if (handleKeyDown(event))
         return;
     const QString text = event->text();
@@ -624,6 +672,7 @@ void GridControl::viewKeyPress(GridView* view, QKeyEvent* event)
 
 GridControl::EditorKey GridControl::editorKeyPress(QKeyEvent* event)
 {
+    const auto forget = qScopeGuard([this] { m_modifiers = {}; });
     const int key = event->key();
     const bool enterOrTab = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
         || key == Qt::Key_Backtab;
@@ -683,6 +732,8 @@ void GridControl::viewMouseRelease(GridView*, QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     emit mouseUp(event->button(), sheetModifiers(event->modifiers()), p.x(), p.y());
+    // The click is over; its modifiers do not outlive it.
+    m_modifiers = {};
 }
 
 void GridControl::viewDoubleClick(int row, int col)

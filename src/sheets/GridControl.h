@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheets/CellTable.h"
+#include "sheets/GridModel.h"
 
 #include <QColor>
 #include <QHash>
@@ -59,9 +60,17 @@ public:
 
     void setColWidth(int col, int width);
     int colWidth(int col) const;
+    // A share of the width the columns without a share leave.
     void setColWidthPercent(int col, int percent);
+    // The width of the column's title and the rows in view, at least minimum.
+    void fitColWidth(int col, int minimum);
+    // The width that shows every column: header, columns, scroll bar.
+    int preferredWidth() const;
     void setColTextAlign(int col, int code);
     int colTextAlign(int col) const;
+    // How the column shows stored numbers (the editor always opens on the
+    // full stored value).
+    void setNumberDisplay(int col, NumberDisplay display);
     void deleteCols(int first, int count);
 
     void setRowForeColor(int row, const QColor& colour);
@@ -171,6 +180,7 @@ protected:
 
 private:
     void applyPercentWidths();
+    int percentMinimum(int col) const;
     void updateFrozenGeometry();
     void rowHeaderPressed(int row);
     void colHeaderPressed(int col);

@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 
 #include <QBrush>
+#include <QLocale>
 #include <QFont>
 
 #include <algorithm>
@@ -153,6 +154,28 @@ QString GridModel::text(int row, int col) const
     return storedText(row, col);
 }
 
+QString GridModel::displayText(int row, int col) const
+{
+    const NumberDisplay display = numberDisplay(col);
+    if (display == NumberDisplay::AsStored || (rowPending(row) && m_pending.value(row).contains(col)))
+        return text(row, col);
+    const QVariant value = storedValue(row, col);
+    const auto type = value.typeId();
+    if (type != QMetaType::Double && type != QMetaType::LongLong && type != QMetaType::Int)
+        return text(row, col);
+    const QLocale locale;
+    if (display == NumberDisplay::ThreeDecimals)
+        return locale.toString(value.toDouble(), 'f', 3);
+    return locale.toString(value.toDouble(), 'g', 7);
+}
+
+void GridModel::setNumberDisplay(int col, NumberDisplay display)
+{
+    m_display.insert(col, display);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::DisplayRole});
+}
+
 void GridModel::setText(int row, int col, const QString& text)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
@@ -193,6 +216,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const bool rowSelected = std::binary_search(m_selectedRows.cbegin(), m_selectedRows.cend(), row);
     switch (role) {
     case Qt::DisplayRole:
+        return displayText(row, col);
     case Qt::EditRole:
         // The record set reads its rows as they are shown; a page that
         // cannot be read now (the file locked by another program) shows

@@ -11,6 +11,12 @@
 
 class Recordset;
 
+// How a column shows the numbers it holds, in the regional number format:
+// as stored (the shortest form), with 3 decimals (chainages, offsets,
+// levels), or with the significant digits a Single holds and no trailing
+// zeros (design parameters such as slopes, whose decimals vary).
+enum class NumberDisplay { AsStored, ThreeDecimals, Significant };
+
 // The table model of a data sheet: one row per record of a Recordset, one
 // column per field that the sheet shows. Cell edits are held here as text
 // (pending) until writeRow() stores the row; the recordset keeps the values
@@ -55,6 +61,12 @@ public:
     void setColEditable(int col, bool editable);
     int colTextAlign(int col) const { return m_align.value(col, 0); }
     void setColTextAlign(int col, int code);
+    // Applies to stored numbers only: text typed and not yet stored shows as
+    // typed, and the cell editor and text() keep the full stored value.
+    void setNumberDisplay(int col, NumberDisplay display);
+    NumberDisplay numberDisplay(int col) const { return m_display.value(col, NumberDisplay::AsStored); }
+    // What the cell shows.
+    QString displayText(int row, int col) const;
 
     void setRowForeColor(int row, const QColor& colour);
     void setCellForeColor(int row, int col, const QColor& colour);
@@ -118,6 +130,7 @@ private:
     QMap<int, QHash<int, QString>> m_pending; // row -> grid column -> typed text
     QHash<int, QString> m_titles;
     QHash<int, int> m_align;
+    QHash<int, NumberDisplay> m_display;
     QList<int> m_locked;
     QHash<int, QColor> m_rowFore;
     QHash<qint64, QColor> m_cellFore;

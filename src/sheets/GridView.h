@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHeaderView>
 #include <QTableView>
+
+#include <algorithm>
 
 class GridControl;
 
@@ -10,6 +13,11 @@ class GridControl;
 class GridView : public QTableView {
     Q_OBJECT
 public:
+    // The width the column's cells in view and its title need.
+    int contentWidth(int col) const
+    {
+        return std::max(sizeHintForColumn(col), horizontalHeader()->sectionSizeHint(col));
+    }
     GridView(GridControl* owner, QWidget* parent);
 
     // Moves the current cell as the view itself does for a navigation key.

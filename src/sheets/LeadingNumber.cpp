@@ -2,8 +2,12 @@
 
 #include <QByteArray>
 
-
 double leadingNumber(const QString& text)
+{
+    return leadingNumberOf(text).value_or(0.0);
+}
+
+std::optional<double> leadingNumberOf(const QString& text)
 {
     QByteArray s;
     s.reserve(text.size());
@@ -17,8 +21,9 @@ double leadingNumber(const QString& text)
         const char kind = char(s.at(1) | 0x20);
         const int base = kind == 'h' ? 16 : kind == 'o' ? 8 : 0;
         if (base == 0)
-            return 0.0;
+            return std::nullopt;
         double value = 0.0;
+        bool digits = false;
         for (i = 2; i < n; ++i) {
             const char c = char(s.at(i) | 0x20);
             int digit = -1;
@@ -29,7 +34,10 @@ double leadingNumber(const QString& text)
             if (digit < 0 || digit >= base)
                 break;
             value = value * base + digit;
+            digits = true;
         }
+        if (!digits)
+            return std::nullopt;
         return value;
     }
     QByteArray number;
@@ -48,7 +56,7 @@ double leadingNumber(const QString& text)
         }
     }
     if (!digits)
-        return 0.0;
+        return std::nullopt;
     if (i < n && (s.at(i) == 'e' || s.at(i) == 'E' || s.at(i) == 'd' || s.at(i) == 'D')) {
         QByteArray exponent("e");
         qsizetype j = i + 1;
@@ -65,5 +73,7 @@ double leadingNumber(const QString& text)
     // QByteArray reads C syntax whatever the user's locale.
     bool ok = false;
     const double value = number.toDouble(&ok);
-    return ok ? value : 0.0;
+    if (!ok)
+        return std::nullopt;
+    return value;
 }

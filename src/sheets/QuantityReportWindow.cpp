@@ -87,6 +87,11 @@ QuantityReportWindow::~QuantityReportWindow()
     WheelScroller::unhookMouseWheel(this);
 }
 
+QSize QuantityReportWindow::sizeHint() const
+{
+    return QSize(m_scg->preferredWidth(), 380);
+}
+
 QString QuantityReportWindow::scgText(int row, int col) const
 {
     return m_scg->text(row, col);

@@ -26,6 +26,8 @@ public:
     ~QuantityReportWindow() override;
 
     GridControl* scg() const { return m_scg; }
+    // Wide enough for every column of the grid.
+    QSize sizeHint() const override;
 
     SheetKind sheetKind() const override { return m_kind; }
     QString scgText(int row, int col) const override;

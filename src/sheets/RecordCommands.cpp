@@ -4,6 +4,7 @@
 #include "core/ApplicationState.h"
 #include "core/Prompt.h"
 #include "db/CleanOrphans.h"
+#include "db/OwnedRows.h"
 #include "db/DbError.h"
 #include "db/Database.h"
 #include "db/GetNextID.h"
@@ -16,16 +17,50 @@
 #include <QDate>
 
 #include <cmath>
+#include <optional>
 #include <exception>
 
 namespace {
 
+// A typed value the command cannot use: the command ends with a message that
+// names the value and what is accepted.
+void refuse(Prompt& prompt, const QString& title, const QString& answer, const QString& accepted)
+{
+    prompt.message(QStringLiteral("\"%1\" cannot be used: %2 The command ends; nothing was added.").arg(answer, accepted),
+                   title, Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
+}
+
 // The count typed into the first prompt, rounded to a 16-bit integer with
-// halves to the even neighbour; false for a count that does not fit.
-bool askCount(Prompt& prompt, const QString& title, int* n)
+// halves to the even neighbour. No count when the prompt was cancelled or
+// the answer is no count of records (which has been said).
+std::optional<int> askCount(Prompt& prompt, const QString& title)
 {
     const QString answer = prompt.input(QStringLiteral("Number of records to add ?"), title, QStringLiteral("1"));
-    return NumberFormat::toInteger16(leadingNumber(answer), n);
+    if (answer.isEmpty())
+        return std::nullopt;
+    const std::optional<double> number = leadingNumberOf(answer);
+    int n = 0;
+    if (!number || !NumberFormat::toInteger16(*number, &n) || n < 1) {
+        refuse(prompt, title, answer, QStringLiteral("the number of records to add is a whole number from 1 to 32767."));
+        return std::nullopt;
+    }
+    return n;
+}
+
+// The chainage of the new level rows as a Single; none when the prompt was
+// cancelled or the answer is no chainage (which has been said).
+std::optional<double> askChainage(Prompt& prompt, const QString& title)
+{
+    const QString answer = prompt.input(QStringLiteral("Chainage ?"), title, QStringLiteral("0"));
+    if (answer.isEmpty())
+        return std::nullopt;
+    const std::optional<double> number = leadingNumberOf(answer);
+    // A chainage no Single can hold is an overflow.
+    if (!number || !std::isfinite(float(NumberFormat::toSingle(*number)))) {
+        refuse(prompt, title, answer, QStringLiteral("the chainage is a number of kilometres, such as 1.5."));
+        return std::nullopt;
+    }
+    return NumberFormat::toSingle(*number);
 }
 
 // Runs the INSERT n times: one prepared statement and one commit for the
@@ -92,30 +127,28 @@ void RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
         case SheetKind::Initial:
         case SheetKind::Executed: {
             const QString title = QStringLiteral("Add Initial Data");
-            int n = 0;
-            if (!askCount(prompt, title, &n))
+            const std::optional<int> n = askCount(prompt, title);
+            if (!n)
                 return;
-            const double c = NumberFormat::toSingle(
-                leadingNumber(prompt.input(QStringLiteral("Chainage ?"), title, QStringLiteral("0"))));
-            // A chainage no Single can hold is an overflow: the command ends.
-            if (!std::isfinite(float(c)))
+            const std::optional<double> c = askChainage(prompt, title);
+            if (!c)
                 return;
             const QString sql = QStringLiteral("INSERT INTO ") + sheetName(kind)
                 + QStringLiteral(" ([SectionID], Chainage) VALUES (") + NumberFormat::longText(state.session.sectionId())
-                + QStringLiteral(",") + NumberFormat::singleText(c) + QStringLiteral(")");
-            insertRows(db, sql, n);
+                + QStringLiteral(",") + NumberFormat::singleText(*c) + QStringLiteral(")");
+            insertRows(db, sql, *n);
             sheet->refreshData();
             break;
         }
         case SheetKind::DesignDetails:
         case SheetKind::DesignLevels:
         case SheetKind::Outlets: {
-            int n = 0;
-            if (!askCount(prompt, QStringLiteral("Add Data"), &n))
+            const std::optional<int> n = askCount(prompt, QStringLiteral("Add Data"));
+            if (!n)
                 return;
             const QString sql = QStringLiteral("INSERT INTO ") + sheetName(kind) + QStringLiteral(" ([SectionID]) VALUES (")
                 + NumberFormat::longText(state.session.sectionId()) + QStringLiteral(")");
-            insertRows(db, sql, n);
+            insertRows(db, sql, *n);
             sheet->refreshData();
             break;
         }
@@ -127,36 +160,62 @@ void RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
     }
 }
 
-void RecordCommands::deleteRecords(DataSheet* sheet, ApplicationState& state, Prompt&)
+namespace {
+
+// Packages and sections own the rows that go with them: the question says
+// how many, so that a whole survey does not go unnoticed.
+bool deleteOwners(DataSheet* sheet, const Database& db, DeletedRows owners)
+{
+    const QString consequence = ownedRows(db, owners, sheet->selectedRecords()).describe();
+    const bool deleted = sheet->deleteSelected(consequence);
+    // Runs whether or not the user confirmed; with nothing deleted it finds
+    // no orphans.
+    cleanOrphans(db, owners);
+    return deleted;
+}
+
+} // namespace
+
+bool RecordCommands::deleteRecords(DataSheet* sheet, ApplicationState& state, Prompt&)
 {
     if (!sheet)
-        return;
+        return false;
+    const Database& db = state.session.database();
     try {
         switch (sheet->sheetKind()) {
         case SheetKind::DesignDetails:
         case SheetKind::DesignLevels:
         case SheetKind::Executed:
         case SheetKind::Outlets:
-            sheet->deleteRecord();
-            break;
-        case SheetKind::Initial:
-            sheet->deleteRecord();
+            return sheet->deleteSelected(QString());
+        case SheetKind::Initial: {
+            const bool deleted = sheet->deleteSelected(QString());
             // DesignQty rows of vanished chainages go before the next quantity work.
             state.session.setQuantityResyncNeeded(true);
-            break;
+            return deleted;
+        }
         case SheetKind::Package:
-            sheet->deleteRecord();
-            cleanOrphans(state.session.database(), DeletedRows::Packages);
-            break;
+            return deleteOwners(sheet, db, DeletedRows::Packages);
         case SheetKind::Sections:
-            sheet->deleteRecord();
-            cleanOrphans(state.session.database(), DeletedRows::Sections);
-            break;
+            return deleteOwners(sheet, db, DeletedRows::Sections);
         default:
             break;
         }
     } catch (const DbError&) {
         // Ends silently.
+    }
+    return false;
+}
+
+bool RecordCommands::affectedByDeletion(SheetKind deleted, SheetKind shown)
+{
+    switch (deleted) {
+    case SheetKind::Package:
+        return true;
+    case SheetKind::Sections:
+        return shown != SheetKind::Package;
+    default:
+        return shown == deleted;
     }
 }
 

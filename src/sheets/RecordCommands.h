@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheets/SheetKind.h"
+
 #include <functional>
 
 class ApplicationState;
@@ -16,7 +18,12 @@ class Prompt;
 class RecordCommands {
 public:
     static void addRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
-    static void deleteRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
+    // True when records were deleted. Deleting packages or sections asks
+    // with a second line saying how many rows go with them.
+    static bool deleteRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
+    // Whether a sheet showing `shown` may show rows that went when records
+    // of `deleted` were deleted.
+    static bool affectedByDeletion(SheetKind deleted, SheetKind shown);
     // The section toolbar's initialSet: asks, orders the current section's
     // initial levels (orderInitialLevels runs orderInitialLevels) and
     // refreshes the active sheet. Edits pending in the active sheet are

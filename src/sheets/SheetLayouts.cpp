@@ -33,12 +33,19 @@ bool layout(DataSheetWindow* window, const QString& query, SheetKind kind, int r
     return true;
 }
 
+// Every column of a sheet of chainages, offsets and levels: its width and
+// alignment, and 3 decimals. Columns titled otherwise are design parameters,
+// shown with the digits they hold.
 auto everyColumn(int width, int align)
 {
     return [width, align](GridControl* grid) {
         for (int c = 0; c < grid->cols(); ++c) {
             grid->setColWidth(c, width);
             grid->setColTextAlign(c, align);
+            const QString title = grid->text(-1, c);
+            const bool measured = title == QLatin1String("Chainage") || title == QLatin1String("Offset")
+                || title == QLatin1String("Level");
+            grid->setNumberDisplay(c, measured ? NumberDisplay::ThreeDecimals : NumberDisplay::Significant);
         }
     };
 }
@@ -54,9 +61,12 @@ bool showPackageSheet(DataSheetWindow* window)
 {
     return layout(window, QStringLiteral("Select [Name], [Phase], [District], ID from Package order by [District], [Name]"),
                   SheetKind::Package, 1, [](GridControl* grid) {
+                      // The Name takes what Phase and District leave; they
+                      // are as wide as what they hold.
                       grid->setColWidthPercent(0, 100);
                       grid->setColTextAlign(1, 1);
-                      grid->setColWidth(2, 100);
+                      grid->fitColWidth(1, 50);
+                      grid->fitColWidth(2, 100);
                   });
 }
 

@@ -99,6 +99,12 @@ void TypicalSectionWindow::layoutBars()
     m_picture->move(-m_horizontalBar->value(), -m_verticalBar->value());
 }
 
+QSize TypicalSectionWindow::sizeHint() const
+{
+    const QSize picture = m_picture->pixmap().isNull() ? QSize(320, 240) : m_picture->pixmap().size();
+    return picture + QSize(kBar, kBar);
+}
+
 void TypicalSectionWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

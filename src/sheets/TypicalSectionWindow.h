@@ -22,6 +22,9 @@ public:
                                QWidget* parent = nullptr);
     ~TypicalSectionWindow() override;
 
+    // The picture at its natural size with the bars beside it.
+    QSize sizeHint() const override;
+
     Q_INVOKABLE void mouseWheel(int mouseKeys, int rotation, int xpos, int ypos);
 
     // The picture at its natural size; its position is what the bars change.

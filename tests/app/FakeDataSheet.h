@@ -20,7 +20,8 @@ public:
     void freezeCol() override { calls << QStringLiteral("FreezeCol"); }
     void refreshData() override { calls << QStringLiteral("RefreshData"); }
     void seekRecord(qint32) override {}
-    void deleteRecord() override {}
+    QList<qint32> selectedRecords() override { return {m_selected}; }
+    bool deleteSelected(const QString&) override { return false; }
 
     QList<EditCommand> commands;
     QStringList calls;

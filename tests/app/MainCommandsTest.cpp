@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -92,6 +93,8 @@ private slots:
     void viewersOpenFromMenuAndToolbar_data();
     void viewersOpenFromMenuAndToolbar();
     void addOnThePackageSheet();
+    void childWindowsStayInsideTheAreaAtAUsableSize();
+    void deletingAPackageRefreshesTheSheetsOfItsRows();
     void filterWindowFollowsItsEntry();
     void initialSetOrdersTheLevels();
     void plotXSectionOpensTheSheets();
@@ -197,6 +200,9 @@ void MainCommandsTest::viewersOpenFromMenuAndToolbar()
         QCOMPARE(viewer->windowTitle(), caption);
         QCOMPARE(viewer->chainageCursor().count(), 101);
         QCOMPARE(w.main->mdiArea()->subWindowList().size(), ++opened);
+        // The first drawing fills the child-window area.
+        if (opened == 1)
+            QCOMPARE(sub->geometry(), w.main->mdiArea()->viewport()->rect());
     }
 }
 
@@ -216,6 +222,81 @@ void MainCommandsTest::designProfileValuesKeepsOnePicture()
     }
     QCOMPARE(pictures, 1);
     QCOMPARE(sheets, 2);
+}
+
+void MainCommandsTest::deletingAPackageRefreshesTheSheetsOfItsRows()
+{
+    WiredMain w;
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.main->updateMenus();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* levels = w.activeSheet();
+    QVERIFY(levels);
+    QCOMPARE(levels->grid()->rows(), 2121);
+    w.trigger("mnuDataPackage");
+    DataSheetWindow* packages = w.activeSheet();
+    QVERIFY(packages && packages != levels);
+    packages->grid()->selectRows({0});
+    w.prompt.answers = {Prompt::Answer::Yes};
+    w.trigger("mnuEditDelete");
+    QCOMPARE(w.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
+                                                     "1 section, 2121 level rows and 6 design rows."));
+    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Initial")).toInt(), 0);
+    // The Initial sheet no longer shows the rows that went.
+    QCOMPARE(levels->grid()->rows(), 0);
+    QCOMPARE(packages->grid()->rows(), 0);
+}
+
+void MainCommandsTest::childWindowsStayInsideTheAreaAtAUsableSize()
+{
+    WiredMain w;
+    // A sheet opened before a section is current, as tall as the area then:
+    // the section toolbar that appears makes the area smaller.
+    w.state.session.setPackageId(1);
+    w.main->updateMenus();
+    w.trigger("mnuDataSections");
+    QMdiSubWindow* early = w.activeSheet()->subWindow();
+    const int tallBefore = early->height();
+    w.state.session.setSectionId(1);
+    w.main->updateMenus();
+    WiredMain::settle();
+    const QRect area = w.main->mdiArea()->viewport()->rect();
+    QVERIFY(area.height() < tallBefore);
+    QVERIFY(area.contains(early->geometry()));
+    early->close();
+    WiredMain::settle();
+    const auto inside = [&](const char* what, bool usable = true) {
+        for (QMdiSubWindow* child : w.main->mdiArea()->subWindowList()) {
+            QVERIFY2(area.contains(child->geometry()), what);
+            if (usable)
+                QVERIFY2(child->width() >= std::min(320, area.width())
+                             && child->height() >= std::min(240, area.height()),
+                         what);
+        }
+    };
+    w.trigger("mnuDataPackage");
+    DataSheetWindow* packages = w.activeSheet();
+    QVERIFY(packages);
+    inside("Package");
+    // As tall as the area, and every column in view.
+    QCOMPARE(packages->subWindow()->height(), area.height());
+    GridControl* g = packages->grid();
+    QVERIFY(g->view()->columnViewportPosition(2) + g->colWidth(2) <= g->view()->viewport()->width());
+    QVERIFY(g->colWidth(0) >= g->colWidth(1));
+    w.trigger("mnuDataInitial");
+    inside("Initial");
+    QVERIFY(w.activeSheet()->subWindow()->pos() != packages->subWindow()->pos());
+    w.trigger("mnuDataDesign");
+    w.trigger("mnuDataDesignSummary");
+    // Design Profile Values tiles every child window horizontally.
+    inside("Design Profile Values", false);
+    QCOMPARE(w.main->mdiArea()->subWindowList().size(), 5);
+    w.trigger("mnuWindowCascade");
+    inside("Cascade");
+    // Nothing pushes the area into scrolling.
+    QVERIFY(!w.main->mdiArea()->horizontalScrollBar()->isVisible());
+    QVERIFY(!w.main->mdiArea()->verticalScrollBar()->isVisible());
 }
 
 void MainCommandsTest::addOnThePackageSheet()

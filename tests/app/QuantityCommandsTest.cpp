@@ -157,6 +157,10 @@ void QuantityCommandsTest::viewQuantityShowsTheSummary()
     QVERIFY(f.main->statusPanel(3).startsWith(QStringLiteral("Time : ")));
     // The progress window has come and gone.
     QVERIFY(!f.main->progress().isVisible());
+    // Every column in view, and as tall as the child-window area.
+    GridControl* g = report->scg();
+    QVERIFY(g->view()->columnViewportPosition(4) + g->colWidth(4) <= g->view()->viewport()->width());
+    QCOMPARE(report->parentWidget()->height(), f.main->mdiArea()->viewport()->height());
 }
 
 void QuantityCommandsTest::summaryRowDoubleClick_data()

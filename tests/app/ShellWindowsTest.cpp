@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -26,6 +28,7 @@ class ShellWindowsTest : public QObject {
 private slots:
     void errorListCollectsMessages();
     void errorListStartsEmptyAfterClose();
+    void errorListWrapsAndNamesTheAcceptedRanges();
     void progressProperties();
     void progressIgnoresOutOfRange_data();
     void progressIgnoresOutOfRange();
@@ -69,6 +72,34 @@ void ShellWindowsTest::errorListStartsEmptyAfterClose()
     QVERIFY(!state.errorWindowOpen);
     form.displayMessage(QStringLiteral("third"));
     QCOMPARE(form.text(), QStringLiteral("third"));
+}
+
+void ShellWindowsTest::errorListWrapsAndNamesTheAcceptedRanges()
+{
+    ApplicationState state;
+    ErrorListWindow form(state);
+    form.showError(QStringLiteral("Chainage 2: no ground levels"));
+    QVERIFY(!form.showsAcceptedRanges());
+    const QString levelCheck = QStringLiteral("Chainage [0.040], Offset [0], Level [250]: Null, Negative, Zero Values or "
+                                              "Values not in acceptable range in Initial Levels.");
+    form.showError(levelCheck);
+    form.showError(levelCheck);
+    QVERIFY(form.showsAcceptedRanges());
+    auto* ranges = form.findChild<QLabel*>(QStringLiteral("rangesLabel"));
+    QCOMPARE(ranges->text(), QStringLiteral("Accepted by the level checks: levels from 50 to 200, offsets within \u00b1100."));
+    // Once at the top, not once per message; the messages are as they came.
+    QCOMPARE(form.text().count(QStringLiteral("Values not in acceptable range")), 2);
+    QVERIFY(!form.text().contains(QStringLiteral("Accepted")));
+    // Long messages wrap instead of needing a horizontal scroll bar.
+    auto* box = form.findChild<QPlainTextEdit*>(QStringLiteral("textBox"));
+    QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    form.resize(360, 220);
+    QCoreApplication::processEvents();
+    QVERIFY(!box->horizontalScrollBar()->isVisible());
+    QCOMPARE(form.size(), QSize(360, 220));
+    form.close();
+    form.showError(QStringLiteral("Chainage 3: no ground levels"));
+    QVERIFY(!form.showsAcceptedRanges());
 }
 
 void ShellWindowsTest::progressProperties()

@@ -163,6 +163,7 @@ struct Running {
         state.session.setSectionId(1);
         state.session.setPackageName(QStringLiteral("Demo Package"));
         startup->mainWindow()->setWindowTitle(QStringLiteral("Orvelta - Demo Package - Main Canal"));
+        startup->mainWindow()->setStatusPanel(1, QStringLiteral("Cut 12 cum"));
         startup->mainWindow()->updateMenus();
     }
     MainWindow& main() { return *startup->mainWindow(); }
@@ -224,8 +225,11 @@ void StartupTest::openCommandResetsPackageAndSection()
     QCOMPARE(run.state.session.sectionId(), 0);
     QCOMPARE(run.state.session.designId(), 1);
     QVERIFY(!run.main().tbBlockBar()->isVisible());
-    // The caption keeps its text until a package is chosen again.
-    QCOMPARE(run.main().windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
+    // No package or section of the new project is current: the caption
+    // names none, and the volumes of the old section are gone.
+    QCOMPARE(run.main().windowTitle(), QStringLiteral("Orvelta"));
+    for (int panel = 1; panel <= 3; ++panel)
+        QVERIFY(run.main().statusPanel(panel).isEmpty());
 }
 
 namespace {

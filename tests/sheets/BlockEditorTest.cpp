@@ -45,14 +45,15 @@ void BlockEditorTest::undoRestoresTheNewestTwoEditsOnly()
     editor.paste(1, 1, QStringLiteral("x\ty"));
     editor.cut(QRect(QPoint(2, 2), QPoint(2, 2)));
     QCOMPARE(cells.all(), QStringLiteral("bcdxygh"));
-    QCOMPARE(editor.undoCell(), std::optional<QPoint>(QPoint(2, 2)));
+    QCOMPARE(editor.undoCells(), std::optional<QRect>(QRect(2, 2, 1, 1)));
     editor.undo();
-    QCOMPARE(editor.undoCell(), std::optional<QPoint>(QPoint(1, 1)));
+    // The paste covered two cells of one row.
+    QCOMPARE(editor.undoCells(), std::optional<QRect>(QRect(1, 1, 2, 1)));
     editor.undo();
     QCOMPARE(cells.all(), QStringLiteral("bcdefghi"));
     // The first cut was the third edit back: it is gone.
     QVERIFY(!editor.canUndo());
-    QVERIFY(!editor.undoCell());
+    QVERIFY(!editor.undoCells());
     editor.undo();
     QCOMPARE(cells.all(), QStringLiteral("bcdefghi"));
 }
@@ -99,6 +100,7 @@ void BlockEditorTest::transformUndoesToTheFormerTexts()
     BlockEditor editor(cells);
     editor.transform(QRect(QPoint(0, 0), QPoint(1, 1)), Transform{TransformOperation::Add, 0.5f});
     QCOMPARE(cells.all(), QStringLiteral("1.50.5c0.50.5fghi"));
+    QCOMPARE(editor.undoCells(), std::optional<QRect>(QRect(0, 0, 2, 2)));
     editor.transform(QRect(QPoint(0, 0), QPoint(0, 0)), Transform{TransformOperation::Multiply, 2.0f});
     QCOMPARE(cells.text(0, 0), QStringLiteral("3"));
     editor.undo();

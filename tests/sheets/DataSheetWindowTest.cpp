@@ -5,7 +5,10 @@
 #include "sheets/RecordCommands.h"
 #include "sheets/DataSheetWindow.h"
 
+#include <QLocale>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -39,7 +42,96 @@ private slots:
     void valueInAnOpenEditorIsStoredFirst_data();
     void valueInAnOpenEditorIsStoredFirst();
     void deleteStopsAtARefusedRow();
+    void numbersShowAsTheirColumnsRead_data();
+    void numbersShowAsTheirColumnsRead();
+    void numbersFollowTheRegionalFormat();
 };
+
+namespace {
+
+// One row of every sheet, with values whose shortest form hides their
+// decimals.
+const char* kOneOfEach =
+    "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'P', '2025', 'North');"
+    "INSERT INTO Sections (ID, PackageID, Description) VALUES (1, 1, 'S');"
+    "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.02, -30, 101.27);"
+    "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES (1, 2, 3.5, 99, 1);"
+    "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1.5, 99.6, 1);"
+    "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID) VALUES"
+    " (0, 6, 1.5, 0.5, 1.5, 3, 2, 0.0005, 1);"
+    "INSERT INTO Outlets (SectionID, Chainage) VALUES (1, 0.5);";
+
+QStringList shownRow(GridControl* g, int role)
+{
+    QStringList cells;
+    for (int c = 0; c < g->cols(); ++c)
+        cells << g->model()->data(g->model()->index(0, c), role).toString();
+    return cells;
+}
+
+} // namespace
+
+void DataSheetWindowTest::numbersShowAsTheirColumnsRead_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("Initial") << u"Initial"_s << QStringList{u"0.020"_s, u"-30.000"_s, u"101.270"_s}
+                             << QStringList{u"0.02"_s, u"-30"_s, u"101.27"_s};
+    QTest::newRow("Executed") << u"Executed"_s << QStringList{u"2.000"_s, u"3.500"_s, u"99.000"_s}
+                              << QStringList{u"2"_s, u"3.5"_s, u"99"_s};
+    QTest::newRow("DesignLevels") << u"DesignLevels"_s << QStringList{u"1.500"_s, u"99.600"_s}
+                                  << QStringList{u"1.5"_s, u"99.6"_s};
+    // Design parameters keep the digits they hold; the chainage has 3 decimals.
+    QTest::newRow("DesignDetails") << u"DesignDetails"_s
+                                   << QStringList{u"0.000"_s, u"6"_s, u"1.5"_s, u"0.5"_s, u"1.5"_s, u"3"_s, u"2"_s,
+                                                  u"0.0005"_s}
+                                   << QStringList{u"0"_s, u"6"_s, u"1.5"_s, u"0.5"_s, u"1.5"_s, u"3"_s, u"2"_s,
+                                                  u"0.0005"_s};
+    QTest::newRow("Outlets") << u"Outlets"_s << QStringList{u"0.500"_s} << QStringList{u"0.5"_s};
+    QTest::newRow("Package") << u"Package"_s << QStringList{u"P"_s, u"2025"_s, u"North"_s}
+                             << QStringList{u"P"_s, u"2025"_s, u"North"_s};
+}
+
+void DataSheetWindowTest::numbersShowAsTheirColumnsRead()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, stored);
+    SheetHarness h(false, QString::fromLatin1(kOneOfEach));
+    DataSheetWindow* w = h.open(sheet);
+    QVERIFY(w);
+    GridControl* g = w->grid();
+    QCOMPARE(shownRow(g, Qt::DisplayRole), shown);
+    // The editor opens on the full stored value; copy and Transform read it too.
+    QCOMPARE(shownRow(g, Qt::EditRole), stored);
+    for (int c = 0; c < g->cols(); ++c)
+        QCOMPARE(g->text(0, c), stored.at(c));
+    if (sheet != QLatin1String("Initial"))
+        return;
+    // Typed text shows as typed until it is stored; then as the column reads.
+    g->setText(0, 2, QStringLiteral("100.5"));
+    QCOMPARE(shownRow(g, Qt::DisplayRole).at(2), QStringLiteral("100.5"));
+    QVERIFY(w->saveAllRows());
+    QCOMPARE(shownRow(g, Qt::DisplayRole).at(2), QStringLiteral("100.500"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial")).toDouble(), 100.5);
+}
+
+void DataSheetWindowTest::numbersFollowTheRegionalFormat()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        SheetHarness h(false, QString::fromLatin1(kOneOfEach)
+                                  + QStringLiteral("UPDATE Initial SET Chainage=1234.5;"));
+        DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+        QVERIFY(w);
+        QCOMPARE(shownRow(w->grid(), Qt::DisplayRole),
+                 (QStringList{u"1.234,500"_s, u"-30,000"_s, u"101,270"_s}));
+        QCOMPARE(w->grid()->text(0, 0), QStringLiteral("1234.5"));
+    }
+    QLocale::setDefault(before);
+}
 
 void DataSheetWindowTest::queryTakesTheCurrentSection()
 {

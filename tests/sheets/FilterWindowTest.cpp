@@ -48,7 +48,9 @@ private slots:
     void likeMatchesWildcardsAsThemselves();
     void filters_data();
     void filters();
-    void rejectedFilterIsShownAndChangesNothing();
+    void aSecondConditionNeedsAndOrOrFirst();
+    void refusedFilterIsExplainedAndChangesNothing();
+    void opensBelowTheMenusAndToolbars();
     void closesWhenTheSheetCloses();
     void staysOpenWhileTheUserWorksInIt();
 };
@@ -153,7 +155,7 @@ void FilterWindowTest::filters()
     QCOMPARE(w->grid()->rows(), 6);
 }
 
-void FilterWindowTest::rejectedFilterIsShownAndChangesNothing()
+void FilterWindowTest::aSecondConditionNeedsAndOrOrFirst()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
@@ -162,14 +164,41 @@ void FilterWindowTest::rejectedFilterIsShownAndChangesNothing()
     term(&f, QStringLiteral("District"), QStringLiteral("="), QStringLiteral("South"));
     QTest::mouseClick(f.executeButton(), Qt::LeftButton);
     QCOMPARE(w->grid()->rows(), 3);
-    // Done twice: two terms with nothing between them.
+    // A second complete condition: Done stays off until AND or OR joins it.
     term(&f, QStringLiteral("Name"), QStringLiteral("="), QStringLiteral("East Canal"));
+    QVERIFY(!f.executeButton()->isEnabled());
     QTest::mouseClick(f.executeButton(), Qt::LeftButton);
+    QCOMPARE(f.searchTextLabel()->text(), QStringLiteral("[District] = 'South'"));
+    QVERIFY(f.andButton()->isEnabled() && f.orButton()->isEnabled());
+    QTest::mouseClick(f.andButton(), Qt::LeftButton);
+    QCOMPARE(f.searchTextLabel()->text(), QStringLiteral("[District] = 'South' AND "));
+    // The condition typed before stays, and Done now completes it.
+    QVERIFY(f.executeButton()->isEnabled());
+    QTest::mouseClick(f.executeButton(), Qt::LeftButton);
+    QCOMPARE(f.searchTextLabel()->text(), QStringLiteral("[District] = 'South' AND [Name] = 'East Canal'"));
+    QVERIFY2(h.prompt.asked.isEmpty(), qPrintable(h.prompt.asked.join(u'|')));
+    QCOMPARE(names(w->grid()), QStringList{QStringLiteral("East Canal")});
+    // Without a term, AND only joins: it is on, Done is off.
+    QVERIFY(f.andButton()->isEnabled());
+    QVERIFY(!f.executeButton()->isEnabled());
+}
+
+void FilterWindowTest::refusedFilterIsExplainedAndChangesNothing()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    QVERIFY(w->filterData(QStringLiteral("[District] = 'South'")));
+    QCOMPARE(w->grid()->rows(), 3);
+    QVERIFY(!w->filterData(QStringLiteral("[District] = 'South'[Name] = 'East Canal'")));
     QCOMPARE(h.prompt.asked.size(), 1);
-    QVERIFY2(h.prompt.asked.value(0).contains(QStringLiteral("syntax error")), qPrintable(h.prompt.asked.value(0)));
+    const QString message = h.prompt.asked.value(0);
+    QVERIFY2(message.startsWith(QStringLiteral("The sheet cannot be filtered by [District] = 'South'[Name] = "
+                                               "'East Canal' : the database does not accept it as a condition (")),
+             qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral("). The sheet keeps its previous filter.")), qPrintable(message));
     QCOMPARE(h.prompt.icons.value(0), Prompt::Icon::Exclamation);
-    QCOMPARE(f.searchTextLabel()->text(), QStringLiteral("[District] = 'South'[Name] = 'East Canal'"));
-    // The sheet is not filtered by the rejected text.
+    // The sheet is not filtered by the refused text.
     QCOMPARE(w->grid()->rows(), 3);
     QCOMPARE(w->recordset().filter(), QStringLiteral("[District] = 'South'"));
     // Edits go to the visible rows.
@@ -177,6 +206,20 @@ void FilterWindowTest::rejectedFilterIsShownAndChangesNothing()
     w->grid()->setText(0, 1, QStringLiteral("1999"));
     QVERIFY(w->saveAllRows());
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Name] FROM Package WHERE Phase='1999'")).toString(), QStringLiteral("50 done"));
+}
+
+void FilterWindowTest::opensBelowTheMenusAndToolbars()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    auto* f = new FilterWindow(&h.area);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    const QRect area(h.area.viewport()->mapToGlobal(QPoint(0, 0)), h.area.viewport()->size());
+    QVERIFY2(area.contains(f->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                 .arg(f->x()).arg(f->y()).arg(f->width()).arg(f->height())));
+    f->close();
 }
 
 void FilterWindowTest::closesWhenTheSheetCloses()

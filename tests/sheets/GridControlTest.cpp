@@ -122,8 +122,10 @@ void GridControlTest::frozenColumnStaysInView()
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
     GridControl* g = w->grid();
-    // Name takes the whole width, so the sheet scrolls sideways.
-    QVERIFY(g->colWidth(0) >= g->view()->viewport()->width() - 2);
+    // A sheet narrower than its columns scrolls sideways.
+    w->subWindow()->resize(160, 300);
+    QCoreApplication::processEvents();
+    QVERIFY(g->colWidth(0) + g->colWidth(1) + g->colWidth(2) > g->view()->viewport()->width());
     w->freezeCol();
     QVERIFY(g->freeze());
     QCOMPARE(g->frozenCols(), 1);

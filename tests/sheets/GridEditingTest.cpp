@@ -75,6 +75,7 @@ private slots:
     void transform_data();
     void transform();
     void transformCancelChangesNothing();
+    void transformAfterUndoActsOnTheCellsShown();
     void deleteKey_data();
     void deleteKey();
     void lockColumns();
@@ -320,6 +321,35 @@ void GridEditingTest::transform()
     w->perform(EditCommand::Undo);
     for (int r = 0; r < 3; ++r)
         QCOMPARE(g->text(r, 0), cells.at(r));
+}
+
+void GridEditingTest::transformAfterUndoActsOnTheCellsShown()
+{
+    SheetHarness h(false, QString::fromLatin1(kPackages));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Package"));
+    QVERIFY(w);
+    GridControl* g = w->grid();
+    for (int r = 0; r < 3; ++r)
+        g->setText(r, 1, QString::number(r + 1));
+    selectBlock(g, 0, 1, 2, 1);
+    answerTransform(1, QStringLiteral("10"));
+    w->perform(EditCommand::Transform);
+    QCOMPARE(g->text(2, 1), QStringLiteral("13"));
+    w->perform(EditCommand::Undo);
+    // The restored cells are the highlighted block again.
+    QVERIFY(w->blockHighlighted());
+    QCOMPARE(g->highlight(), QRect(QPoint(1, 0), QPoint(1, 2)));
+    QCOMPARE(w->block(), g->highlight());
+    answerTransform(1, QStringLiteral("10"));
+    w->perform(EditCommand::Transform);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(g->text(r, 1), QString::number(r + 11));
+
+    // A current cell moved by the program ends the highlight with the block.
+    g->gotoCell(2, 2);
+    QVERIFY(!w->blockHighlighted());
+    QCOMPARE(g->highlight(), QRect());
 }
 
 void GridEditingTest::transformCancelChangesNothing()

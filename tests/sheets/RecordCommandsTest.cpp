@@ -54,31 +54,36 @@ void RecordCommandsTest::leadingNumber_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
-    QTest::newRow("empty") << QString() << 0.0;
-    QTest::newRow("word") << QStringLiteral("abc") << 0.0;
-    QTest::newRow("integer") << QStringLiteral("3") << 3.0;
-    QTest::newRow("trailing text") << QStringLiteral("12.5 m") << 12.5;
-    QTest::newRow("blanks inside") << QStringLiteral(" 1 2 . 5 ") << 12.5;
-    QTest::newRow("sign") << QStringLiteral("- 4") << -4.0;
-    QTest::newRow("plus") << QStringLiteral("+.5") << 0.5;
-    QTest::newRow("second point stops") << QStringLiteral("1.2.3") << 1.2;
-    QTest::newRow("comma is no decimal point") << QStringLiteral("1,5") << 1.0;
-    QTest::newRow("E exponent") << QStringLiteral("1e1") << 10.0;
-    QTest::newRow("D exponent") << QStringLiteral("2.5D-1") << 0.25;
-    QTest::newRow("signed exponent") << QStringLiteral("3E+2x") << 300.0;
-    QTest::newRow("exponent without digits") << QStringLiteral("7e") << 7.0;
-    QTest::newRow("hexadecimal") << QStringLiteral("&H1F") << 31.0;
-    QTest::newRow("hexadecimal lower case") << QStringLiteral("&hff zz") << 255.0;
-    QTest::newRow("octal") << QStringLiteral("&O17") << 15.0;
-    QTest::newRow("octal stops at 8") << QStringLiteral("&O78") << 7.0;
-    QTest::newRow("ampersand alone") << QStringLiteral("&X1") << 0.0;
+    QTest::addColumn<bool>("number");
+    QTest::newRow("empty") << QString() << 0.0 << false;
+    QTest::newRow("word") << QStringLiteral("abc") << 0.0 << false;
+    QTest::newRow("integer") << QStringLiteral("3") << 3.0 << true;
+    QTest::newRow("trailing text") << QStringLiteral("12.5 m") << 12.5 << true;
+    QTest::newRow("blanks inside") << QStringLiteral(" 1 2 . 5 ") << 12.5 << true;
+    QTest::newRow("sign") << QStringLiteral("- 4") << -4.0 << true;
+    QTest::newRow("plus") << QStringLiteral("+.5") << 0.5 << true;
+    QTest::newRow("second point stops") << QStringLiteral("1.2.3") << 1.2 << true;
+    QTest::newRow("comma is no decimal point") << QStringLiteral("1,5") << 1.0 << true;
+    QTest::newRow("E exponent") << QStringLiteral("1e1") << 10.0 << true;
+    QTest::newRow("D exponent") << QStringLiteral("2.5D-1") << 0.25 << true;
+    QTest::newRow("signed exponent") << QStringLiteral("3E+2x") << 300.0 << true;
+    QTest::newRow("exponent without digits") << QStringLiteral("7e") << 7.0 << true;
+    QTest::newRow("hexadecimal") << QStringLiteral("&H1F") << 31.0 << true;
+    QTest::newRow("hexadecimal lower case") << QStringLiteral("&hff zz") << 255.0 << true;
+    QTest::newRow("octal") << QStringLiteral("&O17") << 15.0 << true;
+    QTest::newRow("octal stops at 8") << QStringLiteral("&O78") << 7.0 << true;
+    QTest::newRow("ampersand alone") << QStringLiteral("&X1") << 0.0 << false;
 }
 
 void RecordCommandsTest::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
+    QFETCH(bool, number);
     QCOMPARE(::leadingNumber(text), value);
+    // Whether the text starts with a number at all, which the prompts tell
+    // apart from a typed 0.
+    QCOMPARE(leadingNumberOf(text).has_value(), number);
 }
 
 void RecordCommandsTest::addOnAnEmptyPackageTable()
@@ -123,22 +128,30 @@ void RecordCommandsTest::addLevelRows_data()
     QTest::addColumn<int>("added");
     QTest::addColumn<int>("prompts");
     QTest::addColumn<double>("chainage");
-    QTest::newRow("Initial 3 at 1.5") << QStringLiteral("Initial") << QStringList{u"3"_s, u"1.5"_s} << 3 << 2 << 1.5;
-    QTest::newRow("Executed 2 at 0.04") << QStringLiteral("Executed") << QStringList{u"2"_s, u"0.04"_s} << 2 << 2 << 0.04;
-    QTest::newRow("0 adds nothing") << QStringLiteral("Initial") << QStringList{u"0"_s, u"1"_s} << 0 << 2 << 0.0;
-    QTest::newRow("cancel adds nothing") << QStringLiteral("Initial") << QStringList{u""_s, u""_s} << 0 << 2 << 0.0;
-    QTest::newRow("a word adds nothing") << QStringLiteral("Executed") << QStringList{u"abc"_s, u"2"_s} << 0 << 2 << 0.0;
-    QTest::newRow("2.5 adds two") << QStringLiteral("Initial") << QStringList{u"2.5"_s, u"0"_s} << 2 << 2 << 0.0;
-    QTest::newRow("3.5 adds four") << QStringLiteral("Initial") << QStringList{u"3.5"_s, u"0"_s} << 4 << 2 << 0.0;
-    QTest::newRow("1e1 adds ten") << QStringLiteral("Initial") << QStringList{u"1e1"_s, u"0"_s} << 10 << 2 << 0.0;
-    QTest::newRow("a count above 32767 ends the command") << QStringLiteral("Initial") << QStringList{u"40000"_s, u"0"_s} << 0
-                                                          << 1 << 0.0;
+    // The answer the command refuses with a message, if any.
+    QTest::addColumn<QString>("refused");
+    const QString none;
+    QTest::newRow("Initial 3 at 1.5") << u"Initial"_s << QStringList{u"3"_s, u"1.5"_s} << 3 << 2 << 1.5 << none;
+    QTest::newRow("Executed 2 at 0.04") << u"Executed"_s << QStringList{u"2"_s, u"0.04"_s} << 2 << 2 << 0.04 << none;
+    QTest::newRow("0 adds nothing and says so") << u"Initial"_s << QStringList{u"0"_s, u"1"_s} << 0 << 1 << 0.0 << u"0"_s;
+    QTest::newRow("cancel adds nothing") << u"Initial"_s << QStringList{u""_s, u""_s} << 0 << 1 << 0.0 << none;
+    QTest::newRow("cancel at the chainage adds nothing") << u"Initial"_s << QStringList{u"2"_s, u""_s} << 0 << 2 << 0.0
+                                                         << none;
+    QTest::newRow("a word adds nothing and says so") << u"Executed"_s << QStringList{u"abc"_s, u"2"_s} << 0 << 1 << 0.0
+                                                     << u"abc"_s;
+    QTest::newRow("2.5 adds two") << u"Initial"_s << QStringList{u"2.5"_s, u"0"_s} << 2 << 2 << 0.0 << none;
+    QTest::newRow("3.5 adds four") << u"Initial"_s << QStringList{u"3.5"_s, u"0"_s} << 4 << 2 << 0.0 << none;
+    QTest::newRow("1e1 adds ten") << u"Initial"_s << QStringList{u"1e1"_s, u"0"_s} << 10 << 2 << 0.0 << none;
+    QTest::newRow("a count above 32767 ends the command") << u"Initial"_s << QStringList{u"40000"_s, u"0"_s} << 0 << 1
+                                                          << 0.0 << u"40000"_s;
     QTest::newRow("a chainage beyond the Single range ends the command")
-        << QStringLiteral("Initial") << QStringList{u"2"_s, u"1e39"_s} << 0 << 2 << 0.0;
-    QTest::newRow("DesignLevels 2") << QStringLiteral("DesignLevels") << QStringList{u"2"_s} << 2 << 1 << 0.0;
-    QTest::newRow("DesignDetails 1") << QStringLiteral("DesignDetails") << QStringList{u"1"_s} << 1 << 1 << 0.0;
-    QTest::newRow("Outlets 3.5") << QStringLiteral("Outlets") << QStringList{u"3.5"_s} << 4 << 1 << 0.0;
-    QTest::newRow("Outlets none") << QStringLiteral("Outlets") << QStringList{u"-1"_s} << 0 << 1 << 0.0;
+        << u"Initial"_s << QStringList{u"2"_s, u"1e39"_s} << 0 << 2 << 0.0 << u"1e39"_s;
+    QTest::newRow("a chainage that is no number ends the command")
+        << u"Initial"_s << QStringList{u"2"_s, u"km 3"_s} << 0 << 2 << 0.0 << u"km 3"_s;
+    QTest::newRow("DesignLevels 2") << u"DesignLevels"_s << QStringList{u"2"_s} << 2 << 1 << 0.0 << none;
+    QTest::newRow("DesignDetails 1") << u"DesignDetails"_s << QStringList{u"1"_s} << 1 << 1 << 0.0 << none;
+    QTest::newRow("Outlets 3.5") << u"Outlets"_s << QStringList{u"3.5"_s} << 4 << 1 << 0.0 << none;
+    QTest::newRow("Outlets none") << u"Outlets"_s << QStringList{u"-1"_s} << 0 << 1 << 0.0 << u"-1"_s;
 }
 
 void RecordCommandsTest::addLevelRows()
@@ -148,6 +161,7 @@ void RecordCommandsTest::addLevelRows()
     QFETCH(int, added);
     QFETCH(int, prompts);
     QFETCH(double, chainage);
+    QFETCH(QString, refused);
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
     h.state.session.setSectionId(3);
     DataSheetWindow* w = h.open(sheet);
@@ -157,12 +171,21 @@ void RecordCommandsTest::addLevelRows()
     const int rowsBefore = w->grid()->rows();
     h.prompt.inputs = answers;
     RecordCommands::addRecords(w, h.state, h.prompt);
-    QCOMPARE(h.prompt.asked.size(), prompts);
+    // The input boxes, then the message about a refused answer.
+    QCOMPARE(h.prompt.asked.size(), prompts + (refused.isEmpty() ? 0 : 1));
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Number of records to add ?"));
     const bool levels = sheet == QLatin1String("Initial") || sheet == QLatin1String("Executed");
     QCOMPARE(h.prompt.titles.value(0), levels ? QStringLiteral("Add Initial Data") : QStringLiteral("Add Data"));
     if (prompts == 2)
         QCOMPARE(h.prompt.asked.value(1), QStringLiteral("Chainage ?"));
+    if (!refused.isEmpty()) {
+        const QString message = h.prompt.asked.last();
+        QVERIFY2(message.startsWith(u'"' + refused + QStringLiteral("\" cannot be used: ")), qPrintable(message));
+        QVERIFY2(message.contains(prompts == 2 ? QStringLiteral("kilometres") : QStringLiteral("from 1 to 32767")),
+                 qPrintable(message));
+        QCOMPARE(h.prompt.icons.last(), Prompt::Icon::Exclamation);
+        QCOMPARE(h.prompt.titles.last(), h.prompt.titles.first());
+    }
     QCOMPARE(countOf(h, sheet, 3), before + added);
     QCOMPARE(w->grid()->rows(), rowsBefore + added);
     QCOMPARE(countOf(h, sheet, 1) + countOf(h, sheet, 2), others);
@@ -218,7 +241,10 @@ void RecordCommandsTest::deletePackageCascades()
     SheetInput::clickRowHeader(w->grid(), 0); // One, North
     h.prompt.answers << Prompt::Answer::Yes;
     RecordCommands::deleteRecords(w, h.state, h.prompt);
-    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?"));
+    // The question keeps its text; a second line says what goes with the package.
+    QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
+                                                     "2 sections, 3 level rows, 2 design rows, 1 outlet and "
+                                                     "2 quantity rows."));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Package")).toString(), QStringLiteral("2"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("3"));
     for (const QString& table : {u"Initial"_s, u"Executed"_s, u"DesignLevels"_s, u"DesignDetails"_s, u"Outlets"_s, u"DesignQty"_s}) {
@@ -237,7 +263,9 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     QCOMPARE(w->grid()->text(1, 0), QStringLiteral("B"));
     SheetInput::clickRowHeader(w->grid(), 1);
     h.prompt.answers << Prompt::Answer::Yes;
-    RecordCommands::deleteRecords(w, h.state, h.prompt);
+    QVERIFY(RecordCommands::deleteRecords(w, h.state, h.prompt));
+    QCOMPARE(h.prompt.asked.last(), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
+                                                   "1 level row, 1 design row and 1 quantity row."));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("1,3"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 2);
     QCOMPARE(countOf(h, QStringLiteral("DesignDetails"), 2), 0);
@@ -246,7 +274,7 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     // Declining deletes nothing; the clean-up still runs and finds nothing.
     SheetInput::clickRowHeader(w->grid(), 0);
     h.prompt.answers << Prompt::Answer::No;
-    RecordCommands::deleteRecords(w, h.state, h.prompt);
+    QVERIFY(!RecordCommands::deleteRecords(w, h.state, h.prompt));
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Sections")).toInt(), 2);
     // Deleting initial rows asks for the quantity chainages to be synchronised.
     DataSheetWindow* levels = h.open(QStringLiteral("Initial"));
@@ -255,6 +283,8 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     h.prompt.answers << Prompt::Answer::Yes;
     QVERIFY(!h.state.session.quantityResyncNeeded());
     RecordCommands::deleteRecords(levels, h.state, h.prompt);
+    // Level rows own nothing: the question is the one line.
+    QCOMPARE(h.prompt.asked.last(), QStringLiteral("Surely delete 1 record(s) from the database?"));
     QVERIFY(h.state.session.quantityResyncNeeded());
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 0);
 }

@@ -371,7 +371,10 @@ void dimension(QPainter& p, QPointF a, QPointF b, const QString& label, QPointF 
     p.drawText(r, Qt::AlignCenter, label);
 }
 
-void slopeMark(QPainter& p, QPointF at, bool leftSide, const QString& label)
+// labelOffset moves the label from its place above the mark; nAbove puts
+// the "n" inside the triangle, for slopes that fall away under the mark.
+void slopeMark(QPainter& p, QPointF at, bool leftSide, const QString& label, QPointF labelOffset = {},
+               bool nAbove = false)
 {
     // The little triangle that says "1 vertical to n horizontal".
     const double dx = leftSide ? -34 : 34;
@@ -383,14 +386,15 @@ void slopeMark(QPainter& p, QPointF at, bool leftSide, const QString& label)
     f.setPixelSize(12);
     p.setFont(f);
     p.setPen(kInk);
-    p.drawText(QRectF(at.x() + dx / 2 - 12, at.y() + 1, 24, 14), Qt::AlignCenter, QStringLiteral("n"));
+    p.drawText(QRectF(at.x() + dx / 2 - 12, nAbove ? at.y() - 15 : at.y() + 1, 24, 14), Qt::AlignCenter,
+               QStringLiteral("n"));
     p.drawText(QRectF(at.x() + dx + (leftSide ? -14 : 2), at.y() - 18, 12, 14), Qt::AlignCenter, QStringLiteral("1"));
     QFont b(QStringLiteral("DejaVu Sans"));
     b.setBold(true);
     b.setPixelSize(15);
     p.setFont(b);
     p.setPen(QColor(150, 20, 20));
-    p.drawText(QRectF(at.x() + dx * 1.15 - 50, at.y() - 46, 100, 20), Qt::AlignCenter, label);
+    p.drawText(QRectF(at.x() + dx * 1.15 - 50, at.y() - 46, 100, 20).translated(labelOffset), Qt::AlignCenter, label);
 }
 
 void canalPicture(const QString& path)
@@ -460,17 +464,22 @@ void canalPicture(const QString& path)
     ground.setPixelSize(12);
     p.setFont(ground);
     p.setPen(QColor(110, 70, 30));
-    p.drawText(QPointF(24, yGround - 6), QStringLiteral("natural ground"));
+    // Below the ground line, clear of the bank that rises from it.
+    p.drawText(QPointF(24, yGround + 16), QStringLiteral("natural ground"));
 
-    // Centre line.
-    QPen cl(kRed, 1.2, Qt::DashDotLine);
-    p.setPen(cl);
-    p.drawLine(QPointF(cx, 50), QPointF(cx, H - 30));
+    // Centre line: from below its label to the foot of the ground, broken
+    // where the bed width is written, so that no line runs through a label.
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(13);
     p.setFont(small);
     p.setPen(kRed);
-    p.drawText(QRectF(cx - 30, 42, 60, 14), Qt::AlignCenter, QStringLiteral("CL"));
+    const QRectF clLabel(cx - 30, 40, 60, 16);
+    p.drawText(clLabel, Qt::AlignCenter, QStringLiteral("CL"));
+    QPen cl(kRed, 1.2, Qt::DashDotLine);
+    p.setPen(cl);
+    const double bwLabelTop = yBed + 28 - 12, bwLabelBottom = yBed + 28 + 12;
+    p.drawLine(QPointF(cx, clLabel.bottom() + 4), QPointF(cx, bwLabelTop));
+    p.drawLine(QPointF(cx, bwLabelBottom), QPointF(cx, H - 46));
 
     // Dimensions.
     dimension(p, QPointF(xBedL, yBed + 28), QPointF(xBedR, yBed + 28), QStringLiteral("BW"));
@@ -479,7 +488,8 @@ void canalPicture(const QString& path)
     p.drawLine(QPointF(xBedR, yBed), QPointF(xBedR, yBed + 34));
     const double xDim = cx + 40;
     p.drawLine(QPointF(xDim - 6, yTop), QPointF(xInR, yTop));
-    dimension(p, QPointF(xDim, yWater), QPointF(xDim, yBed), QStringLiteral("FSD"), QPointF(26, 0));
+    // Its label above the natural-ground line that crosses the canal.
+    dimension(p, QPointF(xDim, yWater), QPointF(xDim, yBed), QStringLiteral("FSD"), QPointF(26, -14));
     dimension(p, QPointF(xDim, yTop), QPointF(xDim, yWater), QStringLiteral("FB"), QPointF(20, 0));
     p.setPen(QPen(kInk, 0.8, Qt::DotLine));
     p.drawLine(QPointF(xBankL, yTop), QPointF(xBankL, yTop - 34));
@@ -491,12 +501,16 @@ void canalPicture(const QString& path)
     dimension(p, QPointF(xInR, yTop - 26), QPointF(xBankR, yTop - 26), QStringLiteral("TW"));
 
     // Slopes: inner (SSI) and outer (SRS, left and right).
-    slopeMark(p, QPointF(innerAt(yTop + 40, true), yTop + 40), false, QStringLiteral("SSI"));
-    slopeMark(p, QPointF(innerAt(yTop + 40, false), yTop + 40), true, QStringLiteral("SSI"));
+    // High enough on the inner slopes that their "n" stays above the water line.
+    const double ySsi = yTop + 26;
+    slopeMark(p, QPointF(innerAt(ySsi, true), ySsi), false, QStringLiteral("SSI"));
+    // Its label stands on the bank, clear of the line that carries the bank
+    // top across to the free-board dimension and of the FB label.
+    slopeMark(p, QPointF(innerAt(ySsi, false), ySsi), true, QStringLiteral("SSI"), QPointF(84, 28));
     const double yMid = (yTop + yGround) / 2;
     const double tOut = (yMid - yTop) / (yGround - yTop);
-    slopeMark(p, QPointF(xBankL + (xToeL - xBankL) * tOut, yMid), true, QStringLiteral("SRS_LEFT"));
-    slopeMark(p, QPointF(xBankR + (xToeR - xBankR) * tOut, yMid), false, QStringLiteral("SRS_RIGHT"));
+    slopeMark(p, QPointF(xBankL + (xToeL - xBankL) * tOut, yMid), true, QStringLiteral("SRS_LEFT"), {}, true);
+    slopeMark(p, QPointF(xBankR + (xToeR - xBankR) * tOut, yMid), false, QStringLiteral("SRS_RIGHT"), {}, true);
 
     // Legend.
     p.setFont(small);

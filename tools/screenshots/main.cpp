@@ -51,7 +51,8 @@ public:
     void freezeCol() override {}
     void refreshData() override {}
     void seekRecord(qint32) override {}
-    void deleteRecord() override {}
+    QList<qint32> selectedRecords() override { return {m_record}; }
+    bool deleteSelected(const QString&) override { return false; }
 
 private:
     SheetKind m_kind;
