@@ -506,19 +506,7 @@ void DataSheetWindow::freezeCol()
 
 void DataSheetWindow::mouseWheel(int, int rotation, int, int)
 {
-    GridControl* g = m_grid;
-    const int rows = g->rows();
-    if (rotation < 1) {
-        if (g->bottomRow() < rows - 2)
-            g->setBottomRow(g->bottomRow() + 2);
-        else if (g->bottomRow() < rows - 1)
-            g->setBottomRow(g->bottomRow() + 1);
-    } else {
-        if (g->topRow() >= 2)
-            g->setTopRow(g->topRow() - 2);
-        else if (g->topRow() >= 1)
-            g->setTopRow(0);
-    }
+    m_grid->wheelStep(rotation);
 }
 
 // ---- grid notifications --------------------------------------------------

@@ -777,3 +777,19 @@ bool GridControl::eventFilter(QObject* watched, QEvent* event)
         m_modifiers = sheetModifiers(static_cast<QMouseEvent*>(event)->modifiers());
     return QWidget::eventFilter(watched, event);
 }
+
+void GridControl::wheelStep(int rotation)
+{
+    const int count = rows();
+    if (rotation < 1) {
+        if (bottomRow() < count - 2)
+            setBottomRow(bottomRow() + 2);
+        else if (bottomRow() < count - 1)
+            setBottomRow(bottomRow() + 1);
+    } else {
+        if (topRow() >= 2)
+            setTopRow(topRow() - 2);
+        else if (topRow() >= 1)
+            setTopRow(0);
+    }
+}

@@ -66,6 +66,9 @@ public:
     void fitColWidth(int col, int minimum);
     // The width that shows every column: header, columns, scroll bar.
     int preferredWidth() const;
+    // One notch of the mouse wheel: rotation below 1 scrolls down by two
+    // rows, 1 or more up by two (one at the ends of the grid).
+    void wheelStep(int rotation);
     void setColTextAlign(int col, int code);
     int colTextAlign(int col) const;
     // How the column shows stored numbers (the editor always opens on the

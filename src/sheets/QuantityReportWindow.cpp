@@ -97,21 +97,9 @@ QString QuantityReportWindow::scgText(int row, int col) const
     return m_scg->text(row, col);
 }
 
-void QuantityReportWindow::mouseWheel(int, int Rotation, int, int)
+void QuantityReportWindow::mouseWheel(int, int rotation, int, int)
 {
-    GridControl* g = m_scg;
-    const int rows = g->rows();
-    if (Rotation < 1) {
-        if (g->bottomRow() < rows - 2)
-            g->setBottomRow(g->bottomRow() + 2);
-        else if (g->bottomRow() < rows - 1)
-            g->setBottomRow(g->bottomRow() + 1);
-    } else {
-        if (g->topRow() >= 2)
-            g->setTopRow(g->topRow() - 2);
-        else if (g->topRow() >= 1)
-            g->setTopRow(0);
-    }
+    m_scg->wheelStep(rotation);
 }
 
 void QuantityReportWindow::prepareSummaryGrid()
