@@ -562,7 +562,13 @@ bool FormulaEvaluator::setVariable(const QString& name, double value)
     }
     m_variables.insert(at, DesignVariable{name, single});
     m_substitutions.insert(m_substitutions.begin() + at, std::move(entry));
-    if (name.isEmpty() || name.contains(QLatin1Char('$')))
+    // One pass is the sequential substitution only while no replaced value
+    // can join a "$" before it into another name: a name that may begin a
+    // value's text (digits, a point, a sign, INF or NAN) needs the passes.
+    const auto mayBeginValue = [](QChar c) {
+        return c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c.toLower() == u'i' || c.toLower() == u'n';
+    };
+    if (name.isEmpty() || name.contains(QLatin1Char('$')) || mayBeginValue(name.front()))
         m_plainNames = false;
     if (!ascii)
         m_asciiNames = false;
