@@ -340,6 +340,11 @@ void FormulaEvaluatorTest::substitutionFormsANewName()
     e.setVariable(QStringLiteral("3"), 7);
     QCOMPARE(e.substituteVariables(QStringLiteral("$$W+1")), QStringLiteral("7+1"));
     QCOMPARE(e.evaluateFormula(QStringLiteral("$$W+1")), 8.0);
+    // The text before a replaced value and the value itself: "$B$FSD"
+    // becomes "$B1.5", in which B1 is replaced.
+    e.setVariable(QStringLiteral("FSD"), 1.5);
+    e.setVariable(QStringLiteral("B1"), 2);
+    QCOMPARE(e.substituteVariables(QStringLiteral("$B$FSD")), QStringLiteral("2.5"));
 }
 
 ORVELTA_TEST(FormulaEvaluatorTest)
