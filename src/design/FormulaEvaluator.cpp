@@ -511,6 +511,8 @@ void FormulaEvaluator::resetVariables()
     m_variables.clear();
     m_substitutions.clear();
     m_plainNames = true;
+    m_onePassSafe = true;
+    m_nonFiniteValue = false;
     m_asciiNames = true;
     m_errorLog.clear();
     indexFirstLetters();
@@ -530,6 +532,22 @@ void FormulaEvaluator::indexFirstLetters()
     }
 }
 
+void FormulaEvaluator::updateOnePass()
+{
+    // One pass is the sequential substitution only while no replaced value
+    // can form another name together with the text before it ("$B" and the
+    // 1.5 of $FSD make "$B1.5"): a value's text begins with a digit or "-",
+    // or with INF or NAN for a value no number holds.
+    m_onePassSafe = true;
+    for (const DesignVariable& v : std::as_const(m_variables)) {
+        for (const QChar c : v.Name) {
+            const QChar lower = c.toLower();
+            if (c.isDigit() || c == u'-' || (m_nonFiniteValue && (lower == u'i' || lower == u'n')))
+                m_onePassSafe = false;
+        }
+    }
+}
+
 bool FormulaEvaluator::setVariable(const QString& name, double value)
 {
     const float single = float(value);
@@ -539,6 +557,10 @@ bool FormulaEvaluator::setVariable(const QString& name, double value)
             if (!(m_variables[i].Value == single)) {
                 m_variables[i].Value = single;
                 m_substitutions[std::size_t(i)].textValid = false;
+                if (!std::isfinite(single) && !m_nonFiniteValue) {
+                    m_nonFiniteValue = true;
+                    updateOnePass();
+                }
             }
             return true;
         }
@@ -562,8 +584,10 @@ bool FormulaEvaluator::setVariable(const QString& name, double value)
     }
     m_variables.insert(at, DesignVariable{name, single});
     m_substitutions.insert(m_substitutions.begin() + at, std::move(entry));
-    if (name.isEmpty() || name.contains(QLatin1Char('$')))
-        m_plainNames = false;
+    if (!std::isfinite(single))
+        m_nonFiniteValue = true;
+    m_plainNames = m_plainNames && !(name.isEmpty() || name.contains(QLatin1Char('$')));
+    updateOnePass();
     if (!ascii)
         m_asciiNames = false;
     indexFirstLetters();
@@ -583,7 +607,7 @@ bool FormulaEvaluator::variableValue(const QString& name, float* value) const
 
 QString FormulaEvaluator::substituteVariables(const QString& formula) const
 {
-    if (!m_plainNames) {
+    if (!m_plainNames || !m_onePassSafe) {
         // A name that is empty or holds a "$" can overlap the others'
         // matches, so the entries are replaced one after the other.
         QString text = formula;
@@ -631,7 +655,7 @@ QString FormulaEvaluator::substituteVariables(const QString& formula) const
 
 bool FormulaEvaluator::substituteAscii(const QString& formula, bool* hasE)
 {
-    if (!m_plainNames || !m_asciiNames)
+    if (!m_plainNames || !m_onePassSafe || !m_asciiNames)
         return false;
     m_buffer.clear();
     const QChar* text = formula.constData();

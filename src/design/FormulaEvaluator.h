@@ -87,6 +87,7 @@ public:
 
 private:
     void indexFirstLetters();
+    void updateOnePass();
 
     QString m_operatorList;
     // Beside each entry of m_variables, at the same index: what substitution
@@ -105,6 +106,11 @@ private:
     std::vector<Substitution> m_substitutions;
     // No name is empty or holds a "$": substitution can take one pass.
     bool m_plainNames = true;
+    // No replaced value can form a name with the text before it (see
+    // updateOnePass): with plain names, substitution can take one pass.
+    bool m_onePassSafe = true;
+    // Some variable holds a value no number holds (its text INF or NAN).
+    bool m_nonFiniteValue = false;
     // Every name is plain ASCII as well: formulas in ASCII are substituted
     // straight into the reducer's buffer.
     bool m_asciiNames = true;

@@ -31,6 +31,7 @@ class FormulaEvaluatorTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void substitutionFormsANewName();
     void formulaLengthLimit();
     void evaluate_data();
     void evaluate();
@@ -328,6 +329,22 @@ void FormulaEvaluatorTest::formulaLengthLimit()
     QVERIFY(e.formulaErrorFlag());
     QVERIFY(e.formulaErrorLog().contains(QStringLiteral("longer than 1000 characters")));
     QVERIFY(e.formulaErrorLog().size() < 200);
+}
+
+void FormulaEvaluatorTest::substitutionFormsANewName()
+{
+    // Substitution runs name by name: "$$W" becomes "$3" once W is
+    // replaced, and then the variable named 3 is replaced too.
+    FormulaEvaluator e;
+    e.setVariable(QStringLiteral("W"), 3);
+    e.setVariable(QStringLiteral("3"), 7);
+    QCOMPARE(e.substituteVariables(QStringLiteral("$$W+1")), QStringLiteral("7+1"));
+    QCOMPARE(e.evaluateFormula(QStringLiteral("$$W+1")), 8.0);
+    // The text before a replaced value and the value itself: "$B$FSD"
+    // becomes "$B1.5", in which B1 is replaced.
+    e.setVariable(QStringLiteral("FSD"), 1.5);
+    e.setVariable(QStringLiteral("B1"), 2);
+    QCOMPARE(e.substituteVariables(QStringLiteral("$B$FSD")), QStringLiteral("2.5"));
 }
 
 ORVELTA_TEST(FormulaEvaluatorTest)
