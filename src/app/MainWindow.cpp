@@ -280,12 +280,12 @@ void MainWindow::createMenusAndToolbars()
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     m_tbBlockBar->addSeparator();
-    m_chkUseExecutedLevel = new QCheckBox(QStringLiteral("Executed Lvl"), m_tbBlockBar);
-    m_chkUseExecutedLevel->setObjectName(QStringLiteral("useExecutedLevelsBox"));
-    m_chkUseExecutedLevel->setChecked(false);
+    m_useExecutedLevelsBox = new QCheckBox(QStringLiteral("Executed Lvl"), m_tbBlockBar);
+    m_useExecutedLevelsBox->setObjectName(QStringLiteral("useExecutedLevelsBox"));
+    m_useExecutedLevelsBox->setChecked(false);
     m_state.session.setUseExecutedLevels(false);
-    m_tbBlockBar->addWidget(m_chkUseExecutedLevel);
-    connect(m_chkUseExecutedLevel, &QCheckBox::toggled, this,
+    m_tbBlockBar->addWidget(m_useExecutedLevelsBox);
+    connect(m_useExecutedLevelsBox, &QCheckBox::toggled, this,
             [this](bool checked) { m_state.session.setUseExecutedLevels(checked); });
 
     QStatusBar* bar = statusBar();

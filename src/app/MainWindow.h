@@ -57,7 +57,7 @@ public:
     QAction* toolbarButton(const QString& key) const;
     QToolBar* tbToolBar() const { return m_tbToolBar; }
     QToolBar* tbBlockBar() const { return m_tbBlockBar; }
-    QCheckBox* useExecutedLevelsBox() const { return m_chkUseExecutedLevel; }
+    QCheckBox* useExecutedLevelsBox() const { return m_useExecutedLevelsBox; }
 
     // Makes the entry work: the handler runs when the entry or its toolbar
     // button is chosen. The entry must exist (asserted). For the checkable "mnuViewDetail" the handler shows
@@ -151,7 +151,7 @@ private:
     QList<QAction*> m_windowListActions;
     QToolBar* m_tbToolBar = nullptr;
     QToolBar* m_tbBlockBar = nullptr;
-    QCheckBox* m_chkUseExecutedLevel = nullptr;
+    QCheckBox* m_useExecutedLevelsBox = nullptr;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     HelpWindow* m_help = nullptr;         // owned as a child window
     ProgressWindow* m_progress = nullptr; // owned as a child window
