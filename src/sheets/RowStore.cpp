@@ -14,24 +14,22 @@ RowStore::RowStore(const Database& database, GridModel& model, std::function<voi
 {
 }
 
-std::optional<RowStore::Failure> RowStore::saveRows()
+std::optional<RowStore::Failure> RowStore::eachInTransaction(const QList<int>& rows,
+                                                             const std::function<void(int row)>& step,
+                                                             const std::function<void()>& commitRefused)
 {
-    const QList<int> rows = m_model.pendingRows();
     const int firstRow = rows.isEmpty() ? 0 : rows.first();
-    // Kept until the commit succeeds: a rolled-back save must leave the
-    // typed values pending, not shown as stored.
-    const QMap<int, QHash<int, QString>> edits = m_model.pendingEdits();
     std::optional<Transaction> transaction;
     try {
         transaction.emplace(m_database);
     } catch (const DbError& e) {
         return Failure{Failure::Stage::Begin, firstRow, e.description()};
     }
+    // Rows before a refused one are committed; the rest stay as they are.
     std::optional<Failure> refusal;
     for (int r : rows) {
         try {
-            m_beforeWrite(r);
-            m_model.writeRow(r);
+            step(r);
         } catch (const DbError& e) {
             refusal = Failure{Failure::Stage::Row, r, e.description()};
             break;
@@ -41,10 +39,24 @@ std::optional<RowStore::Failure> RowStore::saveRows()
         transaction->commit();
     } catch (const DbError& e) {
         transaction.reset();
-        m_model.restorePendingEdits(edits);
+        commitRefused();
         return Failure{Failure::Stage::Commit, firstRow, e.description()};
     }
     return refusal;
+}
+
+std::optional<RowStore::Failure> RowStore::saveRows()
+{
+    // Kept until the commit succeeds: a rolled-back save must leave the
+    // typed values pending, not shown as stored.
+    const QMap<int, QHash<int, QString>> edits = m_model.pendingEdits();
+    return eachInTransaction(
+        m_model.pendingRows(),
+        [this](int r) {
+            m_beforeWrite(r);
+            m_model.writeRow(r);
+        },
+        [this, &edits] { m_model.restorePendingEdits(edits); });
 }
 
 std::optional<RowStore::Failure> RowStore::writeRow(int row)
@@ -61,27 +73,5 @@ std::optional<RowStore::Failure> RowStore::writeRow(int row)
 std::optional<RowStore::Failure> RowStore::deleteRows(QList<int> rows)
 {
     std::sort(rows.begin(), rows.end(), std::greater<int>());
-    const int firstRow = rows.isEmpty() ? 0 : rows.first();
-    std::optional<Transaction> transaction;
-    try {
-        transaction.emplace(m_database);
-    } catch (const DbError& e) {
-        return Failure{Failure::Stage::Begin, firstRow, e.description()};
-    }
-    std::optional<Failure> refusal;
-    for (int r : rows) {
-        try {
-            m_model.deleteRow(r);
-        } catch (const DbError& e) {
-            refusal = Failure{Failure::Stage::Row, r, e.description()};
-            break;
-        }
-    }
-    try {
-        transaction->commit();
-    } catch (const DbError& e) {
-        transaction.reset();
-        return Failure{Failure::Stage::Commit, firstRow, e.description()};
-    }
-    return refusal;
+    return eachInTransaction(rows, [this](int r) { m_model.deleteRow(r); }, [] {});
 }

@@ -42,6 +42,12 @@ public:
     std::optional<Failure> deleteRows(QList<int> rows);
 
 private:
+    // Runs step for each row inside one transaction, stopping at the first
+    // refused row; commitRefused undoes what the caller changed in memory
+    // when the commit itself is refused.
+    std::optional<Failure> eachInTransaction(const QList<int>& rows, const std::function<void(int row)>& step,
+                                             const std::function<void()>& commitRefused);
+
     const Database& m_database;
     GridModel& m_model;
     std::function<void(int)> m_beforeWrite;
