@@ -134,7 +134,7 @@ MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& error
 {
     GuiResources::load();
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(kTitle);
+    showTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
 
     m_mdi = new QMdiArea(this);
@@ -445,15 +445,15 @@ void MainWindow::doubleClickHandler(int& row)
             const qint32 id = sheet->currentSelectedRecord();
             child->close();
             m_state.session.selectPackage(id);
-            setWindowTitle(kTitle + QStringLiteral(" - ") + m_state.session.packageName());
+            showTitle(QStringLiteral(" - ") + m_state.session.packageName());
             updateMenus();
             runEntry(QStringLiteral("mnuDataSections"));
         } else if (kind == SheetKind::Sections) {
             const qint32 id = sheet->currentSelectedRecord();
             child->close();
             m_state.session.selectSection(id);
-            setWindowTitle(kTitle + QStringLiteral(" - ") + m_state.session.packageName() + QStringLiteral(" - ") +
-                           m_state.session.sectionDescription());
+            showTitle(QStringLiteral(" - ") + m_state.session.packageName() + QStringLiteral(" - ")
+                      + m_state.session.sectionDescription());
             for (QLabel* panel : m_panels)
                 panel->clear();
             updateMenus();
@@ -461,6 +461,14 @@ void MainWindow::doubleClickHandler(int& row)
     } catch (const DbError& e) {
         m_errors.showError(e.description());
     }
+}
+
+void MainWindow::showTitle(const QString& selection)
+{
+    // A project opened from a file without write permission says so: its
+    // sheets show the survey, but no change can be stored.
+    const bool readOnly = m_state.session.database().isOpen() && m_state.session.database().isReadOnly();
+    setWindowTitle(kTitle + selection + (readOnly ? QStringLiteral(" (read-only)") : QString()));
 }
 
 void MainWindow::openDatabaseCommand()
@@ -497,7 +505,7 @@ void MainWindow::openDatabaseCommand()
         setEngines(m_opener.takeEngines());
         m_state.session.clearSelection();
         // No package or section of the new project is current yet.
-        setWindowTitle(kTitle);
+        showTitle(QString());
         for (QLabel* panel : m_panels)
             panel->clear();
         updateMenus();

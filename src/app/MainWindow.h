@@ -117,6 +117,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The caption: the program, then the selection (" - package - section").
+    void showTitle(const QString& selection);
     void createMenusAndToolbars();
     void addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, const QString& entry,
                           const QString& tooltip);

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <utility>
@@ -75,6 +76,7 @@ void Database::adopt(Database& other)
     m_db = std::exchange(other.m_db, nullptr);
     m_path = std::exchange(other.m_path, QString());
     m_pageSize = other.m_pageSize;
+    m_readOnly = std::exchange(other.m_readOnly, false);
 }
 
 void Database::close()
@@ -84,6 +86,7 @@ void Database::close()
         m_db = nullptr;
     }
     m_path.clear();
+    m_readOnly = false;
 }
 
 bool Database::open(const QString& path, const QString& password, QString* error)
@@ -114,13 +117,21 @@ bool Database::open(const QString& path, const QString& password, QString* error
         close();
         return false;
     }
-    if (!writable) {
-        *error = describeOpenFailure(path, QStringLiteral("the file is read-only. Make it writable and open it again."));
-        close();
-        return false;
-    }
     m_path = path;
-    upgradeIndexesQuietly();
+    m_readOnly = !writable;
+    // A read-only file is used as it is: reads work, only slower without
+    // the covering indexes, and every write is refused with a message.
+    if (m_readOnly) {
+        try {
+            shadowQuantities();
+        } catch (const DbError& e) {
+            *error = describeOpenFailure(path, e.description());
+            close();
+            return false;
+        }
+    } else {
+        upgradeIndexesQuietly();
+    }
     return true;
 }
 
@@ -240,6 +251,37 @@ void Database::addCoveringIndexes() const
     tx.commit();
 }
 
+void Database::shadowQuantities() const
+{
+    // The quantity work stores the areas it computes in DesignQty. For a file
+    // that cannot be written, a temporary copy of that table (the same
+    // columns, row IDs and indexes) takes the writes: an unqualified name
+    // finds the temporary table first. The areas are computed and shown as
+    // usual and are gone when the file is closed; the file is not touched.
+    const QString table = scalar(QStringLiteral(
+                              "SELECT sql FROM main.sqlite_master WHERE type='table' AND name='DesignQty'"))
+                              .toString();
+    if (table.isEmpty())
+        return;
+    QStringList columns{QStringLiteral("rowid")};
+    {
+        Statement st = prepare(QStringLiteral("PRAGMA main.table_info(DesignQty)"));
+        while (st.step())
+            columns << u'[' + st.columnText(1) + u']';
+    }
+    static const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createIndex(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    execute(QString(table).replace(createTable, QStringLiteral("CREATE TEMP TABLE ")));
+    const QString list = columns.join(QStringLiteral(", "));
+    execute(QStringLiteral("INSERT INTO temp.DesignQty (%1) SELECT %1 FROM main.DesignQty").arg(list));
+    Statement indexes = prepare(QStringLiteral(
+        "SELECT sql FROM main.sqlite_master WHERE type='index' AND tbl_name='DesignQty' AND sql IS NOT NULL"));
+    while (indexes.step())
+        execute(indexes.columnText(0).replace(createIndex, QStringLiteral("CREATE \\1INDEX temp.")));
+}
+
 void Database::upgradeIndexesQuietly() const
 {
     // A file that cannot take the indexes now (locked by another program,
@@ -277,7 +319,9 @@ int Database::changes() const
 
 void Database::begin() const
 {
-    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    // A read-only file takes no write lock; its writes go to temporary
+    // tables or are refused one by one.
+    execute(m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void Database::commit() const

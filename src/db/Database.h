@@ -29,12 +29,16 @@ public:
 
     // Opens path with password. Refuses a missing or empty file before keying
     // (SQLCipher would otherwise create a new database), and reads the schema
-    // right after keying so that a wrong password is found at once. On failure
-    // returns false, leaves the file unchanged and sets *error.
+    // right after keying so that a wrong password is found at once. A file
+    // without write permission opens read-only and is left exactly as it is.
+    // On failure returns false, leaves the file unchanged and sets *error.
     bool open(const QString& path, const QString& password, QString* error);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
+    // Opened from a file without write permission: every write to the file
+    // fails; the quantity areas are kept in a temporary copy of DesignQty.
+    bool isReadOnly() const { return m_readOnly; }
     // The cipher page size of the open file (kPageSize or kLegacyPageSize).
     int pageSize() const { return m_pageSize; }
     // Whether the Initial and Executed indexes cover the ordered reads.
@@ -66,10 +70,12 @@ private:
     bool configure(QString* error);
     bool hasTables(QString* error);
     void upgradeIndexesQuietly() const;
+    void shadowQuantities() const;
 
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_pageSize = kPageSize;
+    bool m_readOnly = false;
 };
 
 // A write transaction for the scope: begins with BEGIN IMMEDIATE, so that

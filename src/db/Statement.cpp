@@ -45,10 +45,19 @@ void Statement::fail(int rc) const
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw DbError(lockedMessage(path), true, path);
+    if (primary == SQLITE_READONLY)
+        throw DbError(readOnlyMessage(path), false, path);
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (message.isEmpty())
         message = QString::fromUtf8(sqlite3_errstr(rc));
     throw DbError(message, false, path);
+}
+
+QString Statement::readOnlyMessage(const QString& path)
+{
+    return QStringLiteral("The project database \"%1\" is read-only: the change cannot be saved. Make the file "
+                          "writable and open it again to change it.")
+        .arg(path);
 }
 
 QString Statement::lockedMessage(const QString& path)

@@ -51,6 +51,8 @@ public:
 
     // The one message for a file that another program keeps locked.
     static QString lockedMessage(const QString& path);
+    // The one message for a write to a file opened read-only.
+    static QString readOnlyMessage(const QString& path);
 
 private:
     [[noreturn]] void fail(int rc) const;

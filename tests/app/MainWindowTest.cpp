@@ -45,9 +45,13 @@ const QStringList kSectionEntries = {
 
 // A main window on the sample project with its own state and prompt.
 struct MainFixture {
-    MainFixture() : project(true)
+    explicit MainFixture(bool readOnly = false) : project(true)
     {
         QString error;
+        if (readOnly) {
+            project.db().close();
+            QFile::setPermissions(project.path(), QFileDevice::ReadOwner);
+        }
         if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
             qFatal("cannot open the test project: %s", qPrintable(error));
         opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
@@ -96,6 +100,7 @@ private slots:
     void unwiredEntriesStayDisabled();
     void choosingPackageThenSection();
     void choosingAnotherPackageKeepsSection();
+    void readOnlyProjectSaysSoInTheCaption();
     void doubleClickWithoutSelectionReports();
     void summaryRowOpensAreaDetails();
     void initialSetAsksFirst_data();
@@ -241,6 +246,22 @@ void MainWindowTest::choosingPackageThenSection()
     QVERIFY(f.main->tbBlockBar()->isVisible());
     QVERIFY(f.main->action(QStringLiteral("mnuOutputViewXSec"))->isEnabled());
     QVERIFY(f.errors.messages.isEmpty());
+}
+
+void MainWindowTest::readOnlyProjectSaysSoInTheCaption()
+{
+    MainFixture f(true);
+    QVERIFY(f.state.session.database().isReadOnly());
+    QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta (read-only)"));
+    f.wireAll();
+    int row = 0;
+    f.addChild(new FakeDataSheet(SheetKind::Package, 1));
+    f.main->doubleClickHandler(row);
+    QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package (read-only)"));
+    f.addChild(new FakeDataSheet(SheetKind::Sections, 1));
+    f.main->doubleClickHandler(row);
+    QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal (read-only)"));
+    QVERIFY(QFile::setPermissions(f.project.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 void MainWindowTest::choosingAnotherPackageKeepsSection()

@@ -145,7 +145,8 @@ private slots:
     void refusesFilesItCannotOpen_data();
     void refusesFilesItCannotOpen();
     void reportsAFileLockedByAnotherProgram();
-    void refusesAReadOnlyFile();
+    void opensAReadOnlyFileAsItIs_data();
+    void opensAReadOnlyFileAsItIs();
     void getNextId_data();
     void getNextId();
     void cleanOrphansAfterDeletingAPackage();
@@ -216,20 +217,49 @@ void DatabaseTest::reportsAFileLockedByAnotherProgram()
     QVERIFY(db.open(path, TestEnvironment::password(), &error));
 }
 
-void DatabaseTest::refusesAReadOnlyFile()
+void DatabaseTest::opensAReadOnlyFileAsItIs_data()
 {
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("current file") << false;
+    QTest::newRow("earlier file, 1 KB pages, narrow indexes") << true;
+}
+
+void DatabaseTest::opensAReadOnlyFileAsItIs()
+{
+    QFETCH(bool, earlier);
     QString path;
-    {
+    if (earlier) {
+        path = earlierProjectFile(QStringLiteral("readonly-earlier.mdb"), 1024);
+    } else {
         TestProject project(true);
         path = project.path();
     }
+    QVERIFY(!path.isEmpty());
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const QByteArray before = fileHash(path);
     Database db;
     QString error;
-    QVERIFY(!db.open(path, TestEnvironment::password(), &error));
-    QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
+    QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
+    QVERIFY(db.isReadOnly());
+    // The indexes an earlier file lacks are not added: it is read slower.
+    QCOMPARE(db.hasCoveringIndexes(), !earlier);
+    QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM Initial WHERE SectionID=1")).toLongLong() > 0);
+    for (const QString& write : {QStringLiteral("UPDATE Initial SET [Level]=1 WHERE ID=1"),
+                                 QStringLiteral("BEGIN IMMEDIATE")}) {
+        try {
+            db.execute(write);
+            QFAIL(qPrintable(write + QStringLiteral(" was not refused")));
+        } catch (const DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("is read-only")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(path), qPrintable(e.description()));
+        }
+    }
+    db.close();
     QCOMPARE(fileHash(path), before);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(db.open(path, TestEnvironment::password(), &error));
+    QVERIFY(!db.isReadOnly());
+    QVERIFY(db.hasCoveringIndexes());
 }
 
 void DatabaseTest::getNextId_data()

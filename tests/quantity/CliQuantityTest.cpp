@@ -235,6 +235,12 @@ const char* const kBadSurvey =
     "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 1.6, NULL, 101.5);"
     "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.03)";
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString sha256(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -246,6 +252,8 @@ void CliQuantityTest::outputsAsRecorded_data()
 {
     QTest::addColumn<int>("chainages");
     QTest::addColumn<QString>("survey");
+    // The file without write permission: the same outputs, the file untouched.
+    QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QStringList>("commands");
     // Per command, in order on one file: SHA-256 of standard output, of
     // standard error, and the exit status, as recorded from the engine that
@@ -261,26 +269,29 @@ void CliQuantityTest::outputsAsRecorded_data()
     const char* const sampleRun = "a6505b2d04eada40fad22d35c38c952d701fbc2cb9f4f6d98ba7cc085bedaa16";
     const char* const stopped = "8bd284f95ca86ec5e2eaaa16544d00b80af47c440a5c216d6c515451a90d3d18";
     const char* const largeRun = "f21b947afc955c0d7c91b41f102047c55deffa906e327d1b613f806098b7db10";
-    const auto row = [](const char* name, int chainages, const char* survey, std::initializer_list<Step> steps) {
+    const auto row = [](const char* name, int chainages, const char* survey, std::initializer_list<Step> steps,
+                        bool readOnly = false) {
         QStringList commands, recorded;
         for (const Step& step : steps) {
             commands << QString::fromLatin1(step.command);
             recorded << QString::fromLatin1(step.out) + u'|' + QString::fromLatin1(step.err) + u'|'
                             + QString::number(step.status);
         }
-        QTest::newRow(name) << chainages << QString::fromLatin1(survey) << commands << recorded;
+        QTest::newRow(name) << chainages << QString::fromLatin1(survey) << readOnly << commands << recorded;
     };
-    row("sample", 101, "",
-        {{"quantities --section 1", sampleRun, none, 0},
-         {"quantities --section 1 --chainage 1.02", sampleRun, none, 0},
-         {"quantities --section 1 --executed", "767754bbe036977e3ba9275e09911d2e774db959420c92817a74d19a665fc5ef",
-          "0c5c548db73f50feac300892406d034cab203f7af04a951754e62ecda1d8a6ea", 1},
-         {"check --section 1", none, none, 0},
-         {"area-details --section 1 --chainage 1.02",
-          "d1b0c10733148b9314b6ca133e74ec29214160367083f4a00dcaf590e47b8ad9", none, 0},
-         {"geometry --section 1 --chainage 0.2 --executed",
-          "1d9b223567dd00bce174f2c4eb544b60b01133c2cbaa26bfd33012e5d60e4fcc",
-          "71a1b50eec7a65eb760ca41ff7e79e001ff0e1ca70804aa69aa81da89f3c1d98", 1}});
+    const std::initializer_list<Step> sampleSteps = {
+        {"quantities --section 1", sampleRun, none, 0},
+        {"quantities --section 1 --chainage 1.02", sampleRun, none, 0},
+        {"quantities --section 1 --executed", "767754bbe036977e3ba9275e09911d2e774db959420c92817a74d19a665fc5ef",
+         "0c5c548db73f50feac300892406d034cab203f7af04a951754e62ecda1d8a6ea", 1},
+        {"check --section 1", none, none, 0},
+        {"area-details --section 1 --chainage 1.02", "d1b0c10733148b9314b6ca133e74ec29214160367083f4a00dcaf590e47b8ad9",
+         none, 0},
+        {"geometry --section 1 --chainage 0.2 --executed",
+         "1d9b223567dd00bce174f2c4eb544b60b01133c2cbaa26bfd33012e5d60e4fcc",
+         "71a1b50eec7a65eb760ca41ff7e79e001ff0e1ca70804aa69aa81da89f3c1d98", 1}};
+    row("sample", 101, "", sampleSteps);
+    row("sample, read-only file", 101, "", sampleSteps, true);
     // The edge survey has three points at offset 9 of chainage 0.2: the
     // level check names each of them and the runs stop there.
     const char* const sameOffset = "05e4d6123b6d7eacb0f37ca9e5e4e93895b63a0295718cd5b34f0c4445204f12";
@@ -307,6 +318,7 @@ void CliQuantityTest::outputsAsRecorded()
 {
     QFETCH(int, chainages);
     QFETCH(QString, survey);
+    QFETCH(bool, readOnly);
     QFETCH(QStringList, commands);
     QFETCH(QStringList, recorded);
     QString path;
@@ -321,6 +333,16 @@ void CliQuantityTest::outputsAsRecorded()
         path = TestEnvironment::tempPath(QStringLiteral("recorded-%1.mdb").arg(QLatin1String(QTest::currentDataTag())));
         QVERIFY(QFile::copy(project.path(), path));
     }
+    QByteArray before;
+    if (readOnly) {
+        // Handed over read-only after a run, so that its areas are stored.
+        QProcess run;
+        run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"),
+                  {QStringLiteral("quantities"), path, QStringLiteral("--section"), QStringLiteral("1")});
+        QVERIFY(run.waitForFinished(120000) && run.exitCode() == 0);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        before = fileBytes(path);
+    }
     for (int i = 0; i < commands.size(); ++i) {
         QStringList args = commands[i].split(u' ');
         args.insert(1, path);
@@ -331,6 +353,8 @@ void CliQuantityTest::outputsAsRecorded()
                             + u'|' + QString::number(process.exitCode());
         QVERIFY2(got == recorded[i], qPrintable(commands[i]));
     }
+    if (readOnly)
+        QVERIFY(fileBytes(path) == before);
 }
 
 void CliQuantityTest::concurrentRunsBothSucceed()

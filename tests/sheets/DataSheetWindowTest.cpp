@@ -38,6 +38,7 @@ private slots:
     void twoSheetsOfOneTableAreIndependent();
     void editOfARecordDeletedElsewhereIsRefused();
     void refusedCommitKeepsTheTypedValues();
+    void readOnlyFileShowsButKeepsItsRows();
     void savingARowKeepsWhatAnotherSheetStoredInIt();
     void valueInAnOpenEditorIsStoredFirst_data();
     void valueInAnOpenEditorIsStoredFirst();
@@ -394,6 +395,31 @@ void DataSheetWindowTest::refusedCommitKeepsTheTypedValues()
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat([Level]) FROM (SELECT [Level] FROM Initial WHERE SectionID=1 "
                                      "ORDER BY Chainage, Offset)")).toString(),
              QStringLiteral("77.0,5.0,102.0,103.0"));
+}
+
+void DataSheetWindowTest::readOnlyFileShowsButKeepsItsRows()
+{
+    SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    const QString path = h.project.path();
+    h.project.db().close();
+    h.state.session.database().close();
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    QString error;
+    QVERIFY2(h.state.session.database().open(path, TestEnvironment::password(), &error), qPrintable(error));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid();
+    QCOMPARE(g->text(0, 2), QStringLiteral("100"));
+    g->setText(0, 2, QStringLiteral("77"));
+    QVERIFY(!w->saveAllRows());
+    QCOMPARE(h.prompt.asked.size(), 1);
+    QVERIFY2(h.prompt.asked.first().contains(QStringLiteral("is read-only")), qPrintable(h.prompt.asked.first()));
+    // The typed value stays on the sheet, still to be saved; the file keeps its row.
+    QVERIFY(g->rowPending(0));
+    QCOMPARE(g->text(0, 2), QStringLiteral("77"));
+    QCOMPARE(h.scalar(QStringLiteral("SELECT min([Level]) FROM Initial WHERE SectionID=1")).toDouble(), 100.0);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 void DataSheetWindowTest::savingARowKeepsWhatAnotherSheetStoredInIt()
