@@ -65,7 +65,10 @@ void Recordset::close()
     m_order.clear();
     m_pages.clear();
     m_held.clear();
+    m_heldIds.clear();
+    m_heldRuns = 0;
     m_removed.clear();
+    m_update = PreparedUpdate();
     m_snapshotCount = 0;
     m_rowCount = 0;
     m_position = -1;
@@ -115,6 +118,8 @@ void Recordset::load(const QString& sql)
     m_order = orderFields(m_sql);
     m_pages.clear();
     m_held.clear();
+    m_heldIds.clear();
+    m_heldRuns = 0;
     m_removed.clear();
     m_snapshotCount = rows;
     m_rowCount = rows;
@@ -208,19 +213,58 @@ QString Recordset::countSql() const
 
 QString Recordset::pageSql() const
 {
-    QStringList heldIds;
-    const int idColumn = fieldIndex(QStringLiteral("ID"));
-    for (const auto& entry : m_held)
-        heldIds << entry.second[std::size_t(idColumn)].toString();
     QString sql = QStringLiteral("SELECT * FROM (%1)").arg(m_source);
-    if (!heldIds.isEmpty())
-        sql += QStringLiteral(" WHERE [ID] NOT IN (%1)").arg(heldIds.join(u','));
-    return sql;
+    if (m_heldIds.empty())
+        return sql;
+    // Rows written together are mostly neighbours with consecutive IDs: a
+    // run is left out with one range, which the read checks at little cost
+    // for every row it skips.
+    QStringList ranges, singles;
+    for (const auto& [first, last] : heldIdRuns()) {
+        if (first == last)
+            singles << QString::number(first);
+        else
+            ranges << QStringLiteral("[ID] BETWEEN %1 AND %2").arg(first).arg(last);
+    }
+    if (!singles.isEmpty())
+        ranges << QStringLiteral("[ID] IN (%1)").arg(singles.join(u','));
+    return sql + QStringLiteral(" WHERE NOT (%1)").arg(ranges.join(QStringLiteral(" OR ")));
+}
+
+std::vector<std::pair<qint64, qint64>> Recordset::heldIdRuns() const
+{
+    std::vector<std::pair<qint64, qint64>> runs;
+    for (qint64 id : m_heldIds) {
+        if (!runs.empty() && runs.back().second == id - 1)
+            runs.back().second = id;
+        else
+            runs.emplace_back(id, id);
+    }
+    return runs;
+}
+
+void Recordset::addHeldId(qint64 id)
+{
+    // A new ID starts a run, extends one or joins two.
+    m_heldRuns += 1 - int(m_heldIds.count(id - 1)) - int(m_heldIds.count(id + 1));
+    m_heldIds.insert(id);
+}
+
+void Recordset::removeHeldId(qint64 id)
+{
+    if (m_heldIds.erase(id) == 0)
+        return;
+    m_heldRuns -= 1 - int(m_heldIds.count(id - 1)) - int(m_heldIds.count(id + 1));
+}
+
+bool Recordset::everyPageRead() const
+{
+    return int(m_pages.size()) * kPageRows >= m_snapshotCount;
 }
 
 void Recordset::readEveryPage()
 {
-    if (int(m_pages.size()) * kPageRows >= m_snapshotCount)
+    if (everyPageRead())
         return;
     // One pass over the rows in order, keeping those of the pages not read
     // yet.
@@ -257,19 +301,24 @@ bool Recordset::ordersBy(int column) const
 void Recordset::holdRow(int row)
 {
     const int index = snapshotIndex(row);
-    if (m_held.count(index) || fieldIndex(QStringLiteral("ID")) < 0)
+    const int idColumn = fieldIndex(QStringLiteral("ID"));
+    if (m_held.count(index) || idColumn < 0 || everyPageRead())
         return;
-    // Many rows held apart make a long query: past that, every page is read
-    // now, and a page once read is never read again.
-    constexpr int kMostHeld = 500;
-    if (int(m_held.size()) >= kMostHeld) {
+    // Many runs of held rows make a long query: past that (or for an ID
+    // that is no whole number), every page is read now, and a page once
+    // read is never read again.
+    constexpr int kMostHeldRuns = 500;
+    bool whole = false;
+    const qint64 id = cells(row)[std::size_t(idColumn)].toLongLong(&whole);
+    const int runsAfter = m_heldRuns + 1 - int(m_heldIds.count(id - 1)) - int(m_heldIds.count(id + 1));
+    if (!whole || m_heldIds.count(id) || runsAfter > kMostHeldRuns) {
         readEveryPage();
         return;
     }
     Row copy = cells(row);
     m_held.emplace(index, std::move(copy));
+    addHeldId(id);
 }
-
 
 int Recordset::fieldIndex(const QString& name) const
 {
@@ -355,6 +404,21 @@ int Recordset::idColumnOf(int row, const char* action) const
     return idColumn;
 }
 
+Statement& Recordset::updateStatement(const QString& sql)
+{
+    if (!m_update.statement || m_update.connection != m_db->handle() || m_update.sql != sql) {
+        m_update = PreparedUpdate();
+        m_update.statement.emplace(m_db->prepare(sql));
+        m_update.connection = m_db->handle();
+        m_update.sql = sql;
+    } else {
+        // A step that failed left the statement reset already; one that
+        // ran through is reset here before its new values are bound.
+        m_update.statement->reset();
+    }
+    return *m_update.statement;
+}
+
 int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyColumns)
 {
     const int idColumn = idColumnOf(row, "written back");
@@ -372,7 +436,7 @@ int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyCo
     // order, and the pages read after this must not meet it there.
     if (reorders)
         holdRow(row);
-    Statement st = m_db->prepare(QStringLiteral("UPDATE [%1] SET %2 WHERE ID=?").arg(table, sets.join(u',')));
+    Statement& st = updateStatement(QStringLiteral("UPDATE [%1] SET %2 WHERE ID=?").arg(table, sets.join(u',')));
     int index = 1;
     for (int column : columns) {
         QVariant v = value(row, column);
@@ -404,7 +468,11 @@ void Recordset::removeRow(int row)
     // The rows read keep their places; the removed one is skipped from now
     // on (its record is gone from the table too).
     const int index = snapshotIndex(row);
-    m_held.erase(index);
+    const auto held = m_held.find(index);
+    if (held != m_held.end()) {
+        removeHeldId(held->second[std::size_t(fieldIndex(QStringLiteral("ID")))].toLongLong());
+        m_held.erase(held);
+    }
     m_removed.insert(std::upper_bound(m_removed.begin(), m_removed.end(), index), index);
     --m_rowCount;
     if (m_position >= m_rowCount)

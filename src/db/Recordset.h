@@ -1,11 +1,16 @@
 #pragma once
 
+#include "db/Statement.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <map>
+#include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 class Database;
@@ -102,16 +107,32 @@ private:
     Row& cells(int row) const;
     void readPage(int page) const;
     void readEveryPage();
+    bool everyPageRead() const;
     // The query of the pages: the source less the held rows.
     QString pageSql() const;
     QString countSql() const;
     // Holds the row apart: it keeps its position whatever its record's
     // place in the query's order now is.
     void holdRow(int row);
+    // Keeps m_heldRuns up to date as an ID joins or leaves m_heldIds.
+    void addHeldId(qint64 id);
+    void removeHeldId(qint64 id);
+    // The runs of consecutive held IDs, each one (first, last).
+    std::vector<std::pair<qint64, qint64>> heldIdRuns() const;
     bool ordersBy(int column) const;
     // The ID column for writing row back or deleting it; throws DbError
     // when the record set is closed, the row is out of range or there is no ID.
     int idColumnOf(int row, const char* action) const;
+
+    // The UPDATE statement of the last row written back, run again for the
+    // next row that writes the same fields: a save of many rows prepares it
+    // once. It belongs to the connection it was prepared on.
+    struct PreparedUpdate {
+        sqlite3* connection = nullptr;
+        QString sql;
+        std::optional<Statement> statement;
+    };
+    Statement& updateStatement(const QString& sql);
 
     const Database* m_db = nullptr;
     QString m_sql;
@@ -129,6 +150,11 @@ private:
     // Rows held apart.
     // Keys are indexes in the rows as the query counted them.
     mutable std::map<int, Row> m_held;
+    // Their IDs, and how many runs of consecutive numbers these form: the
+    // page query leaves each run out with one condition.
+    std::set<qint64> m_heldIds;
+    int m_heldRuns = 0;
     std::vector<int> m_removed; // indexes of removed rows, ascending
     mutable int m_pagesRead = 0;
+    PreparedUpdate m_update;
 };

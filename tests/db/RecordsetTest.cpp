@@ -178,6 +178,21 @@ void RecordsetTest::refusedWriteIsReported()
     }
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT [Name] FROM Package WHERE ID=1")).toString(),
              QStringLiteral("Main Canal"));
+    // The record set writes on after a refusal, with the same fields and
+    // with others, each value landing in its own record.
+    project.db().execute(QStringLiteral("DROP TRIGGER refuse"));
+    QCOMPARE(rs.updateRow(0, QStringLiteral("Package")), 1);
+    rs.setValue(1, 1, QStringLiteral("Second"));
+    QCOMPARE(rs.updateRow(1, QStringLiteral("Package")), 1);
+    rs.setValue(2, 3, QStringLiteral("West"));
+    QCOMPARE(rs.updateRow(2, QStringLiteral("Package"), {3}), 1);
+    rs.setValue(3, 1, QStringLiteral("Fourth"));
+    QCOMPARE(rs.updateRow(3, QStringLiteral("Package")), 1);
+    Statement st = project.db().prepare(QStringLiteral("SELECT [Name], District FROM Package ORDER BY ID"));
+    QStringList stored;
+    while (st.step())
+        stored << st.columnText(0) + u'/' + st.columnText(1);
+    QCOMPARE(stored, (QStringList{u"Renamed/North"_s, u"Second/South"_s, u"Canal's End/West"_s, u"Fourth/East"_s}));
 }
 
 void RecordsetTest::readsRowsAsTheyAreAskedFor()
@@ -203,12 +218,18 @@ void RecordsetTest::rowsKeepTheirPlacesAfterWritesAndDeletions_data()
 {
     QTest::addColumn<int>("field");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<int>("written"); // rows written, from row 3 on, every third
-    QTest::newRow("chainage moved to the end") << 0 << QVariant(99.0) << 5;
-    QTest::newRow("offset moved to the front") << 1 << QVariant(-99.0) << 5;
-    QTest::newRow("level, which orders nothing") << 2 << QVariant(150.0) << 5;
-    // More rows moved than are held apart: every row is read at once.
-    QTest::newRow("many chainages moved") << 0 << QVariant(99.0) << 600;
+    QTest::addColumn<int>("written"); // rows written, from row 3 on
+    QTest::addColumn<int>("step");    // every step-th row
+    QTest::addColumn<bool>("readsEveryPage");
+    QTest::newRow("chainage moved to the end") << 0 << QVariant(99.0) << 5 << 3 << false;
+    QTest::newRow("offset moved to the front") << 1 << QVariant(-99.0) << 5 << 3 << false;
+    QTest::newRow("level, which orders nothing") << 2 << QVariant(150.0) << 5 << 3 << false;
+    // More scattered rows moved than are held apart: every row is read at once.
+    QTest::newRow("many chainages moved") << 0 << QVariant(99.0) << 600 << 3 << true;
+    // A block of neighbours (consecutive IDs) is held apart as one run, the
+    // deleted row splitting it.
+    QTest::newRow("a block of chainages moved to the end") << 0 << QVariant(99.0) << 600 << 1 << false;
+    QTest::newRow("a block of offsets moved to the front") << 1 << QVariant(-99.0) << 600 << 1 << false;
 }
 
 void RecordsetTest::rowsKeepTheirPlacesAfterWritesAndDeletions()
@@ -216,6 +237,8 @@ void RecordsetTest::rowsKeepTheirPlacesAfterWritesAndDeletions()
     QFETCH(int, field);
     QFETCH(QVariant, value);
     QFETCH(int, written);
+    QFETCH(int, step);
+    QFETCH(bool, readsEveryPage);
     TestProject project(true);
     const QList<qint64> before = sheetIds(project.db());
     Recordset rs;
@@ -224,11 +247,13 @@ void RecordsetTest::rowsKeepTheirPlacesAfterWritesAndDeletions()
     // Written first; most pages are read afterwards, when the table's order
     // already differs.
     for (int i = 0; i < written; ++i) {
-        const int row = 3 + 3 * i;
+        const int row = 3 + step * i;
         rs.setValue(row, field, value);
         QCOMPARE(rs.updateRow(row, u"Initial"_s, {field}), 1);
     }
     QVERIFY(sheetIds(project.db()) != before || field == 2);
+    const int pages = (rs.recordCount() + Recordset::kPageRows - 1) / Recordset::kPageRows;
+    QCOMPARE(rs.pagesRead() == pages, readsEveryPage);
     rs.deleteRecord(4, u"Initial"_s);
     rs.removeRow(4);
     expected.removeAt(4);
