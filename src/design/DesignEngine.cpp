@@ -86,6 +86,13 @@ double DesignEngine::evaluate(const QString& formula, float c)
     return m_variables.evaluateFormula(formula);
 }
 
+double DesignEngine::evaluate(const QString& formula, FormulaEvaluator::PreparedFormula& prepared, float c)
+{
+    if (formula.size() > FormulaEvaluator::kMaxFormulaLength)
+        return evaluate(formula, c);
+    return m_variables.evaluateFormula(formula, prepared);
+}
+
 namespace {
 
 // The table is there but a row of it is not usable: say which.
@@ -104,6 +111,7 @@ std::optional<QString> DesignEngine::loadDesignProfile()
     // A failed load leaves no profile behind: the caller closes the database.
     m_designProfile.clear();
     m_rowKinds.clear();
+    m_preparedRows.clear();
     m_leftPoints = 0;
     m_rightPoints = 0;
     m_quantityDefinitions.clear();
@@ -141,6 +149,7 @@ std::optional<QString> DesignEngine::loadDesignProfile()
             m_leftPoints += kind == RowKind::Left || kind == RowKind::Centre;
             m_rightPoints += kind == RowKind::Right || kind == RowKind::Centre;
         }
+        m_preparedRows.resize(std::size_t(m_designProfile.size()));
         return std::nullopt;
     } catch (const DbError&) {
         m_designProfile.clear();
@@ -386,39 +395,40 @@ bool DesignEngine::computeDesignTemplate(float c, float cl, float& lpOff, float&
         return false;
     }
 
-    m_variables.setVariable(QStringLiteral("CL"), cl);
+    m_variables.setVariable(QStringLiteral("CL"), cl, m_clSlot);
     out.LeftCount = 0;
     out.RightCount = 0;
     for (qsizetype i = 0; i < m_designProfile.size(); ++i) {
         const DesignProfileRow& row = m_designProfile[i];
+        PreparedRow& prepared = m_preparedRows[std::size_t(i)];
         // Both formulas of a row are evaluated before its point variables
         // change, so $LP_Off and the like name the previous point.
         switch (m_rowKinds[i]) {
         case RowKind::Left:
-            lpOff = float(evaluate(row.OffsetFormula, c));
-            lpVal = float(evaluate(row.ValueFormula, c));
-            m_variables.setVariable(QStringLiteral("LP_Off"), lpOff);
-            m_variables.setVariable(QStringLiteral("LP_Val"), lpVal);
+            lpOff = float(evaluate(row.OffsetFormula, prepared.Offset, c));
+            lpVal = float(evaluate(row.ValueFormula, prepared.Value, c));
+            m_variables.setVariable(QStringLiteral("LP_Off"), lpOff, m_lpOffSlot);
+            m_variables.setVariable(QStringLiteral("LP_Val"), lpVal, m_lpValSlot);
             out.Left[out.LeftCount++] = DesignPoint{lpOff, lpVal};
             break;
         case RowKind::Right:
-            rpOff = float(evaluate(row.OffsetFormula, c));
-            rpVal = float(evaluate(row.ValueFormula, c));
-            m_variables.setVariable(QStringLiteral("RP_Off"), rpOff);
-            m_variables.setVariable(QStringLiteral("RP_Val"), rpVal);
+            rpOff = float(evaluate(row.OffsetFormula, prepared.Offset, c));
+            rpVal = float(evaluate(row.ValueFormula, prepared.Value, c));
+            m_variables.setVariable(QStringLiteral("RP_Off"), rpOff, m_rpOffSlot);
+            m_variables.setVariable(QStringLiteral("RP_Val"), rpVal, m_rpValSlot);
             out.Right[out.RightCount++] = DesignPoint{rpOff, rpVal};
             break;
         case RowKind::Centre: {
             // A step of the level at the current left and right offsets.
-            const float v = float(evaluate(row.ValueFormula, c));
+            const float v = float(evaluate(row.ValueFormula, prepared.Value, c));
             lpVal = v;
             rpVal = v;
             out.Left[out.LeftCount++] = DesignPoint{lpOff, v};
             out.Right[out.RightCount++] = DesignPoint{rpOff, v};
-            m_variables.setVariable(QStringLiteral("LP_Off"), lpOff);
-            m_variables.setVariable(QStringLiteral("LP_Val"), lpVal);
-            m_variables.setVariable(QStringLiteral("RP_Off"), rpOff);
-            m_variables.setVariable(QStringLiteral("RP_Val"), rpVal);
+            m_variables.setVariable(QStringLiteral("LP_Off"), lpOff, m_lpOffSlot);
+            m_variables.setVariable(QStringLiteral("LP_Val"), lpVal, m_lpValSlot);
+            m_variables.setVariable(QStringLiteral("RP_Off"), rpOff, m_rpOffSlot);
+            m_variables.setVariable(QStringLiteral("RP_Val"), rpVal, m_rpValSlot);
             break;
         }
         case RowKind::Unrecognized:

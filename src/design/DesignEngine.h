@@ -14,6 +14,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 struct EngineContext;
 class Database;
@@ -73,6 +74,8 @@ public:
 
 private:
     double evaluate(const QString& formula, float c);
+    // The same with the formula's split and last outcome kept in prepared.
+    double evaluate(const QString& formula, FormulaEvaluator::PreparedFormula& prepared, float c);
 
     // The last interpolation. Empty while either level is 0 or negative.
     struct DesignLevelBracket {
@@ -111,6 +114,14 @@ private:
     QSet<QString> m_refusedFormulas;
     QList<DesignProfileRow> m_designProfile;
     QList<RowKind> m_rowKinds;          // beside each profile row
+    // Beside each profile row: its offset and value formulas, prepared.
+    struct PreparedRow {
+        FormulaEvaluator::PreparedFormula Offset;
+        FormulaEvaluator::PreparedFormula Value;
+    };
+    std::vector<PreparedRow> m_preparedRows;
+    // The variables set for every chainage and point.
+    FormulaEvaluator::VariableSlot m_clSlot, m_lpOffSlot, m_lpValSlot, m_rpOffSlot, m_rpValSlot;
     int m_leftPoints = 0;               // template points the profile makes
     int m_rightPoints = 0;
     QList<QuantityDefinition> m_quantityDefinitions;

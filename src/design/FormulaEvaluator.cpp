@@ -1,9 +1,11 @@
 #include "design/FormulaEvaluator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -317,6 +319,17 @@ bool foldSigns(std::string& text)
     return true;
 }
 
+// Whether the text holds an operator other than a sign in its first place.
+// Without one, no step of the reduction changes the text.
+bool holdsOperation(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((operatorBit(text[i]) & ~kSignBits) != 0 || (i > 0 && isSign(text[i])))
+            return true;
+    }
+    return false;
+}
+
 char16_t lowerAscii(char16_t ch)
 {
     return ch >= u'A' && ch <= u'Z' ? char16_t(ch + 32) : ch;
@@ -505,8 +518,15 @@ FormulaEvaluator::FormulaEvaluator()
     resetVariables();
 }
 
+void FormulaEvaluator::newGeneration()
+{
+    static std::atomic<std::uint64_t> generations{0};
+    m_generation = ++generations;
+}
+
 void FormulaEvaluator::resetVariables()
 {
+    newGeneration();
     m_operatorList = kOperatorList;
     m_variables.clear();
     m_substitutions.clear();
@@ -553,15 +573,7 @@ bool FormulaEvaluator::setVariable(const QString& name, double value)
     const float single = float(value);
     for (qsizetype i = 0; i < m_variables.size(); ++i) {
         if (m_variables[i].Name.size() == name.size() && m_variables[i].Name == name) {
-            // Equal Singles (0 and -0 too) have the same text.
-            if (!(m_variables[i].Value == single)) {
-                m_variables[i].Value = single;
-                m_substitutions[std::size_t(i)].textValid = false;
-                if (!std::isfinite(single) && !m_nonFiniteValue) {
-                    m_nonFiniteValue = true;
-                    updateOnePass();
-                }
-            }
+            replaceValue(i, single);
             return true;
         }
     }
@@ -591,7 +603,40 @@ bool FormulaEvaluator::setVariable(const QString& name, double value)
     if (!ascii)
         m_asciiNames = false;
     indexFirstLetters();
+    newGeneration();
     return true;
+}
+
+void FormulaEvaluator::replaceValue(qsizetype index, float single)
+{
+    // Equal Singles (0 and -0 too) have the same text.
+    if (m_variables[index].Value == single)
+        return;
+    m_variables[index].Value = single;
+    m_substitutions[std::size_t(index)].textValid = false;
+    if (!std::isfinite(single) && !m_nonFiniteValue) {
+        m_nonFiniteValue = true;
+        updateOnePass();
+        newGeneration();
+    }
+}
+
+bool FormulaEvaluator::setVariable(const QString& name, double value, VariableSlot& slot)
+{
+    if (slot.generation == m_generation && slot.index >= 0) {
+        replaceValue(slot.index, float(value));
+        return true;
+    }
+    const bool set = setVariable(name, value);
+    slot.generation = m_generation;
+    slot.index = -1;
+    for (qsizetype i = 0; set && i < m_variables.size(); ++i) {
+        if (m_variables[i].Name == name) {
+            slot.index = int(i);
+            break;
+        }
+    }
+    return set;
 }
 
 bool FormulaEvaluator::variableValue(const QString& name, float* value) const
@@ -653,6 +698,26 @@ QString FormulaEvaluator::substituteVariables(const QString& formula) const
     return out;
 }
 
+int FormulaEvaluator::entryAt(const QChar* text, std::size_t size, std::size_t at) const
+{
+    // The first entry in table order whose name follows the "$": the
+    // entries starting with the letter after it, in table order.
+    const char16_t first = at + 1 < size ? lowerAscii(text[at + 1].unicode()) : 0;
+    int match = first < 128 ? m_firstByLetter[first] : -1;
+    for (; match >= 0; match = m_substitutions[std::size_t(match)].nextSameLetter) {
+        const std::string& name = m_substitutions[std::size_t(match)].lowerName;
+        const std::size_t n = name.size();
+        if (at + 1 + n > size)
+            continue;
+        std::size_t j = 1;
+        while (j < n && lowerAscii(text[at + 1 + j].unicode()) == char16_t(static_cast<unsigned char>(name[j])))
+            ++j;
+        if (j == n)
+            break;
+    }
+    return match;
+}
+
 bool FormulaEvaluator::substituteAscii(const QString& formula, bool* hasE)
 {
     if (!m_plainNames || !m_onePassSafe || !m_asciiNames)
@@ -671,21 +736,7 @@ bool FormulaEvaluator::substituteAscii(const QString& formula, bool* hasE)
             ++i;
             continue;
         }
-        // The first entry in table order whose name follows the "$": the
-        // entries starting with the letter after it, in table order.
-        const char16_t first = i + 1 < size ? lowerAscii(text[i + 1].unicode()) : 0;
-        int match = first < 128 ? m_firstByLetter[first] : -1;
-        for (; match >= 0; match = m_substitutions[std::size_t(match)].nextSameLetter) {
-            const std::string& name = m_substitutions[std::size_t(match)].lowerName;
-            const std::size_t n = name.size();
-            if (i + 1 + n > size)
-                continue;
-            std::size_t j = 1;
-            while (j < n && lowerAscii(text[i + 1 + j].unicode()) == char16_t(static_cast<unsigned char>(name[j])))
-                ++j;
-            if (j == n)
-                break;
-        }
+        const int match = entryAt(text, size, i);
         if (match >= 0) {
             const Substitution& entry = m_substitutions[std::size_t(match)];
             const std::string& value = entry.text(m_variables[match].Value);
@@ -701,12 +752,60 @@ bool FormulaEvaluator::substituteAscii(const QString& formula, bool* hasE)
     return true;
 }
 
+void FormulaEvaluator::split(const QString& formula, PreparedFormula& prepared) const
+{
+    // The same walk as substituteAscii, keeping the entries instead of
+    // their values: with one-pass substitution which entry a "$" takes
+    // depends on the names alone.
+    prepared = PreparedFormula();
+    prepared.m_generation = m_generation;
+    if (!m_plainNames || !m_onePassSafe || !m_asciiNames || formula.size() > kMaxFormulaLength)
+        return;
+    const QChar* text = formula.constData();
+    const std::size_t size = std::size_t(formula.size());
+    std::string literal;
+    for (std::size_t i = 0; i < size;) {
+        const char16_t ch = text[i].unicode();
+        if (ch >= 128) {
+            prepared.m_pieces.clear();
+            return;
+        }
+        const int match = ch == u'$' ? entryAt(text, size, i) : -1;
+        if (match < 0) {
+            prepared.m_textHasE = prepared.m_textHasE || ch == u'E' || ch == u'e';
+            literal += char(ch);
+            ++i;
+            continue;
+        }
+        prepared.m_pieces.push_back({std::move(literal), match});
+        literal.clear();
+        i += 1 + m_substitutions[std::size_t(match)].lowerName.size();
+    }
+    prepared.m_pieces.push_back({std::move(literal), -1});
+    prepared.m_split = true;
+}
+
 QString FormulaEvaluator::refusedText(const QString& formula)
 {
     return QStringLiteral("it is longer than %1 characters (%2): %3...")
         .arg(kMaxFormulaLength)
         .arg(formula.size())
         .arg(formula.left(40));
+}
+
+bool FormulaEvaluator::valueOfBuffer(bool hasE, double* value)
+{
+    // An "E" can only be an exponent form or an unknown name: both fail.
+    if (hasE)
+        return false;
+    // A lone number (at most a sign before it) is left as it is by every
+    // step of the reduction: it is read at once.
+    if (holdsOperation(m_buffer))
+        reduce(m_buffer);
+    if (m_invalidOperation || !strictNumber(m_buffer, value))
+        return false;
+    // Beyond the range of a Single fails too.
+    return std::isfinite(float(*value));
 }
 
 double FormulaEvaluator::evaluateFormula(const QString& formula)
@@ -721,17 +820,47 @@ double FormulaEvaluator::evaluateFormula(const QString& formula)
         hasE = substituted.contains(QLatin1Char('E'), Qt::CaseInsensitive);
         m_buffer = substituted.toStdString();
     }
-    // An "E" can only be an exponent form or an unknown name: both fail.
-    if (hasE)
-        return failFormula(substituteVariables(formula));
-    reduce(m_buffer);
     double value = 0;
-    if (m_invalidOperation || !strictNumber(m_buffer, &value))
+    if (!valueOfBuffer(hasE, &value))
         return failFormula(substituteVariables(formula));
-    const float single = float(value);
-    if (!std::isfinite(single))
-        return failFormula(substituteVariables(formula)); // beyond the range of a Single
-    return single;
+    return float(value);
+}
+
+double FormulaEvaluator::evaluateFormula(const QString& formula, PreparedFormula& prepared)
+{
+    if (prepared.m_generation != m_generation)
+        split(formula, prepared);
+    if (!prepared.m_split)
+        return evaluateFormula(formula);
+    // The substituted text, and so the outcome, depends on nothing but the
+    // formula, the layout and the values of the entries it names.
+    bool same = prepared.m_known;
+    for (std::size_t k = 0; same && k + 1 < prepared.m_pieces.size(); ++k) {
+        const float now = m_variables[prepared.m_pieces[k].entry].Value;
+        same = std::memcmp(&now, &prepared.m_values[k], sizeof now) == 0;
+    }
+    if (!same) {
+        m_reductionSteps = 0;
+        m_invalidOperation = false;
+        m_buffer.clear();
+        bool hasE = prepared.m_textHasE;
+        prepared.m_values.clear();
+        for (const PreparedFormula::Piece& piece : prepared.m_pieces) {
+            m_buffer += piece.text;
+            if (piece.entry < 0)
+                break;
+            const float value = m_variables[piece.entry].Value;
+            const std::string& text = m_substitutions[std::size_t(piece.entry)].text(value);
+            m_buffer += text;
+            hasE = hasE || text.find('E') != std::string::npos;
+            prepared.m_values.push_back(value);
+        }
+        prepared.m_failed = !valueOfBuffer(hasE, &prepared.m_value);
+        prepared.m_known = true;
+    }
+    if (prepared.m_failed)
+        return failFormula(substituteVariables(formula));
+    return float(prepared.m_value);
 }
 
 QString FormulaEvaluator::reduceExpression(QString& expression)

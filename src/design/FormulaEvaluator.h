@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ public:
     // entry after every entry whose name is at least as long. Returns false
     // (and changes nothing) when a new entry would exceed kCapacity.
     bool setVariable(const QString& name, double value);
+    // Where an entry set again and again stands in the table, kept by the
+    // caller while the table's layout stays the same.
+    struct VariableSlot {
+        std::uint64_t generation = 0;
+        int index = -1;
+    };
+    // The same as setVariable(name, value), without looking the name up
+    // again while slot is current; slot must be used with this name only.
+    bool setVariable(const QString& name, double value, VariableSlot& slot);
     // The formula with every "$" + name (case-insensitive, table order)
     // replaced by the value's text. No evaluation.
     QString substituteVariables(const QString& formula) const;
@@ -42,6 +52,31 @@ public:
     // A formula longer than kMaxFormulaLength fails at once, logged by its
     // beginning and length.
     double evaluateFormula(const QString& formula);
+
+    // A formula split once into its text and the table entries it names,
+    // with the outcome of its last evaluation. Both are kept while the
+    // table's names and order stay as they were when it was split; the
+    // outcome is reused while the entries it named hold the same values.
+    // It belongs to the evaluator it was first used with.
+    class PreparedFormula {
+        friend class FormulaEvaluator;
+        struct Piece {
+            std::string text; // formula text before the entry (ASCII)
+            int entry = -1;   // table index, -1 after the last piece
+        };
+        std::uint64_t m_generation = 0; // table layout it was split for; 0: none
+        bool m_split = false;           // false: the formula takes the general path
+        bool m_textHasE = false;
+        std::vector<Piece> m_pieces;
+        // The last outcome and the values of the named entries it came from.
+        bool m_known = false;
+        bool m_failed = false;
+        double m_value = 0;
+        std::vector<float> m_values;
+    };
+    // The same value, flag and log as evaluateFormula(formula); `prepared`
+    // must have been used with this formula only.
+    double evaluateFormula(const QString& formula, PreparedFormula& prepared);
     // Reduces `expression` in place and returns the final text, with a step
     // budget of its own (evaluateFormula's reduction starts one too).
     QString reduceExpression(QString& expression);
@@ -75,6 +110,14 @@ private:
     // The substituted formula in m_buffer, and whether it contains an "E";
     // false when the fast path does not apply (non-ASCII text or names).
     bool substituteAscii(const QString& formula, bool* hasE);
+    // The entry whose name follows the "$" at text[at] in the one-pass
+    // substitution, or -1.
+    int entryAt(const QChar* text, std::size_t size, std::size_t at) const;
+    // Splits the formula for the current table layout.
+    void split(const QString& formula, PreparedFormula& prepared) const;
+    // Reduces the substituted formula in m_buffer to its value; false when
+    // the formula fails (nothing logged yet).
+    bool valueOfBuffer(bool hasE, double* value);
     // Rewrites e in place. false (e unchanged) when the step budget for
     // nested reductions was already spent on entry: the reduction then
     // yields empty text.
@@ -88,6 +131,9 @@ public:
 private:
     void indexFirstLetters();
     void updateOnePass();
+    // A new layout of the table: prepared formulas are split again.
+    void newGeneration();
+    void replaceValue(qsizetype index, float single);
 
     QString m_operatorList;
     // Beside each entry of m_variables, at the same index: what substitution
@@ -117,6 +163,9 @@ private:
     // Per ASCII letter, the first entry whose lower-case name starts with it
     // (-1: none); valid while every name is plain ASCII.
     std::array<int, 128> m_firstByLetter{};
+    // Names this layout of the table (names, order and the substitution
+    // flags above); unique among all evaluators of the process.
+    std::uint64_t m_generation = 0;
     std::string m_buffer;
     QString m_errorLog;
     bool m_errorFlag = false;

@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+#include <bit>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -95,6 +98,7 @@ private slots:
 
     void rowInForce();
     void rowInForceBeforeTheFirstRow();
+    void templatesAnswerLikeAFreshEngine();
     void templateOfTheProfile();
     void sampleProfileTemplate();
     void templateStopsWithAMessage_data();
@@ -331,6 +335,51 @@ void DesignEngineTest::rowInForceBeforeTheFirstRow()
     QVERIFY(compute(e, 0.6f, 100, t));
     QCOMPARE(t.Left[1].Offset, 2.0f);
     QVERIFY(e.errors.messages.isEmpty());
+}
+
+// A template, the four point values and what the evaluation logged, as
+// text that tells every bit apart.
+QString templateAnswer(Engine& e, float c, float cl)
+{
+    const QString logBefore = e.design.variables().formulaErrorLog();
+    e.errors.messages.clear();
+    Template t;
+    float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
+    const bool done = e.design.computeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, t);
+    QStringList out{done ? u"done"_s : u"stopped"_s};
+    const auto bits = [](float v) { return QString::number(std::bit_cast<quint32>(v), 16); };
+    for (const auto& [side, count] : {std::pair{&t.Left, t.LeftCount}, {&t.Right, t.RightCount}}) {
+        for (int i = 0; i < count; ++i)
+            out << bits((*side)[i].Offset) + u'/' + bits((*side)[i].Level);
+        out << u"|"_s;
+    }
+    for (const float v : {lpOff, lpVal, rpOff, rpVal})
+        out << bits(v);
+    out << e.errors.messages << e.design.variables().formulaErrorLog().mid(logBefore.size());
+    return out.join(u' ');
+}
+
+void DesignEngineTest::templatesAnswerLikeAFreshEngine()
+{
+    // Formulas that use the level, the parameters of the row in force and
+    // the previous points, one that fails on one row only; visited forwards,
+    // again at the same level, and back, each answer compared with that of
+    // an engine that never computed a template before.
+    const QString profile = u"INSERT INTO DesignExp (DesignID, Serial, LCR, Offset, Value) VALUES "
+                            "(1, 1, 'C', '0', '$CL'), (1, 2, 'L', '$BW/2', '$LP_Val-$FSD'),"
+                            "(1, 3, 'L', '$LP_Off+$SSI*$FSD', '$CL/($BW-6)'),"
+                            "(1, 4, 'R', '$BW/2+$LP_Off', '$RP_Val+$FB#1'), (1, 5, 'C', '0', '$LP_Val+$RP_Val')"_s;
+    TestProject project(false, profile + u";"_s + kDetails);
+    Engine kept(project);
+    QVERIFY(!kept.load());
+    const QList<QPair<float, float>> visits = {{0.5f, 100.25f}, {0.5f, 100.25f}, {0.5f, 99.1f},   {1.0f, 100.25f},
+                                               {1.0f, 100.25f}, {1.2f, -3.5f},   {0.5f, 100.25f}, {1.9f, 100.00001f},
+                                               {0.0f, 0.0f},    {0.0f, -0.0f}};
+    for (const auto& [c, cl] : visits) {
+        Engine fresh(project);
+        QVERIFY(!fresh.load());
+        QCOMPARE(templateAnswer(kept, c, cl), templateAnswer(fresh, c, cl));
+    }
 }
 
 void DesignEngineTest::templateOfTheProfile()

@@ -2,7 +2,11 @@
 
 #include "design/FormulaEvaluator.h"
 
+#include <QHash>
 #include <QTest>
+
+#include <bit>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +19,12 @@ void setAll(FormulaEvaluator& variables, const QStringList& assignments)
         const qsizetype equals = a.indexOf(u'=');
         QVERIFY(variables.setVariable(a.left(equals), a.mid(equals + 1).toDouble()));
     }
+}
+
+// Bit-for-bit equality, so that -0 and 0 or two NaNs are told apart.
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 QStringList names(const FormulaEvaluator& variables)
@@ -45,6 +55,11 @@ private slots:
     void numberFormats();
     void lenientNumber_data();
     void lenientNumber();
+    void preparedFormulaAnswersLikeTheFormula_data();
+    void preparedFormulaAnswersLikeTheFormula();
+    void loneNumberIsLeftAsItIs_data();
+    void loneNumberIsLeftAsItIs();
+    void slotSetsTheNamedEntry();
 };
 
 void FormulaEvaluatorTest::evaluate_data()
@@ -345,6 +360,157 @@ void FormulaEvaluatorTest::substitutionFormsANewName()
     e.setVariable(QStringLiteral("FSD"), 1.5);
     e.setVariable(QStringLiteral("B1"), 2);
     QCOMPARE(e.substituteVariables(QStringLiteral("$B$FSD")), QStringLiteral("2.5"));
+}
+
+void FormulaEvaluatorTest::preparedFormulaAnswersLikeTheFormula_data()
+{
+    // A script of steps: "NAME=VALUE" sets a variable, "?FORMULA" evaluates,
+    // "!" empties the table. Each formula keeps one prepared form for the
+    // whole script, so that every change of values and of the table's
+    // layout after its first use is seen by it.
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("values change and come back")
+        << QStringList{u"X=1"_s, u"?$X*2"_s, u"X=2"_s, u"?$X*2"_s, u"X=1"_s, u"?$X*2"_s, u"?$X*2"_s};
+    QTest::newRow("negative zero") << QStringList{u"X=0"_s, u"?$X-1"_s, u"X=-0"_s, u"?$X-1"_s, u"?0-$X"_s};
+    QTest::newRow("unary minus") << QStringList{u"X=2"_s, u"?5-$X"_s, u"?-$X"_s, u"?$X^2"_s, u"X=-2"_s,
+                                                u"?5-$X"_s, u"?-$X"_s, u"?$X^2"_s, u"?$X"_s, u"?--$X"_s};
+    QTest::newRow("a longer name joins the table")
+        << QStringList{u"B=2"_s, u"?$B1+1"_s, u"?$b1*$B"_s, u"B1=5"_s, u"?$B1+1"_s, u"?$b1*$B"_s};
+    QTest::newRow("a name is defined after its first use")
+        << QStringList{u"?$W+1"_s, u"W=3"_s, u"?$W+1"_s, u"W=4"_s, u"?$W+1"_s};
+    QTest::newRow("table emptied and filled again")
+        << QStringList{u"A=1"_s, u"?$A+1"_s, u"!"_s, u"?$A+1"_s, u"A=3"_s, u"?$A+1"_s, u"!"_s, u"A=3"_s, u"?$A+1"_s};
+    QTest::newRow("exponent forms fail each time")
+        << QStringList{u"X=0.00001"_s, u"?$X*2"_s, u"?$X*2"_s, u"X=1"_s, u"?$X*2"_s, u"X=0.00001"_s, u"?$X*2"_s,
+                       u"X=12345678"_s, u"?$X+1"_s, u"?$X"_s};
+    QTest::newRow("long mantissas") << QStringList{u"X=1.23456789"_s, u"?$X*1000000"_s, u"X=0.0009765869"_s,
+                                                   u"?$X*3"_s, u"X=16777217"_s, u"?$X"_s, u"X=0.1"_s, u"?$X+0.2"_s};
+    QTest::newRow("rounding ties") << QStringList{u"X=2.5"_s, u"?$X#0"_s, u"?$X%2"_s, u"X=3.5"_s, u"?$X#0"_s,
+                                                  u"?$X%2"_s, u"X=1.25"_s, u"?$X#1"_s, u"?1.25#$X"_s};
+    QTest::newRow("failures in between")
+        << QStringList{u"X=1"_s, u"?1/$X"_s, u"X=0"_s, u"?1/$X"_s, u"?1/$X"_s, u"X=4"_s, u"?1/$X"_s,
+                       u"?(2.5#-1)+($X)"_s, u"?(2.5#-1)+($X)"_s};
+    QTest::newRow("a value no number holds")
+        << QStringList{u"N=1"_s, u"X=1"_s, u"?$X+$N"_s, u"X=inf"_s, u"?$X+$N"_s, u"X=2"_s, u"?$X+$N"_s, u"?$X"_s};
+    QTest::newRow("a replaced value forms a name")
+        << QStringList{u"FSD=1.5"_s, u"B=7"_s, u"?$B$FSD"_s, u"B1=2"_s, u"?$B$FSD"_s, u"FSD=3"_s, u"?$B$FSD"_s};
+    QTest::newRow("a name with a $") << QStringList{u"A$=2"_s, u"A=1"_s, u"?$A$+$A"_s, u"A=5"_s, u"?$A$+$A"_s};
+    QTest::newRow("names beyond ASCII")
+        << QStringList{u"\u00c9=2"_s, u"?$\u00e9+1"_s, u"\u00c9=3"_s, u"?$\u00e9+1"_s, u"X=1"_s, u"?$X+1"_s};
+    QTest::newRow("formula beyond ASCII") << QStringList{u"X=1"_s, u"?$X+\u00e9"_s, u"X=2"_s, u"?$X+\u00e9"_s};
+    QTest::newRow("names that touch numbers")
+        << QStringList{u"X=2"_s, u"X2=5"_s, u"?$X2$X"_s, u"?2$X"_s, u"?$X.5"_s, u"X=-0.5"_s, u"?$X2$X"_s, u"?2$X"_s,
+                       u"?$X.5"_s};
+    QTest::newRow("lone numbers and odd texts")
+        << QStringList{u"X=3"_s, u"?$X"_s, u"?+$X"_s, u"?$X)"_s, u"?"_s, u"?."_s, u"?$X."_s, u"?$X.$X"_s, u"X=-3"_s,
+                       u"?$X"_s, u"?+$X"_s, u"?$X)"_s, u"?$X$X"_s};
+    QTest::newRow("sample profile, point after point")
+        << QStringList{u"BW=6"_s, u"FSD=1.5"_s, u"FB=0.5"_s, u"SSI=1.5"_s, u"TW=3"_s, u"CL=100.123"_s,
+                       u"?$CL"_s, u"LP_Off=0"_s, u"LP_Val=100.123"_s, u"?$BW/2"_s, u"?$LP_Val"_s, u"LP_Off=3"_s,
+                       u"?$LP_Off+($FSD+$FB)*$SSI"_s, u"?$LP_Val+$FSD+$FB"_s, u"LP_Off=6"_s, u"LP_Val=102.123"_s,
+                       u"?$LP_Off+$TW"_s, u"CL=99.87654"_s, u"?$CL"_s, u"LP_Off=0"_s, u"LP_Val=99.87654"_s,
+                       u"?$BW/2"_s, u"?$LP_Val"_s, u"LP_Off=3"_s, u"?$LP_Off+($FSD+$FB)*$SSI"_s, u"?$LP_Val+$FSD+$FB"_s};
+    QTest::newRow("formula beyond the length limit")
+        << QStringList{u"X=1"_s, u"?"_s + QString(1001, u'1'), u"?"_s + QString(1001, u'1')};
+}
+
+void FormulaEvaluatorTest::preparedFormulaAnswersLikeTheFormula()
+{
+    QFETCH(QStringList, steps);
+    FormulaEvaluator plain;
+    FormulaEvaluator prepared;
+    QHash<QString, FormulaEvaluator::PreparedFormula> forms;
+    for (const QString& step : std::as_const(steps)) {
+        if (step == u"!"_s) {
+            plain.resetVariables();
+            prepared.resetVariables();
+        } else if (step.startsWith(u'?')) {
+            const QString formula = step.mid(1);
+            const double expected = plain.evaluateFormula(formula);
+            const double result = prepared.evaluateFormula(formula, forms[formula]);
+            QVERIFY2(sameBits(result, expected), qPrintable(step));
+            QCOMPARE(prepared.formulaErrorFlag(), plain.formulaErrorFlag());
+            QCOMPARE(prepared.formulaErrorLog(), plain.formulaErrorLog());
+        } else {
+            const qsizetype equals = step.indexOf(u'=');
+            const double value = step.mid(equals + 1).toDouble();
+            QCOMPARE(prepared.setVariable(step.left(equals), value), plain.setVariable(step.left(equals), value));
+        }
+    }
+    QCOMPARE(names(prepared), names(plain));
+}
+
+void FormulaEvaluatorTest::loneNumberIsLeftAsItIs_data()
+{
+    // Texts with no operator but a sign in the first place: the reduction
+    // leaves them unchanged, so that evaluation reads them at once.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("digits") << "100.123" << double(100.123f) << false;
+    QTest::newRow("minus") << "-2.5" << -2.5 << false;
+    QTest::newRow("plus") << "+7" << 7.0 << false;
+    QTest::newRow("minus zero") << "-0" << 0.0 << false;
+    QTest::newRow("second point") << "1.2.3" << 0.0 << true;
+    QTest::newRow("closing parenthesis") << "5)" << 0.0 << true;
+    QTest::newRow("point") << "." << 0.0 << true;
+    QTest::newRow("sign") << "-" << 0.0 << true;
+    QTest::newRow("empty") << "" << 0.0 << true;
+    QTest::newRow("letters") << "abc" << 0.0 << true;
+    QTest::newRow("many digits") << "123456789012345678901234567890" << double(1.2345679e29f) << false;
+}
+
+void FormulaEvaluatorTest::loneNumberIsLeftAsItIs()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(bool, fails);
+    FormulaEvaluator v;
+    QString expression = text;
+    QCOMPARE(v.reduceExpression(expression), text);
+    QCOMPARE(float(v.evaluateFormula(text)), float(value));
+    QCOMPARE(v.formulaErrorFlag(), fails);
+}
+
+void FormulaEvaluatorTest::slotSetsTheNamedEntry()
+{
+    // Entries inserted before a slot's entry move it; the slot must follow,
+    // and a full table refuses through a slot as by name. Each step sets
+    // the same name in both tables and compares the whole tables.
+    FormulaEvaluator byName;
+    FormulaEvaluator bySlot;
+    FormulaEvaluator::VariableSlot b, cl;
+    const auto table = [](const FormulaEvaluator& e, bool set) {
+        QStringList out{set ? u"set"_s : u"refused"_s};
+        for (const DesignVariable& v : e.variables())
+            out << v.Name + u'=' + QString::number(std::bit_cast<quint32>(v.Value), 16);
+        return out.join(u' ');
+    };
+    const auto both = [&](const QString& name, double value, FormulaEvaluator::VariableSlot* slot) {
+        const bool named = byName.setVariable(name, value);
+        const bool slotted = slot ? bySlot.setVariable(name, value, *slot) : bySlot.setVariable(name, value);
+        return table(bySlot, slotted) == table(byName, named);
+    };
+    QVERIFY(both(u"B"_s, 1, &b));
+    QVERIFY(both(u"CL"_s, 100, &cl));
+    QVERIFY(both(u"B"_s, 2, &b));
+    QVERIFY(both(u"LONGER"_s, 3, nullptr));
+    QVERIFY(both(u"B"_s, -0.0, &b));
+    QVERIFY(both(u"CL"_s, 101, &cl));
+    byName.resetVariables();
+    bySlot.resetVariables();
+    QVERIFY(both(u"CL"_s, 5, &cl));
+    QVERIFY(both(u"B"_s, 6, &b));
+    for (int i = 2; i < FormulaEvaluator::kCapacity; ++i)
+        QVERIFY(both(QStringLiteral("V%1").arg(i), i, nullptr));
+    QVERIFY(both(u"B"_s, 7, &b));
+    byName.resetVariables();
+    bySlot.resetVariables();
+    for (int i = 0; i < FormulaEvaluator::kCapacity; ++i)
+        QVERIFY(both(QStringLiteral("V%1").arg(i), i, nullptr));
+    QVERIFY(both(u"CL"_s, 8, &cl));
+    QVERIFY(both(u"CL"_s, 9, &cl));
+    QCOMPARE(bySlot.evaluateFormula(u"$CL"_s), byName.evaluateFormula(u"$CL"_s));
 }
 
 ORVELTA_TEST(FormulaEvaluatorTest)
