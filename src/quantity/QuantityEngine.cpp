@@ -675,7 +675,8 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
                            const std::optional<StoredAreas>& current) {
         const float stored = float(value.number);
         if (sheet) {
-            sheet->progressCaption(QStringLiteral("Chainage : ") + singleText(stored) + QStringLiteral("..."));
+            if (sheet->wantsProgressCaptions())
+                sheet->progressCaption(QStringLiteral("Chainage : ") + singleText(stored) + QStringLiteral("..."));
             progress.sink.updateValue(i);
         }
         // The chainage's points are those stored at the chainage's Single
