@@ -1,13 +1,16 @@
 // The Initial sheet of a large section: opening it and painting its first
 // screen, cold and warm, beside the plain ordered read of the same rows
-// (measured work first, alternating over five rounds); then scrolling it,
-// pasting a block of 10,000 rows x 3 columns from the clipboard and storing
-// 10,000 changed rows.
+// (measured work first, alternating over five rounds; cold is a new
+// connection on a file dropped from the system's cache); then scrolling it;
+// then pasting a block of 10,000 rows x 3 columns from the clipboard,
+// storing the 10,000 changed rows and undoing the paste, beside the same
+// rows written by one prepared UPDATE (five rounds).
 //   bench_sheets [--chainages N] [--points M]     (default 20000 x 41)
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
 #include "core/Prompt.h"
 #include "db/Database.h"
+#include "db/NumberFormat.h"
 #include "db/SampleProject.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
@@ -18,9 +21,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +57,18 @@ public:
     }
     QString input(const QString&, const QString&, const QString& defaultAnswer) override { return defaultAnswer; }
 };
+
+// Writes the file's pages out and drops them from the system's page cache,
+// so that the next read of them comes from the disk.
+void dropFromSystemCache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
 
 double ms(QElapsedTimer& t)
 {
@@ -101,8 +120,12 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
 
     Database& db = state.session.database();
-    const auto reopen = [&]() {
+    // A cold start: the connection closed, the file's pages dropped from
+    // the system's cache and a new connection opened (the key derived, the
+    // schema read).
+    const auto reopenCold = [&]() {
         db.close();
+        dropFromSystemCache(path);
         QString why;
         if (!db.open(path, QStringLiteral("bench"), &why)) {
             std::fprintf(stderr, "%s\n", qPrintable(why));
@@ -138,28 +161,37 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents();
         return took;
     };
-    // Measured work first, the yardstick second, alternating; cold is a new
-    // connection (an empty page cache, the first query), warm the same one
-    // again.
+    // Measured work first, the yardstick second, alternating. Cold is a
+    // cold start before each of them (neither is warmed by the other); warm
+    // is each run again on its own connection, its pages cached by its first
+    // run.
     constexpr int kRounds = 5;
     std::vector<double> coldOpen, coldRead, warmOpen, warmRead;
     for (int r = 0; r < kRounds; ++r) {
-        reopen();
+        reopenCold();
         coldOpen.push_back(openSheet());
-        reopen();
-        coldRead.push_back(plainRead());
         warmOpen.push_back(openSheet());
+        reopenCold();
+        coldRead.push_back(plainRead());
         warmRead.push_back(plainRead());
     }
-    const auto line = [](const char* what, std::vector<double> v) {
+    const auto line = [](const char* what, std::vector<double> v, const char* unit) {
         std::sort(v.begin(), v.end());
-        std::printf("%s: min %.1f, median %.1f, max %.1f ms\n", what, v.front(), v[v.size() / 2], v.back());
+        std::printf("%s: min %.2f, median %.2f, max %.2f%s\n", what, v.front(), v[v.size() / 2], v.back(), unit);
+    };
+    const auto ratios = [](const std::vector<double>& a, const std::vector<double>& b) {
+        std::vector<double> v;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            v.push_back(a[i] / b[i]);
+        return v;
     };
     std::printf("rows %lld, %d rounds\n", rows, kRounds);
-    line("Initial sheet open and first screen painted, cold", coldOpen);
-    line("plain ordered read of the same rows, cold", coldRead);
-    line("Initial sheet open and first screen painted, warm", warmOpen);
-    line("plain ordered read of the same rows, warm", warmRead);
+    line("Initial sheet open and first screen painted, cold", coldOpen, " ms");
+    line("plain ordered read of the same rows, cold", coldRead, " ms");
+    line("  ratio sheet / read, cold (each round)", ratios(coldOpen, coldRead), "");
+    line("Initial sheet open and first screen painted, warm", warmOpen, " ms");
+    line("plain ordered read of the same rows, warm", warmRead, " ms");
+    line("  ratio sheet / read, warm (each round)", ratios(warmOpen, warmRead), "");
     std::printf("target: the sheet open under 100 ms, cold and warm\n");
 
     DataSheetWindow* sheet = SheetLayouts::newSheet(&area, state, prompt, errors);
@@ -185,27 +217,73 @@ int main(int argc, char* argv[])
     }
     std::printf("scroll step with repaint: mean %.2f ms, worst %.2f ms\n", total / steps, worst);
 
-    // Paste 10,000 rows x 3 columns at the top.
+    // Paste 10,000 rows x 3 columns at the top, store them and undo the
+    // paste with AutoSave (which stores the restored values), beside the
+    // yardstick: the same values written to the same records by one prepared
+    // UPDATE in one transaction. Measured work first, five rounds.
+    constexpr int kBlockRows = 10000;
     QString block;
-    for (int r = 0; r < 10000; ++r)
+    for (int r = 0; r < kBlockRows; ++r)
         block += QStringLiteral("%1\t%2\t%3\r\n").arg(r * 0.001, 0, 'f', 3).arg(r % 41 - 20).arg(100.0 + r % 7, 0, 'f', 3);
     QGuiApplication::clipboard()->setText(block);
-    grid->gotoCell(0, 0);
-    t.restart();
-    sheet->perform(EditCommand::Paste);
-    const double paste = ms(t);
-    const int pending = int(grid->pendingRows().size());
-    t.restart();
-    const bool saved = sheet->saveAllRows();
-    const double save = ms(t);
-    std::printf("paste 10000 x 3 from the clipboard %.1f ms\nSaveAllRows of %d changed rows (one transaction) %.1f ms\n",
-                paste, pending, save);
-    // Undo of the paste restores and stores again, through the same paths.
-    state.settings.autoSave = true;
-    t.restart();
-    sheet->perform(EditCommand::Undo);
-    std::printf("undo of the paste with AutoSave %.1f ms\n", ms(t));
-    const bool ok = saved && pending == 10000 && grid->rows() == rows;
+    struct Record {
+        qint64 id;
+        QVariant chainage, offset, level;
+    };
+    std::vector<Record> original;
+    {
+        Statement st = db.prepare(QStringLiteral("SELECT ID, Chainage, Offset, [Level] FROM Initial WHERE [SectionID]=1 "
+                                                 "ORDER BY Chainage, Offset, ID LIMIT ?"));
+        st.bind(1, kBlockRows);
+        while (st.step())
+            original.push_back({st.columnInt64(0), st.value(1), st.value(2), st.value(3)});
+    }
+    const auto writeDirectly = [&](bool pasted) {
+        Transaction tx(db);
+        Statement st = db.prepare(QStringLiteral("UPDATE [Initial] SET [Chainage]=?,[Offset]=?,[Level]=? WHERE ID=?"));
+        for (int r = 0; r < int(original.size()); ++r) {
+            st.reset();
+            const Record& o = original[std::size_t(r)];
+            if (pasted) {
+                st.bind(1, NumberFormat::toSingle(r * 0.001))
+                    .bind(2, NumberFormat::toSingle(r % 41 - 20))
+                    .bind(3, NumberFormat::toSingle(100.0 + r % 7));
+            } else {
+                st.bind(1, o.chainage).bind(2, o.offset).bind(3, o.level);
+            }
+            st.bind(4, o.id).run();
+        }
+        tx.commit();
+    };
+    std::vector<double> pastes, saves, undos, direct;
+    bool ok = true;
+    for (int r = 0; r < kRounds; ++r) {
+        state.settings.autoSave = false;
+        grid->gotoCell(0, 0);
+        t.restart();
+        sheet->perform(EditCommand::Paste);
+        pastes.push_back(ms(t));
+        ok = ok && int(grid->pendingRows().size()) == kBlockRows;
+        t.restart();
+        ok = sheet->saveAllRows() && ok;
+        saves.push_back(ms(t));
+        // Undo restores and stores again, through the same paths.
+        state.settings.autoSave = true;
+        t.restart();
+        sheet->perform(EditCommand::Undo);
+        undos.push_back(ms(t));
+        ok = ok && grid->pendingRows().isEmpty();
+        t.restart();
+        writeDirectly(true);
+        direct.push_back(ms(t));
+        writeDirectly(false);
+    }
+    line("paste 10000 x 3 from the clipboard", pastes, " ms");
+    line("SaveAllRows of 10000 changed rows (one transaction)", saves, " ms");
+    line("undo of the paste with AutoSave", undos, " ms");
+    line("the same 10000 rows written by one prepared UPDATE", direct, " ms");
+    line("  ratio SaveAllRows / prepared UPDATE (each round)", ratios(saves, direct), "");
+    ok = ok && grid->rows() == rows;
     prompt.message(QString(), QString(), Prompt::Icon::None, Prompt::Buttons::Ok);
     sheet->subWindow()->close();
     return ok ? 0 : 1;
