@@ -1,8 +1,10 @@
 // The design engine on a large sample: designLevelAt and computeDesignTemplate
-// for every chainage in order, beside the same loop doing only the database
-// reads those answers depend on (what the engine would read without its
-// caches); then the evaluation rate of the seven-row sample profile.
-//   bench_design [--chainages N] [--points M]
+// for every chainage in order, then the seven-row sample profile evaluated
+// over and over at one chainage, beside the yardstick of the database reads
+// those answers depend on, made the fastest way SQLite offers. Each round
+// opens the file afresh for the engine and again for the yardstick, measured
+// work first; min, median and max over the rounds, of each ratio too.
+//   bench_design [--chainages N] [--points M] [--evaluations E] [--rounds R]
 #include "BenchProject.h"
 
 #include "core/ApplicationState.h"
@@ -16,8 +18,10 @@
 #include <QElapsedTimer>
 #include <QList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -31,36 +35,9 @@ public:
     int count = 0;
 };
 
-// The reads of one chainage without caches: the design level (the exact
-// row, or the bracket's two rows) and the design-details row in force.
-double readsOfChainage(const Database& db, float c)
-{
-    const QString cText = NumberFormat::singleText(c);
-    double sum = 0;
-    const QVariant exact = db.scalar(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=1 AND Chainage=") + cText);
-    if (exact.isNull()) {
-        const QVariant lower = db.scalar(QStringLiteral("SELECT max(Chainage) FROM DesignLevels WHERE SectionID=1 AND Chainage<") + cText);
-        const QVariant upper = db.scalar(QStringLiteral("SELECT min(Chainage) FROM DesignLevels WHERE SectionID=1 AND Chainage>") + cText);
-        for (const QVariant& bound : {lower, upper}) {
-            if (!bound.isNull())
-                sum += db.scalar(QStringLiteral("SELECT [Level] FROM DesignLevels WHERE SectionID=1 AND Chainage=")
-                                 + NumberFormat::singleText(bound.toDouble())).toDouble();
-        }
-    } else {
-        sum += exact.toDouble();
-    }
-    const QVariant inForce = db.scalar(QStringLiteral("Select max(Chainage) FROM DesignDetails WHERE SectionID=1 AND Chainage<=") + cText);
-    Statement st = db.prepare(QStringLiteral("SELECT * FROM DesignDetails WHERE SectionID=1 AND Chainage=")
-                              + NumberFormat::singleText(inForce.toDouble()));
-    if (st.step()) {
-        for (int i = 0; i < st.columnCount(); ++i)
-            sum += st.columnDouble(i);
-    }
-    return sum;
-}
-
-// The same reads with statements prepared once and the chainage bound, the
-// fastest way SQLite offers to make them.
+// The reads of one chainage without the engine's caches: the design level
+// (the exact row, or the bracket's two rows) and the design-details row in
+// force, with statements prepared once and the chainage bound.
 class PreparedReads {
 public:
     explicit PreparedReads(const Database& db)
@@ -106,79 +83,94 @@ private:
     Statement m_level, m_lower, m_upper, m_inForce, m_details;
 };
 
+void print(const char* what, std::vector<double> v, const char* unit)
+{
+    std::sort(v.begin(), v.end());
+    std::printf("  %-38s min %9.3f  median %9.3f  max %9.3f %s\n", what, v.front(), v[v.size() / 2], v.back(), unit);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     BenchProject project(app.arguments(), 5000, 21);
-    Database& db = project.db();
     // The quantity chainages, as the chainage synchronisation makes them.
-    db.execute(QStringLiteral("INSERT INTO DesignQty (SectionID, Chainage) SELECT DISTINCT 1, Chainage FROM Initial WHERE SectionID=1"));
+    project.db().execute(QStringLiteral(
+        "INSERT INTO DesignQty (SectionID, Chainage) SELECT DISTINCT 1, Chainage FROM Initial WHERE SectionID=1"));
     QList<float> chainages;
     {
-        Statement st = db.prepare(QStringLiteral("SELECT Chainage FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"));
+        Statement st = project.db().prepare(QStringLiteral("SELECT Chainage FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"));
         while (st.step())
             chainages << float(st.columnDouble(0));
     }
+    const int evaluations = BenchProject::argValue(app.arguments(), QStringLiteral("--evaluations"), 200000);
+    const int rounds = std::max(5, BenchProject::argValue(app.arguments(), QStringLiteral("--rounds"), 7));
 
     ApplicationState state;
     state.session.setSectionId(1);
     CountingErrorSink errors;
-    DesignEngine design(db, state.session.engineContext(), errors);
-    if (const std::optional<QString> failure = design.loadDesignProfile()) {
-        std::fprintf(stderr, "%s\n", qPrintable(*failure));
-        return 2;
-    }
-
-    QElapsedTimer timer;
-    timer.start();
+    bool formulaFailed = false;
     double check = 0;
-    for (float c : chainages)
-        check += readsOfChainage(db, c);
-    const double readsMs = timer.nsecsElapsed() / 1e6;
-
-    double preparedMs = 0;
-    {
-        PreparedReads reads(db);
-        timer.restart();
-        for (float c : chainages)
-            check += reads.read(c);
-        preparedMs = timer.nsecsElapsed() / 1e6;
+    std::vector<double> engineMs, readsMs, ratio, templateUs, templateRatio;
+    for (int r = 0; r < rounds; ++r) {
+        project.reopen();
+        double engine = 0;
+        double profile = 0;
+        {
+            DesignEngine design(project.db(), state.session.engineContext(), errors);
+            if (const std::optional<QString> failure = design.loadDesignProfile()) {
+                std::fprintf(stderr, "%s\n", qPrintable(*failure));
+                return 2;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            DesignEngine::DesignTemplate t;
+            for (float c : chainages) {
+                bool interpolated = false;
+                const float cl = design.designLevelAt(c, interpolated, false);
+                float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
+                design.computeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, t);
+                check += lpOff + rpVal;
+            }
+            engine = timer.nsecsElapsed() / 1e6;
+            // The seven-row profile at one chainage (its range cached), with
+            // a new centre-line level each time.
+            const float c = chainages.value(chainages.size() / 2);
+            timer.restart();
+            for (int i = 0; i < evaluations; ++i) {
+                float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
+                design.computeDesignTemplate(c, 100.0f + float(i % 1000) * 0.001f, lpOff, lpVal, rpOff, rpVal, t);
+                check += lpVal;
+            }
+            profile = timer.nsecsElapsed() / 1e3 / evaluations;
+            formulaFailed = formulaFailed || design.variables().formulaErrorFlag();
+        }
+        project.reopen();
+        double reads = 0;
+        {
+            PreparedReads yardstick(project.db());
+            QElapsedTimer timer;
+            timer.start();
+            for (float c : chainages)
+                check += yardstick.read(c);
+            reads = timer.nsecsElapsed() / 1e6;
+        }
+        engineMs.push_back(engine);
+        readsMs.push_back(reads);
+        ratio.push_back(engine / reads);
+        templateUs.push_back(profile);
+        // A template at one chainage beside the yardstick's reads of one.
+        templateRatio.push_back(profile / (reads * 1000 / chainages.size()));
     }
 
-    design.invalidateCaches();
-    timer.restart();
-    DesignEngine::DesignTemplate t;
-    for (float c : chainages) {
-        bool interpolated = false;
-        const float cl = design.designLevelAt(c, interpolated, false);
-        float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
-        design.computeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, t);
-        check += lpOff + rpVal;
-    }
-    const double engineMs = timer.nsecsElapsed() / 1e6;
-
-    // The seven-row profile evaluated over and over at one chainage (its
-    // range cached), with a new centre-line level each time.
-    const int evaluations = BenchProject::argValue(app.arguments(), QStringLiteral("--evaluations"), 400000);
-    const float c = chainages.value(chainages.size() / 2);
-    timer.restart();
-    for (int i = 0; i < evaluations; ++i) {
-        float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
-        design.computeDesignTemplate(c, 100.0f + float(i % 1000) * 0.001f, lpOff, lpVal, rpOff, rpVal, t);
-        check += lpVal;
-    }
-    const double profileSeconds = timer.nsecsElapsed() / 1e9;
-
-    std::printf("chainages %lld\n", qlonglong(chainages.size()));
-    std::printf("reads alone %.1f ms (%.1f us per chainage)\n", readsMs, readsMs * 1000 / chainages.size());
-    std::printf("reads alone, statements prepared once %.1f ms (%.1f us per chainage)\n", preparedMs,
-                preparedMs * 1000 / chainages.size());
-    std::printf("design engine %.1f ms (%.1f us per chainage, ratio %.2f to the reads, %.2f to the prepared reads)\n",
-                engineMs, engineMs * 1000 / chainages.size(), engineMs / readsMs, engineMs / preparedMs);
-    std::printf("profile evaluations %.0f per second (%d in %.2f s, 14 formulas each)\n", evaluations / profileSeconds,
-                evaluations, profileSeconds);
+    std::printf("chainages %lld, %d rounds, %d profile evaluations a round\n", qlonglong(chainages.size()), rounds,
+                evaluations);
+    print("design engine, every chainage", engineMs, "ms");
+    print("yardstick: the reads it depends on", readsMs, "ms");
+    print("ratio engine / reads", ratio, "");
+    print("one template of the profile", templateUs, "us");
+    print("ratio template / reads of a chainage", templateRatio, "");
     std::printf("messages %d, check %.3f\n", errors.count, check);
-    return errors.count == 0 && !design.variables().formulaErrorFlag() ? 0 : 1;
+    return errors.count == 0 && !formulaFailed ? 0 : 1;
 }

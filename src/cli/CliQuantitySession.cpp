@@ -9,6 +9,12 @@
 #include <cfloat>
 #include <cmath>
 
+namespace {
+
+constexpr int kCacheKib = 2048;
+
+} // namespace
+
 int CliQuantitySession::open(const QStringList& args, const QString& usage, Chainage chainage, bool executedOption)
 {
     return open(args, usage, chainage, executedOption, MoreArguments());
@@ -54,6 +60,10 @@ int CliQuantitySession::open(const QStringList& args, const QString& usage, Chai
     if (!openProject(db, options.positional().first()))
         return kExitUsage;
     try {
+        // A command reads each page once, in order: a small page cache does
+        // as well as the program's large one, and the memory stays the same
+        // whatever the size of the section.
+        db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKib));
         Statement st = db.prepare(QStringLiteral("SELECT Count(*) FROM Sections WHERE ID=?"));
         st.bind(1, section);
         if (!st.step() || st.columnInt64(0) == 0) {

@@ -183,6 +183,13 @@ int Statement::columnType(int column) const
     return sqlite3_column_type(m_stmt, column);
 }
 
+double Statement::columnNumber(int column, int* type) const
+{
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    *type = sqlite3_value_type(value);
+    return sqlite3_value_double(value);
+}
+
 QByteArray Statement::columnBytes(int column) const
 {
     const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));

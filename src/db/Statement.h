@@ -42,6 +42,9 @@ public:
     double columnDouble(int column) const;
     // SQLite's storage class of the value (SQLITE_NULL, SQLITE_FLOAT, ...).
     int columnType(int column) const;
+    // The number SQLite reads from the value (as columnDouble) and, in *type,
+    // its storage class (as columnType): one look-up of the column for both.
+    double columnNumber(int column, int* type) const;
     // The bytes of a text or blob value.
     QByteArray columnBytes(int column) const;
     qint64 columnInt64(int column) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -255,7 +256,8 @@ bool strictNumber(std::string_view text, double* value)
     }
     if (!digits)
         return false;
-    if (i < e && (text[i] == 'E' || text[i] == 'e')) {
+    const bool exponent = i < e && (text[i] == 'E' || text[i] == 'e');
+    if (exponent) {
         ++i;
         if (i < e && isSign(text[i]))
             ++i;
@@ -270,8 +272,7 @@ bool strictNumber(std::string_view text, double* value)
     if (i != e)
         return false;
     double magnitude = 0;
-    if (text.substr(mantissa, e - mantissa).find_first_of("Ee") == std::string_view::npos
-        && fastDecimal(text.substr(mantissa, e - mantissa), &magnitude)) {
+    if (!exponent && fastDecimal(text.substr(mantissa, e - mantissa), &magnitude)) {
         *value = negative ? -magnitude : magnitude;
         return true;
     }
@@ -504,13 +505,24 @@ bool FormulaEvaluator::reduce(std::string& e)
     return true;
 }
 
-const std::string& FormulaEvaluator::Substitution::text(float value) const
+const std::string& FormulaEvaluator::entryText(std::size_t k) const
 {
-    if (!textValid) {
-        valueText = variableBytes(value);
-        textValid = true;
+    const Substitution& entry = m_substitutions[k];
+    if (entry.textValid)
+        return entry.valueText;
+    // The text is a function of the value's bits alone.
+    const auto bits = std::bit_cast<std::uint32_t>(m_variables[qsizetype(k)].Value);
+    const auto written = std::find_if(m_writtenValues.begin(), m_writtenValues.end(),
+                                      [bits](const WrittenValue& w) { return w.valid && w.bits == bits; });
+    if (written != m_writtenValues.end()) {
+        entry.valueText = written->text;
+    } else {
+        entry.valueText = variableBytes(m_variables[qsizetype(k)].Value);
+        m_writtenValues[m_nextWritten] = WrittenValue{bits, true, entry.valueText};
+        m_nextWritten = (m_nextWritten + 1) % m_writtenValues.size();
     }
-    return valueText;
+    entry.textValid = true;
+    return entry.valueText;
 }
 
 FormulaEvaluator::FormulaEvaluator()
@@ -658,7 +670,7 @@ QString FormulaEvaluator::substituteVariables(const QString& formula) const
         QString text = formula;
         for (qsizetype i = 0; i < m_variables.size(); ++i) {
             text.replace(QLatin1Char('$') + m_variables[i].Name,
-                         QString::fromStdString(m_substitutions[std::size_t(i)].text(m_variables[i].Value)), Qt::CaseInsensitive);
+                         QString::fromStdString(entryText(std::size_t(i))), Qt::CaseInsensitive);
         }
         return text;
     }
@@ -683,7 +695,7 @@ QString FormulaEvaluator::substituteVariables(const QString& formula) const
         for (std::size_t k = 0; k < m_substitutions.size(); ++k) {
             const Substitution& entry = m_substitutions[k];
             if (sameNameAt(formula, i + 1, entry.foldedName)) {
-                const std::string& value = entry.text(m_variables[qsizetype(k)].Value);
+                const std::string& value = entryText(k);
                 out.append(QLatin1String(value.data(), qsizetype(value.size())));
                 i += 1 + entry.foldedName.size();
                 replaced = true;
@@ -739,7 +751,7 @@ bool FormulaEvaluator::substituteAscii(const QString& formula, bool* hasE)
         const int match = entryAt(text, size, i);
         if (match >= 0) {
             const Substitution& entry = m_substitutions[std::size_t(match)];
-            const std::string& value = entry.text(m_variables[match].Value);
+            const std::string& value = entryText(std::size_t(match));
             m_buffer += value;
             e = e || value.find('E') != std::string::npos;
             i += 1 + entry.lowerName.size();
@@ -850,7 +862,7 @@ double FormulaEvaluator::evaluateFormula(const QString& formula, PreparedFormula
             if (piece.entry < 0)
                 break;
             const float value = m_variables[piece.entry].Value;
-            const std::string& text = m_substitutions[std::size_t(piece.entry)].text(value);
+            const std::string& text = entryText(std::size_t(piece.entry));
             m_buffer += text;
             hasE = hasE || text.find('E') != std::string::npos;
             prepared.m_values.push_back(value);

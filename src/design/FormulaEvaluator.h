@@ -57,7 +57,8 @@ public:
     // with the outcome of its last evaluation. Both are kept while the
     // table's names and order stay as they were when it was split; the
     // outcome is reused while the entries it named hold the same values.
-    // It belongs to the evaluator it was first used with.
+    // Layouts are numbered across all evaluators, so a prepared formula
+    // used with another evaluator is split again.
     class PreparedFormula {
         friend class FormulaEvaluator;
         struct Piece {
@@ -146,8 +147,18 @@ private:
         // point variable is often set again before any formula uses it.
         mutable std::string valueText;
         mutable bool textValid = false;
-        const std::string& text(float value) const;
     };
+    // variableText of entry k's value.
+    const std::string& entryText(std::size_t k) const;
+    // The values written last and their texts: the point variables take
+    // the values of the level and of one another.
+    struct WrittenValue {
+        std::uint32_t bits = 0;
+        bool valid = false;
+        std::string text;
+    };
+    mutable std::array<WrittenValue, 4> m_writtenValues;
+    mutable std::size_t m_nextWritten = 0;
     QList<DesignVariable> m_variables;
     std::vector<Substitution> m_substitutions;
     // No name is empty or holds a "$": substitution can take one pass.

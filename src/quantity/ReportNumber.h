@@ -11,5 +11,9 @@ namespace ReportNumber {
 enum class Style { Regional, Plain };
 
 QString text(double value, int decimals, Style style);
+// The same text as QLocale formats it, without text's zero rule and without
+// its own formatting of Singles in the plain style; text must match it
+// wherever both apply.
+QString localeText(double value, int decimals, Style style);
 
 } // namespace ReportNumber

@@ -17,7 +17,11 @@ const QString kOrder = QStringLiteral(" ORDER BY Chainage, Offset, ID");
 StoredValue storedValue(const Statement& st, int column)
 {
     StoredValue v;
-    switch (st.columnType(column)) {
+    int type = SQLITE_NULL;
+    // The number SQLite reads from the value, as the old per-chainage
+    // queries read it (the leading number of a text).
+    const double number = st.columnNumber(column, &type);
+    switch (type) {
     case SQLITE_NULL:
         return v;
     case SQLITE_TEXT:
@@ -32,9 +36,7 @@ StoredValue storedValue(const Statement& st, int column)
         v.kind = StoredValue::Kind::Number;
         break;
     }
-    // The number SQLite reads from the value, as the old per-chainage
-    // queries read it (the leading number of a text).
-    v.number = st.columnDouble(column);
+    v.number = number;
     return v;
 }
 
@@ -88,6 +90,10 @@ bool SectionScan::readGroup()
                 m_visitor(*m_lookahead);
         }
         ChainageGroup group;
+        if (!m_spareRows.empty()) {
+            group.rows = std::move(m_spareRows.back());
+            m_spareRows.pop_back();
+        }
         group.chainage = m_lookahead->chainage;
         group.rows.push_back(std::move(*m_lookahead));
         m_lookahead.reset();
@@ -105,8 +111,10 @@ bool SectionScan::readGroup()
             m_end = true;
             m_st.reset();
         }
-        if (group.chainage.isNull())
+        if (group.chainage.isNull()) {
+            recycle(group);
             continue;
+        }
         m_anyChainage = true;
         m_window.push_back(std::move(group));
         return true;
@@ -143,13 +151,27 @@ const ChainageGroup* SectionScan::next(const StoredValue* after)
 
 void SectionScan::dropBefore(const StoredValue& key)
 {
-    while (!m_window.empty() && m_window.front().chainage < key)
+    while (!m_window.empty() && m_window.front().chainage < key) {
+        recycle(m_window.front());
         m_window.pop_front();
+    }
 }
 
 void SectionScan::finish()
 {
-    m_window.clear();
-    while (readGroup())
+    do {
+        for (ChainageGroup& group : m_window)
+            recycle(group);
         m_window.clear();
+    } while (readGroup());
+}
+
+void SectionScan::recycle(ChainageGroup& group)
+{
+    // The window holds a few groups at a time: a few spare lists are enough.
+    constexpr size_t kSpares = 4;
+    if (m_spareRows.size() == kSpares)
+        return;
+    group.rows.clear();
+    m_spareRows.push_back(std::move(group.rows));
 }

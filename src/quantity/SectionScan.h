@@ -53,11 +53,15 @@ private:
     static LevelRow readRow(const Statement& st, Table table);
     // Reads the next group into the window; false at the end of the rows.
     bool readGroup();
+    // Keeps the row list of a group that is dropped, so that the next group
+    // read reuses its memory instead of growing a new list row by row.
+    void recycle(ChainageGroup& group);
 
     Statement m_st;
     Table m_table;
     RowVisitor m_visitor;
     std::deque<ChainageGroup> m_window;
+    std::vector<std::vector<LevelRow>> m_spareRows;
     std::optional<LevelRow> m_lookahead;
     bool m_end = false;
     bool m_anyChainage = false;

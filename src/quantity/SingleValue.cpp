@@ -21,16 +21,10 @@ double scaled(double a, int k)
     return k >= 0 ? a * kPow10[k] : a / kPow10[-k];
 }
 
-double computeSingleValue(float value)
+// m / 10^k for the k that puts a * 10^k in [1e6, 1e7), with m the nearest
+// integer of that product; k starts as a guess and is moved to that k.
+double sevenDigits(float value, double a, int k)
 {
-    const double a = std::fabs(double(value));
-    // k = 6 - decimal exponent: a * 10^k lies in [1e6, 1e7), so its nearest
-    // integer m holds the 7 significant digits and the text "m E-k" is the
-    // value's 7-digit form. m / 10^k with both exact is the correctly
-    // rounded quotient, the same double strtod gives for that text.
-    int k = 6 - int(std::floor(std::log10(a)));
-    if (k > kExactPowers - 1 || k < -kExactPowers + 1)
-        return NumberFormat::toSingle(double(value));
     while (k > -kExactPowers && scaled(a, k) >= 1e7)
         --k;
     while (k < kExactPowers && scaled(a, k) < 1e6)
@@ -40,6 +34,30 @@ double computeSingleValue(float value)
     const double m = std::nearbyint(scaled(a, k));
     const double result = k >= 0 ? m / kPow10[k] : m * kPow10[-k];
     return value < 0 ? -result : result;
+}
+
+double computeSingleValue(float value)
+{
+    const double a = std::fabs(double(value));
+    // k = 6 - decimal exponent: a * 10^k lies in [1e6, 1e7), so its nearest
+    // integer m holds the 7 significant digits and the text "m E-k" is the
+    // value's 7-digit form. m / 10^k with both exact is the correctly
+    // rounded quotient, the same double strtod gives for that text.
+    //
+    // Within [1e-14, 1e26] the k sought lies well inside the exact powers,
+    // and the binary exponent gives a guess within one of it without a
+    // logarithm (1233 / 4096 is log10(2) to within 5e-6); the loops then
+    // find the same k as from the logarithm.
+    if (a >= 1e-14 && a <= 1e26) {
+        int binaryExponent = 0;
+        std::frexp(a, &binaryExponent);
+        const int decimalExponent = ((binaryExponent - 1) * 1233) >> 12;
+        return sevenDigits(value, a, 6 - decimalExponent);
+    }
+    const int k = 6 - int(std::floor(std::log10(a)));
+    if (k > kExactPowers - 1 || k < -kExactPowers + 1)
+        return NumberFormat::toSingle(double(value));
+    return sevenDigits(value, a, k);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +61,7 @@ private slots:
     void loneNumberIsLeftAsItIs_data();
     void loneNumberIsLeftAsItIs();
     void slotSetsTheNamedEntry();
+    void substitutedTextsFollowTheValues();
 };
 
 void FormulaEvaluatorTest::evaluate_data()
@@ -511,6 +513,38 @@ void FormulaEvaluatorTest::slotSetsTheNamedEntry()
     QVERIFY(both(u"CL"_s, 8, &cl));
     QVERIFY(both(u"CL"_s, 9, &cl));
     QCOMPARE(bySlot.evaluateFormula(u"$CL"_s), byName.evaluateFormula(u"$CL"_s));
+}
+
+void FormulaEvaluatorTest::substitutedTextsFollowTheValues()
+{
+    // Texts of values are reused between entries that hold the same value;
+    // neighbours one step of a Single apart, 0 and -0, more values than are
+    // kept and values that come back must each give their own text.
+    // Just below 1E-03 a Single's step is wider than the 7-digit grid.
+    const float low = 0.0009999f;
+    const float next = std::nextafter(low, 1.0f);
+    const float afterNext = std::nextafter(next, 1.0f);
+    QVERIFY(FormulaEvaluator::variableText(low) != FormulaEvaluator::variableText(next));
+    QVERIFY(FormulaEvaluator::variableText(next) != FormulaEvaluator::variableText(afterNext));
+    const float level = 100.123f;
+    const float nearLevel = std::nextafter(level, 0.0f);
+    const QList<float> values = {low,   next, afterNext, low,    level, nearLevel, 0.0f, -0.0f, 0.001f, 1e-5f,
+                                 123456.7f, next, low,  afterNext, level, -2.5f, 2.5f, -2.5f, 1e7f, level, nearLevel};
+    FormulaEvaluator e;
+    float x = 0;
+    float y = 0;
+    QVERIFY(e.setVariable(u"X"_s, x));
+    QVERIFY(e.setVariable(u"Y"_s, y));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        (i % 2 == 0 ? x : y) = values[i];
+        QVERIFY(e.setVariable(i % 2 == 0 ? u"X"_s : u"Y"_s, values[i]));
+        QCOMPARE(e.substituteVariables(u"$X,$Y"_s),
+                 FormulaEvaluator::variableText(x) + u',' + FormulaEvaluator::variableText(y));
+        // Y takes X's value: its text comes from the one just written.
+        QVERIFY(e.setVariable(u"Y"_s, x));
+        QCOMPARE(e.substituteVariables(u"$Y"_s), FormulaEvaluator::variableText(x));
+        QVERIFY(e.setVariable(u"Y"_s, y));
+    }
 }
 
 ORVELTA_TEST(FormulaEvaluatorTest)

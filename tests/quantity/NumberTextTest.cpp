@@ -1,0 +1,161 @@
+#include "TestRegistry.h"
+
+#include "db/NumberFormat.h"
+#include "quantity/ReportNumber.h"
+#include "quantity/SingleValue.h"
+
+#include <QTest>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+using ReportNumber::Style;
+
+// The summary's number text as QLocale gives it, with the zero rule: the
+// reference for ReportNumber::text's own formatting of Singles.
+QString localeReference(double value, int decimals)
+{
+    if (std::nearbyint(value * std::pow(10.0, decimals)) == 0)
+        value = 0;
+    return ReportNumber::localeText(value, decimals, Style::Plain);
+}
+
+bool sameBits(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+QString bitsText(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+} // namespace
+
+// singleValue and ReportNumber::text take short cuts around text and
+// QLocale; each must give exactly what the long way gives.
+class NumberTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void singleValueAtHardValues_data();
+    void singleValueAtHardValues();
+    void singleValueOverTheFloatRange();
+    void summaryTextAtHardValues_data();
+    void summaryTextAtHardValues();
+    void summaryTextOverSingles();
+};
+
+void NumberTextTest::singleValueAtHardValues_data()
+{
+    QTest::addColumn<float>("value");
+    const auto add = [](const char* name, float v) {
+        QTest::newRow(name) << v;
+        QTest::newRow(qPrintable(QStringLiteral("-%1").arg(QLatin1String(name)))) << -v;
+    };
+    add("zero", 0.0f);
+    add("denormal min", std::numeric_limits<float>::denorm_min());
+    add("float min", FLT_MIN);
+    add("float max", FLT_MAX);
+    add("infinity", std::numeric_limits<float>::infinity());
+    add("nan", std::numeric_limits<float>::quiet_NaN());
+    add("tie of the 7th digit", 9999999.5f);
+    add("tie 1234567.5", 1234567.5f);
+    add("2^-11", 0.00048828125f);
+    // Powers of ten and their neighbours, where the decimal exponent
+    // changes, also at and beyond the edges of the range taken without a
+    // logarithm (1e-14 and 1e26).
+    for (int e = -45; e <= 38; ++e) {
+        const float p = float(std::pow(10.0, e));
+        const QByteArray name = "1e" + QByteArray::number(e);
+        add(name.constData(), p);
+        add((name + " below").constData(), std::nextafter(p, 0.0f));
+        add((name + " above").constData(), std::nextafter(p, FLT_MAX));
+        add((name + " x 9.9999995").constData(), float(p * 9.9999995));
+    }
+}
+
+void NumberTextTest::singleValueAtHardValues()
+{
+    QFETCH(float, value);
+    const double fast = singleValue(value);
+    const double slow = NumberFormat::toSingle(value);
+    QVERIFY2(sameBits(fast, slow), qPrintable(bitsText(fast) + QStringLiteral(" != ") + bitsText(slow)));
+    // A second call comes from the table of recent results.
+    QVERIFY(sameBits(singleValue(value), slow));
+}
+
+void NumberTextTest::singleValueOverTheFloatRange()
+{
+    // Every 4099th bit pattern of the positive floats, and its negative.
+    for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 4099) {
+        for (const float v : {std::bit_cast<float>(bits), -std::bit_cast<float>(bits)}) {
+            const double fast = singleValue(v);
+            const double slow = NumberFormat::toSingle(v);
+            if (!sameBits(fast, slow))
+                QFAIL(qPrintable(QStringLiteral("%1: %2 != %3").arg(double(v), 0, 'g', 9).arg(bitsText(fast),
+                                                                                              bitsText(slow))));
+        }
+    }
+}
+
+void NumberTextTest::summaryTextAtHardValues_data()
+{
+    QTest::addColumn<double>("value");
+    const auto add = [](const char* name, double v) {
+        QTest::newRow(name) << v;
+        QTest::newRow(qPrintable(QStringLiteral("-%1").arg(QLatin1String(name)))) << -v;
+    };
+    add("zero", 0.0);
+    // Halves exactly at the last decimal: QLocale rounds them away from zero.
+    add("tie 0.0625", 0.0625);
+    add("tie 0.1875", 0.1875);
+    add("tie 1.0625", 1.0625);
+    add("tie 0.125", 0.125);
+    add("tie 2.5", 2.5);
+    add("tie 4095.9375", 4095.9375);
+    add("half of the last decimal", double(0.0005f));
+    add("below half of the last decimal", double(0.0004f));
+    add("2^-11", 0.00048828125);
+    add("denormal", double(std::numeric_limits<float>::denorm_min()));
+    add("7 digits", double(101.123f));
+    add("carry into the integer", double(9.9999f));
+    add("large", double(16777215.0f));
+    add("below the limit", double(std::nextafter(1e12f, 0.0f)));
+    add("at the limit", double(1e12f));
+    add("float max", double(FLT_MAX));
+    add("not a Single", 0.1);
+    add("not a Single, tie", 1.0625 + 1e-12);
+    add("infinity", std::numeric_limits<double>::infinity());
+    add("nan", std::numeric_limits<double>::quiet_NaN());
+}
+
+void NumberTextTest::summaryTextAtHardValues()
+{
+    QFETCH(double, value);
+    for (int decimals = 0; decimals <= 4; ++decimals)
+        QCOMPARE(ReportNumber::text(value, decimals, Style::Plain), localeReference(value, decimals));
+}
+
+void NumberTextTest::summaryTextOverSingles()
+{
+    // Singles of every magnitude a summary shows, with 2 and 3 decimals.
+    for (std::uint32_t bits = 0x30000000u; bits < 0x54000000u; bits += 7919) {
+        const double v = std::bit_cast<float>(bits);
+        for (const double value : {v, -v}) {
+            for (int decimals : {2, 3}) {
+                const QString fast = ReportNumber::text(value, decimals, Style::Plain);
+                if (fast != localeReference(value, decimals))
+                    QFAIL(qPrintable(bitsText(value) + QStringLiteral(": ") + fast));
+            }
+        }
+    }
+}
+
+ORVELTA_TEST(NumberTextTest)
+#include "NumberTextTest.moc"
