@@ -10,7 +10,8 @@
 //   bench_quantities --chainages N [--points M] [--rounds R]   one size
 // Each size is also measured end to end: orvelta-cli quantities beside the
 // same read as a program of its own, both paying their start and the key
-// derivation, alternating, with the peak memory of orvelta-cli.
+// derivation, alternating, with the peak memory of orvelta-cli (measured
+// from a fresh process: bench_quantities --end-to-end FILE [--rounds R]).
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
 #include "db/Database.h"
@@ -287,7 +288,16 @@ int measureOne(int chainages, int points, int rounds)
     // One line for the parent: chainages, median cold and warm run and ratio, peak.
     std::printf("@ %d %.3f %.3f %.3f %.3f %.1f\n", chainages, cRun.median, wRun.median, cr.median, wr.median, peak);
     std::fflush(stdout);
-    measureEndToEnd(path, rounds);
+    // A program started from here would be charged this process's own peak
+    // memory: the kernel's peak of a process covers the memory of the one it
+    // was started from until its exec. So the end-to-end rounds run in a
+    // fresh process of their own, whose peak is small.
+    QProcess endToEnd;
+    endToEnd.setProcessChannelMode(QProcess::ForwardedChannels);
+    endToEnd.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--end-to-end"), path, QStringLiteral("--rounds"), QString::number(rounds)});
+    if (!endToEnd.waitForFinished(-1) || endToEnd.exitCode() != 0)
+        fail(QStringLiteral("the end-to-end measurement failed"));
     std::fflush(stdout);
     return 0;
 }
@@ -302,6 +312,11 @@ int main(int argc, char* argv[])
     const int rounds = std::max(5, argValue(args, QStringLiteral("--rounds"), 5));
     if (args.size() == 3 && args.at(1) == QLatin1String("--read"))
         return readCommand(args.at(2));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--end-to-end")) {
+        measureEndToEnd(args.at(2), rounds);
+        std::fflush(stdout);
+        return 0;
+    }
     if (args.contains(QStringLiteral("--chainages")))
         return measureOne(argValue(args, QStringLiteral("--chainages"), 5000), points, rounds);
 

@@ -28,6 +28,7 @@ public:
         cells[0] = QStringLiteral("Total");
         printLine(cells.join(u','));
     }
+    bool wantsProgressCaptions() const override { return false; }
 
 private:
     void header()

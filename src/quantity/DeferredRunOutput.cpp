@@ -2,24 +2,27 @@
 
 void DeferredRunOutput::showError(const QString& message)
 {
-    m_messages.push_back({m_rows.size(), message});
+    m_entries.appendValue(Entry::Message);
+    m_entries.appendText(message);
 }
 
 void DeferredRunOutput::summaryRow(int row, float chainage, float cutArea, float fillArea, bool hasVolumes,
                                    float cutVolume, float fillVolume)
 {
-    m_rows.push_back({row, chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume});
+    m_entries.appendValue(Entry::Row);
+    m_entries.appendValue(Row{row, chainage, cutArea, fillArea, hasVolumes ? 1 : 0, cutVolume, fillVolume});
 }
 
 void DeferredRunOutput::replay(ErrorSink& errors, QuantityRunListener* sheet) const
 {
-    size_t message = 0;
-    for (size_t i = 0; i <= m_rows.size(); ++i) {
-        while (message < m_messages.size() && m_messages[message].beforeRow == i)
-            errors.showError(m_messages[message++].text);
-        if (i < m_rows.size() && sheet) {
-            const Row& r = m_rows[i];
-            sheet->summaryRow(r.row, r.chainage, r.cutArea, r.fillArea, r.hasVolumes, r.cutVolume, r.fillVolume);
+    SpillBuffer::Reader reader(m_entries);
+    while (!reader.atEnd()) {
+        if (reader.readValue<Entry>() == Entry::Message) {
+            errors.showError(reader.readText());
+            continue;
         }
+        const Row r = reader.readValue<Row>();
+        if (sheet)
+            sheet->summaryRow(r.row, r.chainage, r.cutArea, r.fillArea, r.hasVolumes != 0, r.cutVolume, r.fillVolume);
     }
 }

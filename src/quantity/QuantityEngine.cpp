@@ -14,6 +14,7 @@
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantityStatusBar.h"
 #include "quantity/SingleValue.h"
+#include "quantity/SpillBuffer.h"
 
 #include <QElapsedTimer>
 
@@ -74,25 +75,80 @@ struct QuantityRow {
     std::optional<QuantityEngine::StoredAreas> stored;
 };
 
-std::vector<QuantityRow> readQuantityRows(const Database& db, qint64 section)
+// The DesignQty rows of a section in chainage order as they stand before the
+// run changes any of them: read in one go, kept in a spill buffer (a run
+// over many chainages holds only a small part of them in memory) and handed
+// out one at a time.
+class QuantityRows {
+public:
+    QuantityRows(const Database& db, qint64 section);
+    QuantityRows(const QuantityRows&) = delete;
+    QuantityRows& operator=(const QuantityRows&) = delete;
+
+    qsizetype count() const { return m_count; }
+    // The row at hand; null after the last.
+    const QuantityRow* current() const { return m_hasCurrent ? &m_current : nullptr; }
+    void advance();
+
+private:
+    SpillBuffer m_rows;
+    qsizetype m_count = 0;
+    qsizetype m_read = 0;
+    std::optional<SpillBuffer::Reader> m_reader;
+    QuantityRow m_current;
+    bool m_hasCurrent = false;
+};
+
+QuantityRows::QuantityRows(const Database& db, qint64 section)
 {
-    std::vector<QuantityRow> rows;
     Statement st = db.prepare(QStringLiteral(
         "SELECT rowid, Chainage, AreaCut, AreaFill from DesignQty WHERE SectionID=? ORDER BY Chainage"));
     st.bind(1, section);
     while (st.step()) {
-        QuantityRow row{st.columnInt64(0), {}, storedArea(st, 2), storedArea(st, 3), std::nullopt};
-        if (st.columnType(2) == SQLITE_FLOAT && st.columnType(3) == SQLITE_FLOAT)
-            row.stored = QuantityEngine::StoredAreas{st.columnDouble(2), st.columnDouble(3)};
+        StoredValue chainage;
         if (!st.isNull(1)) {
-            row.chainage.kind = st.columnType(1) == SQLITE_TEXT ? StoredValue::Kind::Text : StoredValue::Kind::Number;
-            row.chainage.number = st.columnDouble(1);
-            if (row.chainage.kind == StoredValue::Kind::Text)
-                row.chainage.bytes = st.columnBytes(1);
+            chainage.kind = st.columnType(1) == SQLITE_TEXT ? StoredValue::Kind::Text : StoredValue::Kind::Number;
+            chainage.number = st.columnDouble(1);
         }
-        rows.push_back(std::move(row));
+        const bool stored = st.columnType(2) == SQLITE_FLOAT && st.columnType(3) == SQLITE_FLOAT;
+        m_rows.appendValue(st.columnInt64(0));
+        m_rows.appendValue(chainage.kind);
+        m_rows.appendValue(chainage.number);
+        if (chainage.kind == StoredValue::Kind::Text)
+            m_rows.appendBytes(st.columnBytes(1));
+        m_rows.appendValue(storedArea(st, 2));
+        m_rows.appendValue(storedArea(st, 3));
+        m_rows.appendValue(stored);
+        if (stored) {
+            m_rows.appendValue(st.columnDouble(2));
+            m_rows.appendValue(st.columnDouble(3));
+        }
+        ++m_count;
     }
-    return rows;
+    m_reader.emplace(m_rows);
+    advance();
+}
+
+void QuantityRows::advance()
+{
+    m_hasCurrent = m_read < m_count;
+    if (!m_hasCurrent)
+        return;
+    ++m_read;
+    SpillBuffer::Reader& in = *m_reader;
+    QuantityRow& row = m_current;
+    row.rowId = in.readValue<qint64>();
+    row.chainage.kind = in.readValue<StoredValue::Kind>();
+    row.chainage.number = in.readValue<double>();
+    row.chainage.bytes = row.chainage.kind == StoredValue::Kind::Text ? in.readBytes() : QByteArray();
+    row.areaCut = in.readValue<float>();
+    row.areaFill = in.readValue<float>();
+    row.stored.reset();
+    if (in.readValue<bool>()) {
+        const double cut = in.readValue<double>();
+        const double fill = in.readValue<double>();
+        row.stored = QuantityEngine::StoredAreas{cut, fill};
+    }
 }
 
 Statement& bindStored(Statement& st, int index, const StoredValue& v)
@@ -594,12 +650,12 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
 {
     const qint64 section = m_context.sectionId;
     // Read before the walk updates their areas.
-    const std::vector<QuantityRow> quantityRows = readQuantityRows(m_db, section);
-    const bool hadRows = !quantityRows.empty();
+    QuantityRows quantityRows(m_db, section);
+    const bool hadRows = quantityRows.count() > 0;
     // The bar counts the rows as stored; rows the synchronisation adds on
     // the way run past its end.
     if (sheet) {
-        progress.sink.setProperties(QStringLiteral("Quantity..."), int(quantityRows.size()), true);
+        progress.sink.setProperties(QStringLiteral("Quantity..."), int(quantityRows.count()), true);
         progress.show();
     }
     std::optional<SectionScan> executed;
@@ -619,7 +675,8 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
                            const std::optional<StoredAreas>& current) {
         const float stored = float(value.number);
         if (sheet) {
-            sheet->progressCaption(QStringLiteral("Chainage : ") + singleText(stored) + QStringLiteral("..."));
+            if (sheet->wantsProgressCaptions())
+                sheet->progressCaption(QStringLiteral("Chainage : ") + singleText(stored) + QStringLiteral("..."));
             progress.sink.updateValue(i);
         }
         // The chainage's points are those stored at the chainage's Single
@@ -685,10 +742,10 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
     // chainage at all). Rows without a chainage are no cross-section.
     StoredValue synced;
     bool anySynced = false;
-    for (size_t j = 0; j <= quantityRows.size();) {
-        const QuantityRow* row = j < quantityRows.size() ? &quantityRows[j] : nullptr;
+    for (;;) {
+        const QuantityRow* row = quantityRows.current();
         if (row && row->chainage.isNull()) {
-            ++j;
+            quantityRows.advance();
             continue;
         }
         if (resync) {
@@ -709,7 +766,7 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
                     remove.reset();
                     remove.bind(1, row->rowId);
                     remove.run();
-                    ++j;
+                    quantityRows.advance();
                     continue;
                 }
             }
@@ -717,7 +774,7 @@ int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* outp
         if (!row)
             break;
         visit(row->chainage, row->areaCut, row->areaFill, row->stored);
-        ++j;
+        quantityRows.advance();
     }
     return i;
 }

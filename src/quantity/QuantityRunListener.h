@@ -18,4 +18,7 @@ public:
     // The progress window's caption label for the chainage being computed
     // ("Chainage : 1.02..."); ProgressSink has no label of its own.
     virtual void progressCaption(const QString& caption) { (void)caption; }
+    // False for a listener that has no use for the captions: the run then
+    // does not write them.
+    virtual bool wantsProgressCaptions() const { return true; }
 };

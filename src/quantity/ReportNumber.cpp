@@ -3,7 +3,6 @@
 #include <QLocale>
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -27,17 +26,20 @@ std::optional<double> exactScaled(double value, int decimals)
 QString plainText(double scaled, int decimals)
 {
     const double rounded = std::round(scaled);
-    const long long units = static_cast<long long>(std::fabs(rounded));
-    long long divisor = 1;
-    for (int i = 0; i < decimals; ++i)
-        divisor *= 10;
-    char buffer[48];
-    const char* sign = rounded < 0 ? "-" : "";
-    const int n = decimals == 0
-                      ? std::snprintf(buffer, sizeof buffer, "%s%lld", sign, units)
-                      : std::snprintf(buffer, sizeof buffer, "%s%lld.%0*lld", sign, units / divisor, decimals,
-                                      units % divisor);
-    return QString::fromLatin1(buffer, n);
+    auto units = static_cast<unsigned long long>(std::fabs(rounded));
+    char buffer[32];
+    char* const end = buffer + sizeof buffer;
+    char* first = end;
+    // The digits from the last; the integer part has at least one.
+    for (int digit = 0; digit < decimals || units > 0 || digit == decimals; ++digit) {
+        if (digit == decimals && decimals > 0)
+            *--first = '.';
+        *--first = char('0' + units % 10);
+        units /= 10;
+    }
+    if (rounded < 0)
+        *--first = '-';
+    return QString::fromLatin1(first, end - first);
 }
 
 } // namespace

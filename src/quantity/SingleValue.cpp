@@ -25,13 +25,14 @@ double scaled(double a, int k)
 // integer of that product; k starts as a guess and is moved to that k.
 double sevenDigits(float value, double a, int k)
 {
-    while (k > -kExactPowers && scaled(a, k) >= 1e7)
-        --k;
-    while (k < kExactPowers && scaled(a, k) < 1e6)
-        ++k;
+    double product = scaled(a, k);
+    while (k > -kExactPowers && product >= 1e7)
+        product = scaled(a, --k);
+    while (k < kExactPowers && product < 1e6)
+        product = scaled(a, ++k);
     // The product is exact whenever it is a tie, so halves go to the even
     // digit exactly as printf's rounding does.
-    const double m = std::nearbyint(scaled(a, k));
+    const double m = std::nearbyint(product);
     const double result = k >= 0 ? m / kPow10[k] : m * kPow10[-k];
     return value < 0 ? -result : result;
 }
@@ -68,15 +69,17 @@ double singleValue(float value)
         return double(value);
     // The same Singles come back many times over a run (the offsets of
     // every cross-section, each chainage for its reads and writes): a small
-    // table of the last results spares their logarithm. The engines run on
+    // table of the last results spares computing them again. The engines run on
     // one thread.
     struct Entry {
         quint32 bits = 0; // 0 is never stored: zero returns above
         double result = 0;
     };
-    static std::array<Entry, 256> recent;
+    // 4096 entries hold the levels of a survey measured to the millimetre
+    // over a few metres of height.
+    static std::array<Entry, 4096> recent;
     const quint32 bits = std::bit_cast<quint32>(value);
-    Entry& entry = recent[(bits ^ (bits >> 8) ^ (bits >> 16)) & 0xff];
+    Entry& entry = recent[(bits ^ (bits >> 12) ^ (bits >> 20)) & 0xfff];
     if (entry.bits == bits)
         return entry.result;
     entry.bits = bits;
