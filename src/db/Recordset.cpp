@@ -32,6 +32,18 @@ QStringList orderFields(const QString& sql)
     return fields;
 }
 
+// Whether no term after the query's last ORDER BY is descending.
+bool ascendingOnly(const QString& sql)
+{
+    const int at = int(sql.lastIndexOf(QStringLiteral("order by"), -1, Qt::CaseInsensitive));
+    if (at < 0)
+        return false;
+    for (const QString& term : sql.mid(at + 8).split(u','))
+        if (term.trimmed().endsWith(QLatin1String(" desc"), Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
@@ -63,6 +75,7 @@ void Recordset::close()
     m_types.clear();
     m_source.clear();
     m_order.clear();
+    m_keyColumns.clear();
     m_pages.clear();
     m_held.clear();
     m_heldIds.clear();
@@ -116,6 +129,7 @@ void Recordset::load(const QString& sql)
     m_fields = fields;
     m_source = sql;
     m_order = orderFields(m_sql);
+    m_keyColumns = keyColumns();
     m_pages.clear();
     m_held.clear();
     m_heldIds.clear();
@@ -172,10 +186,21 @@ void Recordset::readPage(int page) const
     // The held rows are left out of the query and the removed ones are gone
     // from the table; the others keep their order, so the row at snapshot
     // index s is the (s - held and removed rows before s)-th of the rest.
-    int before = int(std::count_if(m_removed.begin(), m_removed.end(), [first](int r) { return r < first; }));
-    before += int(std::count_if(m_held.begin(), m_held.end(), [first](const auto& h) { return h.first < first; }));
-    Statement st = m_db->prepare(pageSql() + QStringLiteral(" LIMIT ? OFFSET ?"));
-    st.bind(1, qint64(last - first)).bind(2, qint64(first - before));
+    // The read goes on from a row already read before the page when there
+    // is one (it seeks to that row's key and skips only the rows between),
+    // from the first row otherwise.
+    const int anchor = anchorBefore(first);
+    const auto between = [anchor, first](int index) { return index > anchor && index < first; };
+    int before = int(std::count_if(m_removed.begin(), m_removed.end(), between));
+    before += int(std::count_if(m_held.begin(), m_held.end(), [&](const auto& h) { return between(h.first); }));
+    Statement st = m_db->prepare(pageSql(anchor >= 0) + QStringLiteral(" LIMIT ? OFFSET ?"));
+    int parameter = 1;
+    if (anchor >= 0) {
+        const Row& from = m_pages.at(anchor / kPageRows)[std::size_t(anchor % kPageRows)];
+        for (int column : m_keyColumns)
+            st.bind(parameter++, from[std::size_t(column)]);
+    }
+    st.bind(parameter, qint64(last - first)).bind(parameter + 1, qint64(first - anchor - 1 - before));
     const int n = int(m_fields.size());
     std::vector<Row> rows;
     for (int index = first; index < last; ++index) {
@@ -211,11 +236,68 @@ QString Recordset::countSql() const
     return sql;
 }
 
-QString Recordset::pageSql() const
+int Recordset::anchorBefore(int first) const
+{
+    if (m_keyColumns.empty())
+        return -1;
+    auto page = m_pages.lower_bound(first / kPageRows);
+    if (page == m_pages.begin())
+        return -1;
+    --page;
+    // The last rows of the nearest page read: one that is neither held nor
+    // removed keeps the place its key gives it, and a key with no Null
+    // compares with every other.
+    const int pageFirst = page->first * kPageRows;
+    for (int index = std::min(first, pageFirst + int(page->second.size())) - 1; index >= pageFirst; --index) {
+        if (m_held.count(index) || std::binary_search(m_removed.begin(), m_removed.end(), index))
+            continue;
+        const Row& row = page->second[std::size_t(index - pageFirst)];
+        const bool whole = !row.empty()
+            && std::none_of(m_keyColumns.begin(), m_keyColumns.end(),
+                            [&row](int column) { return row[std::size_t(column)].isNull(); });
+        return whole ? index : -1;
+    }
+    return -1;
+}
+
+std::vector<int> Recordset::keyColumns() const
+{
+    // The rows can be read on from a known one when the query orders them
+    // ascending by fields it returns, ending with ID: each row's values of
+    // these fields then place it exactly.
+    if (m_order.isEmpty() || m_order.last() != QLatin1String("id") || !ascendingOnly(m_sql))
+        return {};
+    std::vector<int> columns;
+    for (const QString& name : m_order) {
+        const int column = fieldIndex(name);
+        if (column < 0)
+            return {};
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+QString Recordset::pageSql(bool afterAnchor) const
 {
     QString sql = QStringLiteral("SELECT * FROM (%1)").arg(m_source);
-    if (m_heldIds.empty())
+    QStringList conditions;
+    if (!m_heldIds.empty())
+        conditions << heldCondition();
+    if (afterAnchor) {
+        QStringList fields, marks;
+        for (int column : m_keyColumns) {
+            fields << u'[' + QString(m_fields.at(column)).replace(u']', QStringLiteral("]]")) + u']';
+            marks << QStringLiteral("?");
+        }
+        conditions << QStringLiteral("(%1) > (%2)").arg(fields.join(u','), marks.join(u','));
+    }
+    if (conditions.isEmpty())
         return sql;
+    return sql + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+QString Recordset::heldCondition() const
+{
     // Rows written together are mostly neighbours with consecutive IDs: a
     // run is left out with one range, which the read checks at little cost
     // for every row it skips.
@@ -228,7 +310,7 @@ QString Recordset::pageSql() const
     }
     if (!singles.isEmpty())
         ranges << QStringLiteral("[ID] IN (%1)").arg(singles.join(u','));
-    return sql + QStringLiteral(" WHERE NOT (%1)").arg(ranges.join(QStringLiteral(" OR ")));
+    return QStringLiteral("NOT (%1)").arg(ranges.join(QStringLiteral(" OR ")));
 }
 
 std::vector<std::pair<qint64, qint64>> Recordset::heldIdRuns() const

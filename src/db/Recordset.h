@@ -108,8 +108,16 @@ private:
     void readPage(int page) const;
     void readEveryPage();
     bool everyPageRead() const;
-    // The query of the pages: the source less the held rows.
-    QString pageSql() const;
+    // The query of the pages: the source less the held rows, and with
+    // afterAnchor only the rows after a given key.
+    QString pageSql(bool afterAnchor = false) const;
+    QString heldCondition() const;
+    // A row read before snapshot index first from which the read of a
+    // page can go on (its snapshot index), or -1.
+    int anchorBefore(int first) const;
+    // The fields whose values place a row exactly in the query's order
+    // (ascending, ending with ID), or none.
+    std::vector<int> keyColumns() const;
     QString countSql() const;
     // Holds the row apart: it keeps its position whatever its record's
     // place in the query's order now is.
@@ -141,6 +149,7 @@ private:
     QStringList m_types;
     QString m_source;     // the query the pages are read from (with the filter)
     QStringList m_order;  // fields of the ORDER BY, lower case; empty: unknown
+    std::vector<int> m_keyColumns; // from keyColumns()
     int m_snapshotCount = 0; // rows when the query ran
     int m_rowCount = 0;      // those less the removed ones
     int m_position = -1;

@@ -56,6 +56,8 @@ private slots:
     void rowsKeepTheirPlacesAfterWritesAndDeletions_data();
     void rowsKeepTheirPlacesAfterWritesAndDeletions();
     void filterAndFindReachRowsNotReadYet();
+    void readsOnFromRowsAlreadyRead_data();
+    void readsOnFromRowsAlreadyRead();
 };
 
 void RecordsetTest::navigatesLikeAClientCursor()
@@ -282,6 +284,64 @@ void RecordsetTest::filterAndFindReachRowsNotReadYet()
     QVERIFY_THROWS_EXCEPTION(DbError, rs.setFilter(u"[NoSuchField] = 1"_s));
     QCOMPARE(rs.recordCount(), right.size());
     QCOMPARE(rs.value(0, 3).toLongLong(), right.first());
+}
+
+void RecordsetTest::readsOnFromRowsAlreadyRead_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("fixture");
+    // Null offsets sort first among their chainage's rows, and before the
+    // key a read goes on from.
+    const QString someNull = u"UPDATE Initial SET Offset = NULL WHERE ID IN (1500, 1501, 1900)"_s;
+    // Ascending and ending with ID: a far page is read on from the last row
+    // read before it that is neither held nor removed.
+    QTest::newRow("chainage, offset, ID") << u"Chainage, Offset, ID"_s << someNull;
+    QTest::newRow("offset, chainage, ID") << u"Offset, Chainage, ID"_s << someNull;
+    // That row's key holds a Null (the rows of two chainages joined into
+    // one without offsets, across the end of the first page): the read
+    // counts from the first row.
+    QTest::newRow("a Null in the key read on from")
+        << u"Chainage, Offset, ID"_s
+        << u"UPDATE Initial SET Chainage = 0.22, Offset = NULL WHERE Chainage BETWEEN 0.215 AND 0.245"_s;
+    // Otherwise by its place from the first row.
+    QTest::newRow("chainage descending") << u"Chainage DESC, Offset, ID"_s << someNull;
+    QTest::newRow("not ending with ID") << u"Chainage, Offset"_s << someNull;
+    QTest::newRow("chainage alone, with ties") << u"Chainage"_s << someNull;
+}
+
+void RecordsetTest::readsOnFromRowsAlreadyRead()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, fixture);
+    TestProject project(true, fixture);
+    const QString sql = u"SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=1 ORDER BY "_s + order;
+    const auto tableIds = [&] {
+        QList<qint64> ids;
+        Statement st = project.db().prepare(QStringLiteral("SELECT ID FROM (%1)").arg(sql));
+        while (st.step())
+            ids << st.columnInt64(0);
+        return ids;
+    };
+    QList<qint64> expected = tableIds();
+    Recordset rs;
+    rs.open(project.db(), sql);
+    QCOMPARE(rs.value(0, 3).toLongLong(), expected.first());
+    // The last rows of the first page move to the end and are held apart;
+    // two before them are deleted.
+    for (int row = 250; row < Recordset::kPageRows; ++row) {
+        rs.setValue(row, 0, 99.0);
+        QCOMPARE(rs.updateRow(row, u"Initial"_s, {0}), 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        rs.deleteRecord(248, u"Initial"_s);
+        rs.removeRow(248);
+        expected.removeAt(248);
+    }
+    QVERIFY(tableIds() != expected);
+    const int far = 5 * Recordset::kPageRows + 10;
+    QCOMPARE(rs.value(far, 3).toLongLong(), expected.at(far));
+    QCOMPARE(rs.value(far - 20, 3).toLongLong(), expected.at(far - 20));
+    QCOMPARE(recordsetIds(rs), expected);
 }
 
 ORVELTA_TEST(RecordsetTest)
