@@ -13,6 +13,16 @@ QString storedText(const StoredValue& v)
     return v.isNull() ? QString() : NumberFormat::singleText(v.number);
 }
 
+// to = v, touching the bytes only where there are any: the check keeps a
+// copy of every row it sees, and nearly all values are numbers.
+void copyValue(StoredValue& to, const StoredValue& v)
+{
+    to.kind = v.kind;
+    to.number = v.number;
+    if (!to.bytes.isNull() || !v.bytes.isNull())
+        to.bytes = v.bytes;
+}
+
 } // namespace
 
 bool InitialLevelCheck::accepted(const LevelRow& row)
@@ -63,6 +73,9 @@ void InitialLevelCheck::checkSameOffset(const LevelRow& row)
         m_messages << LevelCheck::initialMessage(row, problem);
     }
     m_previousSame = same;
-    m_previous = row;
+    copyValue(m_previous.chainage, row.chainage);
+    copyValue(m_previous.offset, row.offset);
+    copyValue(m_previous.level, row.level);
+    copyValue(m_previous.bank, row.bank);
     m_hasPrevious = true;
 }

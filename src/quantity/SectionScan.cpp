@@ -59,13 +59,9 @@ QString SectionScan::chainageSql(Table table)
 
 LevelRow SectionScan::readRow(const Statement& st, Table table)
 {
-    LevelRow row;
-    row.chainage = storedValue(st, 0);
-    row.offset = storedValue(st, 1);
-    row.level = storedValue(st, 2);
-    if (table == Table::Executed)
-        row.bank = storedValue(st, 3);
-    return row;
+    // Built in place: no value is moved or assigned.
+    return LevelRow{storedValue(st, 0), storedValue(st, 1), storedValue(st, 2),
+                    table == Table::Executed ? storedValue(st, 3) : StoredValue()};
 }
 
 std::vector<LevelRow> SectionScan::readAll(Statement& st, Table table)
