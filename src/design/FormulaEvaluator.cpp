@@ -89,6 +89,47 @@ void appendGeneral(std::string& out, double value, int digits)
         out += *p == 'e' ? 'E' : *p;
 }
 
+// %.7G of a Single from 1E-03 up to 1E+06 (a positive magnitude), by integer
+// arithmetic: times 10^(6-x), x its decimal exponent, the Single is exact in
+// a double (its 24-bit mantissa times 5^9 stays below 2^53), so rounding
+// that product to a whole number, ties to even as printf rounds, gives
+// the seven digits.
+void appendSevenDigits(std::string& out, float magnitude)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double d = magnitude;
+    int x = 5;
+    double scaled = d * kPowers[6 - x];
+    while (scaled < 1e6) {
+        --x;
+        scaled = d * kPowers[6 - x];
+    }
+    double digits = std::nearbyint(scaled);
+    if (digits == 1e7) { // rounded up to the next power of ten
+        digits = 1e6;
+        ++x;
+    }
+    char text[7];
+    auto n = static_cast<std::uint32_t>(digits);
+    for (int i = 6; i >= 0; --i, n /= 10)
+        text[i] = char('0' + n % 10);
+    // Trailing zeros of the fraction are dropped, and the point with them.
+    int last = 7;
+    while (last > x + 1 && last > 0 && text[last - 1] == '0')
+        --last;
+    if (x >= 0) {
+        out.append(text, std::size_t(x + 1));
+        if (last > x + 1) {
+            out += '.';
+            out.append(text + x + 1, std::size_t(last - x - 1));
+        }
+    } else {
+        out += "0.";
+        out.append(std::size_t(-x - 1), '0');
+        out.append(text, std::size_t(last));
+    }
+}
+
 // A variable value's text (see FormulaEvaluator::variableText): %.7G of the
 // Single.
 std::string variableBytes(float value)
@@ -102,18 +143,14 @@ std::string variableBytes(float value)
         out += '0';
         return out;
     }
-    // The shortest text that reads back as the Single, when it is plain and
-    // has at most 6 digits, is what %.7G prints, for every Single from
-    // 1E-03 up to 1E+06 (checked over all of them). Just below 1E-03 a
-    // Single's step is wider than the 7-digit grid and the two differ.
+    // The levels, offsets and parameters of a design lie in this range
+    // (checked against the general format over every Single in it).
     const float magnitude = std::fabs(value);
     if (magnitude >= 1e-3f && magnitude < 1e6f) {
-        char buffer[64];
-        const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-        if (shortest.ec == std::errc() && significantDigits(buffer, shortest.ptr) <= 6) {
-            out.append(buffer, shortest.ptr);
-            return out;
-        }
+        if (value < 0)
+            out += '-';
+        appendSevenDigits(out, magnitude);
+        return out;
     }
     appendGeneral(out, double(value), 7);
     return out;

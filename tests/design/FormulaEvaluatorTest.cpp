@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +63,9 @@ private slots:
     void loneNumberIsLeftAsItIs();
     void slotSetsTheNamedEntry();
     void substitutedTextsFollowTheValues();
+    void valueTextIsTheGeneralFormat_data();
+    void valueTextIsTheGeneralFormat();
+    void valueTextOverTheDesignRange();
 };
 
 void FormulaEvaluatorTest::evaluate_data()
@@ -545,6 +549,69 @@ void FormulaEvaluatorTest::substitutedTextsFollowTheValues()
         QCOMPARE(e.substituteVariables(u"$Y"_s), FormulaEvaluator::variableText(x));
         QVERIFY(e.setVariable(u"Y"_s, y));
     }
+}
+
+namespace {
+
+// printf's %.7G of the Single, as a value is written into a formula.
+QString printfText(float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.7G", double(value));
+    return QString::fromLatin1(buffer);
+}
+
+} // namespace
+
+void FormulaEvaluatorTest::valueTextIsTheGeneralFormat_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lowest of the range") << 1e-3f << "0.001";
+    QTest::newRow("just below it") << std::nextafter(1e-3f, 0.0f) << "0.0009999999";
+    QTest::newRow("highest of the range") << std::nextafter(1e6f, 0.0f) << "999999.9";
+    QTest::newRow("1E+06") << 1e6f << "1000000";
+    QTest::newRow("tie to even, down") << 123456.25f << "123456.2";
+    QTest::newRow("tie to even, up") << 123456.75f << "123456.8";
+    QTest::newRow("tie in the fifth place") << 65536.125f << "65536.12";
+    QTest::newRow("negative tie") << -100000.25f << "-100000.2";
+    QTest::newRow("rounds up to 100") << 99.999997f << "100";
+    QTest::newRow("rounds up to 0.01") << 0.0099999998f << "0.01";
+    QTest::newRow("eight digits") << 99999.9921875f << "99999.99";
+    QTest::newRow("long mantissa") << 1.23456789f << "1.234568";
+    QTest::newRow("trailing zeros") << 1.5f << "1.5";
+    QTest::newRow("whole") << 100.0f << "100";
+    QTest::newRow("small with zeros") << 0.00125f << "0.00125";
+    QTest::newRow("level") << 100.123f << "100.123";
+    QTest::newRow("negative") << -2.5f << "-2.5";
+    QTest::newRow("negative lowest") << -1e-3f << "-0.001";
+    QTest::newRow("a third") << 1.0f / 3.0f << "0.3333333";
+    QTest::newRow("exponent form below") << 1e-5f << "1E-05";
+    QTest::newRow("exponent form above") << 12345678.0f << "1.234568E+07";
+}
+
+void FormulaEvaluatorTest::valueTextIsTheGeneralFormat()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+    QCOMPARE(printfText(value), text);
+    QCOMPARE(FormulaEvaluator::variableText(value), text);
+}
+
+void FormulaEvaluatorTest::valueTextOverTheDesignRange()
+{
+    // Singles spread over 1E-03 to 1E+06 and on either side, of both signs,
+    // against printf.
+    const auto lowest = std::bit_cast<quint32>(std::nextafter(1e-4f, 0.0f));
+    const auto highest = std::bit_cast<quint32>(1e7f);
+    int differ = 0;
+    for (quint32 bits = lowest; bits <= highest; bits += 997) {
+        for (const float value : {std::bit_cast<float>(bits), -std::bit_cast<float>(bits)}) {
+            if (FormulaEvaluator::variableText(value) != printfText(value) && differ++ < 5)
+                qWarning() << value << FormulaEvaluator::variableText(value) << printfText(value);
+        }
+    }
+    QCOMPARE(differ, 0);
 }
 
 ORVELTA_TEST(FormulaEvaluatorTest)
