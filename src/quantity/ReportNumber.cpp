@@ -7,6 +7,11 @@
 
 namespace {
 
+// The powers of ten of the decimals a report uses (0 to 3), exact, as pow
+// gives them.
+constexpr double kPowers[] = {1, 10, 100, 1000};
+constexpr int kTableDecimals = 3;
+
 // value * 10^decimals with its digits, for a value that a Single holds and
 // that is small enough for every digit to be exact; nullopt for any other
 // value. The summary's chainages, areas and volumes are Singles: for them
@@ -15,10 +20,9 @@ namespace {
 std::optional<double> exactScaled(double value, int decimals)
 {
     constexpr double kLimit = 1e12;
-    if (decimals < 0 || decimals > 3 || !(std::fabs(value) < kLimit) || double(float(value)) != value)
+    if (decimals < 0 || decimals > kTableDecimals || !(std::fabs(value) < kLimit) || double(float(value)) != value)
         return std::nullopt;
-    constexpr double kScale[] = {1, 10, 100, 1000};
-    return value * kScale[decimals];
+    return value * kPowers[decimals];
 }
 
 // The text QLocale::c() gives with 'f' for a value exactScaled takes:
@@ -48,7 +52,8 @@ namespace ReportNumber {
 
 QString text(double value, int decimals, Style style)
 {
-    if (std::nearbyint(value * std::pow(10.0, decimals)) == 0)
+    const double scale = decimals >= 0 && decimals <= kTableDecimals ? kPowers[decimals] : std::pow(10.0, decimals);
+    if (std::nearbyint(value * scale) == 0)
         value = 0;
     if (style == Style::Plain) {
         if (const std::optional<double> scaled = exactScaled(value, decimals))

@@ -47,9 +47,10 @@ void SpillBuffer::spill()
             return;
         }
     }
-    // A short write (a full disk) is taken back: the file keeps only whole
-    // writes, and these bytes and all that follow stay in memory.
-    if (m_file->write(m_memory) != m_memory.size() || !m_file->flush()) {
+    // A reader may have moved the file's position. A short write (a full
+    // disk) is taken back: the file keeps only whole writes, and these bytes
+    // and all that follow stay in memory.
+    if (!m_file->seek(m_fileSize) || m_file->write(m_memory) != m_memory.size() || !m_file->flush()) {
         m_file->resize(m_fileSize);
         m_file->seek(m_fileSize);
         m_fileFailed = true;
