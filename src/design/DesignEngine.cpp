@@ -70,6 +70,18 @@ void DesignEngine::invalidateCaches()
     m_bracket.Reload = true;
     m_range.Reload = true;
     m_refusedFormulas.clear();
+    m_sideSlopes = {};
+}
+
+DesignEngine::SideSlope DesignEngine::sideSlope(Side side)
+{
+    std::optional<SideSlope>& cached = m_sideSlopes[side == Side::Left ? 0 : 1];
+    if (!cached) {
+        const QString text = m_variables.substituteVariables(side == Side::Left ? QStringLiteral("$SRS_LEFT")
+                                                                                : QStringLiteral("$SRS_RIGHT"));
+        cached = SideSlope{float(FormulaEvaluator::lenientNumber(text)), !text.contains(u'$')};
+    }
+    return *cached;
 }
 
 double DesignEngine::evaluate(const QString& formula, float c)
@@ -312,6 +324,7 @@ bool DesignEngine::reloadDetailsRange(float c)
     }
 
     m_variables.resetVariables();
+    m_sideSlopes = {};
     Statement st = m_db.prepare(QStringLiteral("SELECT * FROM DesignDetails WHERE SectionID=") + section
                                 + QStringLiteral(" AND Chainage=") + chainageText(lowerChainage));
     if (st.step()) {

@@ -67,8 +67,25 @@ public:
     // Forces both caches to reload on their next use (prepareQuantities).
     void invalidateCaches();
 
+    // A side slope ratio of the design details in force: the number that
+    // "$SRS_LEFT" or "$SRS_RIGHT" comes to, and whether the variable table
+    // holds it. Read once per design-details row; the variables set at every
+    // chainage (CL and the point variables) are no part of either name.
+    enum class Side { Left, Right };
+    struct SideSlope {
+        float ratio = 0;
+        bool found = false;
+    };
+    SideSlope sideSlope(Side side);
+
     const QList<QuantityDefinition>& quantityDefinitions() const { return m_quantityDefinitions; }
-    FormulaEvaluator& variables() { return m_variables; }
+    // Whoever may change the variable table also drops the side slopes read
+    // from it.
+    FormulaEvaluator& variables()
+    {
+        m_sideSlopes = {};
+        return m_variables;
+    }
     const FormulaEvaluator& variables() const { return m_variables; }
     const QList<DesignProfileRow>& designProfile() const { return m_designProfile; }
 
@@ -126,6 +143,7 @@ private:
     int m_rightPoints = 0;
     QList<QuantityDefinition> m_quantityDefinitions;
     DesignLevelBracket m_bracket;
+    std::array<std::optional<SideSlope>, 2> m_sideSlopes;
     DesignDetailsRange m_range;
     // The design-level lookups run once or more for most chainages of a
     // quantity run: each is prepared once and bound per call.

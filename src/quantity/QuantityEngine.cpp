@@ -466,15 +466,14 @@ bool QuantityEngine::readExecuted(const std::vector<LevelRow>& rows, float c)
     return true;
 }
 
-float QuantityEngine::sideSlopeRatio(float c, const char* name, bool needed)
+float QuantityEngine::sideSlopeRatio(float c, DesignEngine::Side side, bool needed)
 {
-    const QString variable = QStringLiteral("$") + QLatin1String(name);
-    const QString text = m_design.variables().substituteVariables(variable);
-    if (needed && text.contains(u'$'))
+    const DesignEngine::SideSlope slope = m_design.sideSlope(side);
+    if (needed && !slope.found)
         report(c, QStringLiteral("Side slope ratio %1 not found in Design Details; the side slope is taken as "
                                  "vertical")
-                      .arg(QLatin1String(name)));
-    return float(FormulaEvaluator::lenientNumber(text));
+                      .arg(side == DesignEngine::Side::Left ? QLatin1String("SRS_LEFT") : QLatin1String("SRS_RIGHT")));
+    return slope.ratio;
 }
 
 std::vector<LevelRow> QuantityEngine::readChainage(std::optional<Statement>& slot, SectionScan::Table table, float stored)
@@ -542,8 +541,8 @@ void QuantityEngine::computeAreas(float stored, float& c, const std::vector<Leve
     sides.LeftEdgeLevel = lpVal;
     sides.RightEdgeOffset = rpOff;
     sides.RightEdgeLevel = rpVal;
-    sides.LeftRatio = sideSlopeRatio(c, "SRS_LEFT", sides.LeftSlope);
-    sides.RightRatio = sideSlopeRatio(c, "SRS_RIGHT", sides.RightSlope);
+    sides.LeftRatio = sideSlopeRatio(c, DesignEngine::Side::Left, sides.LeftSlope);
+    sides.RightRatio = sideSlopeRatio(c, DesignEngine::Side::Right, sides.RightSlope);
     assembleCrossSection(g, sides, m_design.quantityDefinitions(), *m_leftHalf, *m_rightHalf);
 
     // A row that already holds these areas is not written again: a run over

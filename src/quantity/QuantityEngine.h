@@ -6,6 +6,7 @@
 #include "quantity/SectionScan.h"
 
 #include "db/Statement.h"
+#include "design/DesignEngine.h"
 
 #include <QStringList>
 
@@ -20,7 +21,6 @@ class ErrorSink;
 class ProgressSink;
 class QuantityRunListener;
 class QuantityStatusBar;
-class DesignEngine;
 
 // The quantity code of one open project: level checks, ordering of the
 // initial levels, synchronisation of the quantity chainages, the
@@ -106,7 +106,7 @@ private:
     // The rows of the chainage; messages name it rounded (c).
     void readGround(const std::vector<LevelRow>& rows, float c, bool& leftFlag, bool& rightFlag);
     bool readExecuted(const std::vector<LevelRow>& rows, float c);
-    float sideSlopeRatio(float c, const char* name, bool needed);
+    float sideSlopeRatio(float c, DesignEngine::Side side, bool needed);
     void report(float c, const QString& text);
     Statement& statement(std::optional<Statement>& slot, const QString& sql);
 

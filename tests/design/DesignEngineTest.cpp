@@ -99,6 +99,7 @@ private slots:
     void rowInForce();
     void rowInForceBeforeTheFirstRow();
     void templatesAnswerLikeAFreshEngine();
+    void sideSlopeOfTheRowInForce();
     void templateOfTheProfile();
     void sampleProfileTemplate();
     void templateStopsWithAMessage_data();
@@ -380,6 +381,40 @@ void DesignEngineTest::templatesAnswerLikeAFreshEngine()
         QVERIFY(!fresh.load());
         QCOMPARE(templateAnswer(kept, c, cl), templateAnswer(fresh, c, cl));
     }
+}
+
+void DesignEngineTest::sideSlopeOfTheRowInForce()
+{
+    // SRS_LEFT 2 from 0.000, 3 from 1.000 (SRS_RIGHT without a value there);
+    // visited forwards and back, each answer compared with that of an engine
+    // that never read a side slope before.
+    TestProject project(false, QString(kProfile)
+                                   + u";INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, "
+                                     "SectionID) VALUES (0, 6, 1, 1, 1, 1, 2, 2.5, 1), (1, 10, 1, 1, 1, 1, 3, NULL, 1);"
+                                     "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0), (1, 2)"_s);
+    using Side = DesignEngine::Side;
+    const auto answer = [](Engine& e, float c) {
+        Template t;
+        const bool done = compute(e, c, 100, t);
+        const DesignEngine::SideSlope left = e.design.sideSlope(Side::Left);
+        const DesignEngine::SideSlope right = e.design.sideSlope(Side::Right);
+        return QStringLiteral("%1 %2/%3 %4/%5").arg(done).arg(left.ratio).arg(left.found).arg(right.ratio).arg(right.found);
+    };
+    Engine kept(project);
+    QVERIFY(!kept.load());
+    const QList<QPair<float, QString>> visits = {{0.5f, u"1 2/1 2.5/1"_s}, {1.0f, u"1 3/1 0/0"_s},
+                                                 {1.2f, u"1 3/1 0/0"_s},   {0.5f, u"1 2/1 2.5/1"_s},
+                                                 {0.0f, u"1 2/1 2.5/1"_s}, {1.9f, u"1 3/1 0/0"_s}};
+    for (const auto& [c, expected] : visits) {
+        Engine fresh(project);
+        QVERIFY(!fresh.load());
+        QCOMPARE(answer(fresh, c), expected);
+        QCOMPARE(answer(kept, c), expected);
+    }
+    // A variable set from outside is what the next read sees.
+    kept.design.variables().setVariable(u"SRS_RIGHT"_s, 4);
+    QCOMPARE(kept.design.sideSlope(Side::Right).ratio, 4.0f);
+    QVERIFY(kept.design.sideSlope(Side::Right).found);
 }
 
 void DesignEngineTest::templateOfTheProfile()
