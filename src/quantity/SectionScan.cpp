@@ -72,40 +72,43 @@ std::vector<LevelRow> SectionScan::readAll(Statement& st, Table table)
     return rows;
 }
 
+bool SectionScan::stepInto(std::vector<LevelRow>& rows)
+{
+    if (!m_st.step()) {
+        m_end = true;
+        m_st.reset();
+        return false;
+    }
+    rows.push_back(readRow(m_st, m_table));
+    if (m_visitor)
+        m_visitor(rows.back());
+    return true;
+}
+
 bool SectionScan::readGroup()
 {
     while (!m_end) {
-        if (!m_lookahead) {
-            if (!m_st.step()) {
-                m_end = true;
-                m_st.reset();
-                return false;
-            }
-            m_lookahead = readRow(m_st, m_table);
-            if (m_visitor)
-                m_visitor(*m_lookahead);
-        }
         ChainageGroup group;
         if (!m_spareRows.empty()) {
             group.rows = std::move(m_spareRows.back());
             m_spareRows.pop_back();
         }
-        group.chainage = m_lookahead->chainage;
-        group.rows.push_back(std::move(*m_lookahead));
-        m_lookahead.reset();
-        while (m_st.step()) {
-            LevelRow row = readRow(m_st, m_table);
-            if (m_visitor)
-                m_visitor(row);
-            if (!(row.chainage == group.chainage)) {
-                m_lookahead = std::move(row);
+        // Rows are read straight into the group; the first row of the next
+        // chainage is moved out again and starts the next group.
+        if (m_lookahead) {
+            group.rows.push_back(std::move(*m_lookahead));
+            m_lookahead.reset();
+        } else if (!stepInto(group.rows)) {
+            recycle(group);
+            return false;
+        }
+        group.chainage = group.rows.front().chainage;
+        while (stepInto(group.rows)) {
+            if (!(group.rows.back().chainage == group.chainage)) {
+                m_lookahead = std::move(group.rows.back());
+                group.rows.pop_back();
                 break;
             }
-            group.rows.push_back(std::move(row));
-        }
-        if (!m_lookahead) {
-            m_end = true;
-            m_st.reset();
         }
         if (group.chainage.isNull()) {
             recycle(group);

@@ -51,6 +51,9 @@ public:
 
 private:
     static LevelRow readRow(const Statement& st, Table table);
+    // Reads the next row into rows and shows it to the visitor; false (and
+    // the end marked) when there are no more rows.
+    bool stepInto(std::vector<LevelRow>& rows);
     // Reads the next group into the window; false at the end of the rows.
     bool readGroup();
     // Keeps the row list of a group that is dropped, so that the next group
