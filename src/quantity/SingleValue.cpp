@@ -48,11 +48,11 @@ double computeSingleValue(float value)
     // Within [1e-14, 1e26] the k sought lies well inside the exact powers,
     // and the binary exponent gives a guess within one of it without a
     // logarithm (1233 / 4096 is log10(2) to within 5e-6); the loops then
-    // find the same k as from the logarithm.
+    // find the same k as from the logarithm. Singles there are normal, so
+    // the exponent is read from their bits: a lies in [2^e, 2^(e+1)).
     if (a >= 1e-14 && a <= 1e26) {
-        int binaryExponent = 0;
-        std::frexp(a, &binaryExponent);
-        const int decimalExponent = ((binaryExponent - 1) * 1233) >> 12;
+        const int binaryExponent = int((std::bit_cast<quint32>(value) >> 23) & 0xff) - 127;
+        const int decimalExponent = (binaryExponent * 1233) >> 12;
         return sevenDigits(value, a, 6 - decimalExponent);
     }
     const int k = 6 - int(std::floor(std::log10(a)));
