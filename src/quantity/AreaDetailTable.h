@@ -1,8 +1,11 @@
 #pragma once
 
+#include "quantity/SingleValue.h"
+
 #include <QString>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 // The area calculation table of one cross-section: one row per offset of the
@@ -44,6 +47,21 @@ public:
         m_cells[row][column] = value;
         m_written[row] |= std::uint64_t(1) << column;
     }
+    // Writes an offset or level (columns 0 to 3) as its Single text reads
+    // back (singleValue). Each of these cells remembers the last Single it
+    // was given and its value: offsets and template levels come back at the
+    // same row from one cross-section to the next, and are then not
+    // converted again.
+    void setLevel(int row, int column, float value)
+    {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+        LevelMemo& memo = m_levelMemo[row];
+        if (memo.bits[column] != bits) {
+            memo.bits[column] = bits;
+            memo.values[column] = singleValue(value);
+        }
+        set(row, column, memo.values[column]);
+    }
     // Makes the cell unwritten again.
     void erase(int row, int column) { m_written[row] &= ~(std::uint64_t(1) << column); }
     bool has(int row, int column) const { return (m_written[row] >> column) & 1u; }
@@ -53,7 +71,16 @@ public:
     QString text(int row, int column) const;
 
 private:
+    static constexpr int kLevelColumns = 4;
+    // The last Single written to each level cell of a row and its value; the
+    // empty memo (bits of 0.0f, value 0) is already right.
+    struct LevelMemo {
+        std::array<std::uint32_t, kLevelColumns> bits{};
+        std::array<double, kLevelColumns> values{};
+    };
+
     std::array<std::array<double, kColumns>, kRows> m_cells{};
+    std::array<LevelMemo, kRows> m_levelMemo{};
     std::array<std::uint64_t, kRows> m_written{};
     int m_rows = 0;
 };

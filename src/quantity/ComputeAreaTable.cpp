@@ -1,7 +1,6 @@
 #include "quantity/ComputeAreaTable.h"
 
 #include "quantity/IntersectLines.h"
-#include "quantity/SingleValue.h"
 
 #include <algorithm>
 
@@ -45,6 +44,38 @@ struct Definition {
     float end = 0;
 };
 
+// The definitions of a list with their texts decided, for every strip.
+struct DecodedDefinitions {
+    QList<QuantityDefinition> source;
+    Definition definitions[kMaxDefinitions];
+    int count = 0;
+};
+
+// The decoded definitions of the list, decoded again only when the list is
+// another one. The copy of the last list held here shares its data, so that
+// data cannot change in place (a change to the list detaches it first): the
+// same data means the same definitions.
+const DecodedDefinitions& decodedDefinitions(const QList<QuantityDefinition>& definitions)
+{
+    thread_local DecodedDefinitions decoded;
+    if (decoded.source.constData() == definitions.constData() && decoded.source.size() == definitions.size())
+        return decoded;
+    decoded.source = definitions;
+    decoded.count = 0;
+    for (const QuantityDefinition& q : definitions) {
+        if (decoded.count == kMaxDefinitions)
+            break;
+        Definition& d = decoded.definitions[decoded.count++];
+        d.column = q.ColNo;
+        d.cut = q.QType == QLatin1String("CUT");
+        d.left = q.LRB == QLatin1String("B") || q.LRB == QLatin1String("L");
+        d.right = q.LRB == QLatin1String("B") || q.LRB == QLatin1String("R");
+        d.start = q.StartOffset;
+        d.end = q.EndOffset;
+    }
+    return decoded;
+}
+
 int sign(float v)
 {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -57,13 +88,13 @@ double interpolate(float x, float x1, float y1, float x2, float y2)
 
 void writeLevels(AreaDetailTable& table, int t, float offset, float ground, float design, float executed)
 {
-    table.set(t, kOffset, singleValue(offset));
+    table.setLevel(t, kOffset, offset);
     if (ground > 0)
-        table.set(t, kGround, singleValue(ground));
+        table.setLevel(t, kGround, ground);
     if (design > 0)
-        table.set(t, kDesign, singleValue(design));
+        table.setLevel(t, kDesign, design);
     if (executed > 0)
-        table.set(t, kExecuted, singleValue(executed));
+        table.setLevel(t, kExecuted, executed);
 }
 
 void writeRow(AreaDetailTable& table, const HalfSectionRow& row)
@@ -203,19 +234,9 @@ void computeAreaTable(const HalfSection& left, const HalfSection& right, const Q
         }
     }
 
-    Definition defs[kMaxDefinitions];
-    int defCount = 0;
-    for (const QuantityDefinition& q : definitions) {
-        if (defCount == kMaxDefinitions)
-            break;
-        Definition& d = defs[defCount++];
-        d.column = q.ColNo;
-        d.cut = q.QType == QLatin1String("CUT");
-        d.left = q.LRB == QLatin1String("B") || q.LRB == QLatin1String("L");
-        d.right = q.LRB == QLatin1String("B") || q.LRB == QLatin1String("R");
-        d.start = q.StartOffset;
-        d.end = q.EndOffset;
-    }
+    const DecodedDefinitions& decoded = decodedDefinitions(definitions);
+    const Definition* defs = decoded.definitions;
+    const int defCount = decoded.count;
 
     // 3. Strips: each row with ground and design is the outer edge of the
     // strip to its neighbour m towards the centre line.

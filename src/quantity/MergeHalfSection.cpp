@@ -9,12 +9,20 @@ struct LinePoint {
     float Level = 0;
 };
 
-// One of the three lines with its cursor.
+// One of the three lines with its cursor and the points before and at it,
+// read once each time the cursor moves.
 struct Line {
     const void* points = nullptr;
     int size = 0;
     bool design = false;
     int cursor = 1;
+    LinePoint previous;
+    LinePoint current;
+
+    Line(const void* points, int size, bool design)
+        : points(points), size(size), design(design), previous(at(0)), current(at(1))
+    {
+    }
 
     LinePoint at(int i) const
     {
@@ -31,7 +39,11 @@ struct Line {
         const GroundPoint& p = static_cast<const GroundPoint*>(points)[i];
         return {p.Offset, p.Level};
     }
-    LinePoint current() const { return at(cursor); }
+    void advance()
+    {
+        previous = current;
+        current = at(++cursor);
+    }
 };
 
 float& levelOf(HalfSectionRow& row, int line)
@@ -81,11 +93,11 @@ void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPo
     HalfSectionRow& centre = out.Rows[0];
     centre.Offset = 0;
     for (int l = 0; l < 3; ++l)
-        levelOf(centre, l) = lines[l].at(0).Level;
+        levelOf(centre, l) = lines[l].previous.Level;
     int k = 1;
 
     while (k < HalfSection::kRows) {
-        const LinePoint g = lines[0].current(), d = lines[1].current(), e = lines[2].current();
+        const LinePoint g = lines[0].current, d = lines[1].current, e = lines[2].current;
         if (!(g.Level > 0 || d.Level > 0 || e.Level > 0))
             break;
         int chosen = -1;
@@ -100,21 +112,21 @@ void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPo
             break;
 
         HalfSectionRow& row = out.Rows[k];
-        const LinePoint p = lines[chosen].current();
+        const LinePoint p = lines[chosen].current;
         row.Offset = p.Offset;
         levelOf(row, chosen) = p.Level;
-        ++lines[chosen].cursor;
+        lines[chosen].advance();
         for (int l = 0; l < 3; ++l) {
             if (l == chosen)
                 continue;
             Line& line = lines[l];
-            const LinePoint cur = line.current();
+            const LinePoint cur = line.current;
             if (cur.Offset == row.Offset && cur.Level > 0) {
                 levelOf(row, l) = cur.Level;
-                ++line.cursor;
+                line.advance();
                 continue;
             }
-            levelOf(row, l) = levelBetween(line.at(line.cursor - 1), cur, row.Offset);
+            levelOf(row, l) = levelBetween(line.previous, cur, row.Offset);
         }
         ++k;
     }

@@ -140,6 +140,7 @@ private slots:
     void executedLevelsWithNarrowSurvey();
     void executedNotInUseLeavesColumnsEmpty();
     void oneSidedGroundUsesTheCentrePoint();
+    void reusedTableMatchesAFreshOne();
     void randomSectionsMatchShoelaceAreas();
     void tableOfMoreThanTwoHundredRows();
     void areaDetailsGridShowsTheWindowColumns();
@@ -423,6 +424,37 @@ void GeometryTest::oneSidedGroundUsesTheCentrePoint()
     computeAreaTable(left, right, kCutFill, *table, values);
     QCOMPARE(values[1], 4.0f);
     QCOMPARE(values[2], 0.0f);
+}
+
+void GeometryTest::reusedTableMatchesAFreshOne()
+{
+    // One table over several cross-sections, as in a run, and a definition
+    // list changed in place between them: every cell and slot must be what a
+    // new table computes from the same cross-section and definitions.
+    const HalfSection a = half({{0, 101, 100, 100.5f}, {4, 101, 100, 101.5f}, {8, 101, 102, 0}});
+    const HalfSection b = half({{0, 101.25f, 100, 0}, {2, 99, 100.5f, 0}, {4, 101, 100, 0}, {6, 99, 100, 0}});
+    const HalfSection c = half({{0, 101, 99.75f, 100.5f}, {4, 101, 100, 100.5f}});
+    Definitions definitions;
+    definitions << definition(1, "CUT", 0, 9999, "B") << definition(2, "FILL", 0, 9999, "B");
+    auto reused = std::make_unique<AreaDetailTable>();
+    const auto compareWithFresh = [&](const HalfSection& left, const HalfSection& right) {
+        SectionGeometry::QuantitySlots values{}, freshValues{};
+        computeAreaTable(left, right, definitions, *reused, values);
+        auto fresh = std::make_unique<AreaDetailTable>();
+        computeAreaTable(left, right, Definitions(definitions.cbegin(), definitions.cend()), *fresh, freshValues);
+        QCOMPARE(reused->rowCount(), fresh->rowCount());
+        for (int col = 0; col < AreaDetailTable::kColumns; ++col)
+            QCOMPARE(column(*reused, col), column(*fresh, col));
+        QCOMPARE(values, freshValues);
+    };
+    compareWithFresh(a, c);
+    compareWithFresh(b, b);
+    compareWithFresh(a, c);
+    definitions[0].EndOffset = 3;
+    definitions[1].LRB = QStringLiteral("R");
+    compareWithFresh(a, c);
+    definitions[0].QType = QStringLiteral("FILL");
+    compareWithFresh(c, b);
 }
 
 void GeometryTest::randomSectionsMatchShoelaceAreas()
