@@ -5,6 +5,8 @@
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
 
+#include <cstdio>
+
 namespace {
 
 const char* const kUsage = "usage: orvelta-cli quantities FILE --section ID [--executed] [--chainage C]";
@@ -19,7 +21,11 @@ public:
     {
         header();
         const QuantitySummaryRow row{chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume};
-        printLine(row.cells(ReportNumber::Style::Plain).join(u','));
+        // One line buffer for every row: a summary has a row per chainage.
+        m_line.clear();
+        row.appendCsv(m_line);
+        m_line.append('\n');
+        std::fputs(m_line.constData(), stdout);
     }
     void summaryTotals(int, float totalCutVolume, float totalFillVolume) override
     {
@@ -38,6 +44,7 @@ private:
         m_headerDone = true;
     }
     bool m_headerDone = false;
+    QByteArray m_line;
 };
 
 } // namespace

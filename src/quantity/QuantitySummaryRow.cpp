@@ -18,6 +18,21 @@ QStringList QuantitySummaryRow::cells(ReportNumber::Style style) const
     return row;
 }
 
+void QuantitySummaryRow::appendCsv(QByteArray& line) const
+{
+    ReportNumber::appendPlainText(line, chainage, 3);
+    line.append(',');
+    ReportNumber::appendPlainText(line, cutArea, 3);
+    line.append(',');
+    ReportNumber::appendPlainText(line, fillArea, 3);
+    line.append(',');
+    if (hasVolumes)
+        ReportNumber::appendPlainText(line, cutVolume, 3);
+    line.append(',');
+    if (hasVolumes)
+        ReportNumber::appendPlainText(line, fillVolume, 3);
+}
+
 QStringList QuantitySummaryRow::totalsCells(float totalCutVolume, float totalFillVolume, ReportNumber::Style style)
 {
     return {QString(), QString(), QString(), ReportNumber::text(totalCutVolume, 2, style),

@@ -21,6 +21,8 @@ struct QuantitySummaryRow {
     // "Chainage", "Cut Area", "Fill Area", "Cut Volume", "Fill Volume".
     static QStringList titles();
     QStringList cells(ReportNumber::Style style) const;
+    // The plain cells joined by commas, appended to line as UTF-8.
+    void appendCsv(QByteArray& line) const;
     // Chainage and area cells empty; the totals in columns 3 and 4.
     static QStringList totalsCells(float totalCutVolume, float totalFillVolume, ReportNumber::Style style);
 };

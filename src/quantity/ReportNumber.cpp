@@ -26,13 +26,12 @@ std::optional<double> exactScaled(double value, int decimals)
 }
 
 // The text QLocale::c() gives with 'f' for a value exactScaled takes:
-// the exact value rounded to the decimals, halves away from zero.
-QString plainText(double scaled, int decimals)
+// the exact value rounded to the decimals, halves away from zero. Written
+// backwards from end; returns where the text starts.
+char* plainDigits(double scaled, int decimals, char* end)
 {
     const double rounded = std::round(scaled);
     auto units = static_cast<unsigned long long>(std::fabs(rounded));
-    char buffer[32];
-    char* const end = buffer + sizeof buffer;
     char* first = end;
     // The digits from the last; the integer part has at least one.
     for (int digit = 0; digit < decimals || units > 0 || digit == decimals; ++digit) {
@@ -43,7 +42,14 @@ QString plainText(double scaled, int decimals)
     }
     if (rounded < 0)
         *--first = '-';
-    return QString::fromLatin1(first, end - first);
+    return first;
+}
+
+// value, or 0 when it shows as zero with the decimals (no "-0.000").
+double withoutSignedZero(double value, int decimals)
+{
+    const double scale = decimals >= 0 && decimals <= kTableDecimals ? kPowers[decimals] : std::pow(10.0, decimals);
+    return std::nearbyint(value * scale) == 0 ? 0 : value;
 }
 
 } // namespace
@@ -52,14 +58,29 @@ namespace ReportNumber {
 
 QString text(double value, int decimals, Style style)
 {
-    const double scale = decimals >= 0 && decimals <= kTableDecimals ? kPowers[decimals] : std::pow(10.0, decimals);
-    if (std::nearbyint(value * scale) == 0)
-        value = 0;
+    value = withoutSignedZero(value, decimals);
     if (style == Style::Plain) {
-        if (const std::optional<double> scaled = exactScaled(value, decimals))
-            return plainText(*scaled, decimals);
+        if (const std::optional<double> scaled = exactScaled(value, decimals)) {
+            char buffer[32];
+            char* const end = buffer + sizeof buffer;
+            const char* first = plainDigits(*scaled, decimals, end);
+            return QString::fromLatin1(first, end - first);
+        }
     }
     return localeText(value, decimals, style);
+}
+
+void appendPlainText(QByteArray& out, double value, int decimals)
+{
+    value = withoutSignedZero(value, decimals);
+    if (const std::optional<double> scaled = exactScaled(value, decimals)) {
+        char buffer[32];
+        char* const end = buffer + sizeof buffer;
+        const char* first = plainDigits(*scaled, decimals, end);
+        out.append(first, end - first);
+        return;
+    }
+    out.append(localeText(value, decimals, Style::Plain).toUtf8());
 }
 
 QString localeText(double value, int decimals, Style style)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Numbers of the quantity summary and the area calculation: a fixed count of
@@ -11,6 +12,9 @@ namespace ReportNumber {
 enum class Style { Regional, Plain };
 
 QString text(double value, int decimals, Style style);
+// text(value, decimals, Style::Plain) appended to out as UTF-8, without a
+// QString on the way (a summary of many rows is written this way).
+void appendPlainText(QByteArray& out, double value, int decimals);
 // The same text as QLocale formats it, without text's zero rule and without
 // its own formatting of Singles in the plain style; text must match it
 // wherever both apply.

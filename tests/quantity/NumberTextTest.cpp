@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 
 #include "db/NumberFormat.h"
+#include "quantity/QuantitySummaryRow.h"
 #include "quantity/ReportNumber.h"
 #include "quantity/SingleValue.h"
 
@@ -49,6 +50,8 @@ private slots:
     void summaryTextAtHardValues_data();
     void summaryTextAtHardValues();
     void summaryTextOverSingles();
+    void summaryRowAsCsv_data();
+    void summaryRowAsCsv();
 };
 
 void NumberTextTest::singleValueAtHardValues_data()
@@ -138,8 +141,13 @@ void NumberTextTest::summaryTextAtHardValues_data()
 void NumberTextTest::summaryTextAtHardValues()
 {
     QFETCH(double, value);
-    for (int decimals = 0; decimals <= 4; ++decimals)
-        QCOMPARE(ReportNumber::text(value, decimals, Style::Plain), localeReference(value, decimals));
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+        const QString expected = localeReference(value, decimals);
+        QCOMPARE(ReportNumber::text(value, decimals, Style::Plain), expected);
+        QByteArray appended("x");
+        ReportNumber::appendPlainText(appended, value, decimals);
+        QCOMPARE(appended, "x" + expected.toUtf8());
+    }
 }
 
 void NumberTextTest::summaryTextOverSingles()
@@ -155,6 +163,31 @@ void NumberTextTest::summaryTextOverSingles()
             }
         }
     }
+}
+
+void NumberTextTest::summaryRowAsCsv_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<bool>("hasVolumes");
+    for (const bool volumes : {false, true}) {
+        const char* suffix = volumes ? ", volumes" : "";
+        QTest::addRow("zero%s", suffix) << 0.0f << volumes;
+        QTest::addRow("negative zero%s", suffix) << -0.0001f << volumes;
+        QTest::addRow("tie%s", suffix) << 4095.9375f << volumes;
+        QTest::addRow("large%s", suffix) << 1e12f << volumes;
+        QTest::addRow("infinity%s", suffix) << std::numeric_limits<float>::infinity() << volumes;
+    }
+}
+
+void NumberTextTest::summaryRowAsCsv()
+{
+    QFETCH(float, value);
+    QFETCH(bool, hasVolumes);
+    // Every cell different, so that a cell out of place shows.
+    const QuantitySummaryRow row{value, -value, value * 2, hasVolumes, value / 3, -value * 4};
+    QByteArray line("x");
+    row.appendCsv(line);
+    QCOMPARE(line, "x" + row.cells(Style::Plain).join(u',').toUtf8());
 }
 
 ORVELTA_TEST(NumberTextTest)
