@@ -19,7 +19,13 @@ SpillBuffer::~SpillBuffer() = default;
 
 void SpillBuffer::append(const void* data, qsizetype size)
 {
-    m_memory.append(static_cast<const char*>(data), size);
+    // Most appends are a few bytes: grown and copied in place rather than
+    // through QByteArray's general insertion.
+    if (size > 0) {
+        const qsizetype at = m_memory.size();
+        m_memory.resize(at + size);
+        std::memcpy(m_memory.data() + at, data, size_t(size));
+    }
     if (m_memory.size() >= m_memoryLimit && !m_fileFailed)
         spill();
 }
@@ -57,7 +63,8 @@ void SpillBuffer::spill()
         return;
     }
     m_fileSize += m_memory.size();
-    m_memory.clear();
+    // Emptied, keeping its memory for the bytes that follow.
+    m_memory.resize(0);
 }
 
 SpillBuffer::Reader::Reader(const SpillBuffer& buffer) : m_buffer(buffer) {}
