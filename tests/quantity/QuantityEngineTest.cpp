@@ -270,6 +270,11 @@ void QuantityEngineTest::hostileValuesStopTheRun_data()
         << QStringList{u"Chainage [inf], Offset [0], Level [101]: Chainage is infinite or beyond the range of a "_s
                        u"Single"_s
                        + inInitial};
+    QTest::newRow("chainage of 1e308 in Initial")
+        << initial + u"(1, 1e308, 0, 101)"_s
+        << QStringList{u"Chainage [1e+308], Offset [0], Level [101]: Chainage is infinite or beyond the range of a "_s
+                       u"Single"_s
+                       + inInitial};
     QTest::newRow("infinite offset")
         << initial + u"(1, 1, -9e999, 101)"_s
         << QStringList{u"Chainage [1.000], Offset [-inf], Level [101]: Offset is infinite or beyond the range of a "_s
