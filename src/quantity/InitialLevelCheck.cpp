@@ -3,7 +3,6 @@
 #include "db/NumberFormat.h"
 #include "quantity/LevelCheck.h"
 
-#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -50,30 +49,13 @@ QString InitialLevelCheck::message(const LevelRow& row)
 
 void InitialLevelCheck::check(const LevelRow& row)
 {
-    // Nearly every row is a sound accepted point, which has neither a fault
-    // nor a range message: it skips both.
-    if (!plainAccepted(row))
-        checkValues(row);
-    checkSameOffset(row);
-}
-
-bool InitialLevelCheck::plainAccepted(const LevelRow& row)
-{
-    // Numbers in these ranges are finite and held by a Single, so the row has
-    // no fault and is accepted; a NaN fails the comparisons.
-    return row.chainage.isNumber() && std::fabs(row.chainage.number) <= double(FLT_MAX) && row.offset.isNumber()
-           && std::fabs(row.offset.number) <= 100 && row.level.isNumber() && row.level.number >= 50
-           && row.level.number <= 200;
-}
-
-void InitialLevelCheck::checkValues(const LevelRow& row)
-{
     // A value that is no number is named as such, not as out of range.
     const QString fault = LevelCheck::initialFault(row);
     if (!fault.isEmpty())
         m_messages << LevelCheck::initialMessage(row, fault);
     else if (!accepted(row))
         m_messages << message(row);
+    checkSameOffset(row);
 }
 
 void InitialLevelCheck::checkSameOffset(const LevelRow& row)

@@ -21,8 +21,6 @@ public:
     const QStringList& messages() const { return m_messages; }
 
 private:
-    static bool plainAccepted(const LevelRow& row);
-    void checkValues(const LevelRow& row);
     void checkSameOffset(const LevelRow& row);
 
     QStringList m_messages;
