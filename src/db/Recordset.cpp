@@ -325,10 +325,15 @@ std::vector<std::pair<qint64, qint64>> Recordset::heldIdRuns() const
     return runs;
 }
 
+int Recordset::runsJoinedBy(qint64 id) const
+{
+    // An ID not held starts a run, extends one or joins two.
+    return 1 - int(m_heldIds.count(id - 1)) - int(m_heldIds.count(id + 1));
+}
+
 void Recordset::addHeldId(qint64 id)
 {
-    // A new ID starts a run, extends one or joins two.
-    m_heldRuns += 1 - int(m_heldIds.count(id - 1)) - int(m_heldIds.count(id + 1));
+    m_heldRuns += runsJoinedBy(id);
     m_heldIds.insert(id);
 }
 
@@ -336,7 +341,7 @@ void Recordset::removeHeldId(qint64 id)
 {
     if (m_heldIds.erase(id) == 0)
         return;
-    m_heldRuns -= 1 - int(m_heldIds.count(id - 1)) - int(m_heldIds.count(id + 1));
+    m_heldRuns -= runsJoinedBy(id);
 }
 
 bool Recordset::everyPageRead() const
@@ -392,8 +397,7 @@ void Recordset::holdRow(int row)
     constexpr int kMostHeldRuns = 500;
     bool whole = false;
     const qint64 id = cells(row)[std::size_t(idColumn)].toLongLong(&whole);
-    const int runsAfter = m_heldRuns + 1 - int(m_heldIds.count(id - 1)) - int(m_heldIds.count(id + 1));
-    if (!whole || m_heldIds.count(id) || runsAfter > kMostHeldRuns) {
+    if (!whole || m_heldIds.count(id) || m_heldRuns + runsJoinedBy(id) > kMostHeldRuns) {
         readEveryPage();
         return;
     }

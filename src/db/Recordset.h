@@ -122,6 +122,9 @@ private:
     // Holds the row apart: it keeps its position whatever its record's
     // place in the query's order now is.
     void holdRow(int row);
+    // How the count of runs changes when id joins the held IDs (it is not
+    // among them).
+    int runsJoinedBy(qint64 id) const;
     // Keeps m_heldRuns up to date as an ID joins or leaves m_heldIds.
     void addHeldId(qint64 id);
     void removeHeldId(qint64 id);

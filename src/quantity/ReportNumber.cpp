@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -45,6 +46,20 @@ char* plainDigits(double scaled, int decimals, char* end)
     return first;
 }
 
+using PlainBuffer = std::array<char, 32>;
+
+// The plain text of a value exactScaled takes, written into buffer; a null
+// view for any other value (QLocale writes those).
+QLatin1StringView fastPlainText(double value, int decimals, PlainBuffer& buffer)
+{
+    const std::optional<double> scaled = exactScaled(value, decimals);
+    if (!scaled)
+        return {};
+    char* const end = buffer.data() + buffer.size();
+    const char* first = plainDigits(*scaled, decimals, end);
+    return QLatin1StringView(first, end - first);
+}
+
 // value, or 0 when it shows as zero with the decimals (no "-0.000").
 double withoutSignedZero(double value, int decimals)
 {
@@ -60,12 +75,9 @@ QString text(double value, int decimals, Style style)
 {
     value = withoutSignedZero(value, decimals);
     if (style == Style::Plain) {
-        if (const std::optional<double> scaled = exactScaled(value, decimals)) {
-            char buffer[32];
-            char* const end = buffer + sizeof buffer;
-            const char* first = plainDigits(*scaled, decimals, end);
-            return QString::fromLatin1(first, end - first);
-        }
+        PlainBuffer buffer;
+        if (const QLatin1StringView digits = fastPlainText(value, decimals, buffer); !digits.isNull())
+            return QString(digits);
     }
     return localeText(value, decimals, style);
 }
@@ -73,14 +85,11 @@ QString text(double value, int decimals, Style style)
 void appendPlainText(QByteArray& out, double value, int decimals)
 {
     value = withoutSignedZero(value, decimals);
-    if (const std::optional<double> scaled = exactScaled(value, decimals)) {
-        char buffer[32];
-        char* const end = buffer + sizeof buffer;
-        const char* first = plainDigits(*scaled, decimals, end);
-        out.append(first, end - first);
-        return;
-    }
-    out.append(localeText(value, decimals, Style::Plain).toUtf8());
+    PlainBuffer buffer;
+    if (const QLatin1StringView digits = fastPlainText(value, decimals, buffer); !digits.isNull())
+        out.append(digits.data(), digits.size());
+    else
+        out.append(localeText(value, decimals, Style::Plain).toUtf8());
 }
 
 QString localeText(double value, int decimals, Style style)
