@@ -4,7 +4,6 @@
 
 #include <QtGlobal>
 
-#include <array>
 #include <bit>
 #include <cmath>
 
@@ -21,6 +20,16 @@ double scaled(double a, int k)
     return k >= 0 ? a * kPow10[k] : a / kPow10[-k];
 }
 
+// x rounded to an integer by the current rounding (to nearest, halves to
+// even), as nearbyint does, for 0 <= x < 2^52: in the sum with 2^52 no bit
+// below the units is left, so the addition rounds x there, and taking 2^52
+// away again is exact. This spares a call into the maths library.
+double roundToInteger(double x)
+{
+    constexpr double kUnitShift = 4503599627370496.0; // 2^52
+    return (x + kUnitShift) - kUnitShift;
+}
+
 // m / 10^k for the k that puts a * 10^k in [1e6, 1e7), with m the nearest
 // integer of that product; k starts as a guess and is moved to that k.
 double sevenDigits(float value, double a, int k)
@@ -32,13 +41,32 @@ double sevenDigits(float value, double a, int k)
         product = scaled(a, ++k);
     // The product is exact whenever it is a tie, so halves go to the even
     // digit exactly as printf's rounding does.
-    const double m = std::nearbyint(product);
+    const double m = roundToInteger(product);
     const double result = k >= 0 ? m / kPow10[k] : m * kPow10[-k];
     return value < 0 ? -result : result;
 }
 
-double computeSingleValue(float value)
+// sevenDigits without its loops, for a guess k >= 1: the k they settle on is
+// the guess or the one below it, whichever puts the product in [1e6, 1e7).
+// The step down is taken by arithmetic rather than a branch that depends on
+// the digits; the rare value for which the product is then not in the range
+// takes the loops from the guess.
+double sevenDigitsNearGuess(float value, double a, int guess)
 {
+    const int k = guess - int(a * kPow10[guess] >= 1e7);
+    const double product = a * kPow10[k];
+    if (!(product >= 1e6 && product < 1e7))
+        return sevenDigits(value, a, guess);
+    const double m = roundToInteger(product);
+    return std::copysign(m / kPow10[k], double(value));
+}
+
+} // namespace
+
+double singleValue(float value)
+{
+    if (value == 0.0f || !std::isfinite(value))
+        return double(value);
     const double a = std::fabs(double(value));
     // k = 6 - decimal exponent: a * 10^k lies in [1e6, 1e7), so its nearest
     // integer m holds the 7 significant digits and the text "m E-k" is the
@@ -53,36 +81,11 @@ double computeSingleValue(float value)
     if (a >= 1e-14 && a <= 1e26) {
         const int binaryExponent = int((std::bit_cast<quint32>(value) >> 23) & 0xff) - 127;
         const int decimalExponent = (binaryExponent * 1233) >> 12;
-        return sevenDigits(value, a, 6 - decimalExponent);
+        const int k = 6 - decimalExponent;
+        return k >= 1 ? sevenDigitsNearGuess(value, a, k) : sevenDigits(value, a, k);
     }
     const int k = 6 - int(std::floor(std::log10(a)));
     if (k > kExactPowers - 1 || k < -kExactPowers + 1)
         return NumberFormat::toSingle(double(value));
     return sevenDigits(value, a, k);
-}
-
-} // namespace
-
-double singleValue(float value)
-{
-    if (value == 0.0f || !std::isfinite(value))
-        return double(value);
-    // The same Singles come back many times over a run (the offsets of
-    // every cross-section, each chainage for its reads and writes): a small
-    // table of the last results spares computing them again. The engines run on
-    // one thread.
-    struct Entry {
-        quint32 bits = 0; // 0 is never stored: zero returns above
-        double result = 0;
-    };
-    // 4096 entries hold the levels of a survey measured to the millimetre
-    // over a few metres of height.
-    static std::array<Entry, 4096> recent;
-    const quint32 bits = std::bit_cast<quint32>(value);
-    Entry& entry = recent[(bits ^ (bits >> 12) ^ (bits >> 20)) & 0xfff];
-    if (entry.bits == bits)
-        return entry.result;
-    entry.bits = bits;
-    entry.result = computeSingleValue(value);
-    return entry.result;
 }

@@ -36,6 +36,22 @@ QString bitsText(double v)
     return QString::number(v, 'g', 17);
 }
 
+// The first float, of the bit patterns from `from` up to `to` (excluded) in
+// steps of `step` and their negatives, whose singleValue differs from the
+// text round trip; empty when there is none.
+QString singleValueMismatch(std::uint32_t from, std::uint32_t to, std::uint32_t step)
+{
+    for (std::uint32_t bits = from; bits < to; bits += step) {
+        for (const float v : {std::bit_cast<float>(bits), -std::bit_cast<float>(bits)}) {
+            const double fast = singleValue(v);
+            const double slow = NumberFormat::toSingle(v);
+            if (!sameBits(fast, slow))
+                return QStringLiteral("%1: %2 != %3").arg(double(v), 0, 'g', 9).arg(bitsText(fast), bitsText(slow));
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 // singleValue and ReportNumber::text take short cuts around text and
@@ -47,6 +63,7 @@ private slots:
     void singleValueAtHardValues_data();
     void singleValueAtHardValues();
     void singleValueOverTheFloatRange();
+    void singleValueAroundDecadeEdges();
     void summaryTextAtHardValues_data();
     void summaryTextAtHardValues();
     void summaryTextOverSingles();
@@ -96,13 +113,21 @@ void NumberTextTest::singleValueAtHardValues()
 void NumberTextTest::singleValueOverTheFloatRange()
 {
     // Every 4099th bit pattern of the positive floats, and its negative.
-    for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 4099) {
-        for (const float v : {std::bit_cast<float>(bits), -std::bit_cast<float>(bits)}) {
-            const double fast = singleValue(v);
-            const double slow = NumberFormat::toSingle(v);
-            if (!sameBits(fast, slow))
-                QFAIL(qPrintable(QStringLiteral("%1: %2 != %3").arg(double(v), 0, 'g', 9).arg(bitsText(fast),
-                                                                                              bitsText(slow))));
+    const QString mismatch = singleValueMismatch(1, 0x7f800000u, 4099);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void NumberTextTest::singleValueAroundDecadeEdges()
+{
+    // Every float within 512 steps of each power of ten and of each value
+    // whose seven digits round up to the next power (9.9999995 × 10^e):
+    // there the decimal exponent changes, so the scaling that gives the
+    // seven digits changes too.
+    for (int e = -16; e <= 27; ++e) {
+        for (const double edge : {std::pow(10.0, e), 9.9999995 * std::pow(10.0, e)}) {
+            const std::uint32_t centre = std::bit_cast<std::uint32_t>(float(edge));
+            const QString mismatch = singleValueMismatch(centre - 512, centre + 513, 1);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         }
     }
 }
