@@ -11,13 +11,6 @@ void AreaDetailTable::clear()
     m_rows = 0;
 }
 
-int AreaDetailTable::addRow()
-{
-    if (m_rows >= kRows)
-        return -1;
-    return m_rows++;
-}
-
 QString AreaDetailTable::text(int row, int column) const
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= kColumns || !has(row, column))

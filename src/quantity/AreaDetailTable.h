@@ -40,27 +40,43 @@ public:
     int areaDetailRowCount() const { return m_rows - 1; }
 
     // Appends an empty row and returns its index; -1 when the table is full.
-    int addRow();
+    int addRow() { return m_rows < kRows ? m_rows++ : -1; }
 
     void set(int row, int column, double value)
     {
         m_cells[row][column] = value;
         m_written[row] |= std::uint64_t(1) << column;
     }
-    // Writes an offset or level (columns 0 to 3) as its Single text reads
-    // back (singleValue). Each of these cells remembers the last Single it
-    // was given and its value: offsets and template levels come back at the
-    // same row from one cross-section to the next, and are then not
-    // converted again.
-    void setLevel(int row, int column, float value)
+
+    // The offset and levels of a row as its cells read: 0 where empty.
+    struct Levels {
+        double offset;
+        double ground;
+        double design;
+        double executed;
+    };
+    // Writes an offset and levels (columns 0 to 3) as their Single texts read
+    // back (singleValue): the offset always, each level only where it is
+    // greater than 0. Each of these cells remembers the last Single it was
+    // given and its value: offsets and template levels come back at the same
+    // row from one cross-section to the next, and are then not converted
+    // again.
+    Levels setLevels(int row, float offset, float ground, float design, float executed)
     {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
         LevelMemo& memo = m_levelMemo[row];
-        if (memo.bits[column] != bits) {
-            memo.bits[column] = bits;
-            memo.values[column] = singleValue(value);
+        std::array<double, kColumns>& cells = m_cells[row];
+        const float given[kLevelColumns] = {offset, ground, design, executed};
+        std::array<double, kLevelColumns> values{};
+        std::uint64_t written = 0;
+        for (int column = 0; column < kLevelColumns; ++column) {
+            if (column > 0 && !(given[column] > 0))
+                continue;
+            values[column] = memo.value(column, given[column]);
+            cells[column] = values[column];
+            written |= std::uint64_t(1) << column;
         }
-        set(row, column, memo.values[column]);
+        m_written[row] |= written;
+        return Levels{values[0], values[1], values[2], values[3]};
     }
     // Makes the cell unwritten again.
     void erase(int row, int column) { m_written[row] &= ~(std::uint64_t(1) << column); }
@@ -77,6 +93,16 @@ private:
     struct LevelMemo {
         std::array<std::uint32_t, kLevelColumns> bits{};
         std::array<double, kLevelColumns> values{};
+
+        double value(int column, float level)
+        {
+            const std::uint32_t levelBits = std::bit_cast<std::uint32_t>(level);
+            if (bits[column] != levelBits) {
+                bits[column] = levelBits;
+                values[column] = singleValue(level);
+            }
+            return values[column];
+        }
     };
 
     std::array<std::array<double, kColumns>, kRows> m_cells{};

@@ -86,28 +86,62 @@ double interpolate(float x, float x1, float y1, float x2, float y2)
     return y1 + (double(y2) - y1) * (double(x) - x1) / (double(x2) - x1);
 }
 
-void writeLevels(AreaDetailTable& table, int t, float offset, float ground, float design, float executed)
+// The cells of one table row that the depths and strips read, as the
+// table holds them: 0 where a cell is empty.
+struct RowCells {
+    double offset;
+    double ground;
+    double design;
+    double executed;
+    double cutDepth;
+    double fillDepth;
+
+    bool hasDesign() const { return ground > 0 && design > 0; }
+    bool hasExecuted() const { return ground > 0 && executed > 0; }
+};
+
+// The cells of every row written, beside the table. Only the rows written
+// are ever read, so the others are left uninitialised.
+struct TableRows {
+    explicit TableRows(AreaDetailTable& table) : table(table) {}
+
+    AreaDetailTable& table;
+    RowCells rows[AreaDetailTable::kRows];
+};
+
+// Appends a row with its offset and levels (a level only where it is greater
+// than 0) and its depths: depth of cut and fill where it has ground and
+// design, to the executed level where it has ground and an executed level.
+void writeLevels(TableRows& out, float offset, float ground, float design, float executed)
 {
-    table.setLevel(t, kOffset, offset);
-    if (ground > 0)
-        table.setLevel(t, kGround, ground);
-    if (design > 0)
-        table.setLevel(t, kDesign, design);
-    if (executed > 0)
-        table.setLevel(t, kExecuted, executed);
+    AreaDetailTable& table = out.table;
+    const int t = table.addRow();
+    const AreaDetailTable::Levels levels = table.setLevels(t, offset, ground, design, executed);
+    RowCells& row = out.rows[t];
+    row = RowCells{levels.offset, levels.ground, levels.design, levels.executed, 0, 0};
+    const double g = row.ground, d = row.design, e = row.executed;
+    if (row.hasDesign()) {
+        row.cutDepth = g - d > 0 ? g - d : 0.0;
+        row.fillDepth = d - g > 0 ? d - g : 0.0;
+        table.set(t, kCutDepth, row.cutDepth);
+        table.set(t, kFillDepth, row.fillDepth);
+    }
+    if (row.hasExecuted()) {
+        table.set(t, kExecCutDepth, g - e > 0 ? g - e : 0.0);
+        table.set(t, kExecFillDepth, e - g > 0 ? e - g : 0.0);
+    }
 }
 
-void writeRow(AreaDetailTable& table, const HalfSectionRow& row)
+void writeRow(TableRows& out, const HalfSectionRow& row)
 {
-    const int t = table.addRow();
-    writeLevels(table, t, row.Offset, row.GroundLevel, row.DesignLevel, row.ExecutedLevel);
+    writeLevels(out, row.Offset, row.GroundLevel, row.DesignLevel, row.ExecutedLevel);
 }
 
 // The crossing row between a written row and the next half-section row, if
 // the lines cross there. a and b are the pair in the order named: (outer,
 // inner) on the left, (inner, outer) on the right; outer is the one whose
 // levels decide whether a crossing is looked for.
-void writeCrossing(AreaDetailTable& table, const HalfSectionRow& a, const HalfSectionRow& b,
+void writeCrossing(TableRows& out, const HalfSectionRow& a, const HalfSectionRow& b,
                    const HalfSectionRow& outer)
 {
     // A crossing lies between the pair's offsets. Where the two lines meet
@@ -138,7 +172,7 @@ void writeCrossing(AreaDetailTable& table, const HalfSectionRow& a, const HalfSe
             && between(x)) {
             const float executed =
                 bothExecuted ? float(interpolate(x, a.Offset, a.ExecutedLevel, b.Offset, b.ExecutedLevel)) : 0.0f;
-            writeLevels(table, table.addRow(), x, y, y, executed);
+            writeLevels(out, x, y, y, executed);
         }
         return;
     }
@@ -150,7 +184,7 @@ void writeCrossing(AreaDetailTable& table, const HalfSectionRow& a, const HalfSe
                           b.ExecutedLevel, x, y)
         && between(x)) {
         const float design = float(interpolate(x, a.Offset, a.DesignLevel, b.Offset, b.DesignLevel));
-        writeLevels(table, table.addRow(), x, y, design, y);
+        writeLevels(out, x, y, design, y);
     }
 }
 
@@ -190,18 +224,13 @@ void writeExecutedAreas(AreaDetailTable& table, int r, double width, SectionGeom
     addToSlot(quantityValues, 6, fillWithin);
 }
 
-} // namespace
-
-void computeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
-                      AreaDetailTable& table, SectionGeometry::QuantitySlots& quantityValues)
+// The rows, with the crossing rows between them.
+void writeRows(TableRows& out, const HalfSection& left, const HalfSection& right)
 {
-    table.clear();
-
-    // 1. Rows, with the crossing rows between them.
     for (int k = left.Count - 1; k >= 1; --k) {
         const HalfSectionRow& outer = left.Rows[k];
-        writeRow(table, outer);
-        writeCrossing(table, outer, left.Rows[k - 1], outer);
+        writeRow(out, outer);
+        writeCrossing(out, outer, left.Rows[k - 1], outer);
     }
     HalfSectionRow centre = right.Count > 0 ? right.Rows[0] : HalfSectionRow{};
     if (left.Count > 0) {
@@ -215,66 +244,71 @@ void computeAreaTable(const HalfSection& left, const HalfSection& right, const Q
     }
     for (int k = 0; k < right.Count; ++k) {
         const HalfSectionRow& inner = k == 0 ? centre : right.Rows[k];
-        writeRow(table, inner);
+        writeRow(out, inner);
         if (k + 1 < right.Count)
-            writeCrossing(table, inner, right.Rows[k + 1], right.Rows[k + 1]);
+            writeCrossing(out, inner, right.Rows[k + 1], right.Rows[k + 1]);
     }
+}
+
+// The strip of row r, whose inner edge is row m, and its amounts for every
+// definition of its side that covers its offset. The executed depths and the
+// cells that definitions may write are read back from the table: a
+// definition of column 3 or 4 writes over the executed depths of its row,
+// which the next strip out on the right reads as its inner edge.
+void writeStrip(TableRows& out, int r, int m, bool leftSide, const DecodedDefinitions& decoded,
+                SectionGeometry::QuantitySlots& quantityValues)
+{
+    AreaDetailTable& table = out.table;
+    const RowCells& row = out.rows[r];
+    const RowCells& inner = out.rows[m];
+    const double width = row.offset - inner.offset;
+    const double cutAverage = (inner.cutDepth + row.cutDepth) / 2;
+    const double fillAverage = (inner.fillDepth + row.fillDepth) / 2;
+    table.set(r, kCutAverage, cutAverage);
+    table.set(r, kFillAverage, fillAverage);
+    table.set(r, kWidth, width);
+    if (row.hasExecuted()) {
+        table.set(r, kExecCutAverage, (table.value(m, kExecCutDepth) + table.value(r, kExecCutDepth)) / 2);
+        table.set(r, kExecFillAverage, (table.value(m, kExecFillDepth) + table.value(r, kExecFillDepth)) / 2);
+    }
+    const float x = float(row.offset);
+    for (int i = 0; i < decoded.count; ++i) {
+        const Definition& def = decoded.definitions[i];
+        if (!(leftSide ? def.left : def.right) || !(def.start < x && x <= def.end))
+            continue;
+        if (def.column < 1 || def.column > kMaxSlot)
+            continue;
+        const double amount = (def.cut ? cutAverage : fillAverage) * width;
+        table.set(r, kWidth + def.column, amount);
+        addToSlot(quantityValues, def.column, amount);
+    }
+    writeExecutedAreas(table, r, width, quantityValues);
+}
+
+} // namespace
+
+void computeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
+                      AreaDetailTable& table, SectionGeometry::QuantitySlots& quantityValues)
+{
+    table.clear();
+    TableRows out(table);
+    writeRows(out, left, right);
     const int rows = table.rowCount();
-
-    // 2. Depths.
-    for (int r = 0; r < rows; ++r) {
-        const double g = table.value(r, kGround), d = table.value(r, kDesign), e = table.value(r, kExecuted);
-        if (g > 0 && d > 0) {
-            table.set(r, kCutDepth, g - d > 0 ? g - d : 0.0);
-            table.set(r, kFillDepth, d - g > 0 ? d - g : 0.0);
-        }
-        if (g > 0 && e > 0) {
-            table.set(r, kExecCutDepth, g - e > 0 ? g - e : 0.0);
-            table.set(r, kExecFillDepth, e - g > 0 ? e - g : 0.0);
-        }
-    }
-
     const DecodedDefinitions& decoded = decodedDefinitions(definitions);
-    const Definition* defs = decoded.definitions;
-    const int defCount = decoded.count;
 
-    // 3. Strips: each row with ground and design is the outer edge of the
-    // strip to its neighbour m towards the centre line.
+    // Each row with ground and design is the outer edge of the strip to its
+    // neighbour towards the centre line.
     bool leftSide = true;
     for (int r = 0; r < rows; ++r) {
-        const double g = table.value(r, kGround), d = table.value(r, kDesign), e = table.value(r, kExecuted);
-        if (!(g > 0 && d > 0))
+        const RowCells& row = out.rows[r];
+        if (!row.hasDesign())
             continue;
-        const double offset = table.value(r, kOffset);
-        if (offset == 0) {
+        if (row.offset == 0) {
             leftSide = false;
             continue;
         }
         const int m = leftSide ? r + 1 : r - 1;
-        if (m < 0 || m >= rows)
-            continue;
-        const double width = offset - table.value(m, kOffset);
-        const double cutAverage = (table.value(m, kCutDepth) + table.value(r, kCutDepth)) / 2;
-        const double fillAverage = (table.value(m, kFillDepth) + table.value(r, kFillDepth)) / 2;
-        table.set(r, kCutAverage, cutAverage);
-        table.set(r, kFillAverage, fillAverage);
-        table.set(r, kWidth, width);
-        const bool executed = g > 0 && e > 0;
-        if (executed) {
-            table.set(r, kExecCutAverage, (table.value(m, kExecCutDepth) + table.value(r, kExecCutDepth)) / 2);
-            table.set(r, kExecFillAverage, (table.value(m, kExecFillDepth) + table.value(r, kExecFillDepth)) / 2);
-        }
-        const float x = float(offset);
-        for (int i = 0; i < defCount; ++i) {
-            const Definition& def = defs[i];
-            if (!(leftSide ? def.left : def.right) || !(def.start < x && x <= def.end))
-                continue;
-            if (def.column < 1 || def.column > kMaxSlot)
-                continue;
-            const double amount = (def.cut ? cutAverage : fillAverage) * width;
-            table.set(r, kWidth + def.column, amount);
-            addToSlot(quantityValues, def.column, amount);
-        }
-        writeExecutedAreas(table, r, width, quantityValues);
+        if (m >= 0 && m < rows)
+            writeStrip(out, r, m, leftSide, decoded, quantityValues);
     }
 }

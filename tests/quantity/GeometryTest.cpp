@@ -136,6 +136,8 @@ private slots:
     void areaTableWorkedExample();
     void definitionEdgesAndSides_data();
     void definitionEdgesAndSides();
+    void definitionsOverComputedColumns_data();
+    void definitionsOverComputedColumns();
     void severalCrossings();
     void executedLevelsWithNarrowSurvey();
     void executedNotInUseLeavesColumnsEmpty();
@@ -349,6 +351,55 @@ void GeometryTest::definitionEdgesAndSides()
     QCOMPARE(values[1], slot1);
     QCOMPARE(values[3], slot3);
     QCOMPARE(values[2], 0.0f);
+}
+
+void GeometryTest::definitionsOverComputedColumns_data()
+{
+    QTest::addColumn<Definitions>("definitions");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<float>("amount");
+
+    // Right side only: rows at 0, 4 and 8 m, ground 101, design 100, executed
+    // level 100.5 (depth of cut 1, to executed 0.5), so two strips of 4 m with
+    // a cut of 4 m² each. A definition of column n writes table column 8 + n,
+    // which may be a column the table computes itself.
+    const auto withCutFill = [](const QuantityDefinition& extra) { return kCutFill + Definitions{extra}; };
+    // Column 3 writes over the depths to executed level (column 11); the next
+    // strip out reads the inner one back: executed average (4 + 0.5) / 2, so
+    // slot 3 = 4 + 0.5 × 4 + 4 + 2.25 × 4.
+    QTest::newRow("column 3 over the depth to executed level")
+        << withCutFill(definition(3, "CUT", 0, 9999, "R")) << 11 << u"0.5|4|4"_s << 3 << 19.0f;
+    QTest::newRow("column 3, the averages that read it")
+        << withCutFill(definition(3, "CUT", 0, 9999, "R")) << 13 << u"|0.5|2.25"_s << 5 << 6.0f;
+    // Column 5 replaces the executed cut average, which is then multiplied:
+    // executed cut 4 × 4 per strip, within both the smaller, 4.
+    QTest::newRow("column 5 over the executed cut average")
+        << withCutFill(definition(5, "CUT", 0, 9999, "B")) << 15 << u"|16|16"_s << 5 << 16.0f;
+    // Columns 7 and 8 are replaced by the executed areas: 2 m² of executed
+    // cut, and no executed fill, which leaves the cell empty.
+    QTest::newRow("column 7 under the executed cut area")
+        << withCutFill(definition(7, "CUT", 0, 9999, "B")) << 15 << u"|2|2"_s << 7 << 8.0f;
+    QTest::newRow("column 8 under the empty executed fill area")
+        << withCutFill(definition(8, "CUT", 0, 9999, "B")) << 16 << u"||"_s << 4 << 0.0f;
+}
+
+void GeometryTest::definitionsOverComputedColumns()
+{
+    QFETCH(Definitions, definitions);
+    QFETCH(int, column);
+    QFETCH(QString, cells);
+    QFETCH(int, slot);
+    QFETCH(float, amount);
+    const HalfSection left = half({{0, 101, 100, 100.5f}});
+    const HalfSection right = half({{0, 101, 100, 100.5f}, {4, 101, 100, 100.5f}, {8, 101, 100, 100.5f}});
+    auto table = std::make_unique<AreaDetailTable>();
+    SectionGeometry::QuantitySlots values{};
+    computeAreaTable(left, right, definitions, *table, values);
+    QCOMPARE(::column(*table, column), cells);
+    QCOMPARE(values[size_t(slot)], amount);
+    QCOMPARE(values[1], 8.0f);
 }
 
 void GeometryTest::severalCrossings()
