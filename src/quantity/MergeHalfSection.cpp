@@ -4,52 +4,47 @@
 
 namespace {
 
+// Left uninitialised where it is only written before it is read (the
+// points of a line); {} is the empty point.
 struct LinePoint {
-    float Offset = 0;
-    float Level = 0;
+    float Offset;
+    float Level;
 };
 
-// One of the three lines with its cursor and the points before and at it,
-// read once each time the cursor moves.
-struct Line {
-    const void* points = nullptr;
-    int size = 0;
-    bool design = false;
-    int cursor = 1;
-    LinePoint previous;
-    LinePoint current;
-
-    Line(const void* points, int size, bool design)
-        : points(points), size(size), design(design), previous(at(0)), current(at(1))
+// One of the three lines: its points as the merge reads them, and a cursor.
+// Slot 0 is taken to lie on the centre line, whatever its offset. The points
+// are copied up to the end of the list (its first slot from 1 on whose level
+// is 0 or less), and an empty point follows them: such a point is never
+// chosen, never taken at the same offset and never interpolated to, so the
+// line rests there for good, as at an empty slot.
+// Each row moves a cursor by one point at most, so with at most kRows rows
+// no cursor gets beyond slot kRows, and no more slots are copied.
+class Line {
+public:
+    template <typename Point>
+    Line(const Point* points, int size)
     {
-    }
-
-    LinePoint at(int i) const
-    {
-        if (i < 0 || i >= size)
-            return {};
-        // Slot 0 is taken to lie on the centre line, whatever its offset.
-        if (i == 0)
-            return {0, design ? static_cast<const DesignPoint*>(points)[0].Level
-                              : static_cast<const GroundPoint*>(points)[0].Level};
-        if (design) {
-            const DesignPoint& p = static_cast<const DesignPoint*>(points)[i];
-            return {p.Offset, p.Level};
+        const int end = std::min(size, kCapacity - 1);
+        m_points[0] = {0, end > 0 ? points[0].Level : 0.0f};
+        int n = 1;
+        while (n < end && !(points[n].Level <= 0)) {
+            m_points[n] = {points[n].Offset, points[n].Level};
+            ++n;
         }
-        const GroundPoint& p = static_cast<const GroundPoint*>(points)[i];
-        return {p.Offset, p.Level};
+        m_points[n] = {};
     }
-    void advance()
-    {
-        previous = current;
-        current = at(++cursor);
-    }
-};
 
-float& levelOf(HalfSectionRow& row, int line)
-{
-    return line == 0 ? row.GroundLevel : line == 1 ? row.DesignLevel : row.ExecutedLevel;
-}
+    const LinePoint& previous() const { return m_points[m_cursor - 1]; }
+    const LinePoint& current() const { return m_points[m_cursor]; }
+    // Only a point with a level is ever passed, so the cursor never moves
+    // beyond the empty point.
+    void advance() { ++m_cursor; }
+
+private:
+    static constexpr int kCapacity = HalfSection::kRows + 2;
+    LinePoint m_points[kCapacity];
+    int m_cursor = 1;
+};
 
 // A point of another line holds a point back when it comes first: it has
 // an offset (0 means its line has ended) and a level. A point without a
@@ -82,52 +77,60 @@ float levelBetween(const LinePoint& prev, const LinePoint& cur, float x)
     return float(prev.Level + (double(cur.Level) - prev.Level) * t);
 }
 
+// The line whose point makes the next row (0 ground, 1 design, 2 executed),
+// -1 when none can be chosen.
+int chosenLine(const Line (&lines)[3])
+{
+    const LinePoint& g = lines[0].current();
+    const LinePoint& d = lines[1].current();
+    const LinePoint& e = lines[2].current();
+    if (comesFirst(g, d, e))
+        return 0;
+    if (comesFirst(d, g, e))
+        return 1;
+    return e.Level > 0 ? 2 : -1;
+}
+
+// The level of a line that was not chosen at the offset of the new row: its
+// own point there (it then moves on), else the level interpolated to it.
+float levelAt(Line& line, float offset)
+{
+    const LinePoint& cur = line.current();
+    if (cur.Offset == offset && cur.Level > 0) {
+        const float level = cur.Level;
+        line.advance();
+        return level;
+    }
+    return levelBetween(line.previous(), cur, offset);
+}
+
 } // namespace
 
 void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
                       const GroundPoint* executed, int executedSlots, HalfSection& out)
 {
     out.clear();
-    Line lines[3] = {{ground, groundSlots, false}, {design, designSlots, true}, {executed, executedSlots, false}};
-
-    HalfSectionRow& centre = out.Rows[0];
-    centre.Offset = 0;
-    for (int l = 0; l < 3; ++l)
-        levelOf(centre, l) = lines[l].previous.Level;
+    Line lines[3] = {{ground, groundSlots}, {design, designSlots}, {executed, executedSlots}};
+    out.Rows[0] = {0, lines[0].previous().Level, lines[1].previous().Level, lines[2].previous().Level};
     int k = 1;
 
     while (k < HalfSection::kRows) {
-        const LinePoint g = lines[0].current, d = lines[1].current, e = lines[2].current;
-        if (!(g.Level > 0 || d.Level > 0 || e.Level > 0))
+        if (!(lines[0].current().Level > 0 || lines[1].current().Level > 0 || lines[2].current().Level > 0))
             break;
-        int chosen = -1;
-        if (comesFirst(g, d, e))
-            chosen = 0;
-        else if (comesFirst(d, g, e))
-            chosen = 1;
-        else if (e.Level > 0)
-            chosen = 2;
+        const int chosen = chosenLine(lines);
         // A round that can choose no point ends the merge; it adds no row.
         if (chosen < 0)
             break;
 
-        HalfSectionRow& row = out.Rows[k];
-        const LinePoint p = lines[chosen].current;
-        row.Offset = p.Offset;
-        levelOf(row, chosen) = p.Level;
+        float levels[3];
+        const float offset = lines[chosen].current().Offset;
+        levels[chosen] = lines[chosen].current().Level;
         lines[chosen].advance();
         for (int l = 0; l < 3; ++l) {
-            if (l == chosen)
-                continue;
-            Line& line = lines[l];
-            const LinePoint cur = line.current;
-            if (cur.Offset == row.Offset && cur.Level > 0) {
-                levelOf(row, l) = cur.Level;
-                line.advance();
-                continue;
-            }
-            levelOf(row, l) = levelBetween(line.previous, cur, row.Offset);
+            if (l != chosen)
+                levels[l] = levelAt(lines[l], offset);
         }
+        out.Rows[k] = {offset, levels[0], levels[1], levels[2]};
         ++k;
     }
     out.Count = k;

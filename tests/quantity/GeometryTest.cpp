@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -133,6 +134,8 @@ private slots:
     void endOfTheSideSlope();
     void mergeSharesRowsAndInterpolates();
     void mergeEndsWithoutAnEmptyRow();
+    void mergeReadsEachListToItsEnd_data();
+    void mergeReadsEachListToItsEnd();
     void areaTableWorkedExample();
     void definitionEdgesAndSides_data();
     void definitionEdgesAndSides();
@@ -296,6 +299,59 @@ void GeometryTest::mergeEndsWithoutAnEmptyRow()
     QCOMPARE(h.Rows[1].Offset, 5.0f);
     QCOMPARE(h.Rows[2].Offset, 0.0f);
     QCOMPARE(h.Rows[2].GroundLevel, 0.0f);
+}
+
+void GeometryTest::mergeReadsEachListToItsEnd_data()
+{
+    QTest::addColumn<Points>("ground");
+    QTest::addColumn<int>("groundSlots");
+    QTest::addColumn<QString>("rows");
+
+    // Design points at 0 and 6, level 100, in every case; rows as "offset
+    // ground design executed", 0 for no level.
+    QTest::newRow("whole list") << Points{{0, 101}, {2, 101}, {4, 102}, {6, 101}} << 4
+                                << u"0 101 100 0|2 101 100 0|4 102 100 0|6 101 100 0"_s;
+    // A list ends at its first slot without a level, whatever follows it.
+    QTest::newRow("point after an empty slot") << Points{{0, 101}, {2, 101}, {4, 0}, {6, 101}} << 4
+                                               << u"0 101 100 0|2 101 100 0|6 0 100 0"_s;
+    QTest::newRow("point after a negative level") << Points{{0, 101}, {2, 101}, {4, -1}, {6, 101}} << 4
+                                                  << u"0 101 100 0|2 101 100 0|6 0 100 0"_s;
+    // ... and at the slot count.
+    QTest::newRow("slots fewer than points") << Points{{0, 101}, {2, 101}, {4, 102}, {6, 101}} << 2
+                                             << u"0 101 100 0|2 101 100 0|6 0 100 0"_s;
+    QTest::newRow("centre slot only") << Points{{0, 101}, {2, 101}} << 1 << u"0 101 100 0|6 0 100 0"_s;
+    // The centre slot lies on the centre line whatever its offset, and counts
+    // as the centre even without a level.
+    QTest::newRow("centre slot off the centre line") << Points{{1, 101}, {2, 101}} << 2
+                                                     << u"0 101 100 0|2 101 100 0|6 0 100 0"_s;
+    QTest::newRow("centre slot without a level") << Points{{0, 0}, {2, 101}, {4, 101}} << 3
+                                                 << u"0 0 100 0|2 101 100 0|4 101 100 0|6 0 100 0"_s;
+}
+
+void GeometryTest::mergeReadsEachListToItsEnd()
+{
+    QFETCH(Points, ground);
+    QFETCH(int, groundSlots);
+    QFETCH(QString, rows);
+    std::vector<GroundPoint> groundPoints;
+    for (const QPointF& p : ground)
+        groundPoints.push_back(GroundPoint{float(p.x()), float(p.y())});
+    const DesignPoint design[] = {{0, 100}, {6, 100}};
+    const GroundPoint executed[] = {{0, 0}};
+    // A work list that held a longer merge before: rows beyond the new count
+    // read as empty.
+    HalfSection h;
+    h.Count = HalfSection::kRows;
+    h.Rows.fill(HalfSectionRow{1, 2, 3, 4});
+    mergeHalfSection(groundPoints.data(), groundSlots, design, 2, executed, 1, h);
+    QStringList merged;
+    for (int i = 0; i < h.Count; ++i) {
+        const HalfSectionRow& r = h.Rows[size_t(i)];
+        merged << QStringLiteral("%1 %2 %3 %4").arg(r.Offset).arg(r.GroundLevel).arg(r.DesignLevel).arg(r.ExecutedLevel);
+    }
+    QCOMPARE(merged.join(u'|'), rows);
+    for (int i = h.Count; i < HalfSection::kRows; ++i)
+        QVERIFY(h.Rows[size_t(i)].Offset == 0 && h.Rows[size_t(i)].ExecutedLevel == 0);
 }
 
 void GeometryTest::areaTableWorkedExample()
