@@ -11,6 +11,7 @@
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantityStatusBar.h"
+#include "quantity/SectionScan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,6 +20,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -149,6 +153,68 @@ bool near(double a, double b, double tolerance = 1e-4)
     return std::fabs(a - b) < tolerance;
 }
 
+// A value as a reader that asks SQLite for its storage class and then for
+// its number (columnType, columnDouble) finds it: what the section scan
+// must read, however it reads it.
+StoredValue valueAsStored(const Statement& st, int column)
+{
+    StoredValue v;
+    switch (st.columnType(column)) {
+    case SQLITE_NULL:
+        return v;
+    case SQLITE_TEXT:
+        v.kind = StoredValue::Kind::Text;
+        v.bytes = st.columnBytes(column);
+        break;
+    case SQLITE_BLOB:
+        v.kind = StoredValue::Kind::Blob;
+        v.bytes = st.columnBytes(column);
+        break;
+    default:
+        v.kind = StoredValue::Kind::Number;
+        break;
+    }
+    v.number = st.columnDouble(column);
+    return v;
+}
+
+// Kind, the bits of the number and the bytes.
+bool sameStored(const StoredValue& a, const StoredValue& b)
+{
+    return a.kind == b.kind && std::bit_cast<quint64>(a.number) == std::bit_cast<quint64>(b.number)
+           && a.bytes == b.bytes;
+}
+
+bool sameRow(const LevelRow& a, const LevelRow& b)
+{
+    return sameStored(a.chainage, b.chainage) && sameStored(a.offset, b.offset) && sameStored(a.level, b.level)
+           && sameStored(a.bank, b.bank);
+}
+
+QString rowText(const LevelRow& row)
+{
+    const auto text = [](const StoredValue& v) {
+        return QStringLiteral("%1:%2:%3").arg(int(v.kind)).arg(v.number, 0, 'g', 17).arg(QString::fromLatin1(v.bytes.toHex()));
+    };
+    return text(row.chainage) + u' ' + text(row.offset) + u' ' + text(row.level) + u' ' + text(row.bank);
+}
+
+// The rows of a level table of section 1 in scan order, each read value by
+// value as stored.
+std::vector<LevelRow> rowsAsStored(const Database& db, SectionScan::Table table)
+{
+    const bool executed = table == SectionScan::Table::Executed;
+    Statement st = db.prepare(executed ? u"SELECT Chainage, Offset, [Level], Bank FROM Executed WHERE SectionID=1 "
+                                         u"ORDER BY Chainage, Offset, ID"_s
+                                       : u"SELECT Chainage, Offset, [Level] FROM Initial WHERE SectionID=1 ORDER BY "
+                                         u"Chainage, Offset, ID"_s);
+    std::vector<LevelRow> rows;
+    while (st.step())
+        rows.push_back({valueAsStored(st, 0), valueAsStored(st, 1), valueAsStored(st, 2),
+                        executed ? valueAsStored(st, 3) : StoredValue()});
+    return rows;
+}
+
 } // namespace
 
 class QuantityEngineTest : public QObject {
@@ -158,6 +224,8 @@ private slots:
     void checkLevels_data();
     void checkLevels();
     void checkLevelsOfOneChainage();
+    void scanReadsValuesAsStored_data();
+    void scanReadsValuesAsStored();
     void hostileValuesStopTheRun_data();
     void hostileValuesStopTheRun();
     void missingCutOrFillDefinition_data();
@@ -243,6 +311,81 @@ void QuantityEngineTest::checkLevelsOfOneChainage()
     f.errors.messages.clear();
     QVERIFY(!f.quantity.checkLevels(0.08f));
     QVERIFY(f.errors.messages.isEmpty());
+}
+
+void QuantityEngineTest::scanReadsValuesAsStored_data()
+{
+    QTest::addColumn<bool>("executed");
+    QTest::addColumn<QStringList>("rows"); // Chainage, Offset, Level[, Bank] as SQL
+    QTest::newRow("numbers") << false << QStringList{u"1, -5, 101"_s, u"1, 0, 100.25"_s, u"2, 5.5, 99"_s};
+    QTest::newRow("large, tiny and infinite numbers")
+        << false
+        << QStringList{u"9007199254740993, -9223372036854775808, 4.9e-324"_s, u"1e308, -0.0, 3.4028235677973366e38"_s,
+                       u"9e999, -9e999, 0"_s};
+    QTest::newRow("text in each value")
+        << false
+        << QStringList{u"'k1', 5, 101"_s, u"1, 'x1', 101"_s, u"1, 5, 'abc'"_s, u"1, '12abc', '7 x'"_s, u"'', 1, 1"_s};
+    QTest::newRow("blobs in each value") << false << QStringList{u"x'00ff', 1, 1"_s, u"1, x'', 1"_s, u"1, 1, x'31'"_s};
+    QTest::newRow("Nulls in each value")
+        << false << QStringList{u"NULL, 1, 1"_s, u"1, NULL, 1"_s, u"1, 1, NULL"_s, u"NULL, NULL, NULL"_s};
+    QTest::newRow("Executed with and without a bank")
+        << true
+        << QStringList{u"1, 0, NULL, 100.5"_s, u"1, 2, 100, NULL"_s, u"1, 3, 100, 'b'"_s, u"1, 4, 'x', 7"_s,
+                       u"1, 5, 100, x'01'"_s, u"NULL, 6, 100, 1"_s};
+    // Every combination of a few values of each kind.
+    const QStringList pool{u"NULL"_s, u"0"_s, u"-0.0"_s, u"1"_s, u"-2.5"_s, u"1e308"_s, u"9e999"_s,
+                           u"'t'"_s,  u"'12x'"_s, u"x'7f'"_s};
+    QStringList initial, executed;
+    for (const QString& c : pool) {
+        for (const QString& o : pool) {
+            for (const QString& l : pool) {
+                initial << c + u", "_s + o + u", "_s + l;
+                executed << initial.last() + u", "_s + pool.at((initial.size() * 7) % pool.size());
+            }
+        }
+    }
+    QTest::newRow("every combination in Initial") << false << initial;
+    QTest::newRow("every combination in Executed") << true << executed;
+}
+
+void QuantityEngineTest::scanReadsValuesAsStored()
+{
+    QFETCH(bool, executed);
+    QFETCH(QStringList, rows);
+    const SectionScan::Table table = executed ? SectionScan::Table::Executed : SectionScan::Table::Initial;
+    TestProject project(false, (executed ? u"INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES (1, "_s
+                                         : u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, "_s)
+                                   + rows.join(u"), (1, "_s) + u')');
+    const std::vector<LevelRow> expected = rowsAsStored(project.db(), table);
+    QCOMPARE(expected.size(), size_t(rows.size()));
+
+    // The scan shows every row to its visitor and groups those with a chainage.
+    std::vector<LevelRow> seen, grouped;
+    SectionScan scan(project.db(), table, 1);
+    scan.setRowVisitor([&seen](const LevelRow& row) { seen.push_back(row); });
+    const StoredValue* after = nullptr;
+    while (const ChainageGroup* group = scan.next(after)) {
+        grouped.insert(grouped.end(), group->rows.begin(), group->rows.end());
+        after = &group->chainage;
+    }
+    QCOMPARE(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        QVERIFY2(sameRow(seen[i], expected[i]), qPrintable(rowText(seen[i]) + u" read as "_s + rowText(expected[i])));
+    const auto withChainage = std::find_if(expected.begin(), expected.end(),
+                                           [](const LevelRow& row) { return !row.chainage.isNull(); });
+    QCOMPARE(grouped.size(), size_t(expected.end() - withChainage));
+    QVERIFY(std::equal(grouped.begin(), grouped.end(), withChainage, sameRow));
+
+    // The rows of chainage 1 as the read of one chainage finds them.
+    Statement st = project.db().prepare(SectionScan::chainageSql(table));
+    st.bind(1, qint64(1)).bind(2, 1.0);
+    const std::vector<LevelRow> one = SectionScan::readAll(st, table);
+    std::vector<LevelRow> expectedOne;
+    std::copy_if(expected.begin(), expected.end(), std::back_inserter(expectedOne), [](const LevelRow& row) {
+        return row.chainage.isNumber() && row.chainage.number == 1;
+    });
+    QCOMPARE(one.size(), expectedOne.size());
+    QVERIFY(std::equal(one.begin(), one.end(), expectedOne.begin(), sameRow));
 }
 
 void QuantityEngineTest::hostileValuesStopTheRun_data()
