@@ -8,6 +8,8 @@
 #include "db/SampleProject.h"
 #include "design/DesignEngine.h"
 #include "quantity/AreaDetailsGrid.h"
+#include "quantity/InitialLevelCheck.h"
+#include "quantity/LevelCheck.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantityStatusBar.h"
@@ -23,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -224,6 +227,7 @@ private slots:
     void checkLevels_data();
     void checkLevels();
     void checkLevelsOfOneChainage();
+    void levelCheckOfEveryKindOfValue();
     void scanReadsValuesAsStored_data();
     void scanReadsValuesAsStored();
     void hostileValuesStopTheRun_data();
@@ -311,6 +315,38 @@ void QuantityEngineTest::checkLevelsOfOneChainage()
     f.errors.messages.clear();
     QVERIFY(!f.quantity.checkLevels(0.08f));
     QVERIFY(f.errors.messages.isEmpty());
+}
+
+void QuantityEngineTest::levelCheckOfEveryKindOfValue()
+{
+    // The check of a row passes sound points by a quicker test: every row of
+    // values on both sides of each limit, of every kind, must get the
+    // message (or none) that the fault and range rules give it.
+    const double singleMax = double(FLT_MAX);
+    const double beyondSingle = std::nextafter(singleMax, INFINITY);
+    QList<StoredValue> values;
+    for (double v : {0.0, -0.0, 101.0, std::nextafter(50.0, 0.0), 50.0, 200.0, std::nextafter(200.0, 300.0), -100.0,
+                     std::nextafter(-100.0, -200.0), 100.0, std::nextafter(100.0, 200.0), singleMax, -singleMax,
+                     beyondSingle, -beyondSingle, 1e308, double(INFINITY), -double(INFINITY), double(NAN)})
+        values << StoredValue::fromNumber(v);
+    values << StoredValue() << StoredValue{StoredValue::Kind::Text, 150, "150"}
+           << StoredValue{StoredValue::Kind::Text, 0, "abc"} << StoredValue{StoredValue::Kind::Blob, 0, "\x01"};
+    for (const StoredValue& chainage : values) {
+        for (const StoredValue& offset : values) {
+            for (const StoredValue& level : values) {
+                const LevelRow row{chainage, offset, level, StoredValue()};
+                InitialLevelCheck check;
+                check.check(row);
+                QStringList expected;
+                const QString fault = LevelCheck::initialFault(row);
+                if (!fault.isEmpty())
+                    expected << LevelCheck::initialMessage(row, fault);
+                else if (!InitialLevelCheck::accepted(row))
+                    expected << InitialLevelCheck::message(row);
+                QVERIFY2(check.messages() == expected, qPrintable(rowText(row) + u": "_s + check.messages().join(u'|')));
+            }
+        }
+    }
 }
 
 void QuantityEngineTest::scanReadsValuesAsStored_data()
@@ -429,6 +465,27 @@ void QuantityEngineTest::hostileValuesStopTheRun_data()
                        u"offset"_s
                        + inInitial,
                        u"Chainage [1.000], Offset [-5], Level [102]: Another point of this chainage has the same "_s
+                       u"offset"_s
+                       + inInitial};
+    QTest::newRow("three points at one offset")
+        << initial + u"(1, 1, -5, 102), (1, 1, -5, 103)"_s
+        << QStringList{u"Chainage [1.000], Offset [-5], Level [101]: Another point of this chainage has the same "_s
+                       u"offset"_s
+                       + inInitial,
+                       u"Chainage [1.000], Offset [-5], Level [102]: Another point of this chainage has the same "_s
+                       u"offset"_s
+                       + inInitial,
+                       u"Chainage [1.000], Offset [-5], Level [103]: Another point of this chainage has the same "_s
+                       u"offset"_s
+                       + inInitial};
+    // The point before is named with its level as stored.
+    QTest::newRow("a level stored as text beside a point at its offset")
+        << initial + u"(1, 1, 7, 'abc'), (1, 1, 7, 102)"_s
+        << QStringList{u"Chainage [1.000], Offset [7], Level [abc]: Level is not a number"_s + inInitial,
+                       u"Chainage [1.000], Offset [7], Level [abc]: Another point of this chainage has the same "_s
+                       u"offset"_s
+                       + inInitial,
+                       u"Chainage [1.000], Offset [7], Level [102]: Another point of this chainage has the same "_s
                        u"offset"_s
                        + inInitial};
     QTest::newRow("Null chainage in DesignLevels")
