@@ -215,11 +215,6 @@ void QuantityEngine::report(float c, const QString& text)
     m_sink->showError(QStringLiteral("Chainage ") + singleText(c) + QStringLiteral(": ") + text);
 }
 
-QStringList QuantityEngine::designLevelMessages(float c)
-{
-    return LevelCheck(m_db).designMessages(m_context.sectionId, c);
-}
-
 bool QuantityEngine::checkLevels(float c)
 {
     InitialLevelCheck check;
@@ -227,11 +222,12 @@ bool QuantityEngine::checkLevels(float c)
                      c != -1.0f ? std::optional<double>(singleValue(c)) : std::nullopt);
     scan.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
     scan.finish();
-    const QStringList messages = check.messages() + designLevelMessages(c);
+    const QStringList messages = check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, c);
     for (const QString& message : messages)
         m_sink->showError(message);
     return !messages.isEmpty();
 }
+
 void QuantityEngine::orderInitialLevels()
 {
     NullProgress none;

@@ -88,8 +88,6 @@ private:
     struct RunProgress;
     class QuantityRows;
 
-    // The messages of the design levels that fail the check (c = -1: all).
-    QStringList designLevelMessages(float c);
     // Ends a run that the level check stopped: the messages, and the
     // synchronisation that the run would have done. Returns false.
     bool stopForCheck(const QStringList& messages, bool resync);
