@@ -500,6 +500,28 @@ void QuantityEngineTest::hostileValuesStopTheRun_data()
     QTest::newRow("Null chainage in DesignQty")
         << QStringLiteral("INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, NULL, 3, 4)")
         << QStringList{u"Chainage [], Cut Area [3], Fill Area [4]: Chainage is Null in Quantities."_s};
+    const QString quantities = QStringLiteral("INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES ");
+    const QString inQuantities = QStringLiteral(" in Quantities.");
+    QTest::newRow("chainage stored as text in DesignQty")
+        << quantities + u"(1, 'k2', NULL, 4)"_s
+        << QStringList{u"Chainage [k2], Cut Area [], Fill Area [4]: Chainage is not a number"_s + inQuantities};
+    QTest::newRow("chainage of -1e308 in DesignQty")
+        << quantities + u"(1, -1e308, 3, 4)"_s
+        << QStringList{u"Chainage [-1e+308], Cut Area [3], Fill Area [4]: Chainage is infinite or beyond the range "_s
+                       u"of a Single"_s
+                       + inQuantities};
+    // Every list in its order: Initial, then the design levels, then
+    // DesignQty in chainage order (a Null first, text after numbers).
+    QTest::newRow("faults in every table")
+        << quantities + u"(1, 'k2', 3, 4), (1, 9e999, 3, 4), (1, NULL, 3, 4);"_s + levels + u"(2, 'high', 1);"_s
+               + initial + u"(1, 1, 'x1', 101)"_s
+        << QStringList{u"Chainage [1.000], Offset [x1], Level [101]: Offset is not a number"_s + inInitial,
+                       u"Chainage [2.000], Level [high]: Level is not a number"_s + inDesign,
+                       u"Chainage [], Cut Area [3], Fill Area [4]: Chainage is Null"_s + inQuantities,
+                       u"Chainage [inf], Cut Area [3], Fill Area [4]: Chainage is infinite or beyond the range of a "_s
+                       u"Single"_s
+                           + inQuantities,
+                       u"Chainage [k2], Cut Area [3], Fill Area [4]: Chainage is not a number"_s + inQuantities};
 }
 
 void QuantityEngineTest::hostileValuesStopTheRun()
@@ -507,13 +529,16 @@ void QuantityEngineTest::hostileValuesStopTheRun()
     QFETCH(QString, sql);
     QFETCH(QStringList, messages);
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(2) + sql);
+    // The check first: the run that it stops still synchronises DesignQty
+    // with Initial, which removes a DesignQty row whose chainage Initial
+    // does not have.
+    QVERIFY(f.quantity.checkLevels(-1));
+    QCOMPARE(f.errors.messages, messages);
+    f.errors.messages.clear();
     RecordingSheet sheet;
     QVERIFY(!f.quantity.runQuantities(&sheet, -1));
     QCOMPARE(f.errors.messages, messages);
     QVERIFY(sheet.rows.isEmpty());
-    f.errors.messages.clear();
-    QVERIFY(f.quantity.checkLevels(-1));
-    QCOMPARE(f.errors.messages, messages);
 }
 
 void QuantityEngineTest::missingCutOrFillDefinition_data()
