@@ -47,6 +47,30 @@ bool isSign(char ch)
     return ch == '+' || ch == '-';
 }
 
+// Digits with at most one point among them, a digit at either end: the text
+// of a value or a number that a reduction step reads as a whole operand.
+bool plainDecimal(std::string_view text)
+{
+    if (text.empty() || !isDigit(text.front()) || !isDigit(text.back()))
+        return false;
+    bool point = false;
+    for (const char ch : text) {
+        if (ch == '.') {
+            if (point)
+                return false;
+            point = true;
+        } else if (!isDigit(ch)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Longest number and most terms a chain of additions is added up with
+// directly; longer ones are rare enough to be left to the reduction.
+constexpr std::size_t kMaxSumNumber = 20;
+constexpr std::size_t kMaxSumTerms = 64;
+
 // Significant digits of a plain decimal text ("-0.0025" has 2; the zeros
 // of "1500" count, as the general format prints them).
 int significantDigits(const char* begin, const char* end)
@@ -542,6 +566,72 @@ bool FormulaEvaluator::reduce(std::string& e)
     return true;
 }
 
+void FormulaEvaluator::findSum(PreparedFormula& prepared)
+{
+    // term ("+" term)..., a term an entry or a plain number; anything else
+    // (a sign, another operator, a blank) keeps the text path.
+    std::vector<PreparedFormula::Term> terms;
+    bool wantTerm = true;
+    for (const PreparedFormula::Piece& piece : prepared.m_pieces) {
+        const std::string& text = piece.text;
+        for (std::size_t i = 0; i < text.size();) {
+            if (!wantTerm) {
+                if (text[i] != '+')
+                    return;
+                ++i;
+                wantTerm = true;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < text.size() && (isDigit(text[end]) || text[end] == '.'))
+                ++end;
+            std::string number = text.substr(i, end - i);
+            if (!plainDecimal(number) || number.size() > kMaxSumNumber)
+                return;
+            terms.push_back({-1, std::move(number)});
+            i = end;
+            wantTerm = false;
+        }
+        if (piece.entry >= 0) {
+            if (!wantTerm)
+                return;
+            terms.push_back({piece.entry, std::string()});
+            wantTerm = false;
+        }
+    }
+    if (!wantTerm && terms.size() <= kMaxSumTerms)
+        prepared.m_sum = std::move(terms);
+}
+
+bool FormulaEvaluator::addUp(const PreparedFormula& prepared, double* value)
+{
+    // With every term a plain decimal the reduction of "t1+t2+...+tn" does
+    // nothing but the additions: no signs to fold, no other operator, each
+    // operand read whole. It takes the last "+" first, so each step adds
+    // the term before it to the result so far, written with 15 digits and
+    // read back from that text.
+    const auto termText = [this](const PreparedFormula::Term& term) -> const std::string& {
+        return term.entry < 0 ? term.text : entryText(std::size_t(term.entry));
+    };
+    const std::string& last = termText(prepared.m_sum.back());
+    if (!plainDecimal(last))
+        return false;
+    if (prepared.m_sum.size() == 1) // a lone number is read as it stands
+        return strictNumber(last, value) && std::isfinite(float(*value));
+    double right = 0;
+    if (!lenientValue(last, &right))
+        return false;
+    for (std::size_t k = prepared.m_sum.size() - 1; k-- > 0;) {
+        const std::string& text = termText(prepared.m_sum[k]);
+        double left = 0;
+        if (!plainDecimal(text) || !lenientValue(text, &left) || !operate('+', left, right, m_stepText)
+            || !plainDecimal(m_stepText) || !lenientValue(m_stepText, &right))
+            return false;
+    }
+    // The last step's text is what the reduction leaves.
+    return strictNumber(m_stepText, value) && std::isfinite(float(*value));
+}
+
 const std::string& FormulaEvaluator::entryText(std::size_t k) const
 {
     const Substitution& entry = m_substitutions[k];
@@ -832,6 +922,7 @@ void FormulaEvaluator::split(const QString& formula, PreparedFormula& prepared) 
     }
     prepared.m_pieces.push_back({std::move(literal), -1});
     prepared.m_split = true;
+    findSum(prepared);
 }
 
 QString FormulaEvaluator::refusedText(const QString& formula)
@@ -889,27 +980,33 @@ double FormulaEvaluator::evaluateFormula(const QString& formula, PreparedFormula
         same = std::memcmp(&now, &prepared.m_values[k], sizeof now) == 0;
     }
     if (!same) {
-        m_reductionSteps = 0;
-        m_invalidOperation = false;
-        m_buffer.clear();
-        bool hasE = prepared.m_textHasE;
         prepared.m_values.clear();
-        for (const PreparedFormula::Piece& piece : prepared.m_pieces) {
-            m_buffer += piece.text;
-            if (piece.entry < 0)
-                break;
-            const float value = m_variables[piece.entry].Value;
-            const std::string& text = entryText(std::size_t(piece.entry));
-            m_buffer += text;
-            hasE = hasE || text.find('E') != std::string::npos;
-            prepared.m_values.push_back(value);
-        }
-        prepared.m_failed = !valueOfBuffer(hasE, &prepared.m_value);
+        for (std::size_t k = 0; k + 1 < prepared.m_pieces.size(); ++k)
+            prepared.m_values.push_back(m_variables[prepared.m_pieces[k].entry].Value);
+        const bool added = !prepared.m_sum.empty() && addUp(prepared, &prepared.m_value);
+        prepared.m_failed = !added && !valueOfPieces(prepared, &prepared.m_value);
         prepared.m_known = true;
     }
     if (prepared.m_failed)
         return failFormula(substituteVariables(formula));
     return float(prepared.m_value);
+}
+
+bool FormulaEvaluator::valueOfPieces(const PreparedFormula& prepared, double* value)
+{
+    m_reductionSteps = 0;
+    m_invalidOperation = false;
+    m_buffer.clear();
+    bool hasE = prepared.m_textHasE;
+    for (const PreparedFormula::Piece& piece : prepared.m_pieces) {
+        m_buffer += piece.text;
+        if (piece.entry < 0)
+            break;
+        const std::string& text = entryText(std::size_t(piece.entry));
+        m_buffer += text;
+        hasE = hasE || text.find('E') != std::string::npos;
+    }
+    return valueOfBuffer(hasE, value);
 }
 
 QString FormulaEvaluator::reduceExpression(QString& expression)

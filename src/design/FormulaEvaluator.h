@@ -65,10 +65,20 @@ public:
             std::string text; // formula text before the entry (ASCII)
             int entry = -1;   // table index, -1 after the last piece
         };
+        // A term of a formula that is nothing but a chain of additions:
+        // a table entry, or a number written in the formula.
+        struct Term {
+            int entry = -1;        // table index, -1 for a number
+            std::string text;      // the number as written
+        };
         std::uint64_t m_generation = 0; // table layout it was split for; 0: none
         bool m_split = false;           // false: the formula takes the general path
         bool m_textHasE = false;
         std::vector<Piece> m_pieces;
+        // Not empty when the formula is "term+term+...": it is then added up
+        // without rewriting its text, whenever every term's text is a plain
+        // decimal without a sign.
+        std::vector<Term> m_sum;
         // The last outcome and the values of the named entries it came from.
         bool m_known = false;
         bool m_failed = false;
@@ -116,9 +126,19 @@ private:
     int entryAt(const QChar* text, std::size_t size, std::size_t at) const;
     // Splits the formula for the current table layout.
     void split(const QString& formula, PreparedFormula& prepared) const;
+    // The terms of prepared.m_sum, when its pieces form a chain of
+    // additions of entries and plain numbers.
+    static void findSum(PreparedFormula& prepared);
+    // The value the reduction of a chain of additions comes to, worked out
+    // step by step as the reduction takes them; false when a term or a
+    // step result is not a plain decimal, or the value is no Single (the
+    // text path then decides, and fails where it must).
+    bool addUp(const PreparedFormula& prepared, double* value);
     // Reduces the substituted formula in m_buffer to its value; false when
     // the formula fails (nothing logged yet).
     bool valueOfBuffer(bool hasE, double* value);
+    // The same for the prepared formula's pieces with the entries' texts.
+    bool valueOfPieces(const PreparedFormula& prepared, double* value);
     // Rewrites e in place. false (e unchanged) when the step budget for
     // nested reductions was already spent on entry: the reduction then
     // yields empty text.
@@ -178,6 +198,7 @@ private:
     // flags above); unique among all evaluators of the process.
     std::uint64_t m_generation = 0;
     std::string m_buffer;
+    std::string m_stepText; // addUp's step results
     QString m_errorLog;
     bool m_errorFlag = false;
     int m_reductionSteps = 0;
