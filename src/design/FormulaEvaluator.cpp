@@ -66,6 +66,11 @@ bool plainDecimal(std::string_view text)
     return true;
 }
 
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 // Longest number and most terms a chain of additions is added up with
 // directly; longer ones are rare enough to be left to the reduction.
 constexpr std::size_t kMaxSumNumber = 20;
@@ -585,17 +590,20 @@ void FormulaEvaluator::findSum(PreparedFormula& prepared)
             std::size_t end = i;
             while (end < text.size() && (isDigit(text[end]) || text[end] == '.'))
                 ++end;
-            std::string number = text.substr(i, end - i);
-            if (!plainDecimal(number) || number.size() > kMaxSumNumber)
+            const std::string_view number = std::string_view(text).substr(i, end - i);
+            PreparedFormula::Term term;
+            if (!plainDecimal(number) || number.size() > kMaxSumNumber || !lenientValue(number, &term.number))
                 return;
-            terms.push_back({-1, std::move(number)});
+            terms.push_back(term);
             i = end;
             wantTerm = false;
         }
         if (piece.entry >= 0) {
             if (!wantTerm)
                 return;
-            terms.push_back({piece.entry, std::string()});
+            PreparedFormula::Term term;
+            term.entry = piece.entry;
+            terms.push_back(term);
             wantTerm = false;
         }
     }
@@ -603,33 +611,49 @@ void FormulaEvaluator::findSum(PreparedFormula& prepared)
         prepared.m_sum = std::move(terms);
 }
 
-bool FormulaEvaluator::addUp(const PreparedFormula& prepared, double* value)
+bool FormulaEvaluator::termValue(const PreparedFormula::Term& term, double* value) const
+{
+    if (term.entry < 0) {
+        *value = term.number;
+        return true;
+    }
+    const Substitution& entry = m_substitutions[std::size_t(term.entry)];
+    entryText(std::size_t(term.entry));
+    *value = entry.number;
+    return entry.plainNumber;
+}
+
+bool FormulaEvaluator::addUp(PreparedFormula& prepared, double* value)
 {
     // With every term a plain decimal the reduction of "t1+t2+...+tn" does
     // nothing but the additions: no signs to fold, no other operator, each
     // operand read whole. It takes the last "+" first, so each step adds
     // the term before it to the result so far, written with 15 digits and
-    // read back from that text.
-    const auto termText = [this](const PreparedFormula::Term& term) -> const std::string& {
-        return term.entry < 0 ? term.text : entryText(std::size_t(term.entry));
-    };
-    const std::string& last = termText(prepared.m_sum.back());
-    if (!plainDecimal(last))
-        return false;
-    if (prepared.m_sum.size() == 1) // a lone number is read as it stands
-        return strictNumber(last, value) && std::isfinite(float(*value));
+    // read back from that text. A lone term, and the text the last step
+    // leaves, are read as they stand; for a plain decimal that reading and
+    // the operands' reading give the same number.
     double right = 0;
-    if (!lenientValue(last, &right))
+    if (!termValue(prepared.m_sum.back(), &right))
         return false;
     for (std::size_t k = prepared.m_sum.size() - 1; k-- > 0;) {
-        const std::string& text = termText(prepared.m_sum[k]);
+        PreparedFormula::Term& term = prepared.m_sum[k];
         double left = 0;
-        if (!plainDecimal(text) || !lenientValue(text, &left) || !operate('+', left, right, m_stepText)
-            || !plainDecimal(m_stepText) || !lenientValue(m_stepText, &right))
+        if (!termValue(term, &left))
             return false;
+        // A step depends on its two operands alone.
+        if (!term.stepKnown || !sameBits(term.left, left) || !sameBits(term.right, right)) {
+            term.stepKnown = false;
+            if (!operate('+', left, right, m_stepText) || !plainDecimal(m_stepText)
+                || !lenientValue(m_stepText, &term.result))
+                return false;
+            term.left = left;
+            term.right = right;
+            term.stepKnown = true;
+        }
+        right = term.result;
     }
-    // The last step's text is what the reduction leaves.
-    return strictNumber(m_stepText, value) && std::isfinite(float(*value));
+    *value = right;
+    return std::isfinite(float(right));
 }
 
 const std::string& FormulaEvaluator::entryText(std::size_t k) const
@@ -649,6 +673,7 @@ const std::string& FormulaEvaluator::entryText(std::size_t k) const
         m_nextWritten = (m_nextWritten + 1) % m_writtenValues.size();
     }
     entry.textValid = true;
+    entry.plainNumber = plainDecimal(entry.valueText) && lenientValue(entry.valueText, &entry.number);
     return entry.valueText;
 }
 

@@ -69,7 +69,13 @@ public:
         // a table entry, or a number written in the formula.
         struct Term {
             int entry = -1;        // table index, -1 for a number
-            std::string text;      // the number as written
+            double number = 0;     // the number, read once
+            // The last step that added this term to the result after it:
+            // its operands and what its text reads back as.
+            bool stepKnown = false;
+            double left = 0;
+            double right = 0;
+            double result = 0;
         };
         std::uint64_t m_generation = 0; // table layout it was split for; 0: none
         bool m_split = false;           // false: the formula takes the general path
@@ -133,7 +139,10 @@ private:
     // step by step as the reduction takes them; false when a term or a
     // step result is not a plain decimal, or the value is no Single (the
     // text path then decides, and fails where it must).
-    bool addUp(const PreparedFormula& prepared, double* value);
+    bool addUp(PreparedFormula& prepared, double* value);
+    // The number a term's text reads as; false when it is not a plain
+    // decimal.
+    bool termValue(const PreparedFormula::Term& term, double* value) const;
     // Reduces the substituted formula in m_buffer to its value; false when
     // the formula fails (nothing logged yet).
     bool valueOfBuffer(bool hasE, double* value);
@@ -167,6 +176,10 @@ private:
         // point variable is often set again before any formula uses it.
         mutable std::string valueText;
         mutable bool textValid = false;
+        // What valueText reads as, when it is a plain decimal; worked out
+        // with the text.
+        mutable double number = 0;
+        mutable bool plainNumber = false;
     };
     // variableText of entry k's value.
     const std::string& entryText(std::size_t k) const;
