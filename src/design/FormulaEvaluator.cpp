@@ -118,26 +118,48 @@ void appendGeneral(std::string& out, double value, int digits)
         out += *p == 'e' ? 'E' : *p;
 }
 
-// %.7G of a Single from 1E-03 up to 1E+06 (a positive magnitude), by integer
-// arithmetic: times 10^(6-x), x its decimal exponent, the Single is exact in
-// a double (its 24-bit mantissa times 5^9 stays below 2^53), so rounding
-// that product to a whole number, ties to even as printf rounds, gives
-// the seven digits.
-void appendSevenDigits(std::string& out, float magnitude)
+constexpr double kSmallPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// The seven significant digits %.7G gives a Single from 1E-03 up to 1E+06 (a
+// positive magnitude), as a whole number, and in *exponent the decimal
+// exponent x of the first: the text stands for digits * 10^(x-6). By integer
+// arithmetic: times 10^(6-x) the Single is exact in a double (its 24-bit
+// mantissa times 5^9 stays below 2^53), so rounding that product to a whole
+// number, ties to even as printf rounds, gives the seven digits.
+double sevenDigits(float magnitude, int* exponent)
 {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     const double d = magnitude;
     int x = 5;
-    double scaled = d * kPowers[6 - x];
+    double scaled = d * kSmallPowers[6 - x];
     while (scaled < 1e6) {
         --x;
-        scaled = d * kPowers[6 - x];
+        scaled = d * kSmallPowers[6 - x];
     }
     double digits = std::nearbyint(scaled);
     if (digits == 1e7) { // rounded up to the next power of ten
         digits = 1e6;
         ++x;
     }
+    *exponent = x;
+    return digits;
+}
+
+// What the text appendSevenDigits writes reads as: its digits over
+// 10^(6-x). Reading the text divides the same digits, less trailing zeros,
+// by a power of ten as much smaller; both are one correctly rounded
+// division of exact numbers with the same quotient.
+double sevenDigitNumber(float magnitude)
+{
+    int x = 0;
+    const double digits = sevenDigits(magnitude, &x);
+    return digits / kSmallPowers[6 - x];
+}
+
+// %.7G of a Single from 1E-03 up to 1E+06 (a positive magnitude).
+void appendSevenDigits(std::string& out, float magnitude)
+{
+    int x = 0;
+    const double digits = sevenDigits(magnitude, &x);
     char text[7];
     auto n = static_cast<std::uint32_t>(digits);
     for (int i = 6; i >= 0; --i, n /= 10)
@@ -618,7 +640,10 @@ bool FormulaEvaluator::termValue(const PreparedFormula::Term& term, double* valu
         return true;
     }
     const Substitution& entry = m_substitutions[std::size_t(term.entry)];
-    entryText(std::size_t(term.entry));
+    if (!entry.numberValid) {
+        entry.plainNumber = variableNumber(m_variables[term.entry].Value, &entry.number);
+        entry.numberValid = true;
+    }
     *value = entry.number;
     return entry.plainNumber;
 }
@@ -673,7 +698,6 @@ const std::string& FormulaEvaluator::entryText(std::size_t k) const
         m_nextWritten = (m_nextWritten + 1) % m_writtenValues.size();
     }
     entry.textValid = true;
-    entry.plainNumber = plainDecimal(entry.valueText) && lenientValue(entry.valueText, &entry.number);
     return entry.valueText;
 }
 
@@ -778,6 +802,7 @@ void FormulaEvaluator::replaceValue(qsizetype index, float single)
         return;
     m_variables[index].Value = single;
     m_substitutions[std::size_t(index)].textValid = false;
+    m_substitutions[std::size_t(index)].numberValid = false;
     if (!std::isfinite(single) && !m_nonFiniteValue) {
         m_nonFiniteValue = true;
         updateOnePass();
@@ -1084,6 +1109,20 @@ double FormulaEvaluator::lenientNumber(const QString& text)
     if (!strictNumber(std::string_view(bytes).substr(0, i), &value))
         return 0;
     return value;
+}
+
+bool FormulaEvaluator::variableNumber(float value, double* number)
+{
+    if (value == 0) { // the text "0" of either zero
+        *number = 0;
+        return true;
+    }
+    if (value >= 1e-3f && value < 1e6f) {
+        *number = sevenDigitNumber(value);
+        return true;
+    }
+    const std::string text = variableBytes(value);
+    return plainDecimal(text) && lenientValue(text, number);
 }
 
 QString FormulaEvaluator::variableText(float value)

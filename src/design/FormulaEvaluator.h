@@ -122,6 +122,10 @@ public:
     // A variable value as it is written into a formula: the general format
     // of a Single, up to 7 significant digits. Also the format of results.
     static QString variableText(float value);
+    // The number variableText(value) reads as in a formula, worked out
+    // without the text where it can be; false when that text is not a plain
+    // decimal (a sign, an exponent, or no number at all).
+    static bool variableNumber(float value, double* number);
 
 private:
     // The substituted formula in m_buffer, and whether it contains an "E";
@@ -176,10 +180,10 @@ private:
         // point variable is often set again before any formula uses it.
         mutable std::string valueText;
         mutable bool textValid = false;
-        // What valueText reads as, when it is a plain decimal; worked out
-        // with the text.
+        // variableNumber of the value, worked out when first needed.
         mutable double number = 0;
         mutable bool plainNumber = false;
+        mutable bool numberValid = false;
     };
     // variableText of entry k's value.
     const std::string& entryText(std::size_t k) const;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <bit>
@@ -124,6 +125,7 @@ private slots:
     void valueTextIsTheGeneralFormat_data();
     void valueTextIsTheGeneralFormat();
     void valueTextOverTheDesignRange();
+    void valueNumberReadsLikeTheText();
 };
 
 void FormulaEvaluatorTest::evaluate_data()
@@ -754,6 +756,30 @@ void FormulaEvaluatorTest::valueTextOverTheDesignRange()
             if (FormulaEvaluator::variableText(value) != printfText(value) && differ++ < 5)
                 qWarning() << value << FormulaEvaluator::variableText(value) << printfText(value);
         }
+    }
+    QCOMPARE(differ, 0);
+}
+
+void FormulaEvaluatorTest::valueNumberReadsLikeTheText()
+{
+    // Singles spread over 1E-05 to 1E+08, of both signs, and the zeros:
+    // the number worked out without the text is the one the text reads as,
+    // whenever that text is a plain decimal.
+    const auto lowest = std::bit_cast<quint32>(1e-5f);
+    const auto highest = std::bit_cast<quint32>(1e8f);
+    QList<float> values{0.0f, -0.0f, 1e-3f, std::nextafter(1e-3f, 0.0f), 1e6f, std::nextafter(1e6f, 0.0f), 999999.94f,
+                        1048576.5f, INFINITY, NAN};
+    for (quint32 bits = lowest; bits <= highest; bits += 499)
+        values << std::bit_cast<float>(bits) << -std::bit_cast<float>(bits);
+    int differ = 0;
+    for (const float value : std::as_const(values)) {
+        const QString text = FormulaEvaluator::variableText(value);
+        static const QRegularExpression plainDecimal(u"^[0-9]+(\\.[0-9]+)?$"_s);
+        const bool plain = plainDecimal.match(text).hasMatch();
+        double number = 0;
+        const bool got = FormulaEvaluator::variableNumber(value, &number);
+        if ((got != plain || (plain && !sameBits(number, FormulaEvaluator::lenientNumber(text)))) && differ++ < 5)
+            qWarning() << value << text << got << number;
     }
     QCOMPARE(differ, 0);
 }
