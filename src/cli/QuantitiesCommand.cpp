@@ -22,7 +22,8 @@ public:
         header();
         const QuantitySummaryRow row{chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume};
         // One line buffer for every row: a summary has a row per chainage.
-        m_line.clear();
+        // resize(0) keeps the buffer's memory, where clear() would free it.
+        m_line.resize(0);
         row.appendCsv(m_line);
         m_line.append('\n');
         std::fputs(m_line.constData(), stdout);

@@ -190,6 +190,18 @@ double Statement::columnNumber(int column, int* type) const
     return sqlite3_value_double(value);
 }
 
+bool Statement::columnNumbers(int count, double* numbers) const
+{
+    for (int column = 0; column < count; ++column) {
+        sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+        const int type = sqlite3_value_type(value);
+        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+            return false;
+        numbers[column] = sqlite3_value_double(value);
+    }
+    return true;
+}
+
 QByteArray Statement::columnBytes(int column) const
 {
     const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));

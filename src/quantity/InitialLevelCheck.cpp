@@ -3,6 +3,7 @@
 #include "db/NumberFormat.h"
 #include "quantity/LevelCheck.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,16 @@ void copyValue(StoredValue& to, const StoredValue& v)
     to.number = v.number;
     if (!to.bytes.isNull() || !v.bytes.isNull())
         to.bytes = v.bytes;
+}
+
+// Whether the row's values are numbers in the accepted ranges, which have
+// no fault and are accepted: numbers in these ranges are finite and held by
+// a Single (a NaN fails the comparisons). Nearly every row is one.
+bool soundPoint(const LevelRow& row)
+{
+    return row.chainage.isNumber() && row.offset.isNumber() && row.level.isNumber()
+           && std::fabs(row.chainage.number) <= double(FLT_MAX) && std::fabs(row.offset.number) <= 100
+           && row.level.number >= 50 && row.level.number <= 200;
 }
 
 } // namespace
@@ -49,33 +60,38 @@ QString InitialLevelCheck::message(const LevelRow& row)
 
 void InitialLevelCheck::check(const LevelRow& row)
 {
+    if (!soundPoint(row))
+        checkValues(row);
+    // The rows arrive in chainage and offset order: two points of one
+    // chainage at one offset are neighbours. Before the first row the
+    // previous one holds Nulls, which match nothing.
+    const bool same = row.chainage.isNumber() && row.offset.isNumber() && m_previous.chainage.isNumber()
+                      && m_previous.offset.isNumber() && row.chainage.number == m_previous.chainage.number
+                      && row.offset.number == m_previous.offset.number;
+    if (same)
+        reportSameOffset(row);
+    m_previousSame = same;
+    // The messages name no bank: it is not kept.
+    copyValue(m_previous.chainage, row.chainage);
+    copyValue(m_previous.offset, row.offset);
+    copyValue(m_previous.level, row.level);
+}
+
+void InitialLevelCheck::checkValues(const LevelRow& row)
+{
     // A value that is no number is named as such, not as out of range.
     const QString fault = LevelCheck::initialFault(row);
     if (!fault.isEmpty())
         m_messages << LevelCheck::initialMessage(row, fault);
     else if (!accepted(row))
         m_messages << message(row);
-    checkSameOffset(row);
 }
 
-void InitialLevelCheck::checkSameOffset(const LevelRow& row)
+void InitialLevelCheck::reportSameOffset(const LevelRow& row)
 {
-    // The rows arrive in chainage and offset order: two points of one
-    // chainage at one offset are neighbours. Each of them is reported.
-    const bool same = m_hasPrevious && row.chainage.isNumber() && row.offset.isNumber()
-                      && m_previous.chainage.isNumber() && m_previous.offset.isNumber()
-                      && row.chainage.number == m_previous.chainage.number
-                      && row.offset.number == m_previous.offset.number;
+    // Each of the points is reported, the first of them once.
     const QString problem = QStringLiteral("Another point of this chainage has the same offset");
-    if (same) {
-        if (!m_previousSame)
-            m_messages << LevelCheck::initialMessage(m_previous, problem);
-        m_messages << LevelCheck::initialMessage(row, problem);
-    }
-    m_previousSame = same;
-    copyValue(m_previous.chainage, row.chainage);
-    copyValue(m_previous.offset, row.offset);
-    copyValue(m_previous.level, row.level);
-    copyValue(m_previous.bank, row.bank);
-    m_hasPrevious = true;
+    if (!m_previousSame)
+        m_messages << LevelCheck::initialMessage(m_previous, problem);
+    m_messages << LevelCheck::initialMessage(row, problem);
 }

@@ -21,10 +21,12 @@ public:
     const QStringList& messages() const { return m_messages; }
 
 private:
-    void checkSameOffset(const LevelRow& row);
+    // The fault or range message of the row, if any.
+    void checkValues(const LevelRow& row);
+    // The messages of a row at the offset of the row before it.
+    void reportSameOffset(const LevelRow& row);
 
     QStringList m_messages;
     LevelRow m_previous;
-    bool m_hasPrevious = false;
     bool m_previousSame = false;
 };

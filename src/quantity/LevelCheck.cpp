@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <cfloat>
 #include <cmath>
 
@@ -29,11 +31,6 @@ constexpr const char* kDesignFault =
     "WHEN typeof([Level]) NOT IN ('integer', 'real', 'null') THEN 4 "
     "WHEN abs(Chainage) > " ORVELTA_SINGLE_MAX " THEN 5 "
     "WHEN abs([Level]) > " ORVELTA_SINGLE_MAX " THEN 7 END";
-constexpr const char* kQuantityFault =
-    "CASE WHEN Chainage IS NULL THEN 1 "
-    "WHEN typeof(Chainage) NOT IN ('integer', 'real') THEN 2 "
-    "WHEN abs(Chainage) > " ORVELTA_SINGLE_MAX " THEN 5 END";
-
 #undef ORVELTA_SINGLE_MAX
 
 QString faultText(int fault)
@@ -158,10 +155,15 @@ QString designMessage(const Statement& st, const QString& problem)
 
 QStringList LevelCheck::designMessages(qint64 section, float c) const
 {
-    QStringList messages = designValues(section, c) + designRange(section, c);
+    QStringList messages = designLevelMessages(section, c);
     if (c == -1.0f)
         messages += quantityChainages(section);
     return messages;
+}
+
+QStringList LevelCheck::designLevelMessages(qint64 section, float c) const
+{
+    return designValues(section, c) + designRange(section, c);
 }
 
 QStringList LevelCheck::designValues(qint64 section, float c) const
@@ -194,17 +196,38 @@ QStringList LevelCheck::designRange(qint64 section, float c) const
 
 QStringList LevelCheck::quantityChainages(qint64 section) const
 {
-    const QString fault = QString::fromLatin1(kQuantityFault);
-    Statement st = prepare(QStringLiteral("SELECT Chainage, AreaCut, AreaFill, ") + fault
-                               + QStringLiteral(" FROM DesignQty WHERE (") + fault
-                               + QStringLiteral(") IS NOT NULL AND SectionID=? ORDER BY Chainage"),
-                           section, -1.0f);
+    Statement st = prepare(
+        QStringLiteral("SELECT Chainage, AreaCut, AreaFill FROM DesignQty WHERE SectionID=? ORDER BY Chainage"), section,
+        -1.0f);
     QStringList messages;
-    while (st.step())
-        messages << QStringLiteral("Chainage [") + storedText(st, 0, true) + QStringLiteral("], Cut Area [")
-                        + storedText(st, 1) + QStringLiteral("], Fill Area [") + storedText(st, 2)
-                        + QStringLiteral("]: ") + faultText(int(st.columnInt64(3))) + QStringLiteral(" in Quantities.");
+    while (st.step()) {
+        if (QString message = quantityMessage(st, 0); !message.isNull())
+            messages << message;
+    }
     return messages;
+}
+
+QString LevelCheck::quantityMessage(const Statement& st, int chainageColumn)
+{
+    int fault = 0;
+    switch (st.columnType(chainageColumn)) {
+    case SQLITE_NULL:
+        fault = 1;
+        break;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        if (!isSingle(st.columnDouble(chainageColumn)))
+            fault = 5;
+        break;
+    default:
+        fault = 2;
+        break;
+    }
+    if (fault == 0)
+        return QString();
+    return QStringLiteral("Chainage [") + storedText(st, chainageColumn, true) + QStringLiteral("], Cut Area [")
+           + storedText(st, chainageColumn + 1) + QStringLiteral("], Fill Area [") + storedText(st, chainageColumn + 2)
+           + QStringLiteral("]: ") + faultText(fault) + QStringLiteral(" in Quantities.");
 }
 
 bool LevelCheck::reportMissingCutAndFill(ErrorSink& errors) const

@@ -25,6 +25,14 @@ public:
     // accepted range; with c = -1 also DesignQty rows whose chainage is no
     // number.
     QStringList designMessages(qint64 section, float c) const;
+    // The design levels' part of designMessages alone, without DesignQty.
+    QStringList designLevelMessages(qint64 section, float c) const;
+
+    // The message of a DesignQty row whose chainage is no number a Single
+    // holds (Null, text, infinite or beyond a Single), or null text for a
+    // sound row. The row's chainage, cut area and fill area are the
+    // statement's columns from chainageColumn on.
+    static QString quantityMessage(const Statement& st, int chainageColumn);
 
     // A message naming the design when it has no quantity definition of
     // column 1 (cut area) or column 2 (fill area); those areas are then 0.

@@ -78,20 +78,25 @@ struct QuantityRow {
 // The DesignQty rows of a section in chainage order as they stand before the
 // run changes any of them: read in one go, kept in a spill buffer (a run
 // over many chainages holds only a small part of them in memory) and handed
-// out one at a time.
-class QuantityRows {
+// out one at a time. The same read finds the rows whose chainage is no
+// number (LevelCheck::quantityMessage), which stop the run.
+} // namespace
+
+class QuantityEngine::QuantityRows {
 public:
     QuantityRows(const Database& db, qint64 section);
     QuantityRows(const QuantityRows&) = delete;
     QuantityRows& operator=(const QuantityRows&) = delete;
 
     qsizetype count() const { return m_count; }
+    const QStringList& faultMessages() const { return m_faults; }
     // The row at hand; null after the last.
     const QuantityRow* current() const { return m_hasCurrent ? &m_current : nullptr; }
     void advance();
 
 private:
     SpillBuffer m_rows;
+    QStringList m_faults;
     qsizetype m_count = 0;
     qsizetype m_read = 0;
     std::optional<SpillBuffer::Reader> m_reader;
@@ -99,12 +104,14 @@ private:
     bool m_hasCurrent = false;
 };
 
-QuantityRows::QuantityRows(const Database& db, qint64 section)
+QuantityEngine::QuantityRows::QuantityRows(const Database& db, qint64 section)
 {
     Statement st = db.prepare(QStringLiteral(
         "SELECT rowid, Chainage, AreaCut, AreaFill from DesignQty WHERE SectionID=? ORDER BY Chainage"));
     st.bind(1, section);
     while (st.step()) {
+        if (QString fault = LevelCheck::quantityMessage(st, 1); !fault.isNull())
+            m_faults << fault;
         StoredValue chainage;
         if (!st.isNull(1)) {
             chainage.kind = st.columnType(1) == SQLITE_TEXT ? StoredValue::Kind::Text : StoredValue::Kind::Number;
@@ -129,7 +136,7 @@ QuantityRows::QuantityRows(const Database& db, qint64 section)
     advance();
 }
 
-void QuantityRows::advance()
+void QuantityEngine::QuantityRows::advance()
 {
     m_hasCurrent = m_read < m_count;
     if (!m_hasCurrent)
@@ -150,6 +157,8 @@ void QuantityRows::advance()
         row.stored = QuantityEngine::StoredAreas{cut, fill};
     }
 }
+
+namespace {
 
 Statement& bindStored(Statement& st, int index, const StoredValue& v)
 {
@@ -206,11 +215,6 @@ void QuantityEngine::report(float c, const QString& text)
     m_sink->showError(QStringLiteral("Chainage ") + singleText(c) + QStringLiteral(": ") + text);
 }
 
-QStringList QuantityEngine::designLevelMessages(float c)
-{
-    return LevelCheck(m_db).designMessages(m_context.sectionId, c);
-}
-
 bool QuantityEngine::checkLevels(float c)
 {
     InitialLevelCheck check;
@@ -218,11 +222,12 @@ bool QuantityEngine::checkLevels(float c)
                      c != -1.0f ? std::optional<double>(singleValue(c)) : std::nullopt);
     scan.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
     scan.finish();
-    const QStringList messages = check.messages() + designLevelMessages(c);
+    const QStringList messages = check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, c);
     for (const QString& message : messages)
         m_sink->showError(message);
     return !messages.isEmpty();
 }
+
 void QuantityEngine::orderInitialLevels()
 {
     NullProgress none;
@@ -587,34 +592,38 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
         m_design.invalidateCaches();
         reportMissingCutAndFill();
         const bool resync = m_context.quantityResyncNeeded;
-        const QStringList designMessages = designLevelMessages(-1);
+        QStringList designMessages = LevelCheck(m_db).designLevelMessages(m_context.sectionId, -1);
         InitialLevelCheck check;
         SectionScan ground(m_db, SectionScan::Table::Initial, m_context.sectionId);
         ground.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
-        if (!designMessages.isEmpty()) {
-            ground.finish();
-            return stopForCheck(check.messages() + designMessages, resync);
-        }
 
         // The areas are computed while the check reads the same rows; what
         // the computation shows is held back, and its writes stay in one
         // transaction, until the check has seen every row. The areas are
         // recomputed by every run: one transaction also spares a disk sync
         // per chainage, and a run that is cut short leaves the areas of the
-        // previous run.
+        // previous run. The DesignQty rows are read inside it, so that the
+        // walk writes to the rows it read.
         DeferredRunOutput output;
         const bool formulaFlag = m_design.variables().formulaErrorFlag();
         const QString formulaLog = m_design.variables().formulaErrorLog();
         const SectionGeometry geometryBefore = *m_geometry;
         int rows = 0;
         {
-            const RedirectedErrors redirect(m_sink, m_design, output);
             Transaction tx(m_db);
-            rows = walkChainages(ground, sheet ? &output : nullptr, progress, sheet, chainage, resync);
+            QuantityRows quantityRows(m_db, m_context.sectionId);
+            designMessages += quantityRows.faultMessages();
+            if (designMessages.isEmpty()) {
+                const RedirectedErrors redirect(m_sink, m_design, output);
+                rows = walkChainages(quantityRows, ground, sheet ? &output : nullptr, progress, sheet, chainage,
+                                     resync);
+            }
             ground.finish();
-            if (!check.found())
+            if (designMessages.isEmpty() && !check.found())
                 tx.commit();
         }
+        if (!designMessages.isEmpty())
+            return stopForCheck(check.messages() + designMessages, resync);
         if (check.found()) {
             m_design.variables().restoreFormulaErrors(formulaFlag, formulaLog);
             *m_geometry = geometryBefore;
@@ -644,12 +653,10 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
     return true;
 }
 
-int QuantityEngine::walkChainages(SectionScan& ground, QuantityRunListener* output, RunProgress& progress,
-                                  QuantityRunListener* sheet, float chainage, bool resync)
+int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& ground, QuantityRunListener* output,
+                                  RunProgress& progress, QuantityRunListener* sheet, float chainage, bool resync)
 {
     const qint64 section = m_context.sectionId;
-    // Read before the walk updates their areas.
-    QuantityRows quantityRows(m_db, section);
     const bool hadRows = quantityRows.count() > 0;
     // The bar counts the rows as stored; rows the synchronisation adds on
     // the way run past its end.

@@ -86,16 +86,15 @@ public:
 private:
     using ExecutedRows = std::function<const std::vector<LevelRow>&()>;
     struct RunProgress;
+    class QuantityRows;
 
-    // The messages of the design levels that fail the check (c = -1: all).
-    QStringList designLevelMessages(float c);
     // Ends a run that the level check stopped: the messages, and the
     // synchronisation that the run would have done. Returns false.
     bool stopForCheck(const QStringList& messages, bool resync);
     // The DesignQty rows of the section in chainage order, each computed
     // from the scan's rows; returns the number of summary rows.
-    int walkChainages(SectionScan& ground, QuantityRunListener* output, RunProgress& progress,
-                      QuantityRunListener* sheet, float chainage, bool resync);
+    int walkChainages(QuantityRows& quantityRows, SectionScan& ground, QuantityRunListener* output,
+                      RunProgress& progress, QuantityRunListener* sheet, float chainage, bool resync);
     // The areas of chainage c (stored: as stored) from its rows; executed
     // gives the executed rows when they are needed.
     // current: the areas the chainage's DesignQty row holds, which need no

@@ -40,6 +40,13 @@ StoredValue storedValue(const Statement& st, int column)
     return v;
 }
 
+// v, a Null value, set to a number.
+void setNumber(StoredValue& v, double number)
+{
+    v.kind = StoredValue::Kind::Number;
+    v.number = number;
+}
+
 } // namespace
 
 SectionScan::SectionScan(const Database& db, Table table, qint64 sectionId, std::optional<double> chainage)
@@ -57,6 +64,23 @@ QString SectionScan::chainageSql(Table table)
     return QStringLiteral("SELECT ") + columnsOf(table) + QStringLiteral(" WHERE SectionID=? AND Chainage=?") + kOrder;
 }
 
+void SectionScan::readRow(const Statement& st, Table table, LevelRow& row)
+{
+    // Nearly every row holds numbers only: they are read in one go and set
+    // in place, and no value has bytes to keep. Any other row is read value
+    // by value.
+    double numbers[3];
+    if (!st.columnNumbers(3, numbers)) {
+        row = readRow(st, table);
+        return;
+    }
+    setNumber(row.chainage, numbers[0]);
+    setNumber(row.offset, numbers[1]);
+    setNumber(row.level, numbers[2]);
+    if (table == Table::Executed)
+        row.bank = storedValue(st, 3);
+}
+
 LevelRow SectionScan::readRow(const Statement& st, Table table)
 {
     // Built in place: no value is moved or assigned.
@@ -68,7 +92,7 @@ std::vector<LevelRow> SectionScan::readAll(Statement& st, Table table)
 {
     std::vector<LevelRow> rows;
     while (st.step())
-        rows.push_back(readRow(st, table));
+        readRow(st, table, rows.emplace_back());
     return rows;
 }
 
@@ -79,7 +103,7 @@ bool SectionScan::stepInto(std::vector<LevelRow>& rows)
         m_st.reset();
         return false;
     }
-    rows.push_back(readRow(m_st, m_table));
+    readRow(m_st, m_table, rows.emplace_back());
     if (m_visitor)
         m_visitor(rows.back());
     return true;

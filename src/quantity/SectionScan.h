@@ -51,6 +51,8 @@ public:
 
 private:
     static LevelRow readRow(const Statement& st, Table table);
+    // The same into row, which holds Null values.
+    static void readRow(const Statement& st, Table table, LevelRow& row);
     // Reads the next row into rows and shows it to the visitor; false (and
     // the end marked) when there are no more rows.
     bool stepInto(std::vector<LevelRow>& rows);

@@ -8,9 +8,12 @@
 #include "db/SampleProject.h"
 #include "design/DesignEngine.h"
 #include "quantity/AreaDetailsGrid.h"
+#include "quantity/InitialLevelCheck.h"
+#include "quantity/LevelCheck.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantityStatusBar.h"
+#include "quantity/SectionScan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,6 +22,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -149,6 +156,68 @@ bool near(double a, double b, double tolerance = 1e-4)
     return std::fabs(a - b) < tolerance;
 }
 
+// A value as a reader that asks SQLite for its storage class and then for
+// its number (columnType, columnDouble) finds it: what the section scan
+// must read, however it reads it.
+StoredValue valueAsStored(const Statement& st, int column)
+{
+    StoredValue v;
+    switch (st.columnType(column)) {
+    case SQLITE_NULL:
+        return v;
+    case SQLITE_TEXT:
+        v.kind = StoredValue::Kind::Text;
+        v.bytes = st.columnBytes(column);
+        break;
+    case SQLITE_BLOB:
+        v.kind = StoredValue::Kind::Blob;
+        v.bytes = st.columnBytes(column);
+        break;
+    default:
+        v.kind = StoredValue::Kind::Number;
+        break;
+    }
+    v.number = st.columnDouble(column);
+    return v;
+}
+
+// Kind, the bits of the number and the bytes.
+bool sameStored(const StoredValue& a, const StoredValue& b)
+{
+    return a.kind == b.kind && std::bit_cast<quint64>(a.number) == std::bit_cast<quint64>(b.number)
+           && a.bytes == b.bytes;
+}
+
+bool sameRow(const LevelRow& a, const LevelRow& b)
+{
+    return sameStored(a.chainage, b.chainage) && sameStored(a.offset, b.offset) && sameStored(a.level, b.level)
+           && sameStored(a.bank, b.bank);
+}
+
+QString rowText(const LevelRow& row)
+{
+    const auto text = [](const StoredValue& v) {
+        return QStringLiteral("%1:%2:%3").arg(int(v.kind)).arg(v.number, 0, 'g', 17).arg(QString::fromLatin1(v.bytes.toHex()));
+    };
+    return text(row.chainage) + u' ' + text(row.offset) + u' ' + text(row.level) + u' ' + text(row.bank);
+}
+
+// The rows of a level table of section 1 in scan order, each read value by
+// value as stored.
+std::vector<LevelRow> rowsAsStored(const Database& db, SectionScan::Table table)
+{
+    const bool executed = table == SectionScan::Table::Executed;
+    Statement st = db.prepare(executed ? u"SELECT Chainage, Offset, [Level], Bank FROM Executed WHERE SectionID=1 "
+                                         u"ORDER BY Chainage, Offset, ID"_s
+                                       : u"SELECT Chainage, Offset, [Level] FROM Initial WHERE SectionID=1 ORDER BY "
+                                         u"Chainage, Offset, ID"_s);
+    std::vector<LevelRow> rows;
+    while (st.step())
+        rows.push_back({valueAsStored(st, 0), valueAsStored(st, 1), valueAsStored(st, 2),
+                        executed ? valueAsStored(st, 3) : StoredValue()});
+    return rows;
+}
+
 } // namespace
 
 class QuantityEngineTest : public QObject {
@@ -158,6 +227,9 @@ private slots:
     void checkLevels_data();
     void checkLevels();
     void checkLevelsOfOneChainage();
+    void levelCheckOfEveryKindOfValue();
+    void scanReadsValuesAsStored_data();
+    void scanReadsValuesAsStored();
     void hostileValuesStopTheRun_data();
     void hostileValuesStopTheRun();
     void missingCutOrFillDefinition_data();
@@ -245,6 +317,113 @@ void QuantityEngineTest::checkLevelsOfOneChainage()
     QVERIFY(f.errors.messages.isEmpty());
 }
 
+void QuantityEngineTest::levelCheckOfEveryKindOfValue()
+{
+    // The check of a row passes sound points by a quicker test: every row of
+    // values on both sides of each limit, of every kind, must get the
+    // message (or none) that the fault and range rules give it.
+    const double singleMax = double(FLT_MAX);
+    const double beyondSingle = std::nextafter(singleMax, INFINITY);
+    QList<StoredValue> values;
+    for (double v : {0.0, -0.0, 101.0, std::nextafter(50.0, 0.0), 50.0, 200.0, std::nextafter(200.0, 300.0), -100.0,
+                     std::nextafter(-100.0, -200.0), 100.0, std::nextafter(100.0, 200.0), singleMax, -singleMax,
+                     beyondSingle, -beyondSingle, 1e308, double(INFINITY), -double(INFINITY), double(NAN)})
+        values << StoredValue::fromNumber(v);
+    values << StoredValue() << StoredValue{StoredValue::Kind::Text, 150, "150"}
+           << StoredValue{StoredValue::Kind::Text, 0, "abc"} << StoredValue{StoredValue::Kind::Blob, 0, "\x01"};
+    for (const StoredValue& chainage : values) {
+        for (const StoredValue& offset : values) {
+            for (const StoredValue& level : values) {
+                const LevelRow row{chainage, offset, level, StoredValue()};
+                InitialLevelCheck check;
+                check.check(row);
+                QStringList expected;
+                const QString fault = LevelCheck::initialFault(row);
+                if (!fault.isEmpty())
+                    expected << LevelCheck::initialMessage(row, fault);
+                else if (!InitialLevelCheck::accepted(row))
+                    expected << InitialLevelCheck::message(row);
+                QVERIFY2(check.messages() == expected, qPrintable(rowText(row) + u": "_s + check.messages().join(u'|')));
+            }
+        }
+    }
+}
+
+void QuantityEngineTest::scanReadsValuesAsStored_data()
+{
+    QTest::addColumn<bool>("executed");
+    QTest::addColumn<QStringList>("rows"); // Chainage, Offset, Level[, Bank] as SQL
+    QTest::newRow("numbers") << false << QStringList{u"1, -5, 101"_s, u"1, 0, 100.25"_s, u"2, 5.5, 99"_s};
+    QTest::newRow("large, tiny and infinite numbers")
+        << false
+        << QStringList{u"9007199254740993, -9223372036854775808, 4.9e-324"_s, u"1e308, -0.0, 3.4028235677973366e38"_s,
+                       u"9e999, -9e999, 0"_s};
+    QTest::newRow("text in each value")
+        << false
+        << QStringList{u"'k1', 5, 101"_s, u"1, 'x1', 101"_s, u"1, 5, 'abc'"_s, u"1, '12abc', '7 x'"_s, u"'', 1, 1"_s};
+    QTest::newRow("blobs in each value") << false << QStringList{u"x'00ff', 1, 1"_s, u"1, x'', 1"_s, u"1, 1, x'31'"_s};
+    QTest::newRow("Nulls in each value")
+        << false << QStringList{u"NULL, 1, 1"_s, u"1, NULL, 1"_s, u"1, 1, NULL"_s, u"NULL, NULL, NULL"_s};
+    QTest::newRow("Executed with and without a bank")
+        << true
+        << QStringList{u"1, 0, NULL, 100.5"_s, u"1, 2, 100, NULL"_s, u"1, 3, 100, 'b'"_s, u"1, 4, 'x', 7"_s,
+                       u"1, 5, 100, x'01'"_s, u"NULL, 6, 100, 1"_s};
+    // Every combination of a few values of each kind.
+    const QStringList pool{u"NULL"_s, u"0"_s, u"-0.0"_s, u"1"_s, u"-2.5"_s, u"1e308"_s, u"9e999"_s,
+                           u"'t'"_s,  u"'12x'"_s, u"x'7f'"_s};
+    QStringList initial, executed;
+    for (const QString& c : pool) {
+        for (const QString& o : pool) {
+            for (const QString& l : pool) {
+                initial << c + u", "_s + o + u", "_s + l;
+                executed << initial.last() + u", "_s + pool.at((initial.size() * 7) % pool.size());
+            }
+        }
+    }
+    QTest::newRow("every combination in Initial") << false << initial;
+    QTest::newRow("every combination in Executed") << true << executed;
+}
+
+void QuantityEngineTest::scanReadsValuesAsStored()
+{
+    QFETCH(bool, executed);
+    QFETCH(QStringList, rows);
+    const SectionScan::Table table = executed ? SectionScan::Table::Executed : SectionScan::Table::Initial;
+    TestProject project(false, (executed ? u"INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES (1, "_s
+                                         : u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, "_s)
+                                   + rows.join(u"), (1, "_s) + u')');
+    const std::vector<LevelRow> expected = rowsAsStored(project.db(), table);
+    QCOMPARE(expected.size(), size_t(rows.size()));
+
+    // The scan shows every row to its visitor and groups those with a chainage.
+    std::vector<LevelRow> seen, grouped;
+    SectionScan scan(project.db(), table, 1);
+    scan.setRowVisitor([&seen](const LevelRow& row) { seen.push_back(row); });
+    const StoredValue* after = nullptr;
+    while (const ChainageGroup* group = scan.next(after)) {
+        grouped.insert(grouped.end(), group->rows.begin(), group->rows.end());
+        after = &group->chainage;
+    }
+    QCOMPARE(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        QVERIFY2(sameRow(seen[i], expected[i]), qPrintable(rowText(seen[i]) + u" read as "_s + rowText(expected[i])));
+    const auto withChainage = std::find_if(expected.begin(), expected.end(),
+                                           [](const LevelRow& row) { return !row.chainage.isNull(); });
+    QCOMPARE(grouped.size(), size_t(expected.end() - withChainage));
+    QVERIFY(std::equal(grouped.begin(), grouped.end(), withChainage, sameRow));
+
+    // The rows of chainage 1 as the read of one chainage finds them.
+    Statement st = project.db().prepare(SectionScan::chainageSql(table));
+    st.bind(1, qint64(1)).bind(2, 1.0);
+    const std::vector<LevelRow> one = SectionScan::readAll(st, table);
+    std::vector<LevelRow> expectedOne;
+    std::copy_if(expected.begin(), expected.end(), std::back_inserter(expectedOne), [](const LevelRow& row) {
+        return row.chainage.isNumber() && row.chainage.number == 1;
+    });
+    QCOMPARE(one.size(), expectedOne.size());
+    QVERIFY(std::equal(one.begin(), one.end(), expectedOne.begin(), sameRow));
+}
+
 void QuantityEngineTest::hostileValuesStopTheRun_data()
 {
     QTest::addColumn<QString>("sql");
@@ -288,6 +467,27 @@ void QuantityEngineTest::hostileValuesStopTheRun_data()
                        u"Chainage [1.000], Offset [-5], Level [102]: Another point of this chainage has the same "_s
                        u"offset"_s
                        + inInitial};
+    QTest::newRow("three points at one offset")
+        << initial + u"(1, 1, -5, 102), (1, 1, -5, 103)"_s
+        << QStringList{u"Chainage [1.000], Offset [-5], Level [101]: Another point of this chainage has the same "_s
+                       u"offset"_s
+                       + inInitial,
+                       u"Chainage [1.000], Offset [-5], Level [102]: Another point of this chainage has the same "_s
+                       u"offset"_s
+                       + inInitial,
+                       u"Chainage [1.000], Offset [-5], Level [103]: Another point of this chainage has the same "_s
+                       u"offset"_s
+                       + inInitial};
+    // The point before is named with its level as stored.
+    QTest::newRow("a level stored as text beside a point at its offset")
+        << initial + u"(1, 1, 7, 'abc'), (1, 1, 7, 102)"_s
+        << QStringList{u"Chainage [1.000], Offset [7], Level [abc]: Level is not a number"_s + inInitial,
+                       u"Chainage [1.000], Offset [7], Level [abc]: Another point of this chainage has the same "_s
+                       u"offset"_s
+                       + inInitial,
+                       u"Chainage [1.000], Offset [7], Level [102]: Another point of this chainage has the same "_s
+                       u"offset"_s
+                       + inInitial};
     QTest::newRow("Null chainage in DesignLevels")
         << levels + u"(NULL, 100, 1)"_s << QStringList{u"Chainage [], Level [100]: Chainage is Null"_s + inDesign};
     QTest::newRow("level stored as text in DesignLevels")
@@ -300,6 +500,28 @@ void QuantityEngineTest::hostileValuesStopTheRun_data()
     QTest::newRow("Null chainage in DesignQty")
         << QStringLiteral("INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, NULL, 3, 4)")
         << QStringList{u"Chainage [], Cut Area [3], Fill Area [4]: Chainage is Null in Quantities."_s};
+    const QString quantities = QStringLiteral("INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES ");
+    const QString inQuantities = QStringLiteral(" in Quantities.");
+    QTest::newRow("chainage stored as text in DesignQty")
+        << quantities + u"(1, 'k2', NULL, 4)"_s
+        << QStringList{u"Chainage [k2], Cut Area [], Fill Area [4]: Chainage is not a number"_s + inQuantities};
+    QTest::newRow("chainage of -1e308 in DesignQty")
+        << quantities + u"(1, -1e308, 3, 4)"_s
+        << QStringList{u"Chainage [-1e+308], Cut Area [3], Fill Area [4]: Chainage is infinite or beyond the range "_s
+                       u"of a Single"_s
+                       + inQuantities};
+    // Every list in its order: Initial, then the design levels, then
+    // DesignQty in chainage order (a Null first, text after numbers).
+    QTest::newRow("faults in every table")
+        << quantities + u"(1, 'k2', 3, 4), (1, 9e999, 3, 4), (1, NULL, 3, 4);"_s + levels + u"(2, 'high', 1);"_s
+               + initial + u"(1, 1, 'x1', 101)"_s
+        << QStringList{u"Chainage [1.000], Offset [x1], Level [101]: Offset is not a number"_s + inInitial,
+                       u"Chainage [2.000], Level [high]: Level is not a number"_s + inDesign,
+                       u"Chainage [], Cut Area [3], Fill Area [4]: Chainage is Null"_s + inQuantities,
+                       u"Chainage [inf], Cut Area [3], Fill Area [4]: Chainage is infinite or beyond the range of a "_s
+                       u"Single"_s
+                           + inQuantities,
+                       u"Chainage [k2], Cut Area [3], Fill Area [4]: Chainage is not a number"_s + inQuantities};
 }
 
 void QuantityEngineTest::hostileValuesStopTheRun()
@@ -307,13 +529,16 @@ void QuantityEngineTest::hostileValuesStopTheRun()
     QFETCH(QString, sql);
     QFETCH(QStringList, messages);
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(2) + sql);
+    // The check first: the run that it stops still synchronises DesignQty
+    // with Initial, which removes a DesignQty row whose chainage Initial
+    // does not have.
+    QVERIFY(f.quantity.checkLevels(-1));
+    QCOMPARE(f.errors.messages, messages);
+    f.errors.messages.clear();
     RecordingSheet sheet;
     QVERIFY(!f.quantity.runQuantities(&sheet, -1));
     QCOMPARE(f.errors.messages, messages);
     QVERIFY(sheet.rows.isEmpty());
-    f.errors.messages.clear();
-    QVERIFY(f.quantity.checkLevels(-1));
-    QCOMPARE(f.errors.messages, messages);
 }
 
 void QuantityEngineTest::missingCutOrFillDefinition_data()
