@@ -1,6 +1,7 @@
 // The design engine on a large sample: designLevelAt and computeDesignTemplate
 // for every chainage in order, then the seven-row sample profile evaluated
-// over and over at one chainage, beside the yardstick of the database reads
+// over and over at one chainage, then designLevelAt alone for every chainage
+// from a fresh engine on the warm connection, beside the yardstick of the database reads
 // those answers depend on, made the fastest way SQLite offers. Each round
 // opens the file afresh for the engine and again for the yardstick, measured
 // work first; min, median and max over the rounds, of each ratio too.
@@ -112,11 +113,12 @@ int main(int argc, char* argv[])
     CountingErrorSink errors;
     bool formulaFailed = false;
     double check = 0;
-    std::vector<double> engineMs, readsMs, ratio, templateUs, templateRatio;
+    std::vector<double> engineMs, levelsMs, readsMs, ratio, templateUs, templateRatio;
     for (int r = 0; r < rounds; ++r) {
         project.reopen();
         double engine = 0;
         double profile = 0;
+        double levels = 0;
         {
             DesignEngine design(project.db(), state.session.engineContext(), errors);
             if (const std::optional<QString> failure = design.loadDesignProfile()) {
@@ -146,6 +148,18 @@ int main(int argc, char* argv[])
             profile = timer.nsecsElapsed() / 1e3 / evaluations;
             formulaFailed = formulaFailed || design.variables().formulaErrorFlag();
         }
+        {
+            // The design levels alone on the warm connection, from a fresh
+            // engine: the reads of every bracket.
+            DesignEngine design(project.db(), state.session.engineContext(), errors);
+            QElapsedTimer timer;
+            timer.start();
+            for (float c : chainages) {
+                bool interpolated = false;
+                check += design.designLevelAt(c, interpolated, false);
+            }
+            levels = timer.nsecsElapsed() / 1e6;
+        }
         project.reopen();
         double reads = 0;
         {
@@ -157,6 +171,7 @@ int main(int argc, char* argv[])
             reads = timer.nsecsElapsed() / 1e6;
         }
         engineMs.push_back(engine);
+        levelsMs.push_back(levels);
         readsMs.push_back(reads);
         ratio.push_back(engine / reads);
         templateUs.push_back(profile);
@@ -167,6 +182,7 @@ int main(int argc, char* argv[])
     std::printf("chainages %lld, %d rounds, %d profile evaluations a round\n", qlonglong(chainages.size()), rounds,
                 evaluations);
     print("design engine, every chainage", engineMs, "ms");
+    print("design levels alone, warm", levelsMs, "ms");
     print("yardstick: the reads it depends on", readsMs, "ms");
     print("ratio engine / reads", ratio, "");
     print("one template of the profile", templateUs, "us");

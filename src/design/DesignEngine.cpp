@@ -9,6 +9,8 @@
 
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -203,13 +205,73 @@ QVariant DesignEngine::chainageBeside(std::optional<Statement>& slot, const char
     return chainage;
 }
 
+bool DesignEngine::neighbourRow(std::optional<Statement>& slot, const char* sql, double c, LevelRow* row) const
+{
+    if (!slot)
+        slot.emplace(m_db.prepare(QString::fromLatin1(sql)));
+    Statement& st = *slot;
+    st.reset();
+    st.bind(1, qint64(m_context.sectionId)).bind(2, c);
+    bool plain = false;
+    if (st.step() && !st.isNull(1)) {
+        const int type = st.columnType(0);
+        row->Chainage = st.columnDouble(0);
+        row->Level = float(st.columnDouble(1));
+        // A chainage that the row-by-row reads would look up again as the
+        // same number: a number within a Single's range whose 7-digit text
+        // reads back as itself.
+        plain = (type == SQLITE_FLOAT || type == SQLITE_INTEGER) && std::isfinite(row->Chainage)
+                && std::fabs(row->Chainage) <= double(FLT_MAX)
+                && NumberFormat::toSingle(float(row->Chainage)) == row->Chainage;
+    }
+    st.reset();
+    return plain;
+}
+
+std::optional<float> DesignEngine::levelBetweenNeighbours(float c, bool& interpolated)
+{
+    // The row at c or the nearest below it, and the nearest above, each
+    // read with its level in one query: the first row at the chainage, as
+    // the exact-row query finds it. Anything out of the ordinary (no row,
+    // a Null level, a chainage that would not be found again by its value)
+    // is left to the row-by-row reads, which say what is wrong.
+    try {
+        const double at = NumberFormat::toSingle(c);
+        LevelRow below;
+        if (!neighbourRow(m_levelAtOrBelow,
+                          "SELECT Chainage, [Level] FROM DesignLevels WHERE SectionID=?1 AND Chainage="
+                          "(SELECT max(Chainage) FROM DesignLevels WHERE SectionID=?1 AND Chainage<=?2)",
+                          at, &below))
+            return std::nullopt;
+        if (below.Chainage == at)
+            return below.Level;
+        LevelRow above;
+        if (!neighbourRow(m_levelAboveRow,
+                          "SELECT Chainage, [Level] FROM DesignLevels WHERE SectionID=?1 AND Chainage="
+                          "(SELECT min(Chainage) FROM DesignLevels WHERE SectionID=?1 AND Chainage>?2)",
+                          at, &above))
+            return std::nullopt;
+        DesignLevelBracket next;
+        next.LowerChainage = float(below.Chainage);
+        next.UpperChainage = float(above.Chainage);
+        next.LowerLevel = below.Level;
+        next.UpperLevel = above.Level;
+        next.Reload = false;
+        next.SectionID = m_context.sectionId;
+        m_bracket = next;
+        interpolated = true;
+        return interpolate(next.LowerChainage, next.UpperChainage, next.LowerLevel, next.UpperLevel, c);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
 float DesignEngine::designLevelAt(float c, bool& interpolated, bool quiet)
 {
     interpolated = false;
-    const qint32 section = m_context.sectionId;
     const DesignLevelBracket& b = m_bracket;
-    if (!b.Reload && b.SectionID == section && b.LowerLevel > 0 && b.UpperLevel > 0 && b.LowerChainage <= c
-        && c <= b.UpperChainage && b.LowerChainage != b.UpperChainage) {
+    if (!b.Reload && b.SectionID == m_context.sectionId && b.LowerLevel > 0 && b.UpperLevel > 0
+        && b.LowerChainage <= c && c <= b.UpperChainage && b.LowerChainage != b.UpperChainage) {
         // No DesignLevels row lies strictly inside a bracket; its ends are
         // rows, answered with their own level as the exact-row query would.
         if (c == b.LowerChainage)
@@ -219,7 +281,17 @@ float DesignEngine::designLevelAt(float c, bool& interpolated, bool quiet)
         interpolated = true;
         return interpolate(b.LowerChainage, b.UpperChainage, b.LowerLevel, b.UpperLevel, c);
     }
+    if (const std::optional<float> level = levelBetweenNeighbours(c, interpolated))
+        return *level;
+    return designLevelFromRows(c, interpolated, quiet);
+}
 
+float DesignEngine::designLevelFromRows(float c, bool& interpolated, bool quiet)
+{
+    // The exact row, then each end's chainage and its level, with a message
+    // for whatever is missing.
+    interpolated = false;
+    const qint32 section = m_context.sectionId;
     const QString nullLevel = QStringLiteral("Design level cannot be a NUL value.");
     const QString unknown = QStringLiteral("Unknown Error encountered. This is inconceivable");
     try {

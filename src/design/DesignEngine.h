@@ -55,6 +55,10 @@ public:
     // quiet suppresses the insufficient-levels and unknown-error messages
     // (never the Null-level message).
     float designLevelAt(float c, bool& interpolated, bool quiet);
+    // The same answer and messages from the rows read one by one, without
+    // the bracket kept or the neighbours read together; the bracket is
+    // replaced as designLevelAt replaces it.
+    float designLevelFromRows(float c, bool& interpolated, bool quiet);
 
     // Builds the design template of chainage c for centre-line level cl and
     // reloads the quantity definitions. Returns false when it stopped early
@@ -119,6 +123,17 @@ private:
     // The nearest DesignLevels chainage below (max) or above (min) c; Null
     // when there is none.
     QVariant chainageBeside(std::optional<Statement>& slot, const char* sql, float c) const;
+    // A DesignLevels row as the neighbour queries read it.
+    struct LevelRow {
+        double Chainage = 0;
+        float Level = 0;
+    };
+    // The first row of a neighbour query for chainage value c; false when
+    // there is none, its level is Null, or its chainage is not a plain
+    // number that reads back as itself through a Single.
+    bool neighbourRow(std::optional<Statement>& slot, const char* sql, double c, LevelRow* row) const;
+    // designLevelAt from two queries, or nullopt for the row-by-row reads.
+    std::optional<float> levelBetweenNeighbours(float c, bool& interpolated);
     bool reloadDetailsRange(float c);
     void reloadQuantityDefinitions(float c);
     void report(float c, const QString& text) const;
@@ -150,4 +165,6 @@ private:
     mutable std::optional<Statement> m_levelRow;
     mutable std::optional<Statement> m_levelBelow;
     mutable std::optional<Statement> m_levelAbove;
+    mutable std::optional<Statement> m_levelAtOrBelow;
+    mutable std::optional<Statement> m_levelAboveRow;
 };

@@ -47,6 +47,35 @@ bool isSign(char ch)
     return ch == '+' || ch == '-';
 }
 
+// Digits with at most one point among them, a digit at either end: the text
+// of a value or a number that a reduction step reads as a whole operand.
+bool plainDecimal(std::string_view text)
+{
+    if (text.empty() || !isDigit(text.front()) || !isDigit(text.back()))
+        return false;
+    bool point = false;
+    for (const char ch : text) {
+        if (ch == '.') {
+            if (point)
+                return false;
+            point = true;
+        } else if (!isDigit(ch)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Longest number and most terms a chain of additions is added up with
+// directly; longer ones are rare enough to be left to the reduction.
+constexpr std::size_t kMaxSumNumber = 20;
+constexpr std::size_t kMaxSumTerms = 64;
+
 // Significant digits of a plain decimal text ("-0.0025" has 2; the zeros
 // of "1500" count, as the general format prints them).
 int significantDigits(const char* begin, const char* end)
@@ -89,26 +118,48 @@ void appendGeneral(std::string& out, double value, int digits)
         out += *p == 'e' ? 'E' : *p;
 }
 
-// %.7G of a Single from 1E-03 up to 1E+06 (a positive magnitude), by integer
-// arithmetic: times 10^(6-x), x its decimal exponent, the Single is exact in
-// a double (its 24-bit mantissa times 5^9 stays below 2^53), so rounding
-// that product to a whole number, ties to even as printf rounds, gives
-// the seven digits.
-void appendSevenDigits(std::string& out, float magnitude)
+constexpr double kSmallPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// The seven significant digits %.7G gives a Single from 1E-03 up to 1E+06 (a
+// positive magnitude), as a whole number, and in *exponent the decimal
+// exponent x of the first: the text stands for digits * 10^(x-6). By integer
+// arithmetic: times 10^(6-x) the Single is exact in a double (its 24-bit
+// mantissa times 5^9 stays below 2^53), so rounding that product to a whole
+// number, ties to even as printf rounds, gives the seven digits.
+double sevenDigits(float magnitude, int* exponent)
 {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     const double d = magnitude;
     int x = 5;
-    double scaled = d * kPowers[6 - x];
+    double scaled = d * kSmallPowers[6 - x];
     while (scaled < 1e6) {
         --x;
-        scaled = d * kPowers[6 - x];
+        scaled = d * kSmallPowers[6 - x];
     }
     double digits = std::nearbyint(scaled);
     if (digits == 1e7) { // rounded up to the next power of ten
         digits = 1e6;
         ++x;
     }
+    *exponent = x;
+    return digits;
+}
+
+// What the text appendSevenDigits writes reads as: its digits over
+// 10^(6-x). Reading the text divides the same digits, less trailing zeros,
+// by a power of ten as much smaller; both are one correctly rounded
+// division of exact numbers with the same quotient.
+double sevenDigitNumber(float magnitude)
+{
+    int x = 0;
+    const double digits = sevenDigits(magnitude, &x);
+    return digits / kSmallPowers[6 - x];
+}
+
+// %.7G of a Single from 1E-03 up to 1E+06 (a positive magnitude).
+void appendSevenDigits(std::string& out, float magnitude)
+{
+    int x = 0;
+    const double digits = sevenDigits(magnitude, &x);
     char text[7];
     auto n = static_cast<std::uint32_t>(digits);
     for (int i = 6; i >= 0; --i, n /= 10)
@@ -542,6 +593,94 @@ bool FormulaEvaluator::reduce(std::string& e)
     return true;
 }
 
+void FormulaEvaluator::findSum(PreparedFormula& prepared)
+{
+    // term ("+" term)..., a term an entry or a plain number; anything else
+    // (a sign, another operator, a blank) keeps the text path.
+    std::vector<PreparedFormula::Term> terms;
+    bool wantTerm = true;
+    for (const PreparedFormula::Piece& piece : prepared.m_pieces) {
+        const std::string& text = piece.text;
+        for (std::size_t i = 0; i < text.size();) {
+            if (!wantTerm) {
+                if (text[i] != '+')
+                    return;
+                ++i;
+                wantTerm = true;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < text.size() && (isDigit(text[end]) || text[end] == '.'))
+                ++end;
+            const std::string_view number = std::string_view(text).substr(i, end - i);
+            PreparedFormula::Term term;
+            if (!plainDecimal(number) || number.size() > kMaxSumNumber || !lenientValue(number, &term.number))
+                return;
+            terms.push_back(term);
+            i = end;
+            wantTerm = false;
+        }
+        if (piece.entry >= 0) {
+            if (!wantTerm)
+                return;
+            PreparedFormula::Term term;
+            term.entry = piece.entry;
+            terms.push_back(term);
+            wantTerm = false;
+        }
+    }
+    if (!wantTerm && terms.size() <= kMaxSumTerms)
+        prepared.m_sum = std::move(terms);
+}
+
+bool FormulaEvaluator::termValue(const PreparedFormula::Term& term, double* value) const
+{
+    if (term.entry < 0) {
+        *value = term.number;
+        return true;
+    }
+    const Substitution& entry = m_substitutions[std::size_t(term.entry)];
+    if (!entry.numberValid) {
+        entry.plainNumber = variableNumber(m_variables[term.entry].Value, &entry.number);
+        entry.numberValid = true;
+    }
+    *value = entry.number;
+    return entry.plainNumber;
+}
+
+bool FormulaEvaluator::addUp(PreparedFormula& prepared, double* value)
+{
+    // With every term a plain decimal the reduction of "t1+t2+...+tn" does
+    // nothing but the additions: no signs to fold, no other operator, each
+    // operand read whole. It takes the last "+" first, so each step adds
+    // the term before it to the result so far, written with 15 digits and
+    // read back from that text. A lone term, and the text the last step
+    // leaves, are read as they stand; for a plain decimal that reading and
+    // the operands' reading give the same number.
+    double right = 0;
+    if (!termValue(prepared.m_sum.back(), &right))
+        return false;
+    for (std::size_t k = prepared.m_sum.size() - 1; k-- > 0;) {
+        PreparedFormula::Term& term = prepared.m_sum[k];
+        double left = 0;
+        if (!termValue(term, &left))
+            return false;
+        // A step depends on its two operands alone.
+        if (!term.stepKnown || !sameBits(term.left, left) || !sameBits(term.right, right)) {
+            term.stepKnown = false;
+            if (!operate('+', left, right, m_stepText) || !plainDecimal(m_stepText)
+                || !lenientValue(m_stepText, &term.result))
+                return false;
+            term.left = left;
+            term.right = right;
+            term.stepKnown = true;
+        }
+        right = term.result;
+    }
+    *value = right;
+    return std::isfinite(float(right));
+}
+
 const std::string& FormulaEvaluator::entryText(std::size_t k) const
 {
     const Substitution& entry = m_substitutions[k];
@@ -663,6 +802,7 @@ void FormulaEvaluator::replaceValue(qsizetype index, float single)
         return;
     m_variables[index].Value = single;
     m_substitutions[std::size_t(index)].textValid = false;
+    m_substitutions[std::size_t(index)].numberValid = false;
     if (!std::isfinite(single) && !m_nonFiniteValue) {
         m_nonFiniteValue = true;
         updateOnePass();
@@ -832,6 +972,7 @@ void FormulaEvaluator::split(const QString& formula, PreparedFormula& prepared) 
     }
     prepared.m_pieces.push_back({std::move(literal), -1});
     prepared.m_split = true;
+    findSum(prepared);
 }
 
 QString FormulaEvaluator::refusedText(const QString& formula)
@@ -889,27 +1030,33 @@ double FormulaEvaluator::evaluateFormula(const QString& formula, PreparedFormula
         same = std::memcmp(&now, &prepared.m_values[k], sizeof now) == 0;
     }
     if (!same) {
-        m_reductionSteps = 0;
-        m_invalidOperation = false;
-        m_buffer.clear();
-        bool hasE = prepared.m_textHasE;
         prepared.m_values.clear();
-        for (const PreparedFormula::Piece& piece : prepared.m_pieces) {
-            m_buffer += piece.text;
-            if (piece.entry < 0)
-                break;
-            const float value = m_variables[piece.entry].Value;
-            const std::string& text = entryText(std::size_t(piece.entry));
-            m_buffer += text;
-            hasE = hasE || text.find('E') != std::string::npos;
-            prepared.m_values.push_back(value);
-        }
-        prepared.m_failed = !valueOfBuffer(hasE, &prepared.m_value);
+        for (std::size_t k = 0; k + 1 < prepared.m_pieces.size(); ++k)
+            prepared.m_values.push_back(m_variables[prepared.m_pieces[k].entry].Value);
+        const bool added = !prepared.m_sum.empty() && addUp(prepared, &prepared.m_value);
+        prepared.m_failed = !added && !valueOfPieces(prepared, &prepared.m_value);
         prepared.m_known = true;
     }
     if (prepared.m_failed)
         return failFormula(substituteVariables(formula));
     return float(prepared.m_value);
+}
+
+bool FormulaEvaluator::valueOfPieces(const PreparedFormula& prepared, double* value)
+{
+    m_reductionSteps = 0;
+    m_invalidOperation = false;
+    m_buffer.clear();
+    bool hasE = prepared.m_textHasE;
+    for (const PreparedFormula::Piece& piece : prepared.m_pieces) {
+        m_buffer += piece.text;
+        if (piece.entry < 0)
+            break;
+        const std::string& text = entryText(std::size_t(piece.entry));
+        m_buffer += text;
+        hasE = hasE || text.find('E') != std::string::npos;
+    }
+    return valueOfBuffer(hasE, value);
 }
 
 QString FormulaEvaluator::reduceExpression(QString& expression)
@@ -962,6 +1109,20 @@ double FormulaEvaluator::lenientNumber(const QString& text)
     if (!strictNumber(std::string_view(bytes).substr(0, i), &value))
         return 0;
     return value;
+}
+
+bool FormulaEvaluator::variableNumber(float value, double* number)
+{
+    if (value == 0) { // the text "0" of either zero
+        *number = 0;
+        return true;
+    }
+    if (value >= 1e-3f && value < 1e6f) {
+        *number = sevenDigitNumber(value);
+        return true;
+    }
+    const std::string text = variableBytes(value);
+    return plainDecimal(text) && lenientValue(text, number);
 }
 
 QString FormulaEvaluator::variableText(float value)

@@ -65,10 +65,26 @@ public:
             std::string text; // formula text before the entry (ASCII)
             int entry = -1;   // table index, -1 after the last piece
         };
+        // A term of a formula that is nothing but a chain of additions:
+        // a table entry, or a number written in the formula.
+        struct Term {
+            int entry = -1;        // table index, -1 for a number
+            double number = 0;     // the number, read once
+            // The last step that added this term to the result after it:
+            // its operands and what its text reads back as.
+            bool stepKnown = false;
+            double left = 0;
+            double right = 0;
+            double result = 0;
+        };
         std::uint64_t m_generation = 0; // table layout it was split for; 0: none
         bool m_split = false;           // false: the formula takes the general path
         bool m_textHasE = false;
         std::vector<Piece> m_pieces;
+        // Not empty when the formula is "term+term+...": it is then added up
+        // without rewriting its text, whenever every term's text is a plain
+        // decimal without a sign.
+        std::vector<Term> m_sum;
         // The last outcome and the values of the named entries it came from.
         bool m_known = false;
         bool m_failed = false;
@@ -106,6 +122,10 @@ public:
     // A variable value as it is written into a formula: the general format
     // of a Single, up to 7 significant digits. Also the format of results.
     static QString variableText(float value);
+    // The number variableText(value) reads as in a formula, worked out
+    // without the text where it can be; false when that text is not a plain
+    // decimal (a sign, an exponent, or no number at all).
+    static bool variableNumber(float value, double* number);
 
 private:
     // The substituted formula in m_buffer, and whether it contains an "E";
@@ -116,9 +136,22 @@ private:
     int entryAt(const QChar* text, std::size_t size, std::size_t at) const;
     // Splits the formula for the current table layout.
     void split(const QString& formula, PreparedFormula& prepared) const;
+    // The terms of prepared.m_sum, when its pieces form a chain of
+    // additions of entries and plain numbers.
+    static void findSum(PreparedFormula& prepared);
+    // The value the reduction of a chain of additions comes to, worked out
+    // step by step as the reduction takes them; false when a term or a
+    // step result is not a plain decimal, or the value is no Single (the
+    // text path then decides, and fails where it must).
+    bool addUp(PreparedFormula& prepared, double* value);
+    // The number a term's text reads as; false when it is not a plain
+    // decimal.
+    bool termValue(const PreparedFormula::Term& term, double* value) const;
     // Reduces the substituted formula in m_buffer to its value; false when
     // the formula fails (nothing logged yet).
     bool valueOfBuffer(bool hasE, double* value);
+    // The same for the prepared formula's pieces with the entries' texts.
+    bool valueOfPieces(const PreparedFormula& prepared, double* value);
     // Rewrites e in place. false (e unchanged) when the step budget for
     // nested reductions was already spent on entry: the reduction then
     // yields empty text.
@@ -147,6 +180,10 @@ private:
         // point variable is often set again before any formula uses it.
         mutable std::string valueText;
         mutable bool textValid = false;
+        // variableNumber of the value, worked out when first needed.
+        mutable double number = 0;
+        mutable bool plainNumber = false;
+        mutable bool numberValid = false;
     };
     // variableText of entry k's value.
     const std::string& entryText(std::size_t k) const;
@@ -178,6 +215,7 @@ private:
     // flags above); unique among all evaluators of the process.
     std::uint64_t m_generation = 0;
     std::string m_buffer;
+    std::string m_stepText; // addUp's step results
     QString m_errorLog;
     bool m_errorFlag = false;
     int m_reductionSteps = 0;

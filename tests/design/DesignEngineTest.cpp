@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <bit>
+#include <cmath>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +93,10 @@ private slots:
     void designLevelAt_data();
     void designLevelAt();
     void designLevelBeyondASingle();
+    void designLevelFromOddRows_data();
+    void designLevelFromOddRows();
+    void neighbourReadsAnswerLikeRowByRow_data();
+    void neighbourReadsAnswerLikeRowByRow();
     void cacheAnswersLikeAFreshComputation_data();
     void cacheAnswersLikeAFreshComputation();
     void cacheAnswersWithinItsBracketUntilInvalidated();
@@ -229,6 +234,95 @@ void DesignEngineTest::designLevelBeyondASingle()
     const LevelAnswer a = ask(e, 1, false);
     QCOMPARE(a.level, 0.0f);
     QCOMPARE(a.messages, QStringList{u"Chainage : 1>Design level chainage 1e+308 is beyond the range of a Single."_s});
+}
+
+void DesignEngineTest::designLevelFromOddRows_data()
+{
+    // Rows the two-query bracket read must answer for exactly as the reads
+    // row by row do, or leave to them.
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<float>("c");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<float>("level");
+    QTest::addColumn<bool>("interpolated");
+    QTest::addColumn<QString>("message");
+
+    const QString insert = u"INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES "_s;
+    const QString twice = insert + u"(2, 120, 1), (1, 100, 1), (1, 90, 1), (2, 110, 1)"_s;
+    const QString unknown = u">Unknown Error encountered. This is inconceivable"_s;
+    // Of two rows at one chainage the first written is the one read.
+    QTest::newRow("two rows at the chainage") << twice << 1.0f << false << 100.0f << false << QString();
+    QTest::newRow("two rows at each end") << twice << 1.5f << false << 110.0f << true << QString();
+    QTest::newRow("two rows at the upper end") << twice << 2.0f << false << 120.0f << false << QString();
+    // A chainage no Single's text gives is not found again by its value.
+    const QString offSingle = insert + u"(1.00000001, 100, 1), (2, 110, 1)"_s;
+    QTest::newRow("lower end off a Single") << offSingle << 1.5f << false << 0.0f << true << u"Chainage : 1.5"_s + unknown;
+    QTest::newRow("lower end off a Single, quiet") << offSingle << 1.5f << true << 0.0f << true << QString();
+    QTest::newRow("upper end off a Single")
+        << QString(insert + u"(1, 100, 1), (2.00000001, 110, 1)"_s) << 1.5f << false << 0.0f << true
+        << u"Chainage : 1.5"_s + unknown;
+    // A text sorts above every number, and reads as 0.
+    QTest::newRow("text above the numbers")
+        << QString(insert + u"(1, 100, 1), ('x', 110, 1)"_s) << 1.5f << false << 0.0f << true
+        << u"Chainage : 1.5"_s + unknown;
+    QTest::newRow("text above a row")
+        << QString(insert + u"(1, 100, 1), (2, 110, 1), ('x', 120, 1)"_s) << 1.5f << false << 105.0f << true
+        << QString();
+}
+
+void DesignEngineTest::designLevelFromOddRows()
+{
+    QFETCH(QString, fixture);
+    QFETCH(float, c);
+    QFETCH(bool, quiet);
+    QFETCH(float, level);
+    QFETCH(bool, interpolated);
+    QFETCH(QString, message);
+    TestProject project(false, fixture);
+    Engine e(project);
+    const LevelAnswer a = ask(e, c, quiet);
+    QCOMPARE(a.level, level);
+    QCOMPARE(a.interpolated, interpolated);
+    QCOMPARE(a.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+}
+
+void DesignEngineTest::neighbourReadsAnswerLikeRowByRow_data()
+{
+    QTest::addColumn<QString>("fixture");
+    const QString insert = u"INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES "_s;
+    QTest::newRow("levels with a Null") << QString(kLevels);
+    QTest::newRow("two rows at a chainage") << QString(insert + u"(2, 120, 1), (1, 100, 1), (1, 90, 1), (2, 110, 1)"_s);
+    QTest::newRow("ends off a Single")
+        << QString(insert + u"(1.00000001, 100, 1), (2, 110, 1), (3.0000001, 120, 1), (4, NULL, 1)"_s);
+    QTest::newRow("texts and a blob")
+        << QString(insert + u"(1, 100, 1), (2, 110, 1), ('x', 120, 1), ('2.5', 130, 1), (x'01', 1, 1)"_s);
+    QTest::newRow("zero and negative levels and chainages")
+        << QString(insert + u"(-2, 0, 1), (-0.0, 5, 1), (1, -3, 1), (2.5, 7, 1), (1e39, 9, 1)"_s);
+}
+
+void DesignEngineTest::neighbourReadsAnswerLikeRowByRow()
+{
+    // Chainages across the rows, on them and beside them, each asked of a
+    // fresh engine both ways, loud and quiet.
+    QFETCH(QString, fixture);
+    TestProject project(false, fixture);
+    QList<float> chainages;
+    for (int i = -60; i <= 160; ++i)
+        chainages << float(i) / 20;
+    chainages << std::nextafter(1.0f, 0.0f) << std::nextafter(1.0f, 2.0f) << 1.00000001f << 3.0000001f << -0.0f;
+    for (const float c : chainages) {
+        for (const bool quiet : {false, true}) {
+            Engine fast(project);
+            Engine rows(project);
+            const LevelAnswer got = ask(fast, c, quiet);
+            rows.errors.messages.clear();
+            LevelAnswer expected;
+            expected.level = rows.design.designLevelFromRows(c, expected.interpolated, quiet);
+            expected.messages = rows.errors.messages;
+            if (!(got == expected) || std::bit_cast<quint32>(got.level) != std::bit_cast<quint32>(expected.level))
+                QFAIL(qPrintable(u"chainage %1: %2, row by row %3"_s.arg(c).arg(describe(got), describe(expected))));
+        }
+    }
 }
 
 void DesignEngineTest::cacheAnswersLikeAFreshComputation_data()

@@ -2,10 +2,15 @@
 
 #include "design/FormulaEvaluator.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +42,57 @@ QStringList names(const FormulaEvaluator& variables)
     return out;
 }
 
+
+// Values that stress the text of a Single and of a step result: zeros of
+// both signs, the ends of the plain 7-digit range, ties at the 7th digit,
+// sums that need 16 or 17 digits, negatives, and values no number holds.
+QList<double> hardValues()
+{
+    return {0.0,         -0.0,        1.0,         2.5,          100.123,     99.87654,    0.1,
+            0.2,         0.3,         1.0 / 3,     2.0 / 3,      0.001,       0.0009999,   0.0001,
+            0.00009765625, 0.00048828125, 999999.94, 999999.9, 1048576.5,  9999999.0,   1e7,
+            16777217.0,  123456.75,   1e15,        1e30,         1e-30,       FLT_MAX,     FLT_MIN,
+            -1.5,        -100.123,    -0.0001,     INFINITY,     -INFINITY,   NAN};
+}
+
+// A Single from a spread of magnitudes and both signs, now and then a
+// hard value.
+double sweptValue(QRandomGenerator& random)
+{
+    static const QList<double> hard = hardValues();
+    if (random.bounded(8) == 0)
+        return hard[random.bounded(int(hard.size()))];
+    const double magnitude = std::pow(10.0, random.bounded(13.0) - 5.0) * random.generateDouble();
+    const double value = random.bounded(6) == 0 ? -magnitude : magnitude;
+    return double(float(value));
+}
+
+// Evaluates formula on the text path of one evaluator and the prepared
+// path of the other, which must agree in value, flag and log.
+void compareEvaluation(FormulaEvaluator& text, FormulaEvaluator& prepared, const QString& formula,
+                       FormulaEvaluator::PreparedFormula& form, const QString& where)
+{
+    const double expected = text.evaluateFormula(formula);
+    const double result = prepared.evaluateFormula(formula, form);
+    QVERIFY2(sameBits(result, expected), qPrintable(where + u" gives "_s + QString::number(result, 'g', 17)
+                                                     + u" for "_s + QString::number(expected, 'g', 17)));
+    QCOMPARE(prepared.formulaErrorFlag(), text.formulaErrorFlag());
+    QCOMPARE(prepared.formulaErrorLog(), text.formulaErrorLog());
+}
+
+void setBoth(FormulaEvaluator& a, FormulaEvaluator& b, const QString& name, double value)
+{
+    QCOMPARE(b.setVariable(name, value), a.setVariable(name, value));
+}
+
+QString valuesText(const FormulaEvaluator& variables)
+{
+    QStringList out;
+    for (const DesignVariable& v : variables.variables())
+        out << v.Name + u'=' + QString::number(v.Value, 'g', 9);
+    return out.join(u' ');
+}
+
 } // namespace
 
 class FormulaEvaluatorTest : public QObject {
@@ -59,6 +115,9 @@ private slots:
     void lenientNumber();
     void preparedFormulaAnswersLikeTheFormula_data();
     void preparedFormulaAnswersLikeTheFormula();
+    void additionChainsAnswerLikeTheText_data();
+    void additionChainsAnswerLikeTheText();
+    void corpusAnswersLikeTheText();
     void loneNumberIsLeftAsItIs_data();
     void loneNumberIsLeftAsItIs();
     void slotSetsTheNamedEntry();
@@ -66,6 +125,7 @@ private slots:
     void valueTextIsTheGeneralFormat_data();
     void valueTextIsTheGeneralFormat();
     void valueTextOverTheDesignRange();
+    void valueNumberReadsLikeTheText();
 };
 
 void FormulaEvaluatorTest::evaluate_data()
@@ -446,6 +506,92 @@ void FormulaEvaluatorTest::preparedFormulaAnswersLikeTheFormula()
     QCOMPARE(names(prepared), names(plain));
 }
 
+void FormulaEvaluatorTest::additionChainsAnswerLikeTheText_data()
+{
+    // Chains of additions are added up without rewriting their text; the
+    // rest, near misses included, keep the text path. Either way the
+    // answer must be the text reduction's.
+    QTest::addColumn<QString>("formula");
+    for (const char* formula :
+         {"$X", "$X+$Y", "$X+$Y+$Z", "$X+1", "1+$X", "0.5+$X+0.25", "$X+0.1+0.2", "$X+$X+$X+$X", "$X+0", "0+$Y",
+          "$x+$y", "$XY+$X", "$X+$XY+$Y", "$X+00012.500", "$X+99999999999999999999", "$X+999999999999999",
+          "$X+0.00001", "0.00001+0.00001", "$X+.5", "$X+5.", "5.+$X+$Y", "$X++$Y", "+$X", "$X+", "$X$Y",
+          "$X+1.2.3", "$X+$Y-$Z", "$X-$Y", "$X*$Y+$Z", "($X+$Y)", "$X + $Y", "$X+$W", "$X+1E2", "$LP_Val+$FSD+$FB"})
+        QTest::newRow(formula) << QString::fromLatin1(formula);
+    QTest::newRow("64 terms") << u"$X"_s + u"+$Y"_s.repeated(63);
+    QTest::newRow("65 terms") << u"$X"_s + u"+$Y"_s.repeated(64);
+    QTest::newRow("numbers of 20 and 21 digits")
+        << u"$X+12345678901234567890+$Y+123456789012345678901"_s;
+}
+
+void FormulaEvaluatorTest::additionChainsAnswerLikeTheText()
+{
+    QFETCH(QString, formula);
+    FormulaEvaluator text;
+    FormulaEvaluator prepared;
+    FormulaEvaluator::PreparedFormula form;
+    for (const auto& [name, value] : {std::pair{u"XY"_s, 7.25}, {u"FSD"_s, 1.5}, {u"FB"_s, 0.5}, {u"LP_Val"_s, 0.0}})
+        setBoth(text, prepared, name, value);
+    const QList<double> hard = hardValues();
+    for (const double x : hard) {
+        for (const double y : hard) {
+            setBoth(text, prepared, u"X"_s, x);
+            setBoth(text, prepared, u"Y"_s, y);
+            setBoth(text, prepared, u"Z"_s, -x);
+            setBoth(text, prepared, u"LP_Val"_s, y);
+            compareEvaluation(text, prepared, formula, form, valuesText(text));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    QRandomGenerator random(20261219);
+    for (int i = 0; i < 3000; ++i) {
+        for (const QString& name : {u"X"_s, u"Y"_s, u"Z"_s, u"LP_Val"_s})
+            setBoth(text, prepared, name, sweptValue(random));
+        compareEvaluation(text, prepared, formula, form, valuesText(text));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void FormulaEvaluatorTest::corpusAnswersLikeTheText()
+{
+    // Every formula of the fuzz corpus with the fuzzer's variables, then
+    // with each of its variables swept over hard and random values.
+    const QString folder = QFINDTESTDATA("../fuzz/corpus");
+    QVERIFY(!folder.isEmpty());
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QVERIFY(!files.isEmpty());
+    QRandomGenerator random(4711);
+    for (const QString& name : files) {
+        QFile file(folder + u'/' + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        FormulaEvaluator text;
+        FormulaEvaluator prepared;
+        for (const auto& [variable, value] : {std::pair{u"BW"_s, 6.0}, {u"FSD"_s, 1.5}, {u"SSI"_s, 1.5},
+                                              {u"CL"_s, 100.0}, {u"LP_Off"_s, 3.0}, {u"LP_Val"_s, -2.25}})
+            setBoth(text, prepared, variable, value);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype equals = lines[i].indexOf(u'=');
+            if (equals >= 0)
+                setBoth(text, prepared, lines[i].left(equals), lines[i].mid(equals + 1).toDouble());
+        }
+        const QString& formula = lines.first();
+        FormulaEvaluator::PreparedFormula form;
+        compareEvaluation(text, prepared, formula, form, name);
+        const QList<DesignVariable> table = text.variables();
+        for (const DesignVariable& v : table) {
+            for (int i = 0; i < 200; ++i) {
+                setBoth(text, prepared, v.Name, sweptValue(random));
+                compareEvaluation(text, prepared, formula, form, name + u' ' + valuesText(text));
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+    }
+}
+
 void FormulaEvaluatorTest::loneNumberIsLeftAsItIs_data()
 {
     // Texts with no operator but a sign in the first place: the reduction
@@ -610,6 +756,30 @@ void FormulaEvaluatorTest::valueTextOverTheDesignRange()
             if (FormulaEvaluator::variableText(value) != printfText(value) && differ++ < 5)
                 qWarning() << value << FormulaEvaluator::variableText(value) << printfText(value);
         }
+    }
+    QCOMPARE(differ, 0);
+}
+
+void FormulaEvaluatorTest::valueNumberReadsLikeTheText()
+{
+    // Singles spread over 1E-05 to 1E+08, of both signs, and the zeros:
+    // the number worked out without the text is the one the text reads as,
+    // whenever that text is a plain decimal.
+    const auto lowest = std::bit_cast<quint32>(1e-5f);
+    const auto highest = std::bit_cast<quint32>(1e8f);
+    QList<float> values{0.0f, -0.0f, 1e-3f, std::nextafter(1e-3f, 0.0f), 1e6f, std::nextafter(1e6f, 0.0f), 999999.94f,
+                        1048576.5f, INFINITY, NAN};
+    for (quint32 bits = lowest; bits <= highest; bits += 499)
+        values << std::bit_cast<float>(bits) << -std::bit_cast<float>(bits);
+    int differ = 0;
+    for (const float value : std::as_const(values)) {
+        const QString text = FormulaEvaluator::variableText(value);
+        static const QRegularExpression plainDecimal(u"^[0-9]+(\\.[0-9]+)?$"_s);
+        const bool plain = plainDecimal.match(text).hasMatch();
+        double number = 0;
+        const bool got = FormulaEvaluator::variableNumber(value, &number);
+        if ((got != plain || (plain && !sameBits(number, FormulaEvaluator::lenientNumber(text)))) && differ++ < 5)
+            qWarning() << value << text << got << number;
     }
     QCOMPARE(differ, 0);
 }
