@@ -2,6 +2,7 @@
 
 #include "db/NumberFormat.h"
 #include "quantity/LevelCheck.h"
+#include "quantity/LevelLimits.h"
 
 #include <cfloat>
 #include <cmath>
@@ -30,8 +31,8 @@ void copyValue(StoredValue& to, const StoredValue& v)
 bool soundPoint(const LevelRow& row)
 {
     return row.chainage.isNumber() && row.offset.isNumber() && row.level.isNumber()
-           && std::fabs(row.chainage.number) <= double(FLT_MAX) && std::fabs(row.offset.number) <= 100
-           && row.level.number >= 50 && row.level.number <= 200;
+           && std::fabs(row.chainage.number) <= double(FLT_MAX) && std::fabs(row.offset.number) <= LevelLimits::kMaxOffset
+           && row.level.number >= LevelLimits::kMinLevel && row.level.number <= LevelLimits::kMaxLevel;
 }
 
 } // namespace
@@ -43,11 +44,11 @@ bool InitialLevelCheck::accepted(const LevelRow& row)
     // The offset's magnitude is that of the number read from it (SQLite's
     // abs of a text); a level stored as text or blob sorts above every
     // number, so it counts as above the range.
-    if (std::fabs(row.offset.number) > 100)
+    if (std::fabs(row.offset.number) > LevelLimits::kMaxOffset)
         return false;
     if (!row.level.isNumber())
         return false;
-    return row.level.number >= 50 && row.level.number <= 200;
+    return row.level.number >= LevelLimits::kMinLevel && row.level.number <= LevelLimits::kMaxLevel;
 }
 
 QString InitialLevelCheck::message(const LevelRow& row)
