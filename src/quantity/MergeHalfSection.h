@@ -16,6 +16,6 @@
 // left or none can be chosen.
 //
 // The counts are the slots of each list; a list also ends at its first slot
-// whose level is not greater than 0.
+// whose level is 0 or less (a NaN level does not end it).
 void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
                       const GroundPoint* executed, int executedSlots, HalfSection& out);
