@@ -46,22 +46,15 @@ struct Definition {
 
 // The definitions of a list with their texts decided, for every strip.
 struct DecodedDefinitions {
-    QList<QuantityDefinition> source;
     Definition definitions[kMaxDefinitions];
     int count = 0;
 };
 
-// The decoded definitions of the list, decoded again only when the list is
-// another one. The copy of the last list held here shares its data, so that
-// data cannot change in place (a change to the list detaches it first): the
-// same data means the same definitions.
-const DecodedDefinitions& decodedDefinitions(const QList<QuantityDefinition>& definitions)
+// Decoded once per cross-section: a list holds a few definitions, so this
+// costs little beside the strips that use them.
+DecodedDefinitions decodedDefinitions(const QList<QuantityDefinition>& definitions)
 {
-    thread_local DecodedDefinitions decoded;
-    if (decoded.source.constData() == definitions.constData() && decoded.source.size() == definitions.size())
-        return decoded;
-    decoded.source = definitions;
-    decoded.count = 0;
+    DecodedDefinitions decoded;
     for (const QuantityDefinition& q : definitions) {
         if (decoded.count == kMaxDefinitions)
             break;
@@ -294,7 +287,7 @@ void computeAreaTable(const HalfSection& left, const HalfSection& right, const Q
     TableRows out(table);
     writeRows(out, left, right);
     const int rows = table.rowCount();
-    const DecodedDefinitions& decoded = decodedDefinitions(definitions);
+    const DecodedDefinitions decoded = decodedDefinitions(definitions);
 
     // Each row with ground and design is the outer edge of the strip to its
     // neighbour towards the centre line.
