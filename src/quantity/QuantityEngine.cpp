@@ -220,7 +220,7 @@ bool QuantityEngine::checkLevels(float c)
     InitialLevelCheck check;
     SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId,
                      c != -1.0f ? std::optional<double>(singleValue(c)) : std::nullopt);
-    scan.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
+    scan.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
     scan.finish();
     const QStringList messages = check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, c);
     for (const QString& message : messages)
@@ -595,7 +595,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
         QStringList designMessages = LevelCheck(m_db).designLevelMessages(m_context.sectionId, -1);
         InitialLevelCheck check;
         SectionScan ground(m_db, SectionScan::Table::Initial, m_context.sectionId);
-        ground.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
+        ground.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
 
         // The areas are computed while the check reads the same rows; what
         // the computation shows is held back, and its writes stay in one
