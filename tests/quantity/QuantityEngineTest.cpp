@@ -1111,6 +1111,14 @@ void QuantityEngineTest::runStoresAreasOfEveryChainage()
         sum += sheet.rows[i].cutVolume;
     QCOMPARE(sheet.totalCut, sum);
 
+    // A second run finds every row holding its areas already and writes none.
+    f.db().execute(u"CREATE TEMP TABLE writes (n)"_s);
+    f.db().execute(u"CREATE TEMP TRIGGER counted AFTER UPDATE ON main.DesignQty BEGIN INSERT INTO writes VALUES (1); END"_s);
+    RecordingSheet again;
+    QVERIFY(f.quantity.runQuantities(&again, -1));
+    QCOMPARE(again.totalCut, sheet.totalCut);
+    QCOMPARE(f.column(u"SELECT Count(*) FROM writes"_s).first(), 0.0);
+
     const RecordingSheet::Row row = sheet.rows[37];
     float c = row.chainage;
     f.quantity.prepareQuantities();
