@@ -232,7 +232,7 @@ bool QuantityEngine::checkLevels(float c)
     InitialLevelCheck check;
     SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId,
                      c != -1.0f ? std::optional<double>(singleValue(c)) : std::nullopt);
-    scan.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
+    scan.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
     scan.finish();
     const QStringList messages = check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, c);
     for (const QString& message : messages)
@@ -362,29 +362,33 @@ void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool
     // offset 0 read backwards (from the centre line out), the right side the
     // rows from offset 0 on. The centre point belongs to both.
     constexpr int kSlots = SectionGeometry::kGroundSlots;
-    // The left rows nearest the centre line, one more than the list holds so
-    // that an overflow shows; a ring, as they arrive outermost first.
-    constexpr int kRing = kSlots + 1;
-    std::array<GroundPoint, kRing> ring{};
+    const auto isLeft = [](const LevelRow& row) { return !row.offset.isNull() && row.offset.number <= 0; };
+    const auto pointOf = [](const LevelRow& row) {
+        // A point without a level (0 = no point) ends its list.
+        const float level = row.level.isNull() ? 0.0f : float(row.level.number);
+        return GroundPoint{std::fabs(float(row.offset.number)), level > 0 ? level : 0.0f};
+    };
     int leftRows = 0;
+    size_t leftEnd = 0; // one past the last left row
     int rightRead = 0;
     bool anyRight = false;
     bool rightEnded = false;
     bool rightOverflow = false;
-    for (const LevelRow& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LevelRow& row = rows[i];
         if (row.offset.isNull())
             continue;
         const double offset = row.offset.number;
-        // A point without a level (0 = no point) ends its list.
-        const float level = row.level.isNull() ? 0.0f : float(row.level.number);
-        const GroundPoint point{std::fabs(float(offset)), level > 0 ? level : 0.0f};
-        if (offset <= 0)
-            ring[size_t(leftRows++ % kRing)] = point;
+        if (offset <= 0) {
+            ++leftRows;
+            leftEnd = i + 1;
+        }
         if (offset < 0)
             continue;
         anyRight = true;
         if (rightEnded)
             continue;
+        const GroundPoint point = pointOf(row);
         if (!(point.Level > 0)) {
             rightEnded = true;
         } else if (rightRead == kSlots) {
@@ -397,8 +401,10 @@ void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool
 
     int leftRead = 0;
     bool leftOverflow = false;
-    for (int k = 0; k < std::min(leftRows, kRing); ++k) {
-        const GroundPoint& point = ring[size_t((leftRows - 1 - k) % kRing)];
+    for (size_t i = leftEnd; i-- > 0;) {
+        if (!isLeft(rows[i]))
+            continue;
+        const GroundPoint point = pointOf(rows[i]);
         if (!(point.Level > 0))
             break;
         if (leftRead == kSlots) {
@@ -607,7 +613,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
         QStringList designMessages = LevelCheck(m_db).designLevelMessages(m_context.sectionId, -1);
         InitialLevelCheck check;
         SectionScan ground(m_db, SectionScan::Table::Initial, m_context.sectionId);
-        ground.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
+        ground.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
 
         // The areas are computed while the check reads the same rows; what
         // the computation shows is held back, and its writes stay in one
