@@ -16,7 +16,7 @@ QString storedText(const StoredValue& v)
 }
 
 // to = v, touching the bytes only where there are any: the check keeps a
-// copy of every row it sees, and nearly all values are numbers.
+// copy of the last row it sees, and nearly all values are numbers.
 void copyValue(StoredValue& to, const StoredValue& v)
 {
     to.kind = v.kind;
@@ -33,6 +33,16 @@ bool soundPoint(const LevelRow& row)
     return row.chainage.isNumber() && row.offset.isNumber() && row.level.isNumber()
            && std::fabs(row.chainage.number) <= double(FLT_MAX) && std::fabs(row.offset.number) <= LevelLimits::kMaxOffset
            && row.level.number >= LevelLimits::kMinLevel && row.level.number <= LevelLimits::kMaxLevel;
+}
+
+// Whether two rows are points of one chainage at one offset. The rows
+// arrive in chainage and offset order: such points are neighbours. Before
+// the first row the previous one holds Nulls, which match nothing.
+bool sameOffset(const LevelRow& row, const LevelRow& previous)
+{
+    return row.chainage.isNumber() && row.offset.isNumber() && previous.chainage.isNumber()
+           && previous.offset.isNumber() && row.chainage.number == previous.chainage.number
+           && row.offset.number == previous.offset.number;
 }
 
 } // namespace
@@ -59,23 +69,28 @@ QString InitialLevelCheck::message(const LevelRow& row)
            + QStringLiteral("]: Null, Negative, Zero Values or Values not in acceptable range in Initial Levels.");
 }
 
-void InitialLevelCheck::check(const LevelRow& row)
+void InitialLevelCheck::check(std::span<const LevelRow> rows)
 {
-    if (!soundPoint(row))
-        checkValues(row);
-    // The rows arrive in chainage and offset order: two points of one
-    // chainage at one offset are neighbours. Before the first row the
-    // previous one holds Nulls, which match nothing.
-    const bool same = row.chainage.isNumber() && row.offset.isNumber() && m_previous.chainage.isNumber()
-                      && m_previous.offset.isNumber() && row.chainage.number == m_previous.chainage.number
-                      && row.offset.number == m_previous.offset.number;
-    if (same)
-        reportSameOffset(row);
-    m_previousSame = same;
+    if (rows.empty())
+        return;
+    // Within the rows the one before is at hand; only the last is kept for
+    // the next call.
+    const LevelRow* previous = &m_previous;
+    bool previousSame = m_previousSame;
+    for (const LevelRow& row : rows) {
+        if (!soundPoint(row))
+            checkValues(row);
+        const bool same = sameOffset(row, *previous);
+        if (same)
+            reportSameOffset(row, *previous, previousSame);
+        previousSame = same;
+        previous = &row;
+    }
+    m_previousSame = previousSame;
     // The messages name no bank: it is not kept.
-    copyValue(m_previous.chainage, row.chainage);
-    copyValue(m_previous.offset, row.offset);
-    copyValue(m_previous.level, row.level);
+    copyValue(m_previous.chainage, rows.back().chainage);
+    copyValue(m_previous.offset, rows.back().offset);
+    copyValue(m_previous.level, rows.back().level);
 }
 
 void InitialLevelCheck::checkValues(const LevelRow& row)
@@ -88,11 +103,11 @@ void InitialLevelCheck::checkValues(const LevelRow& row)
         m_messages << message(row);
 }
 
-void InitialLevelCheck::reportSameOffset(const LevelRow& row)
+void InitialLevelCheck::reportSameOffset(const LevelRow& row, const LevelRow& previous, bool previousSame)
 {
     // Each of the points is reported, the first of them once.
     const QString problem = QStringLiteral("Another point of this chainage has the same offset");
-    if (!m_previousSame)
-        m_messages << LevelCheck::initialMessage(m_previous, problem);
+    if (!previousSame)
+        m_messages << LevelCheck::initialMessage(previous, problem);
     m_messages << LevelCheck::initialMessage(row, problem);
 }

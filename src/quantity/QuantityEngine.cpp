@@ -30,12 +30,6 @@ using NumberFormat::fixedText;
 using NumberFormat::singleText;
 using NumberFormat::toSingle;
 
-// A stored area; a Null (a row not computed yet) counts as 0.
-float storedArea(const Statement& st, int column)
-{
-    return st.isNull(column) ? 0.0f : float(st.columnDouble(column));
-}
-
 // Closes the progress window when the operation that showed it ends, also
 // when a database error ends it: the window must not stay on the screen.
 struct CloseProgress {
@@ -75,13 +69,13 @@ struct QuantityRow {
     std::optional<QuantityEngine::StoredAreas> stored;
 };
 
+} // namespace
+
 // The DesignQty rows of a section in chainage order as they stand before the
 // run changes any of them: read in one go, kept in a spill buffer (a run
 // over many chainages holds only a small part of them in memory) and handed
 // out one at a time. The same read finds the rows whose chainage is no
 // number (LevelCheck::quantityMessage), which stop the run.
-} // namespace
-
 class QuantityEngine::QuantityRows {
 public:
     QuantityRows(const Database& db, qint64 section);
@@ -104,6 +98,23 @@ private:
     bool m_hasCurrent = false;
 };
 
+namespace {
+
+// A DesignQty row as the spill buffer holds it: one record per row, the
+// bytes of a text chainage after it.
+struct HeldQuantityRow {
+    qint64 rowId;
+    double chainage;
+    double storedCut;
+    double storedFill;
+    float areaCut;
+    float areaFill;
+    StoredValue::Kind chainageKind;
+    bool stored;
+};
+
+} // namespace
+
 QuantityEngine::QuantityRows::QuantityRows(const Database& db, qint64 section)
 {
     Statement st = db.prepare(QStringLiteral(
@@ -112,24 +123,27 @@ QuantityEngine::QuantityRows::QuantityRows(const Database& db, qint64 section)
     while (st.step()) {
         if (QString fault = LevelCheck::quantityMessage(st, 1); !fault.isNull())
             m_faults << fault;
-        StoredValue chainage;
-        if (!st.isNull(1)) {
-            chainage.kind = st.columnType(1) == SQLITE_TEXT ? StoredValue::Kind::Text : StoredValue::Kind::Number;
-            chainage.number = st.columnDouble(1);
+        int chainageType = SQLITE_NULL, cutType = SQLITE_NULL, fillType = SQLITE_NULL;
+        const double chainage = st.columnNumber(1, &chainageType);
+        const double cut = st.columnNumber(2, &cutType);
+        const double fill = st.columnNumber(3, &fillType);
+        HeldQuantityRow row{};
+        row.rowId = st.columnInt64(0);
+        if (chainageType != SQLITE_NULL) {
+            row.chainageKind = chainageType == SQLITE_TEXT ? StoredValue::Kind::Text : StoredValue::Kind::Number;
+            row.chainage = chainage;
         }
-        const bool stored = st.columnType(2) == SQLITE_FLOAT && st.columnType(3) == SQLITE_FLOAT;
-        m_rows.appendValue(st.columnInt64(0));
-        m_rows.appendValue(chainage.kind);
-        m_rows.appendValue(chainage.number);
-        if (chainage.kind == StoredValue::Kind::Text)
+        // A Null area (a row not computed yet) counts as 0.
+        row.areaCut = cutType == SQLITE_NULL ? 0.0f : float(cut);
+        row.areaFill = fillType == SQLITE_NULL ? 0.0f : float(fill);
+        row.stored = cutType == SQLITE_FLOAT && fillType == SQLITE_FLOAT;
+        if (row.stored) {
+            row.storedCut = cut;
+            row.storedFill = fill;
+        }
+        m_rows.appendValue(row);
+        if (row.chainageKind == StoredValue::Kind::Text)
             m_rows.appendBytes(st.columnBytes(1));
-        m_rows.appendValue(storedArea(st, 2));
-        m_rows.appendValue(storedArea(st, 3));
-        m_rows.appendValue(stored);
-        if (stored) {
-            m_rows.appendValue(st.columnDouble(2));
-            m_rows.appendValue(st.columnDouble(3));
-        }
         ++m_count;
     }
     m_reader.emplace(m_rows);
@@ -143,19 +157,17 @@ void QuantityEngine::QuantityRows::advance()
         return;
     ++m_read;
     SpillBuffer::Reader& in = *m_reader;
+    const auto held = in.readValue<HeldQuantityRow>();
     QuantityRow& row = m_current;
-    row.rowId = in.readValue<qint64>();
-    row.chainage.kind = in.readValue<StoredValue::Kind>();
-    row.chainage.number = in.readValue<double>();
-    row.chainage.bytes = row.chainage.kind == StoredValue::Kind::Text ? in.readBytes() : QByteArray();
-    row.areaCut = in.readValue<float>();
-    row.areaFill = in.readValue<float>();
+    row.rowId = held.rowId;
+    row.chainage.kind = held.chainageKind;
+    row.chainage.number = held.chainage;
+    row.chainage.bytes = held.chainageKind == StoredValue::Kind::Text ? in.readBytes() : QByteArray();
+    row.areaCut = held.areaCut;
+    row.areaFill = held.areaFill;
     row.stored.reset();
-    if (in.readValue<bool>()) {
-        const double cut = in.readValue<double>();
-        const double fill = in.readValue<double>();
-        row.stored = QuantityEngine::StoredAreas{cut, fill};
-    }
+    if (held.stored)
+        row.stored = QuantityEngine::StoredAreas{held.storedCut, held.storedFill};
 }
 
 namespace {
@@ -220,7 +232,7 @@ bool QuantityEngine::checkLevels(float c)
     InitialLevelCheck check;
     SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId,
                      c != -1.0f ? std::optional<double>(singleValue(c)) : std::nullopt);
-    scan.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
+    scan.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
     scan.finish();
     const QStringList messages = check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, c);
     for (const QString& message : messages)
@@ -350,29 +362,33 @@ void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool
     // offset 0 read backwards (from the centre line out), the right side the
     // rows from offset 0 on. The centre point belongs to both.
     constexpr int kSlots = SectionGeometry::kGroundSlots;
-    // The left rows nearest the centre line, one more than the list holds so
-    // that an overflow shows; a ring, as they arrive outermost first.
-    constexpr int kRing = kSlots + 1;
-    std::array<GroundPoint, kRing> ring{};
+    const auto isLeft = [](const LevelRow& row) { return !row.offset.isNull() && row.offset.number <= 0; };
+    const auto pointOf = [](const LevelRow& row) {
+        // A point without a level (0 = no point) ends its list.
+        const float level = row.level.isNull() ? 0.0f : float(row.level.number);
+        return GroundPoint{std::fabs(float(row.offset.number)), level > 0 ? level : 0.0f};
+    };
     int leftRows = 0;
+    size_t leftEnd = 0; // one past the last left row
     int rightRead = 0;
     bool anyRight = false;
     bool rightEnded = false;
     bool rightOverflow = false;
-    for (const LevelRow& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LevelRow& row = rows[i];
         if (row.offset.isNull())
             continue;
         const double offset = row.offset.number;
-        // A point without a level (0 = no point) ends its list.
-        const float level = row.level.isNull() ? 0.0f : float(row.level.number);
-        const GroundPoint point{std::fabs(float(offset)), level > 0 ? level : 0.0f};
-        if (offset <= 0)
-            ring[size_t(leftRows++ % kRing)] = point;
+        if (offset <= 0) {
+            ++leftRows;
+            leftEnd = i + 1;
+        }
         if (offset < 0)
             continue;
         anyRight = true;
         if (rightEnded)
             continue;
+        const GroundPoint point = pointOf(row);
         if (!(point.Level > 0)) {
             rightEnded = true;
         } else if (rightRead == kSlots) {
@@ -385,8 +401,10 @@ void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool
 
     int leftRead = 0;
     bool leftOverflow = false;
-    for (int k = 0; k < std::min(leftRows, kRing); ++k) {
-        const GroundPoint& point = ring[size_t((leftRows - 1 - k) % kRing)];
+    for (size_t i = leftEnd; i-- > 0;) {
+        if (!isLeft(rows[i]))
+            continue;
+        const GroundPoint point = pointOf(rows[i]);
         if (!(point.Level > 0))
             break;
         if (leftRead == kSlots) {
@@ -595,7 +613,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
         QStringList designMessages = LevelCheck(m_db).designLevelMessages(m_context.sectionId, -1);
         InitialLevelCheck check;
         SectionScan ground(m_db, SectionScan::Table::Initial, m_context.sectionId);
-        ground.setRowVisitor([&check](const LevelRow& row) { check.check(row); });
+        ground.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
 
         // The areas are computed while the check reads the same rows; what
         // the computation shows is held back, and its writes stay in one

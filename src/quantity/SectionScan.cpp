@@ -40,11 +40,20 @@ StoredValue storedValue(const Statement& st, int column)
     return v;
 }
 
-// v, a Null value, set to a number.
+// v set to a number: a value read earlier into the same row may have left
+// bytes, which a number has none of.
 void setNumber(StoredValue& v, double number)
 {
     v.kind = StoredValue::Kind::Number;
     v.number = number;
+    if (!v.bytes.isNull())
+        v.bytes = QByteArray();
+}
+
+// The row at index of rows, added when rows holds none there.
+LevelRow& rowAt(std::vector<LevelRow>& rows, size_t index)
+{
+    return index < rows.size() ? rows[index] : rows.emplace_back();
 }
 
 } // namespace
@@ -67,8 +76,7 @@ QString SectionScan::chainageSql(Table table)
 void SectionScan::readRow(const Statement& st, Table table, LevelRow& row)
 {
     // Nearly every row holds numbers only: they are read in one go and set
-    // in place, and no value has bytes to keep. Any other row is read value
-    // by value.
+    // in place. Any other row is read value by value.
     double numbers[3];
     if (!st.columnNumbers(3, numbers)) {
         row = readRow(st, table);
@@ -79,6 +87,8 @@ void SectionScan::readRow(const Statement& st, Table table, LevelRow& row)
     setNumber(row.level, numbers[2]);
     if (table == Table::Executed)
         row.bank = storedValue(st, 3);
+    else if (!row.bank.isNull())
+        row.bank = StoredValue();
 }
 
 LevelRow SectionScan::readRow(const Statement& st, Table table)
@@ -96,44 +106,49 @@ std::vector<LevelRow> SectionScan::readAll(Statement& st, Table table)
     return rows;
 }
 
-bool SectionScan::stepInto(std::vector<LevelRow>& rows)
+bool SectionScan::readRows(std::vector<LevelRow>& rows)
 {
-    if (!m_st.step()) {
-        m_end = true;
-        m_st.reset();
-        return false;
+    // The first row of the next chainage has been read already.
+    size_t count = 0;
+    if (m_lookahead) {
+        rowAt(rows, count++) = std::move(*m_lookahead);
+        m_lookahead.reset();
     }
-    readRow(m_st, m_table, rows.emplace_back());
+    while (!m_end) {
+        if (!m_st.step()) {
+            m_end = true;
+            m_st.reset();
+            break;
+        }
+        LevelRow& row = rowAt(rows, count);
+        readRow(m_st, m_table, row);
+        if (count > 0 && !(row.chainage == rows.front().chainage)) {
+            m_lookahead = std::move(row);
+            break;
+        }
+        ++count;
+    }
+    rows.resize(count);
+    if (count == 0)
+        return false;
     if (m_visitor)
-        m_visitor(rows.back());
+        m_visitor(rows);
     return true;
 }
 
 bool SectionScan::readGroup()
 {
-    while (!m_end) {
+    for (;;) {
         ChainageGroup group;
         if (!m_spareRows.empty()) {
             group.rows = std::move(m_spareRows.back());
             m_spareRows.pop_back();
         }
-        // Rows are read straight into the group; the first row of the next
-        // chainage is moved out again and starts the next group.
-        if (m_lookahead) {
-            group.rows.push_back(std::move(*m_lookahead));
-            m_lookahead.reset();
-        } else if (!stepInto(group.rows)) {
+        if (!readRows(group.rows)) {
             recycle(group);
             return false;
         }
         group.chainage = group.rows.front().chainage;
-        while (stepInto(group.rows)) {
-            if (!(group.rows.back().chainage == group.chainage)) {
-                m_lookahead = std::move(group.rows.back());
-                group.rows.pop_back();
-                break;
-            }
-        }
         if (group.chainage.isNull()) {
             recycle(group);
             continue;
@@ -142,7 +157,6 @@ bool SectionScan::readGroup()
         m_window.push_back(std::move(group));
         return true;
     }
-    return false;
 }
 
 const ChainageGroup* SectionScan::find(const StoredValue& key)
@@ -195,6 +209,5 @@ void SectionScan::recycle(ChainageGroup& group)
     constexpr size_t kSpares = 4;
     if (m_spareRows.size() == kSpares)
         return;
-    group.rows.clear();
     m_spareRows.push_back(std::move(group.rows));
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 
 class Database;
 
@@ -14,15 +15,18 @@ class Database;
 // offset, ID: the order of the covering index, so no row is read from the
 // table), handed out one chainage at a time.
 //
-// Every row read passes the row visitor first (the level check sees all of
-// them, also those of chainages nobody asks for). The groups read are kept
+// Every row read passes the row visitor first, a chainage's rows at a time
+// and in the order read (the level check sees all of them, also those of
+// chainages nobody asks for, and of rows without a chainage). The groups read are kept
 // in a small window until they are dropped; lookups move forward only, as
 // the quantity run walks the chainages in order. Rows without a chainage
 // reach the visitor but form no group. Throws DbError.
 class SectionScan {
 public:
     enum class Table { Initial, Executed };
-    using RowVisitor = std::function<void(const LevelRow&)>;
+    // Called once for each run of rows with one chainage, before the group
+    // is handed out.
+    using RowVisitor = std::function<void(std::span<const LevelRow>)>;
 
     // Every row of the section; with a chainage, the rows of that chainage only.
     SectionScan(const Database& db, Table table, qint64 sectionId, std::optional<double> chainage = std::nullopt);
@@ -51,15 +55,15 @@ public:
 
 private:
     static LevelRow readRow(const Statement& st, Table table);
-    // The same into row, which holds Null values.
+    // The same into row, replacing the values it held.
     static void readRow(const Statement& st, Table table, LevelRow& row);
-    // Reads the next row into rows and shows it to the visitor; false (and
-    // the end marked) when there are no more rows.
-    bool stepInto(std::vector<LevelRow>& rows);
+    // Reads the rows of the next chainage into rows, overwriting the rows
+    // it holds, and shows them to the visitor; false at the end of the rows.
+    bool readRows(std::vector<LevelRow>& rows);
     // Reads the next group into the window; false at the end of the rows.
     bool readGroup();
     // Keeps the row list of a group that is dropped, so that the next group
-    // read reuses its memory instead of growing a new list row by row.
+    // read overwrites its rows instead of building new ones.
     void recycle(ChainageGroup& group);
 
     Statement m_st;

@@ -364,6 +364,11 @@ void QuantityEngineTest::scanReadsValuesAsStored_data()
     QTest::newRow("blobs in each value") << false << QStringList{u"x'00ff', 1, 1"_s, u"1, x'', 1"_s, u"1, 1, x'31'"_s};
     QTest::newRow("Nulls in each value")
         << false << QStringList{u"NULL, 1, 1"_s, u"1, NULL, 1"_s, u"1, 1, NULL"_s, u"NULL, NULL, NULL"_s};
+    // The rows of a chainage are read over those of a group dropped before.
+    QTest::newRow("numbers read over text and blobs")
+        << false
+        << QStringList{u"NULL, x'01', 'z'"_s, u"1, 'a', 'b'"_s, u"1, x'02', 3"_s, u"2, 5, 101"_s, u"3, 6, 102"_s,
+                       u"3, 7, 103"_s, u"4, 8, 104"_s, u"5, 9, 105"_s};
     QTest::newRow("Executed with and without a bank")
         << true
         << QStringList{u"1, 0, NULL, 100.5"_s, u"1, 2, 100, NULL"_s, u"1, 3, 100, 'b'"_s, u"1, 4, 'x', 7"_s,
@@ -398,7 +403,7 @@ void QuantityEngineTest::scanReadsValuesAsStored()
     // The scan shows every row to its visitor and groups those with a chainage.
     std::vector<LevelRow> seen, grouped;
     SectionScan scan(project.db(), table, 1);
-    scan.setRowVisitor([&seen](const LevelRow& row) { seen.push_back(row); });
+    scan.setRowVisitor([&seen](std::span<const LevelRow> rows) { seen.insert(seen.end(), rows.begin(), rows.end()); });
     const StoredValue* after = nullptr;
     while (const ChainageGroup* group = scan.next(after)) {
         grouped.insert(grouped.end(), group->rows.begin(), group->rows.end());
@@ -411,6 +416,19 @@ void QuantityEngineTest::scanReadsValuesAsStored()
                                            [](const LevelRow& row) { return !row.chainage.isNull(); });
     QCOMPARE(grouped.size(), size_t(expected.end() - withChainage));
     QVERIFY(std::equal(grouped.begin(), grouped.end(), withChainage, sameRow));
+
+    // Read again as the quantity run reads: each group dropped once the next
+    // is read, so that later groups are read into the row lists of earlier ones.
+    std::vector<LevelRow> walked;
+    SectionScan walk(project.db(), table, 1);
+    StoredValue last;
+    for (const ChainageGroup* group = walk.next(nullptr); group; group = walk.next(&last)) {
+        walked.insert(walked.end(), group->rows.begin(), group->rows.end());
+        last = group->chainage;
+        walk.dropBefore(last);
+    }
+    QCOMPARE(walked.size(), grouped.size());
+    QVERIFY(std::equal(walked.begin(), walked.end(), withChainage, sameRow));
 
     // The rows of chainage 1 as the read of one chainage finds them.
     Statement st = project.db().prepare(SectionScan::chainageSql(table));
@@ -1092,6 +1110,14 @@ void QuantityEngineTest::runStoresAreasOfEveryChainage()
     for (int i = 1; i < sheet.rows.size(); ++i)
         sum += sheet.rows[i].cutVolume;
     QCOMPARE(sheet.totalCut, sum);
+
+    // A second run finds every row holding its areas already and writes none.
+    f.db().execute(u"CREATE TEMP TABLE writes (n)"_s);
+    f.db().execute(u"CREATE TEMP TRIGGER counted AFTER UPDATE ON main.DesignQty BEGIN INSERT INTO writes VALUES (1); END"_s);
+    RecordingSheet again;
+    QVERIFY(f.quantity.runQuantities(&again, -1));
+    QCOMPARE(again.totalCut, sheet.totalCut);
+    QCOMPARE(f.column(u"SELECT Count(*) FROM writes"_s).first(), 0.0);
 
     const RecordingSheet::Row row = sheet.rows[37];
     float c = row.chainage;
