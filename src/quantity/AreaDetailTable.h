@@ -48,35 +48,16 @@ public:
         m_written[row] |= std::uint64_t(1) << column;
     }
 
-    // The offset and levels of a row as its cells read: 0 where empty.
-    struct Levels {
-        double offset;
-        double ground;
-        double design;
-        double executed;
-    };
-    // Writes an offset and levels (columns 0 to 3) as their Single texts read
-    // back (singleValue): the offset always, each level only where it is
-    // greater than 0. Each of these cells remembers the last Single it was
-    // given and its value: offsets and template levels come back at the same
-    // row from one cross-section to the next, and are then not converted
-    // again.
-    Levels setLevels(int row, float offset, float ground, float design, float executed)
+    // Writes an offset or level cell (columns 0 to 3) as its Single text reads
+    // back (singleValue) and returns that value. Each of these cells
+    // remembers the last Single it was given and its value: offsets and
+    // template levels come back at the same row from one cross-section to
+    // the next, and are then not converted again.
+    double setLevel(int row, int column, float level)
     {
-        LevelMemo& memo = m_levelMemo[row];
-        std::array<double, kColumns>& cells = m_cells[row];
-        const float given[kLevelColumns] = {offset, ground, design, executed};
-        std::array<double, kLevelColumns> values{};
-        std::uint64_t written = 0;
-        for (int column = 0; column < kLevelColumns; ++column) {
-            if (column > 0 && !(given[column] > 0))
-                continue;
-            values[column] = memo.value(column, given[column]);
-            cells[column] = values[column];
-            written |= std::uint64_t(1) << column;
-        }
-        m_written[row] |= written;
-        return Levels{values[0], values[1], values[2], values[3]};
+        const double v = m_levelMemo[row].value(column, level);
+        set(row, column, v);
+        return v;
     }
     // Makes the cell unwritten again.
     void erase(int row, int column) { m_written[row] &= ~(std::uint64_t(1) << column); }

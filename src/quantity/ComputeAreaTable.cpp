@@ -88,6 +88,8 @@ struct RowCells {
     double executed;
     double cutDepth;
     double fillDepth;
+    double execCutDepth;
+    double execFillDepth;
 
     bool hasDesign() const { return ground > 0 && design > 0; }
     bool hasExecuted() const { return ground > 0 && executed > 0; }
@@ -102,6 +104,18 @@ struct TableRows {
     RowCells rows[AreaDetailTable::kRows];
 };
 
+// A level cell written only where the level is greater than 0.
+double setPositiveLevel(AreaDetailTable& table, int row, int column, float level)
+{
+    return level > 0 ? table.setLevel(row, column, level) : 0.0;
+}
+
+// The depth of a over b where a lies above, else 0.
+double depthAbove(double a, double b)
+{
+    return a - b > 0 ? a - b : 0.0;
+}
+
 // Appends a row with its offset and levels (a level only where it is greater
 // than 0) and its depths: depth of cut and fill where it has ground and
 // design, to the executed level where it has ground and an executed level.
@@ -109,20 +123,25 @@ void writeLevels(TableRows& out, float offset, float ground, float design, float
 {
     AreaDetailTable& table = out.table;
     const int t = table.addRow();
-    const AreaDetailTable::Levels levels = table.setLevels(t, offset, ground, design, executed);
-    RowCells& row = out.rows[t];
-    row = RowCells{levels.offset, levels.ground, levels.design, levels.executed, 0, 0};
+    RowCells row{};
+    row.offset = table.setLevel(t, kOffset, offset);
+    row.ground = setPositiveLevel(table, t, kGround, ground);
+    row.design = setPositiveLevel(table, t, kDesign, design);
+    row.executed = setPositiveLevel(table, t, kExecuted, executed);
     const double g = row.ground, d = row.design, e = row.executed;
     if (row.hasDesign()) {
-        row.cutDepth = g - d > 0 ? g - d : 0.0;
-        row.fillDepth = d - g > 0 ? d - g : 0.0;
+        row.cutDepth = depthAbove(g, d);
+        row.fillDepth = depthAbove(d, g);
         table.set(t, kCutDepth, row.cutDepth);
         table.set(t, kFillDepth, row.fillDepth);
     }
     if (row.hasExecuted()) {
-        table.set(t, kExecCutDepth, g - e > 0 ? g - e : 0.0);
-        table.set(t, kExecFillDepth, e - g > 0 ? e - g : 0.0);
+        row.execCutDepth = depthAbove(g, e);
+        row.execFillDepth = depthAbove(e, g);
+        table.set(t, kExecCutDepth, row.execCutDepth);
+        table.set(t, kExecFillDepth, row.execFillDepth);
     }
+    out.rows[t] = row;
 }
 
 void writeRow(TableRows& out, const HalfSectionRow& row)
@@ -130,12 +149,19 @@ void writeRow(TableRows& out, const HalfSectionRow& row)
     writeLevels(out, row.Offset, row.GroundLevel, row.DesignLevel, row.ExecutedLevel);
 }
 
+// A crossing is looked for only where the outer row of a pair has ground
+// and design; most rows of a wide survey lie beyond the design and are
+// passed over here, without a call.
+bool looksForCrossing(const HalfSectionRow& outer)
+{
+    return outer.GroundLevel > 0 && outer.DesignLevel > 0;
+}
+
 // The crossing row between a written row and the next half-section row, if
 // the lines cross there. a and b are the pair in the order named: (outer,
-// inner) on the left, (inner, outer) on the right; outer is the one whose
-// levels decide whether a crossing is looked for.
-void writeCrossing(TableRows& out, const HalfSectionRow& a, const HalfSectionRow& b,
-                   const HalfSectionRow& outer)
+// inner) on the left, (inner, outer) on the right; the outer one is known
+// to look for a crossing (looksForCrossing).
+void writeCrossing(TableRows& out, const HalfSectionRow& a, const HalfSectionRow& b)
 {
     // A crossing lies between the pair's offsets. Where the two lines meet
     // the pair almost at a row (a side slope ending on the ground), Single
@@ -145,8 +171,6 @@ void writeCrossing(TableRows& out, const HalfSectionRow& a, const HalfSectionRow
     const auto between = [&](float x) {
         return x > std::min(a.Offset, b.Offset) && x < std::max(a.Offset, b.Offset);
     };
-    if (!(outer.GroundLevel > 0 && outer.DesignLevel > 0))
-        return;
     // Both rows must carry the lines whose segments are intersected; ground
     // and design are continuous from the centre line, so this only refuses
     // rows that have no such segment.
@@ -223,7 +247,8 @@ void writeRows(TableRows& out, const HalfSection& left, const HalfSection& right
     for (int k = left.Count - 1; k >= 1; --k) {
         const HalfSectionRow& outer = left.Rows[k];
         writeRow(out, outer);
-        writeCrossing(out, outer, left.Rows[k - 1], outer);
+        if (looksForCrossing(outer))
+            writeCrossing(out, outer, left.Rows[k - 1]);
     }
     HalfSectionRow centre = right.Count > 0 ? right.Rows[0] : HalfSectionRow{};
     if (left.Count > 0) {
@@ -238,16 +263,17 @@ void writeRows(TableRows& out, const HalfSection& left, const HalfSection& right
     for (int k = 0; k < right.Count; ++k) {
         const HalfSectionRow& inner = k == 0 ? centre : right.Rows[k];
         writeRow(out, inner);
-        if (k + 1 < right.Count)
-            writeCrossing(out, inner, right.Rows[k + 1], right.Rows[k + 1]);
+        if (k + 1 < right.Count && looksForCrossing(right.Rows[k + 1]))
+            writeCrossing(out, inner, right.Rows[k + 1]);
     }
 }
 
 // The strip of row r, whose inner edge is row m, and its amounts for every
-// definition of its side that covers its offset. The executed depths and the
-// cells that definitions may write are read back from the table: a
-// definition of column 3 or 4 writes over the executed depths of its row,
-// which the next strip out on the right reads as its inner edge.
+// definition of its side that covers its offset. The inner edge's executed
+// depths and the cells that definitions may write are read back from the
+// table: a definition of column 3 or 4 writes over the executed depths of
+// its row, which the next strip out on the right reads as its inner edge.
+// Row r's own depths are still as written, its definitions coming after.
 void writeStrip(TableRows& out, int r, int m, bool leftSide, const DecodedDefinitions& decoded,
                 SectionGeometry::QuantitySlots& quantityValues)
 {
@@ -261,8 +287,8 @@ void writeStrip(TableRows& out, int r, int m, bool leftSide, const DecodedDefini
     table.set(r, kFillAverage, fillAverage);
     table.set(r, kWidth, width);
     if (row.hasExecuted()) {
-        table.set(r, kExecCutAverage, (table.value(m, kExecCutDepth) + table.value(r, kExecCutDepth)) / 2);
-        table.set(r, kExecFillAverage, (table.value(m, kExecFillDepth) + table.value(r, kExecFillDepth)) / 2);
+        table.set(r, kExecCutAverage, (table.value(m, kExecCutDepth) + row.execCutDepth) / 2);
+        table.set(r, kExecFillAverage, (table.value(m, kExecFillDepth) + row.execFillDepth) / 2);
     }
     const float x = float(row.offset);
     for (int i = 0; i < decoded.count; ++i) {

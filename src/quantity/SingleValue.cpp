@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -61,9 +62,8 @@ double sevenDigitsNearGuess(float value, double a, int guess)
     return std::copysign(m / kPow10[k], double(value));
 }
 
-} // namespace
-
-double singleValue(float value)
+// The general path: any float, through the decimal exponent.
+double anySingleValue(float value)
 {
     if (value == 0.0f || !std::isfinite(value))
         return double(value);
@@ -88,4 +88,85 @@ double singleValue(float value)
     if (k > kExactPowers - 1 || k < -kExactPowers + 1)
         return NumberFormat::toSingle(double(value));
     return sevenDigits(value, a, k);
+}
+
+// Within one binade [2^e, 2^(e+1)) of the positive floats, a * 10^k lies in
+// [1e6, 1e7) for one k below some float of the binade and for k - 1 from
+// that float on (a binade spans less than a decade). Where both are exact
+// powers of ten with k - 1 >= 1, the binade keeps the two scales and the
+// bits of the float from which the second applies, so that the seven digits
+// come from one product without guessing the decimal exponent. The products
+// are monotonic in a, so the first float whose product at 10^k reaches 1e7
+// is found by bisection; the table is built by the compiler.
+struct Binade {
+    bool direct = false;
+    quint32 lowerScaleFrom = 0;
+    double scales[2] = {0, 0};
+};
+
+constexpr double binadeProduct(quint32 bits, int k)
+{
+    return double(std::bit_cast<float>(bits)) * kPow10[k];
+}
+
+constexpr quint32 firstReaching1e7(quint32 first, quint32 last, int k)
+{
+    // The first bits in [first, last + 1) whose product reaches 1e7.
+    quint32 low = first, high = last + 1;
+    while (low < high) {
+        const quint32 middle = low + (high - low) / 2;
+        if (binadeProduct(middle, k) >= 1e7)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+constexpr Binade binade(quint32 exponentField)
+{
+    Binade b;
+    if (exponentField == 0 || exponentField >= 0xff)
+        return b;
+    const quint32 first = exponentField << 23, last = first | 0x7fffffu;
+    for (int k = 2; k <= kExactPowers; ++k) {
+        const double low = binadeProduct(first, k);
+        if (!(low >= 1e6 && low < 1e7))
+            continue;
+        b.direct = true;
+        b.lowerScaleFrom = firstReaching1e7(first, last, k);
+        b.scales[0] = kPow10[k];
+        b.scales[1] = kPow10[k - 1];
+        return b;
+    }
+    return b;
+}
+
+constexpr std::array<Binade, 256> binades()
+{
+    std::array<Binade, 256> table{};
+    for (quint32 e = 0; e < 256; ++e)
+        table[e] = binade(e);
+    return table;
+}
+
+constexpr std::array<Binade, 256> kBinades = binades();
+
+} // namespace
+
+double singleValue(float value)
+{
+    // The seven digits by the binade's scale. Only one power of ten puts the
+    // product in [1e6, 1e7), the one the general path settles on, so there
+    // the product, its rounding and the quotient are the general path's;
+    // any other value takes the general path.
+    const quint32 magnitude = std::bit_cast<quint32>(value) & 0x7fffffffu;
+    const Binade& b = kBinades[magnitude >> 23];
+    if (b.direct) {
+        const double scale = b.scales[magnitude >= b.lowerScaleFrom];
+        const double product = std::fabs(double(value)) * scale;
+        if (product >= 1e6 && product < 1e7)
+            return std::copysign(roundToInteger(product) / scale, double(value));
+    }
+    return anySingleValue(value);
 }
