@@ -720,15 +720,20 @@ bool FormulaEvaluator::termValue(const PreparedFormula::Term& term, double* valu
         return true;
     }
     const Substitution& entry = m_substitutions[std::size_t(term.entry)];
-    if (!entry.numberValid) {
-        entry.decimal = variableDecimal(m_variables.at(term.entry).Value);
-        entry.plainNumber = entry.decimal.scale >= 0;
-        entry.number = entry.plainNumber ? decimalNumber(entry.decimal) : 0;
-        entry.numberValid = true;
-    }
+    if (!entry.numberValid)
+        refreshNumber(std::size_t(term.entry));
     *value = entry.number;
     *decimal = entry.decimal;
     return entry.plainNumber;
+}
+
+void FormulaEvaluator::refreshNumber(std::size_t k) const
+{
+    const Substitution& entry = m_substitutions[k];
+    entry.decimal = variableDecimal(m_variables.at(qsizetype(k)).Value);
+    entry.plainNumber = entry.decimal.scale >= 0;
+    entry.number = entry.plainNumber ? decimalNumber(entry.decimal) : 0;
+    entry.numberValid = true;
 }
 
 bool FormulaEvaluator::addStep(double left, Decimal leftDecimal, double right, Decimal rightDecimal, double* sum,

@@ -161,6 +161,8 @@ private:
     // The number a term's text reads as, and its exact decimal; false when
     // the text is not a plain decimal.
     bool termValue(const PreparedFormula::Term& term, double* value, Decimal* decimal) const;
+    // Works out entry k's number and decimal for its present value.
+    void refreshNumber(std::size_t k) const;
     // One step of addUp: what the text of left + right reads back as, and
     // the exact decimal of that text; false when the text is not a plain
     // decimal.
