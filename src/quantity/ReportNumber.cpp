@@ -31,17 +31,23 @@ std::optional<double> exactScaled(double value, int decimals)
 // backwards from end; returns where the text starts.
 char* plainDigits(double scaled, int decimals, char* end)
 {
-    const double rounded = std::round(scaled);
-    auto units = static_cast<unsigned long long>(std::fabs(rounded));
+    // Rounded as std::round does: the whole part (exact below 1E+15) and
+    // one more when the fraction, exact too, is a half or more.
+    const auto whole = static_cast<long long>(scaled);
+    auto units = static_cast<unsigned long long>(whole < 0 ? -whole : whole);
+    units += std::fabs(scaled - double(whole)) >= 0.5;
+    const bool negative = scaled < 0 && units > 0; // no "-0"
     char* first = end;
     // The digits from the last; the integer part has at least one.
-    for (int digit = 0; digit < decimals || units > 0 || digit == decimals; ++digit) {
-        if (digit == decimals && decimals > 0)
-            *--first = '.';
+    for (int digit = 0; digit < decimals; ++digit, units /= 10)
+        *--first = char('0' + units % 10);
+    if (decimals > 0)
+        *--first = '.';
+    do {
         *--first = char('0' + units % 10);
         units /= 10;
-    }
-    if (rounded < 0)
+    } while (units > 0);
+    if (negative)
         *--first = '-';
     return first;
 }
