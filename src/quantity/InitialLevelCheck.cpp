@@ -37,12 +37,13 @@ bool soundPoint(const LevelRow& row)
 
 // Whether two rows are points of one chainage at one offset. The rows
 // arrive in chainage and offset order: such points are neighbours. Before
-// the first row the previous one holds Nulls, which match nothing.
+// the first row the previous one holds Nulls, which match nothing. The
+// offsets are compared first: neighbours nearly always differ there.
 bool sameOffset(const LevelRow& row, const LevelRow& previous)
 {
-    return row.chainage.isNumber() && row.offset.isNumber() && previous.chainage.isNumber()
-           && previous.offset.isNumber() && row.chainage.number == previous.chainage.number
-           && row.offset.number == previous.offset.number;
+    return row.offset.number == previous.offset.number && row.chainage.number == previous.chainage.number
+           && row.chainage.isNumber() && row.offset.isNumber() && previous.chainage.isNumber()
+           && previous.offset.isNumber();
 }
 
 } // namespace

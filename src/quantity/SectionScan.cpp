@@ -73,7 +73,8 @@ QString SectionScan::chainageSql(Table table)
     return QStringLiteral("SELECT ") + columnsOf(table) + QStringLiteral(" WHERE SectionID=? AND Chainage=?") + kOrder;
 }
 
-void SectionScan::readRow(const Statement& st, Table table, LevelRow& row)
+// Inline in the loops that read rows: it runs for every row.
+Q_ALWAYS_INLINE void SectionScan::readRow(const Statement& st, Table table, LevelRow& row)
 {
     // Nearly every row holds numbers only: they are read in one go and set
     // in place. Any other row is read value by value.

@@ -31,6 +31,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(LevelRow)
+
 namespace {
 
 // Section 1 with a flat template: centre level $CL, bed edges at 4 m on
@@ -202,6 +204,18 @@ QString rowText(const LevelRow& row)
     return text(row.chainage) + u' ' + text(row.offset) + u' ' + text(row.level) + u' ' + text(row.bank);
 }
 
+// The messages the level check gives a row for its values alone: its fault,
+// or else the range message when it is not accepted.
+QStringList valueMessages(const LevelRow& row)
+{
+    const QString fault = LevelCheck::initialFault(row);
+    if (!fault.isEmpty())
+        return {LevelCheck::initialMessage(row, fault)};
+    if (!InitialLevelCheck::accepted(row))
+        return {InitialLevelCheck::message(row)};
+    return {};
+}
+
 // The rows of a level table of section 1 in scan order, each read value by
 // value as stored.
 std::vector<LevelRow> rowsAsStored(const Database& db, SectionScan::Table table)
@@ -228,6 +242,8 @@ private slots:
     void checkLevels();
     void checkLevelsOfOneChainage();
     void levelCheckOfEveryKindOfValue();
+    void sameOffsetOfEveryKindOfValue_data();
+    void sameOffsetOfEveryKindOfValue();
     void scanReadsValuesAsStored_data();
     void scanReadsValuesAsStored();
     void hostileValuesStopTheRun_data();
@@ -337,16 +353,58 @@ void QuantityEngineTest::levelCheckOfEveryKindOfValue()
                 const LevelRow row{chainage, offset, level, StoredValue()};
                 InitialLevelCheck check;
                 check.check(row);
-                QStringList expected;
-                const QString fault = LevelCheck::initialFault(row);
-                if (!fault.isEmpty())
-                    expected << LevelCheck::initialMessage(row, fault);
-                else if (!InitialLevelCheck::accepted(row))
-                    expected << InitialLevelCheck::message(row);
+                const QStringList expected = valueMessages(row);
                 QVERIFY2(check.messages() == expected, qPrintable(rowText(row) + u": "_s + check.messages().join(u'|')));
             }
         }
     }
+}
+
+void QuantityEngineTest::sameOffsetOfEveryKindOfValue_data()
+{
+    QTest::addColumn<LevelRow>("first");
+    QTest::addColumn<LevelRow>("second");
+    QTest::addColumn<bool>("same");
+    const auto row = [](StoredValue chainage, StoredValue offset) {
+        return LevelRow{chainage, offset, StoredValue::fromNumber(101), StoredValue()};
+    };
+    const auto number = StoredValue::fromNumber;
+    const StoredValue text{StoredValue::Kind::Text, 0, "x"};
+    const StoredValue blob{StoredValue::Kind::Blob, 0, "\x01"};
+    QTest::newRow("one offset twice") << row(number(1), number(5)) << row(number(1), number(5)) << true;
+    QTest::newRow("offsets 0 and -0") << row(number(1), number(0)) << row(number(1), number(-0.0)) << true;
+    QTest::newRow("another chainage") << row(number(1), number(5)) << row(number(2), number(5)) << false;
+    QTest::newRow("another offset") << row(number(1), number(5)) << row(number(1), number(5.5)) << false;
+    // Values that are no numbers but read as the number of their neighbour.
+    QTest::newRow("text offset") << row(number(1), number(0)) << row(number(1), text) << false;
+    QTest::newRow("text offset first") << row(number(1), text) << row(number(1), number(0)) << false;
+    QTest::newRow("text offsets") << row(number(1), text) << row(number(1), text) << false;
+    QTest::newRow("blob offsets") << row(number(1), blob) << row(number(1), blob) << false;
+    QTest::newRow("Null offset") << row(number(1), number(0)) << row(number(1), StoredValue()) << false;
+    QTest::newRow("text chainage") << row(number(0), number(5)) << row(text, number(5)) << false;
+    QTest::newRow("Null chainages") << row(StoredValue(), number(5)) << row(StoredValue(), number(5)) << false;
+    QTest::newRow("not a number") << row(number(1), number(NAN)) << row(number(1), number(NAN)) << false;
+}
+
+void QuantityEngineTest::sameOffsetOfEveryKindOfValue()
+{
+    QFETCH(LevelRow, first);
+    QFETCH(LevelRow, second);
+    QFETCH(bool, same);
+    QStringList expected = valueMessages(first) + valueMessages(second);
+    if (same) {
+        const QString problem = QStringLiteral("Another point of this chainage has the same offset");
+        expected << LevelCheck::initialMessage(first, problem) << LevelCheck::initialMessage(second, problem);
+    }
+    // The rows one at a time, and both at once.
+    InitialLevelCheck oneByOne;
+    oneByOne.check(first);
+    oneByOne.check(second);
+    QCOMPARE(oneByOne.messages(), expected);
+    const LevelRow rows[] = {first, second};
+    InitialLevelCheck together;
+    together.check(rows);
+    QCOMPARE(together.messages(), expected);
 }
 
 void QuantityEngineTest::scanReadsValuesAsStored_data()
