@@ -5,6 +5,7 @@
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -21,12 +22,20 @@ public:
     {
         header();
         const QuantitySummaryRow row{chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume};
-        // One line buffer for every row: a summary has a row per chainage.
-        // resize(0) keeps the buffer's memory, where clear() would free it.
+        // A summary has a row per chainage: most lines are written straight
+        // into a buffer on the stack. The line buffer for the others keeps
+        // its memory between rows (resize(0), where clear() would free it).
+        std::array<char, QuantitySummaryRow::kMaxFastCsv + 1> buffer;
+        char* const end = buffer.data() + buffer.size();
+        end[-1] = '\n';
+        if (const char* first = row.csvEndingAt(end - 1)) {
+            std::fwrite(first, 1, std::size_t(end - first), stdout);
+            return;
+        }
         m_line.resize(0);
         row.appendCsv(m_line);
         m_line.append('\n');
-        std::fputs(m_line.constData(), stdout);
+        std::fwrite(m_line.constData(), 1, std::size_t(m_line.size()), stdout);
     }
     void summaryTotals(int, float totalCutVolume, float totalFillVolume) override
     {

@@ -483,12 +483,14 @@ bool DesignEngine::computeDesignTemplate(float c, float cl, float& lpOff, float&
     m_variables.setVariable(QStringLiteral("CL"), cl, m_clSlot);
     out.LeftCount = 0;
     out.RightCount = 0;
-    for (qsizetype i = 0; i < m_designProfile.size(); ++i) {
-        const DesignProfileRow& row = m_designProfile[i];
+    const QList<DesignProfileRow>& profile = m_designProfile;
+    const QList<RowKind>& kinds = m_rowKinds;
+    for (qsizetype i = 0; i < profile.size(); ++i) {
+        const DesignProfileRow& row = profile[i];
         PreparedRow& prepared = m_preparedRows[std::size_t(i)];
         // Both formulas of a row are evaluated before its point variables
         // change, so $LP_Off and the like name the previous point.
-        switch (m_rowKinds[i]) {
+        switch (kinds[i]) {
         case RowKind::Left:
             lpOff = float(evaluate(row.OffsetFormula, prepared.Offset, c));
             lpVal = float(evaluate(row.ValueFormula, prepared.Value, c));

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -144,17 +143,6 @@ double sevenDigits(float magnitude, int* exponent)
     return digits;
 }
 
-// What the text appendSevenDigits writes reads as: its digits over
-// 10^(6-x). Reading the text divides the same digits, less trailing zeros,
-// by a power of ten as much smaller; both are one correctly rounded
-// division of exact numbers with the same quotient.
-double sevenDigitNumber(float magnitude)
-{
-    int x = 0;
-    const double digits = sevenDigits(magnitude, &x);
-    return digits / kSmallPowers[6 - x];
-}
-
 // %.7G of a Single from 1E-03 up to 1E+06 (a positive magnitude).
 void appendSevenDigits(std::string& out, float magnitude)
 {
@@ -270,6 +258,96 @@ bool fastDecimal(std::string_view text, double* value)
         return false;
     *value = double(mantissa) / kPowers[fraction];
     return true;
+}
+
+constexpr std::uint64_t kDecimalPowers[] = {
+    1ULL,           10ULL,           100ULL,           1000ULL,           10000ULL,
+    100000ULL,      1000000ULL,      10000000ULL,      100000000ULL,      1000000000ULL,
+    10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+    1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL,
+    10000000000000000000ULL};
+constexpr int kMaxDecimalDigits = 19;
+
+using Decimal = FormulaEvaluator::Decimal;
+
+// The exact decimal of a plain decimal text; scale -1 when its digits do
+// not fit a mantissa.
+Decimal exactDecimal(std::string_view text)
+{
+    Decimal decimal{0, 0};
+    int digits = 0;
+    bool fraction = false;
+    for (const char ch : text) {
+        if (ch == '.') {
+            fraction = true;
+            continue;
+        }
+        if (++digits > kMaxDecimalDigits)
+            return {};
+        decimal.mantissa = decimal.mantissa * 10 + std::uint64_t(ch - '0');
+        decimal.scale += fraction;
+    }
+    return decimal;
+}
+
+// d written with `scale` decimals; false when the mantissa would overflow.
+bool withScale(Decimal d, int scale, std::uint64_t* mantissa)
+{
+    return !__builtin_mul_overflow(d.mantissa, kDecimalPowers[scale - d.scale], mantissa);
+}
+
+// The sum of two plain decimals as the text of the reduction's step reads
+// back, when that is certain: the sum is 0, or has at most 15 significant
+// digits and lies from 1E-03 up to below 1E+14. The step adds the operands' doubles,
+// each within half an ulp of its decimal, and rounds once more: the double
+// sum is within 2.3E-16 of the sum, relatively. Decimals of 15 digits lie
+// at least 1E-15 apart, relatively, so the 15-digit text the step writes
+// (the double's shortest text, or its rounding to 15 digits) is the sum
+// itself. false for any other sum: the step then takes the text path.
+bool exactSum(Decimal a, Decimal b, Decimal* sum)
+{
+    if (a.scale < 0 || b.scale < 0)
+        return false;
+    int scale = std::max(a.scale, b.scale);
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    std::uint64_t mantissa = 0;
+    if (!withScale(a, scale, &left) || !withScale(b, scale, &right) || __builtin_add_overflow(left, right, &mantissa))
+        return false;
+    while (scale > 0 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        --scale;
+    }
+    const std::uint64_t limit = scale == 0 ? kDecimalPowers[14] : kDecimalPowers[15];
+    if (mantissa >= limit || (mantissa != 0 && scale > 3 && mantissa < kDecimalPowers[scale - 3]))
+        return false;
+    *sum = Decimal{mantissa, scale};
+    return true;
+}
+
+// What a decimal's text reads as, for a mantissa exact in a double: one
+// correctly rounded division of exact numbers, as reading the text does
+// (the text's trailing zeros change neither the quotient nor its rounding).
+double decimalNumber(Decimal decimal)
+{
+    return double(decimal.mantissa) / double(kDecimalPowers[decimal.scale]);
+}
+
+// The exact decimal of a variable value's text, when that text is a plain
+// decimal; scale -1 otherwise. From 1E-03 up to 1E+06 the text is the
+// seven digits over 10^(6-x); a plain text of any other value has at most
+// seven significant digits too, so every mantissa is exact in a double.
+Decimal variableDecimal(float value)
+{
+    if (value == 0)
+        return Decimal{0, 0};
+    if (value >= 1e-3f && value < 1e6f) {
+        int x = 0;
+        const double digits = sevenDigits(value, &x);
+        return Decimal{std::uint64_t(digits), 6 - x};
+    }
+    const std::string text = variableBytes(value);
+    return plainDecimal(text) ? exactDecimal(text) : Decimal();
 }
 
 // Lenient operand reading: optional sign, digits, at most one decimal point.
@@ -616,6 +694,7 @@ void FormulaEvaluator::findSum(PreparedFormula& prepared)
             PreparedFormula::Term term;
             if (!plainDecimal(number) || number.size() > kMaxSumNumber || !lenientValue(number, &term.number))
                 return;
+            term.decimal = exactDecimal(number);
             terms.push_back(term);
             i = end;
             wantTerm = false;
@@ -633,19 +712,37 @@ void FormulaEvaluator::findSum(PreparedFormula& prepared)
         prepared.m_sum = std::move(terms);
 }
 
-bool FormulaEvaluator::termValue(const PreparedFormula::Term& term, double* value) const
+bool FormulaEvaluator::termValue(const PreparedFormula::Term& term, double* value, Decimal* decimal) const
 {
     if (term.entry < 0) {
         *value = term.number;
+        *decimal = term.decimal;
         return true;
     }
     const Substitution& entry = m_substitutions[std::size_t(term.entry)];
     if (!entry.numberValid) {
-        entry.plainNumber = variableNumber(m_variables[term.entry].Value, &entry.number);
+        entry.decimal = variableDecimal(m_variables.at(term.entry).Value);
+        entry.plainNumber = entry.decimal.scale >= 0;
+        entry.number = entry.plainNumber ? decimalNumber(entry.decimal) : 0;
         entry.numberValid = true;
     }
     *value = entry.number;
+    *decimal = entry.decimal;
     return entry.plainNumber;
+}
+
+bool FormulaEvaluator::addStep(double left, Decimal leftDecimal, double right, Decimal rightDecimal, double* sum,
+                               Decimal* sumDecimal)
+{
+    if (exactSum(leftDecimal, rightDecimal, sumDecimal)) {
+        // Both exact doubles: the one division rounds correctly.
+        *sum = decimalNumber(*sumDecimal); // a mantissa below 10^15
+        return true;
+    }
+    if (!operate('+', left, right, m_stepText) || !plainDecimal(m_stepText) || !lenientValue(m_stepText, sum))
+        return false;
+    *sumDecimal = exactDecimal(m_stepText);
+    return true;
 }
 
 bool FormulaEvaluator::addUp(PreparedFormula& prepared, double* value)
@@ -658,24 +755,26 @@ bool FormulaEvaluator::addUp(PreparedFormula& prepared, double* value)
     // leaves, are read as they stand; for a plain decimal that reading and
     // the operands' reading give the same number.
     double right = 0;
-    if (!termValue(prepared.m_sum.back(), &right))
+    Decimal rightDecimal;
+    if (!termValue(prepared.m_sum.back(), &right, &rightDecimal))
         return false;
     for (std::size_t k = prepared.m_sum.size() - 1; k-- > 0;) {
         PreparedFormula::Term& term = prepared.m_sum[k];
         double left = 0;
-        if (!termValue(term, &left))
+        Decimal leftDecimal;
+        if (!termValue(term, &left, &leftDecimal))
             return false;
         // A step depends on its two operands alone.
         if (!term.stepKnown || !sameBits(term.left, left) || !sameBits(term.right, right)) {
             term.stepKnown = false;
-            if (!operate('+', left, right, m_stepText) || !plainDecimal(m_stepText)
-                || !lenientValue(m_stepText, &term.result))
+            if (!addStep(left, leftDecimal, right, rightDecimal, &term.result, &term.resultDecimal))
                 return false;
             term.left = left;
             term.right = right;
             term.stepKnown = true;
         }
         right = term.result;
+        rightDecimal = term.resultDecimal;
     }
     *value = right;
     return std::isfinite(float(right));
@@ -772,7 +871,8 @@ bool FormulaEvaluator::setVariable(const QString& name, double value)
     qsizetype at = 0;
     while (at < m_variables.size() && m_variables[at].Name.size() >= name.size())
         ++at;
-    Substitution entry{name.toCaseFolded(), std::string(), -1, std::string(), false};
+    Substitution entry;
+    entry.foldedName = name.toCaseFolded();
     bool ascii = true;
     for (const QChar ch : name) {
         if (ch.unicode() >= 128) {
@@ -798,11 +898,12 @@ bool FormulaEvaluator::setVariable(const QString& name, double value)
 void FormulaEvaluator::replaceValue(qsizetype index, float single)
 {
     // Equal Singles (0 and -0 too) have the same text.
-    if (m_variables[index].Value == single)
+    if (std::as_const(m_variables)[index].Value == single)
         return;
     m_variables[index].Value = single;
-    m_substitutions[std::size_t(index)].textValid = false;
-    m_substitutions[std::size_t(index)].numberValid = false;
+    Substitution& entry = m_substitutions[std::size_t(index)];
+    entry.textValid = false;
+    entry.numberValid = false;
     if (!std::isfinite(single) && !m_nonFiniteValue) {
         m_nonFiniteValue = true;
         updateOnePass();
@@ -971,6 +1072,7 @@ void FormulaEvaluator::split(const QString& formula, PreparedFormula& prepared) 
         i += 1 + m_substitutions[std::size_t(match)].lowerName.size();
     }
     prepared.m_pieces.push_back({std::move(literal), -1});
+    prepared.m_values.assign(prepared.m_pieces.size() - 1, 0);
     prepared.m_split = true;
     findSum(prepared);
 }
@@ -1024,15 +1126,7 @@ double FormulaEvaluator::evaluateFormula(const QString& formula, PreparedFormula
         return evaluateFormula(formula);
     // The substituted text, and so the outcome, depends on nothing but the
     // formula, the layout and the values of the entries it names.
-    bool same = prepared.m_known;
-    for (std::size_t k = 0; same && k + 1 < prepared.m_pieces.size(); ++k) {
-        const float now = m_variables[prepared.m_pieces[k].entry].Value;
-        same = std::memcmp(&now, &prepared.m_values[k], sizeof now) == 0;
-    }
-    if (!same) {
-        prepared.m_values.clear();
-        for (std::size_t k = 0; k + 1 < prepared.m_pieces.size(); ++k)
-            prepared.m_values.push_back(m_variables[prepared.m_pieces[k].entry].Value);
+    if (takeValues(prepared) || !prepared.m_known) {
         const bool added = !prepared.m_sum.empty() && addUp(prepared, &prepared.m_value);
         prepared.m_failed = !added && !valueOfPieces(prepared, &prepared.m_value);
         prepared.m_known = true;
@@ -1040,6 +1134,18 @@ double FormulaEvaluator::evaluateFormula(const QString& formula, PreparedFormula
     if (prepared.m_failed)
         return failFormula(substituteVariables(formula));
     return float(prepared.m_value);
+}
+
+bool FormulaEvaluator::takeValues(PreparedFormula& prepared) const
+{
+    const DesignVariable* table = m_variables.constData();
+    bool changed = false;
+    for (std::size_t k = 0; k + 1 < prepared.m_pieces.size(); ++k) {
+        const auto now = std::bit_cast<std::uint32_t>(table[prepared.m_pieces[k].entry].Value);
+        changed = changed || now != prepared.m_values[k];
+        prepared.m_values[k] = now;
+    }
+    return changed;
 }
 
 bool FormulaEvaluator::valueOfPieces(const PreparedFormula& prepared, double* value)
@@ -1113,16 +1219,11 @@ double FormulaEvaluator::lenientNumber(const QString& text)
 
 bool FormulaEvaluator::variableNumber(float value, double* number)
 {
-    if (value == 0) { // the text "0" of either zero
-        *number = 0;
-        return true;
-    }
-    if (value >= 1e-3f && value < 1e6f) {
-        *number = sevenDigitNumber(value);
-        return true;
-    }
-    const std::string text = variableBytes(value);
-    return plainDecimal(text) && lenientValue(text, number);
+    const Decimal decimal = variableDecimal(value);
+    if (decimal.scale < 0)
+        return false;
+    *number = decimalNumber(decimal);
+    return true;
 }
 
 QString FormulaEvaluator::variableText(float value)

@@ -29,6 +29,13 @@ public:
 
     FormulaEvaluator();
 
+    // A plain decimal held exactly: mantissa / 10^scale. A scale of -1
+    // stands for a number whose exact decimal is not at hand.
+    struct Decimal {
+        std::uint64_t mantissa = 0;
+        int scale = -1;
+    };
+
     // Empties the table and the error log (the error flag keeps its value).
     void resetVariables();
     // Replaces the value of the entry named exactly `name`, or inserts a new
@@ -70,12 +77,15 @@ public:
         struct Term {
             int entry = -1;        // table index, -1 for a number
             double number = 0;     // the number, read once
+            Decimal decimal;       // and its exact decimal
             // The last step that added this term to the result after it:
-            // its operands and what its text reads back as.
+            // its operands and what its text reads back as, with the
+            // exact decimal of that text.
             bool stepKnown = false;
             double left = 0;
             double right = 0;
             double result = 0;
+            Decimal resultDecimal;
         };
         std::uint64_t m_generation = 0; // table layout it was split for; 0: none
         bool m_split = false;           // false: the formula takes the general path
@@ -85,11 +95,12 @@ public:
         // without rewriting its text, whenever every term's text is a plain
         // decimal without a sign.
         std::vector<Term> m_sum;
-        // The last outcome and the values of the named entries it came from.
+        // The last outcome and the values of the named entries it came
+        // from, as their bits (so that 0 and -0 are told apart).
         bool m_known = false;
         bool m_failed = false;
         double m_value = 0;
-        std::vector<float> m_values;
+        std::vector<std::uint32_t> m_values;
     };
     // The same value, flag and log as evaluateFormula(formula); `prepared`
     // must have been used with this formula only.
@@ -134,6 +145,9 @@ private:
     // The entry whose name follows the "$" at text[at] in the one-pass
     // substitution, or -1.
     int entryAt(const QChar* text, std::size_t size, std::size_t at) const;
+    // Copies the values of the entries the prepared formula names into it;
+    // true when any of them changed.
+    bool takeValues(PreparedFormula& prepared) const;
     // Splits the formula for the current table layout.
     void split(const QString& formula, PreparedFormula& prepared) const;
     // The terms of prepared.m_sum, when its pieces form a chain of
@@ -144,9 +158,14 @@ private:
     // step result is not a plain decimal, or the value is no Single (the
     // text path then decides, and fails where it must).
     bool addUp(PreparedFormula& prepared, double* value);
-    // The number a term's text reads as; false when it is not a plain
+    // The number a term's text reads as, and its exact decimal; false when
+    // the text is not a plain decimal.
+    bool termValue(const PreparedFormula::Term& term, double* value, Decimal* decimal) const;
+    // One step of addUp: what the text of left + right reads back as, and
+    // the exact decimal of that text; false when the text is not a plain
     // decimal.
-    bool termValue(const PreparedFormula::Term& term, double* value) const;
+    bool addStep(double left, Decimal leftDecimal, double right, Decimal rightDecimal, double* sum,
+                 Decimal* sumDecimal);
     // Reduces the substituted formula in m_buffer to its value; false when
     // the formula fails (nothing logged yet).
     bool valueOfBuffer(bool hasE, double* value);
@@ -180,8 +199,10 @@ private:
         // point variable is often set again before any formula uses it.
         mutable std::string valueText;
         mutable bool textValid = false;
-        // variableNumber of the value, worked out when first needed.
+        // variableNumber of the value and the exact decimal of its text,
+        // worked out when first needed.
         mutable double number = 0;
+        mutable Decimal decimal;
         mutable bool plainNumber = false;
         mutable bool numberValid = false;
     };

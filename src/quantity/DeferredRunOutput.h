@@ -28,13 +28,17 @@ public:
     void replay(ErrorSink& errors, QuantityRunListener* sheet) const;
 
 private:
-    // Kept as its bytes: no padding, so no byte of it is left unset.
-    struct Row {
+    // Every entry is one of these, a message's text after it: an entry is
+    // read back in one go. Kept as its bytes: no padding, so no byte of it
+    // is left unset.
+    enum class Kind : int { Message, Row };
+    struct Entry {
+        Kind kind;
         int row;
         float chainage, cutArea, fillArea;
         int hasVolumes;
         float cutVolume, fillVolume;
     };
-    enum class Entry : char { Message, Row };
+    static_assert(sizeof(Entry) == 8 * 4);
     SpillBuffer m_entries;
 };

@@ -1,5 +1,7 @@
 #include "quantity/QuantitySummaryRow.h"
 
+#include <array>
+
 QStringList QuantitySummaryRow::titles()
 {
     return {QStringLiteral("Chainage"), QStringLiteral("Cut Area"), QStringLiteral("Fill Area"),
@@ -18,7 +20,34 @@ QStringList QuantitySummaryRow::cells(ReportNumber::Style style) const
     return row;
 }
 
+char* QuantitySummaryRow::csvEndingAt(char* end) const
+{
+    // Written backwards, a cell at a time.
+    const float values[kColumns] = {chainage, cutArea, fillArea, cutVolume, fillVolume};
+    char* first = end;
+    for (int column = kColumns; column-- > 0;) {
+        if (column < 3 || hasVolumes) {
+            first = ReportNumber::plainTextEndingAt(first, values[column], 3);
+            if (!first)
+                return nullptr;
+        }
+        if (column > 0)
+            *--first = ',';
+    }
+    return first;
+}
+
 void QuantitySummaryRow::appendCsv(QByteArray& line) const
+{
+    std::array<char, kMaxFastCsv> buffer;
+    char* const end = buffer.data() + buffer.size();
+    if (const char* first = csvEndingAt(end))
+        line.append(first, end - first);
+    else
+        appendCells(line);
+}
+
+void QuantitySummaryRow::appendCells(QByteArray& line) const
 {
     ReportNumber::appendPlainText(line, chainage, 3);
     line.append(',');

@@ -23,6 +23,16 @@ struct QuantitySummaryRow {
     QStringList cells(ReportNumber::Style style) const;
     // The plain cells joined by commas, appended to line as UTF-8.
     void appendCsv(QByteArray& line) const;
+    // The same line written so that it ends at end, when no cell takes
+    // QLocale: returns where it starts, or nullptr (appendCsv writes any
+    // row). A summary of many rows is written this way.
+    static constexpr int kMaxFastCsv = kColumns * (ReportNumber::kMaxFastPlainText + 1);
+    char* csvEndingAt(char* end) const;
+
     // Chainage and area cells empty; the totals in columns 3 and 4.
     static QStringList totalsCells(float totalCutVolume, float totalFillVolume, ReportNumber::Style style);
+
+private:
+    // appendCsv a cell at a time.
+    void appendCells(QByteArray& line) const;
 };

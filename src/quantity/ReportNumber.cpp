@@ -46,19 +46,15 @@ char* plainDigits(double scaled, int decimals, char* end)
     return first;
 }
 
-using PlainBuffer = std::array<char, 32>;
-
-// The plain text of a value exactScaled takes, written into buffer; a null
-// view for any other value (QLocale writes those).
-QLatin1StringView fastPlainText(double value, int decimals, PlainBuffer& buffer)
+// The plain text of a value exactScaled takes, written so that it ends at
+// end; nullptr for any other value (QLocale writes those).
+char* fastPlainText(double value, int decimals, char* end)
 {
     const std::optional<double> scaled = exactScaled(value, decimals);
-    if (!scaled)
-        return {};
-    char* const end = buffer.data() + buffer.size();
-    const char* first = plainDigits(*scaled, decimals, end);
-    return QLatin1StringView(first, end - first);
+    return scaled ? plainDigits(*scaled, decimals, end) : nullptr;
 }
+
+using PlainBuffer = std::array<char, ReportNumber::kMaxFastPlainText>;
 
 // value, or 0 when it shows as zero with the decimals (no "-0.000").
 double withoutSignedZero(double value, int decimals)
@@ -76,8 +72,9 @@ QString text(double value, int decimals, Style style)
     value = withoutSignedZero(value, decimals);
     if (style == Style::Plain) {
         PlainBuffer buffer;
-        if (const QLatin1StringView digits = fastPlainText(value, decimals, buffer); !digits.isNull())
-            return QString(digits);
+        char* const end = buffer.data() + buffer.size();
+        if (const char* first = fastPlainText(value, decimals, end))
+            return QString::fromLatin1(first, end - first);
     }
     return localeText(value, decimals, style);
 }
@@ -86,10 +83,16 @@ void appendPlainText(QByteArray& out, double value, int decimals)
 {
     value = withoutSignedZero(value, decimals);
     PlainBuffer buffer;
-    if (const QLatin1StringView digits = fastPlainText(value, decimals, buffer); !digits.isNull())
-        out.append(digits.data(), digits.size());
+    char* const end = buffer.data() + buffer.size();
+    if (const char* first = fastPlainText(value, decimals, end))
+        out.append(first, end - first);
     else
         out.append(localeText(value, decimals, Style::Plain).toUtf8());
+}
+
+char* plainTextEndingAt(char* end, double value, int decimals)
+{
+    return fastPlainText(withoutSignedZero(value, decimals), decimals, end);
 }
 
 QString localeText(double value, int decimals, Style style)

@@ -516,7 +516,12 @@ void FormulaEvaluatorTest::additionChainsAnswerLikeTheText_data()
          {"$X", "$X+$Y", "$X+$Y+$Z", "$X+1", "1+$X", "0.5+$X+0.25", "$X+0.1+0.2", "$X+$X+$X+$X", "$X+0", "0+$Y",
           "$x+$y", "$XY+$X", "$X+$XY+$Y", "$X+00012.500", "$X+99999999999999999999", "$X+999999999999999",
           "$X+0.00001", "0.00001+0.00001", "$X+.5", "$X+5.", "5.+$X+$Y", "$X++$Y", "+$X", "$X+", "$X$Y",
-          "$X+1.2.3", "$X+$Y-$Z", "$X-$Y", "$X*$Y+$Z", "($X+$Y)", "$X + $Y", "$X+$W", "$X+1E2", "$LP_Val+$FSD+$FB"})
+          "$X+1.2.3", "$X+$Y-$Z", "$X-$Y", "$X*$Y+$Z", "($X+$Y)", "$X + $Y", "$X+$W", "$X+1E2", "$LP_Val+$FSD+$FB",
+          // Step results about the ends of the plain 15-digit text, which a
+          // later step reads: from 1E+15 up and below 1E-04 the text takes
+          // an exponent, and a sum of 16 digits is rounded.
+          "$X+$Y+999999999999999.5", "$X+$Y+99999999999999.95", "$X+$Y+12345678901234.5", "$X+$Y+0.00001",
+          "$X+0.00004+0.00005", "$X+0.0009+0.0000999"})
         QTest::newRow(formula) << QString::fromLatin1(formula);
     QTest::newRow("64 terms") << u"$X"_s + u"+$Y"_s.repeated(63);
     QTest::newRow("65 terms") << u"$X"_s + u"+$Y"_s.repeated(64);
