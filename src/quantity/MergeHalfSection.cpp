@@ -36,6 +36,8 @@ public:
 
     const LinePoint& previous() const { return m_points[m_cursor - 1]; }
     const LinePoint& current() const { return m_points[m_cursor]; }
+    // Whether a point follows slot 0: if not, slot 1 holds the empty point.
+    bool hasPointsBeyondCentre() const { return m_points[1].Level > 0; }
     // Only a point with a level is ever passed, so the cursor never moves
     // beyond the empty point.
     void advance() { ++m_cursor; }
@@ -64,6 +66,12 @@ bool comesFirst(const LinePoint& p, const LinePoint& other1, const LinePoint& ot
     return !holdsBack(p, other1) && !holdsBack(p, other2);
 }
 
+// comesFirst beside a single other line.
+bool comesFirst(const LinePoint& p, const LinePoint& other)
+{
+    return p.Offset > 0 && p.Level > 0 && !holdsBack(p, other);
+}
+
 // The level of a line at offset x, interpolated between its previous and
 // current point; only where x lies between them: beyond them the line has
 // no level (0).
@@ -78,17 +86,24 @@ float levelBetween(const LinePoint& prev, const LinePoint& cur, float x)
 }
 
 // The line whose point makes the next row (0 ground, 1 design, 2 executed),
-// -1 when none can be chosen.
+// -1 when none can be chosen; only the first Lines lines are looked at.
+template <int Lines>
 int chosenLine(const Line (&lines)[3])
 {
     const LinePoint& g = lines[0].current();
     const LinePoint& d = lines[1].current();
-    const LinePoint& e = lines[2].current();
-    if (comesFirst(g, d, e))
-        return 0;
-    if (comesFirst(d, g, e))
-        return 1;
-    return e.Level > 0 ? 2 : -1;
+    if constexpr (Lines == 2) {
+        if (comesFirst(g, d))
+            return 0;
+        return comesFirst(d, g) ? 1 : -1;
+    } else {
+        const LinePoint& e = lines[2].current();
+        if (comesFirst(g, d, e))
+            return 0;
+        if (comesFirst(d, g, e))
+            return 1;
+        return e.Level > 0 ? 2 : -1;
+    }
 }
 
 // The level of a line that was not chosen at the offset of the new row: its
@@ -104,6 +119,37 @@ float levelAt(Line& line, float offset)
     return levelBetween(line.previous(), cur, offset);
 }
 
+// The rows from row 1 on, merged from the first Lines lines; with two, the
+// executed level of every row is left at 0. Returns the row count.
+template <int Lines>
+int mergeRows(Line (&lines)[3], HalfSection& out)
+{
+    int k = 1;
+    while (k < HalfSection::kRows) {
+        bool anyLevel = false;
+        for (int l = 0; l < Lines; ++l)
+            anyLevel = anyLevel || lines[l].current().Level > 0;
+        if (!anyLevel)
+            break;
+        const int chosen = chosenLine<Lines>(lines);
+        // A round that can choose no point ends the merge; it adds no row.
+        if (chosen < 0)
+            break;
+
+        float levels[3] = {0, 0, 0};
+        const float offset = lines[chosen].current().Offset;
+        levels[chosen] = lines[chosen].current().Level;
+        lines[chosen].advance();
+        for (int l = 0; l < Lines; ++l) {
+            if (l != chosen)
+                levels[l] = levelAt(lines[l], offset);
+        }
+        out.Rows[k] = {offset, levels[0], levels[1], levels[2]};
+        ++k;
+    }
+    return k;
+}
+
 } // namespace
 
 void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
@@ -112,26 +158,8 @@ void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPo
     out.clear();
     Line lines[3] = {{ground, groundSlots}, {design, designSlots}, {executed, executedSlots}};
     out.Rows[0] = {0, lines[0].previous().Level, lines[1].previous().Level, lines[2].previous().Level};
-    int k = 1;
-
-    while (k < HalfSection::kRows) {
-        if (!(lines[0].current().Level > 0 || lines[1].current().Level > 0 || lines[2].current().Level > 0))
-            break;
-        const int chosen = chosenLine(lines);
-        // A round that can choose no point ends the merge; it adds no row.
-        if (chosen < 0)
-            break;
-
-        float levels[3];
-        const float offset = lines[chosen].current().Offset;
-        levels[chosen] = lines[chosen].current().Level;
-        lines[chosen].advance();
-        for (int l = 0; l < 3; ++l) {
-            if (l != chosen)
-                levels[l] = levelAt(lines[l], offset);
-        }
-        out.Rows[k] = {offset, levels[0], levels[1], levels[2]};
-        ++k;
-    }
-    out.Count = k;
+    // An executed line without a point beyond the centre line never holds
+    // the others back, is never chosen and has no level at any row but the
+    // centre one: the merge of the other two lines then leaves it out.
+    out.Count = lines[2].hasPointsBeyondCentre() ? mergeRows<3>(lines, out) : mergeRows<2>(lines, out);
 }

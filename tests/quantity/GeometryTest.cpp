@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,7 @@ private slots:
     void mergeEndsWithoutAnEmptyRow();
     void mergeReadsEachListToItsEnd_data();
     void mergeReadsEachListToItsEnd();
+    void mergeWithoutExecutedPointsMatchesTheThreeLineMerge();
     void areaTableWorkedExample();
     void definitionEdgesAndSides_data();
     void definitionEdgesAndSides();
@@ -352,6 +354,51 @@ void GeometryTest::mergeReadsEachListToItsEnd()
     QCOMPARE(merged.join(u'|'), rows);
     for (int i = h.Count; i < HalfSection::kRows; ++i)
         QVERIFY(h.Rows[size_t(i)].Offset == 0 && h.Rows[size_t(i)].ExecutedLevel == 0);
+}
+
+void GeometryTest::mergeWithoutExecutedPointsMatchesTheThreeLineMerge()
+{
+    // Without executed points beyond the centre slot the merge leaves the
+    // executed line out. An executed line whose only point lies beyond every
+    // other point, after a centre slot without a level, takes the merge of
+    // all three lines and changes nothing before that point: both merges
+    // must give the same rows bit for bit, then the three-line one adds the
+    // far point's row. Lists from the hard cases of the merge (points on the
+    // centre line, shared offsets, slots without a level, design points out
+    // of order) at random.
+    QRandomGenerator random(11);
+    const auto level = [&random]() -> float {
+        const int c = int(random.bounded(20));
+        return c == 0 ? 0.0f : c == 1 ? -1.0f : float(95 + random.bounded(10.0));
+    };
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::array<GroundPoint, SectionGeometry::kGroundListSlots> ground{};
+        std::array<DesignPoint, SectionGeometry::kDesignListSlots> design{};
+        float offset = 0;
+        for (GroundPoint& p : ground) {
+            offset += float(random.bounded(4) * 0.5);
+            p = {offset, level()};
+        }
+        offset = 0;
+        for (DesignPoint& p : design) {
+            offset = random.bounded(8) == 0 ? float(random.bounded(20.0)) : offset + float(random.bounded(4) * 0.5);
+            p = {offset, level()};
+        }
+        const float centreExecuted = random.bounded(2) ? 0.0f : level();
+        const GroundPoint none[] = {{0, centreExecuted}, {0, 0}};
+        const GroundPoint far[] = {{0, 0}, {1000, 100}};
+        const int groundSlots = int(random.bounded(int(ground.size()) + 1));
+        const int designSlots = int(random.bounded(int(design.size()) + 1));
+        HalfSection two, three;
+        mergeHalfSection(ground.data(), groundSlots, design.data(), designSlots, none, 2, two);
+        mergeHalfSection(ground.data(), groundSlots, design.data(), designSlots, far, 2, three);
+        QCOMPARE(three.Count, two.Count + 1);
+        two.Rows[0].ExecutedLevel = 0; // the centre slot's own executed level
+        QVERIFY2(std::memcmp(two.Rows.data(), three.Rows.data(), sizeof(HalfSectionRow) * size_t(two.Count)) == 0,
+                 qPrintable(QStringLiteral("trial %1").arg(trial)));
+        QCOMPARE(three.Rows[size_t(two.Count)].Offset, 1000.0f);
+        QCOMPARE(three.Rows[size_t(two.Count)].ExecutedLevel, 100.0f);
+    }
 }
 
 void GeometryTest::areaTableWorkedExample()

@@ -458,15 +458,29 @@ void QuantityEngineTest::scanReadsValuesAsStored()
     const std::vector<LevelRow> expected = rowsAsStored(project.db(), table);
     QCOMPARE(expected.size(), size_t(rows.size()));
 
-    // The scan shows every row to its visitor and groups those with a chainage.
+    // The scan shows every row to its visitor and groups those with a chainage,
+    // a chainage at a time: each visit and each group holds the rows of one
+    // chainage, and the next starts with another.
+    const auto oneChainage = [](std::span<const LevelRow> rows, const StoredValue& chainage) {
+        return std::all_of(rows.begin(), rows.end(), [&](const LevelRow& row) { return row.chainage == chainage; });
+    };
     std::vector<LevelRow> seen, grouped;
+    int visits = 0, groups = 0;
     SectionScan scan(project.db(), table, 1);
-    scan.setRowVisitor([&seen](std::span<const LevelRow> rows) { seen.insert(seen.end(), rows.begin(), rows.end()); });
+    scan.setRowVisitor([&](std::span<const LevelRow> rows) {
+        QVERIFY(!rows.empty() && oneChainage(rows, rows.front().chainage));
+        QVERIFY(seen.empty() || !(seen.back().chainage == rows.front().chainage));
+        seen.insert(seen.end(), rows.begin(), rows.end());
+        ++visits;
+    });
     const StoredValue* after = nullptr;
     while (const ChainageGroup* group = scan.next(after)) {
+        QVERIFY(oneChainage(group->rows, group->chainage));
         grouped.insert(grouped.end(), group->rows.begin(), group->rows.end());
         after = &group->chainage;
+        ++groups;
     }
+    QCOMPARE(groups, visits - (expected.front().chainage.isNull() ? 1 : 0));
     QCOMPARE(seen.size(), expected.size());
     for (size_t i = 0; i < seen.size(); ++i)
         QVERIFY2(sameRow(seen[i], expected[i]), qPrintable(rowText(seen[i]) + u" read as "_s + rowText(expected[i])));
