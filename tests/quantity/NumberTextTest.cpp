@@ -106,7 +106,7 @@ void NumberTextTest::singleValueAtHardValues()
     const double fast = singleValue(value);
     const double slow = NumberFormat::toSingle(value);
     QVERIFY2(sameBits(fast, slow), qPrintable(bitsText(fast) + QStringLiteral(" != ") + bitsText(slow)));
-    // A second call comes from the table of recent results.
+    // The conversion keeps no state: a second call gives the same value.
     QVERIFY(sameBits(singleValue(value), slow));
 }
 
