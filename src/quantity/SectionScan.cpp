@@ -50,16 +50,6 @@ void setNumber(StoredValue& v, double number)
         v.bytes = QByteArray();
 }
 
-// Whether two chainages are equal as SQLite compares them (as
-// StoredValue::compare does): two numbers, nearly every pair, are compared
-// here in line.
-bool sameChainage(const StoredValue& a, const StoredValue& b)
-{
-    if (a.isNumber() && b.isNumber())
-        return !(a.number < b.number) && !(b.number < a.number);
-    return a == b;
-}
-
 // The row at index of rows, added when rows holds none there.
 LevelRow& rowAt(std::vector<LevelRow>& rows, size_t index)
 {
@@ -133,7 +123,7 @@ bool SectionScan::readRows(std::vector<LevelRow>& rows)
         }
         LevelRow& row = rowAt(rows, count);
         readRow(m_st, m_table, row);
-        if (count > 0 && !sameChainage(row.chainage, rows.front().chainage)) {
+        if (count > 0 && !(row.chainage == rows.front().chainage)) {
             m_lookahead = std::move(row);
             break;
         }

@@ -37,5 +37,11 @@ struct StoredValue {
     }
 };
 
-inline bool operator==(const StoredValue& a, const StoredValue& b) { return StoredValue::compare(a, b) == 0; }
+// Two numbers, nearly every pair compared, are compared in line.
+inline bool operator==(const StoredValue& a, const StoredValue& b)
+{
+    if (a.isNumber() && b.isNumber())
+        return !(a.number < b.number) && !(b.number < a.number);
+    return StoredValue::compare(a, b) == 0;
+}
 inline bool operator<(const StoredValue& a, const StoredValue& b) { return StoredValue::compare(a, b) < 0; }
