@@ -59,6 +59,23 @@ LevelAnswer ask(Engine& e, float c, bool quiet)
     return a;
 }
 
+// The design level of the current data row's chainage over the design
+// levels of fixture, against the row's level, flag and message.
+void compareDesignLevel(const QString& fixture)
+{
+    QFETCH(float, c);
+    QFETCH(bool, quiet);
+    QFETCH(float, level);
+    QFETCH(bool, interpolated);
+    QFETCH(QString, message);
+    TestProject project(false, fixture);
+    Engine e(project);
+    const LevelAnswer a = ask(e, c, quiet);
+    QCOMPARE(a.level, level);
+    QCOMPARE(a.interpolated, interpolated);
+    QCOMPARE(a.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+}
+
 QString describe(const LevelAnswer& a)
 {
     return QStringLiteral("%1 %2 [%3]").arg(a.level).arg(a.interpolated).arg(a.messages.join(u'|'));
@@ -212,17 +229,7 @@ void DesignEngineTest::designLevelAt_data()
 
 void DesignEngineTest::designLevelAt()
 {
-    QFETCH(float, c);
-    QFETCH(bool, quiet);
-    QFETCH(float, level);
-    QFETCH(bool, interpolated);
-    QFETCH(QString, message);
-    TestProject project(false, kLevels);
-    Engine e(project);
-    const LevelAnswer a = ask(e, c, quiet);
-    QCOMPARE(a.level, level);
-    QCOMPARE(a.interpolated, interpolated);
-    QCOMPARE(a.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+    compareDesignLevel(QString(kLevels));
 }
 
 void DesignEngineTest::designLevelBeyondASingle()
@@ -273,17 +280,7 @@ void DesignEngineTest::designLevelFromOddRows_data()
 void DesignEngineTest::designLevelFromOddRows()
 {
     QFETCH(QString, fixture);
-    QFETCH(float, c);
-    QFETCH(bool, quiet);
-    QFETCH(float, level);
-    QFETCH(bool, interpolated);
-    QFETCH(QString, message);
-    TestProject project(false, fixture);
-    Engine e(project);
-    const LevelAnswer a = ask(e, c, quiet);
-    QCOMPARE(a.level, level);
-    QCOMPARE(a.interpolated, interpolated);
-    QCOMPARE(a.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+    compareDesignLevel(fixture);
 }
 
 void DesignEngineTest::neighbourReadsAnswerLikeRowByRow_data()

@@ -522,6 +522,9 @@ void QuantityEngineTest::hostileValuesStopTheRun_data()
     const QString levels = QStringLiteral("INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES ");
     const QString inInitial = QStringLiteral(" in Initial Levels.");
     const QString inDesign = QStringLiteral(" in Design Levels.");
+    const auto sameOffset = [&](const QString& point) {
+        return point + u": Another point of this chainage has the same offset"_s + inInitial;
+    };
     QTest::newRow("offset stored as text")
         << initial + u"(1, 1, 'x1', 101)"_s
         << QStringList{u"Chainage [1.000], Offset [x1], Level [101]: Offset is not a number"_s + inInitial};
@@ -551,33 +554,19 @@ void QuantityEngineTest::hostileValuesStopTheRun_data()
                        + inInitial};
     QTest::newRow("two points at one offset on one side")
         << initial + u"(1, 1, -5, 102)"_s
-        << QStringList{u"Chainage [1.000], Offset [-5], Level [101]: Another point of this chainage has the same "_s
-                       u"offset"_s
-                       + inInitial,
-                       u"Chainage [1.000], Offset [-5], Level [102]: Another point of this chainage has the same "_s
-                       u"offset"_s
-                       + inInitial};
+        << QStringList{sameOffset(u"Chainage [1.000], Offset [-5], Level [101]"_s),
+                       sameOffset(u"Chainage [1.000], Offset [-5], Level [102]"_s)};
     QTest::newRow("three points at one offset")
         << initial + u"(1, 1, -5, 102), (1, 1, -5, 103)"_s
-        << QStringList{u"Chainage [1.000], Offset [-5], Level [101]: Another point of this chainage has the same "_s
-                       u"offset"_s
-                       + inInitial,
-                       u"Chainage [1.000], Offset [-5], Level [102]: Another point of this chainage has the same "_s
-                       u"offset"_s
-                       + inInitial,
-                       u"Chainage [1.000], Offset [-5], Level [103]: Another point of this chainage has the same "_s
-                       u"offset"_s
-                       + inInitial};
+        << QStringList{sameOffset(u"Chainage [1.000], Offset [-5], Level [101]"_s),
+                       sameOffset(u"Chainage [1.000], Offset [-5], Level [102]"_s),
+                       sameOffset(u"Chainage [1.000], Offset [-5], Level [103]"_s)};
     // The point before is named with its level as stored.
     QTest::newRow("a level stored as text beside a point at its offset")
         << initial + u"(1, 1, 7, 'abc'), (1, 1, 7, 102)"_s
         << QStringList{u"Chainage [1.000], Offset [7], Level [abc]: Level is not a number"_s + inInitial,
-                       u"Chainage [1.000], Offset [7], Level [abc]: Another point of this chainage has the same "_s
-                       u"offset"_s
-                       + inInitial,
-                       u"Chainage [1.000], Offset [7], Level [102]: Another point of this chainage has the same "_s
-                       u"offset"_s
-                       + inInitial};
+                       sameOffset(u"Chainage [1.000], Offset [7], Level [abc]"_s),
+                       sameOffset(u"Chainage [1.000], Offset [7], Level [102]"_s)};
     QTest::newRow("Null chainage in DesignLevels")
         << levels + u"(NULL, 100, 1)"_s << QStringList{u"Chainage [], Level [100]: Chainage is Null"_s + inDesign};
     QTest::newRow("level stored as text in DesignLevels")
