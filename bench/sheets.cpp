@@ -1,7 +1,9 @@
 // The Initial sheet of a large section: opening it and painting its first
-// screen, cold and warm, beside the plain ordered read of the same rows
-// (measured work first, alternating over five rounds; cold is a new
-// connection on a file dropped from the system's cache); then scrolling it;
+// screen beside the plain ordered read of the same rows (measured work
+// first, alternating over five rounds), cold from the disk (a new connection
+// on a file dropped from the system's cache), cold (a new connection on a
+// file the system holds in its cache: every page read decrypted) and warm;
+// then scrolling it;
 // then pasting a block of 10,000 rows x 3 columns from the clipboard,
 // storing the 10,000 changed rows and undoing the paste, beside the same
 // rows written by one prepared UPDATE (five rounds).
@@ -121,11 +123,12 @@ int main(int argc, char* argv[])
 
     Database& db = state.session.database();
     // A cold start: the connection closed, the file's pages dropped from
-    // the system's cache and a new connection opened (the key derived, the
-    // schema read).
-    const auto reopenCold = [&]() {
+    // the system's cache when fromDisk, and a new connection opened (the key
+    // derived, the schema read).
+    const auto reopenCold = [&](bool fromDisk) {
         db.close();
-        dropFromSystemCache(path);
+        if (fromDisk)
+            dropFromSystemCache(path);
         QString why;
         if (!db.open(path, QStringLiteral("bench"), &why)) {
             std::fprintf(stderr, "%s\n", qPrintable(why));
@@ -166,14 +169,18 @@ int main(int argc, char* argv[])
     // is each run again on its own connection, its pages cached by its first
     // run.
     constexpr int kRounds = 5;
-    std::vector<double> coldOpen, coldRead, warmOpen, warmRead;
+    std::vector<double> diskOpen, diskRead, coldOpen, coldRead, warmOpen, warmRead;
     for (int r = 0; r < kRounds; ++r) {
-        reopenCold();
-        coldOpen.push_back(openSheet());
+        reopenCold(true);
+        diskOpen.push_back(openSheet());
         warmOpen.push_back(openSheet());
-        reopenCold();
-        coldRead.push_back(plainRead());
+        reopenCold(true);
+        diskRead.push_back(plainRead());
         warmRead.push_back(plainRead());
+        reopenCold(false);
+        coldOpen.push_back(openSheet());
+        reopenCold(false);
+        coldRead.push_back(plainRead());
     }
     const auto line = [](const char* what, std::vector<double> v, const char* unit) {
         std::sort(v.begin(), v.end());
@@ -186,13 +193,16 @@ int main(int argc, char* argv[])
         return v;
     };
     std::printf("rows %lld, %d rounds\n", rows, kRounds);
+    line("Initial sheet open and first screen painted, cold from the disk", diskOpen, " ms");
+    line("plain ordered read of the same rows, cold from the disk", diskRead, " ms");
+    line("  ratio sheet / read, cold from the disk (each round)", ratios(diskOpen, diskRead), "");
     line("Initial sheet open and first screen painted, cold", coldOpen, " ms");
     line("plain ordered read of the same rows, cold", coldRead, " ms");
     line("  ratio sheet / read, cold (each round)", ratios(coldOpen, coldRead), "");
     line("Initial sheet open and first screen painted, warm", warmOpen, " ms");
     line("plain ordered read of the same rows, warm", warmRead, " ms");
     line("  ratio sheet / read, warm (each round)", ratios(warmOpen, warmRead), "");
-    std::printf("target: the sheet open under 100 ms, cold and warm\n");
+    std::printf("target: the sheet open under 100 ms, cold (a new connection, first query) and warm\n");
 
     DataSheetWindow* sheet = SheetLayouts::newSheet(&area, state, prompt, errors);
     if (!SheetLayouts::showLevelSheet(sheet, SheetKind::Initial))

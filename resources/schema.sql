@@ -11,6 +11,8 @@ CREATE TABLE QtyDefine (DesignID INTEGER, ColNo INTEGER, QType TEXT, StartOffset
 CREATE TABLE DesignList (ID INTEGER PRIMARY KEY, [Name] TEXT);
 CREATE INDEX ixInitial ON Initial (SectionID, Chainage, Offset, ID, [Level]);
 CREATE INDEX ixExecuted ON Executed (SectionID, Chainage, Offset, ID, [Level], Bank);
+CREATE INDEX ixInitialSection ON Initial (SectionID);
+CREATE INDEX ixExecutedSection ON Executed (SectionID);
 CREATE INDEX ixDesignLevels ON DesignLevels (SectionID, Chainage);
 CREATE INDEX ixDesignDetails ON DesignDetails (SectionID, Chainage);
 CREATE INDEX ixDesignQty ON DesignQty (SectionID, Chainage);

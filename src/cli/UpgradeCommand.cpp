@@ -26,10 +26,10 @@ int upgradeCommand(const QStringList& args)
     }
     switch (ProjectUpgrade::upgradeFile(path, password, &error)) {
     case ProjectUpgrade::Result::Upgraded:
-        printLine(QStringLiteral("%1: rewritten with 4 KB pages and the covering indexes").arg(path));
+        printLine(QStringLiteral("%1: rewritten with 4 KB pages and the level indexes").arg(path));
         return kExitOk;
     case ProjectUpgrade::Result::AlreadyCurrent:
-        printLine(QStringLiteral("%1: already has 4 KB pages and the covering indexes").arg(path));
+        printLine(QStringLiteral("%1: already has 4 KB pages and the level indexes").arg(path));
         return kExitOk;
     case ProjectUpgrade::Result::Failed:
         break;

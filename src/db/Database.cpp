@@ -27,22 +27,26 @@ QString describeOpenFailure(const QString& path, const QString& reason)
     return QStringLiteral("Cannot open the project database \"%1\": %2").arg(path, reason);
 }
 
-// The indexes of the level tables. Each covers the columns that the quantity
-// run and the sheets read in chainage, offset and ID order (ID before Level,
-// so that equal offsets keep the order in which they were entered).
-struct CoveringIndex {
+// The indexes of the level tables. The first of each covers the columns
+// that the quantity run and the sheets read in chainage, offset and ID order
+// (ID before Level, so that equal offsets keep the order in which they were
+// entered). The second holds the section alone: a sheet counts a section's
+// rows from it, reading a fraction of the pages the covering one takes.
+struct LevelIndex {
     const char* name;
     const char* table;
     QStringList columns;
 };
 
-const CoveringIndex kCoveringIndexes[] = {
+const LevelIndex kLevelIndexes[] = {
     {"ixInitial", "Initial",
      {QStringLiteral("SectionID"), QStringLiteral("Chainage"), QStringLiteral("Offset"), QStringLiteral("ID"),
       QStringLiteral("Level")}},
     {"ixExecuted", "Executed",
      {QStringLiteral("SectionID"), QStringLiteral("Chainage"), QStringLiteral("Offset"), QStringLiteral("ID"),
       QStringLiteral("Level"), QStringLiteral("Bank")}},
+    {"ixInitialSection", "Initial", {QStringLiteral("SectionID")}},
+    {"ixExecutedSection", "Executed", {QStringLiteral("SectionID")}},
 };
 
 QStringList indexColumns(const Database& db, const char* index)
@@ -120,7 +124,7 @@ bool Database::open(const QString& path, const QString& password, QString* error
     m_path = path;
     m_readOnly = !writable;
     // A read-only file is used as it is: reads work, only slower without
-    // the covering indexes, and every write is refused with a message.
+    // the level indexes, and every write is refused with a message.
     if (m_readOnly) {
         try {
             shadowQuantities();
@@ -226,19 +230,19 @@ bool Database::configure(QString* error)
     return true;
 }
 
-bool Database::hasCoveringIndexes() const
+bool Database::hasLevelIndexes() const
 {
-    for (const CoveringIndex& index : kCoveringIndexes) {
+    for (const LevelIndex& index : kLevelIndexes) {
         if (tableExists(*this, index.table) && indexColumns(*this, index.name) != index.columns)
             return false;
     }
     return true;
 }
 
-void Database::addCoveringIndexes() const
+void Database::addLevelIndexes() const
 {
     Transaction tx(*this);
-    for (const CoveringIndex& index : kCoveringIndexes) {
+    for (const LevelIndex& index : kLevelIndexes) {
         if (!tableExists(*this, index.table) || indexColumns(*this, index.name) == index.columns)
             continue;
         QStringList columns;
@@ -288,8 +292,8 @@ void Database::upgradeIndexesQuietly() const
     // full disk) works without them, only slower; it is tried again at the
     // next opening.
     try {
-        if (!hasCoveringIndexes())
-            addCoveringIndexes();
+        if (!hasLevelIndexes())
+            addLevelIndexes();
     } catch (const DbError&) {
     }
 }

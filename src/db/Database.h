@@ -41,11 +41,13 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     // The cipher page size of the open file (kPageSize or kLegacyPageSize).
     int pageSize() const { return m_pageSize; }
-    // Whether the Initial and Executed indexes cover the ordered reads.
-    bool hasCoveringIndexes() const;
-    // Replaces indexes of Initial and Executed that do not cover the ordered
-    // reads, in one transaction. Throws DbError.
-    void addCoveringIndexes() const;
+    // Whether Initial and Executed have their indexes: one that covers the
+    // ordered reads and one of the section alone for counting.
+    bool hasLevelIndexes() const;
+    // Adds those indexes of Initial and Executed that are missing and
+    // replaces any of their names that holds other columns, in one
+    // transaction. Throws DbError.
+    void addLevelIndexes() const;
 
     Statement prepare(const QString& sql) const;
     void execute(const QString& sql) const;           // runs one statement; throws DbError

@@ -69,8 +69,8 @@ bool checkResult(const QString& target, const QString& password, const QStringLi
             *error = QStringLiteral("the rewritten file fails the integrity check: ") + integrity;
             return false;
         }
-        if (result.pageSize() != Database::kPageSize || !result.hasCoveringIndexes()) {
-            *error = QStringLiteral("the rewritten file does not have 4 KB pages and the covering indexes.");
+        if (result.pageSize() != Database::kPageSize || !result.hasLevelIndexes()) {
+            *error = QStringLiteral("the rewritten file does not have 4 KB pages and the level indexes.");
             return false;
         }
         if (tableCounts(result) != counts) {
@@ -94,13 +94,13 @@ ProjectUpgrade::Result ProjectUpgrade::upgradeFile(const QString& path, const QS
         Database source;
         if (!source.open(path, password, error))
             return Result::Failed;
-        if (source.pageSize() == Database::kPageSize && source.hasCoveringIndexes())
+        if (source.pageSize() == Database::kPageSize && source.hasLevelIndexes())
             return Result::AlreadyCurrent;
-        // Opening has added the covering indexes where it could; the export
+        // Opening has added the level indexes where it could; the export
         // copies them with the tables.
         try {
-            if (!source.hasCoveringIndexes())
-                source.addCoveringIndexes();
+            if (!source.hasLevelIndexes())
+                source.addLevelIndexes();
             counts = tableCounts(source);
         } catch (const DbError& e) {
             *error = e.description();

@@ -4,6 +4,8 @@
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -30,6 +32,29 @@ QStringList orderFields(const QString& sql)
         fields << term.section(u'.', -1).toLower();
     }
     return fields;
+}
+
+// For a query that selects plain fields of the rows of one table, with or
+// without a WHERE condition, the table and its condition ("Initial WHERE
+// [SectionID]=1"); empty for anything else. Such a query has as many rows as
+// the table has rows matching the condition, and counted from the table
+// SQLite may use its narrowest index, where counted through the query it
+// reads the index that holds every field the query selects. Anything that
+// could make the number differ (DISTINCT, GROUP BY, LIMIT, a join, a
+// compound, a function or subquery, a quoted text) keeps the query's own
+// count.
+QString plainTableRows(const QString& unordered)
+{
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^\s*select\s+[^()'"`;]+?\s+from\s+((?:[A-Za-z_]\w*|\[[A-Za-z_]\w*\])(?:\s+where\s+[^()'"`;,]+?)?)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression countChanging(
+        QStringLiteral(R"(\b(?:distinct|group|having|limit|union|intersect|except|join|window)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = plain.match(unordered);
+    if (!match.hasMatch() || unordered.contains(countChanging))
+        return QString();
+    return match.captured(1);
 }
 
 // Whether no term after the query's last ORDER BY is descending.
@@ -230,6 +255,11 @@ QString Recordset::countSql() const
     const QString unordered = orderFields(m_sql).isEmpty()
         ? m_sql
         : m_sql.left(int(m_sql.lastIndexOf(QStringLiteral("order by"), -1, Qt::CaseInsensitive)));
+    if (m_filter.isEmpty()) {
+        const QString rows = plainTableRows(unordered);
+        if (!rows.isEmpty())
+            return QStringLiteral("SELECT Count(*) FROM ") + rows;
+    }
     QString sql = QStringLiteral("SELECT Count(*) FROM (%1)").arg(unordered);
     if (!m_filter.isEmpty())
         sql += QStringLiteral(" WHERE ") + m_filter;

@@ -76,6 +76,10 @@ public:
     QVariant value(int row, int column) const { return cells(row)[std::size_t(column)]; }
     void setValue(int row, int column, const QVariant& v) { cells(row)[std::size_t(column)] = v; }
 
+    // The statement that counts the rows of the query with the filter in
+    // force.
+    QString countSql() const;
+
     // Rows read in one page.
     static constexpr int kPageRows = 256;
     // Pages read so far (for tests and benchmarks).
@@ -118,7 +122,6 @@ private:
     // The fields whose values place a row exactly in the query's order
     // (ascending, ending with ID), or none.
     std::vector<int> keyColumns() const;
-    QString countSql() const;
     // Holds the row apart: it keeps its position whatever its record's
     // place in the query's order now is.
     void holdRow(int row);

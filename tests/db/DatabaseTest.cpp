@@ -48,10 +48,15 @@ QString plainSqliteFile()
     return path;
 }
 
+// The level indexes of files of earlier versions: the first ones had three
+// columns on Initial and Executed, the next ones the covering indexes but
+// none of the section alone.
+enum class EarlierIndexes { ThreeColumns, CoveringOnly };
+
 // A project file as earlier versions made it: cipher pages of pageSize and
-// the indexes of Initial and Executed on (SectionID, Chainage, Offset)
-// only, holding the sample project and a few awkward values.
-QString earlierProjectFile(const QString& name, int pageSize)
+// the level indexes of those versions, holding the sample project and a few
+// awkward values.
+QString earlierProjectFile(const QString& name, int pageSize, EarlierIndexes indexes = EarlierIndexes::ThreeColumns)
 {
     const QString path = TestEnvironment::tempPath(name);
     QFile::remove(path);
@@ -70,10 +75,14 @@ QString earlierProjectFile(const QString& name, int pageSize)
         attach.run();
         made.execute(QStringLiteral("PRAGMA earlier.cipher_page_size = %1").arg(pageSize));
         made.scalar(QStringLiteral("SELECT sqlcipher_export('earlier')"));
-        made.execute(QStringLiteral("DROP INDEX earlier.ixInitial"));
-        made.execute(QStringLiteral("DROP INDEX earlier.ixExecuted"));
-        made.execute(QStringLiteral("CREATE INDEX earlier.ixInitial ON Initial (SectionID, Chainage, Offset)"));
-        made.execute(QStringLiteral("CREATE INDEX earlier.ixExecuted ON Executed (SectionID, Chainage, Offset)"));
+        made.execute(QStringLiteral("DROP INDEX earlier.ixInitialSection"));
+        made.execute(QStringLiteral("DROP INDEX earlier.ixExecutedSection"));
+        if (indexes == EarlierIndexes::ThreeColumns) {
+            made.execute(QStringLiteral("DROP INDEX earlier.ixInitial"));
+            made.execute(QStringLiteral("DROP INDEX earlier.ixExecuted"));
+            made.execute(QStringLiteral("CREATE INDEX earlier.ixInitial ON Initial (SectionID, Chainage, Offset)"));
+            made.execute(QStringLiteral("CREATE INDEX earlier.ixExecuted ON Executed (SectionID, Chainage, Offset)"));
+        }
         made.execute(QStringLiteral("DETACH DATABASE earlier"));
     }
     QFile::remove(path + QStringLiteral(".new"));
@@ -154,7 +163,7 @@ private slots:
     void singleValueSelectsItsOwnRow_data();
     void singleValueSelectsItsOwnRow();
     void failedStatementReportsTheEngineMessage();
-    void newFilesHaveFourKilobytePagesAndCoveringIndexes();
+    void newFilesHaveFourKilobytePagesAndLevelIndexes();
     void earlierFilesOpenAndAreUpgraded_data();
     void earlierFilesOpenAndAreUpgraded();
     void adoptTakesOverTheConnection();
@@ -242,7 +251,7 @@ void DatabaseTest::opensAReadOnlyFileAsItIs()
     QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
     QVERIFY(db.isReadOnly());
     // The indexes an earlier file lacks are not added: it is read slower.
-    QCOMPARE(db.hasCoveringIndexes(), !earlier);
+    QCOMPARE(db.hasLevelIndexes(), !earlier);
     QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM Initial WHERE SectionID=1")).toLongLong() > 0);
     for (const QString& write : {QStringLiteral("UPDATE Initial SET [Level]=1 WHERE ID=1"),
                                  QStringLiteral("BEGIN IMMEDIATE")}) {
@@ -259,7 +268,7 @@ void DatabaseTest::opensAReadOnlyFileAsItIs()
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(db.open(path, TestEnvironment::password(), &error));
     QVERIFY(!db.isReadOnly());
-    QVERIFY(db.hasCoveringIndexes());
+    QVERIFY(db.hasLevelIndexes());
 }
 
 void DatabaseTest::getNextId_data()
@@ -349,66 +358,96 @@ void DatabaseTest::failedStatementReportsTheEngineMessage()
     }
 }
 
-void DatabaseTest::newFilesHaveFourKilobytePagesAndCoveringIndexes()
+void DatabaseTest::newFilesHaveFourKilobytePagesAndLevelIndexes()
 {
     TestProject project;
     QCOMPARE(project.db().pageSize(), 4096);
-    QVERIFY(project.db().hasCoveringIndexes());
-    // The ordered reads of the engine and the level sheets use the index
-    // alone.
-    for (const char* sql : {"SELECT Chainage, Offset, [Level] FROM Initial WHERE SectionID=1 ORDER BY Chainage, Offset, ID",
-                            "SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=1 ORDER BY Chainage, "
-                            "Offset, ID",
-                            "SELECT Chainage, Offset, [Level], Bank FROM Executed WHERE SectionID=1 ORDER BY Chainage, "
-                            "Offset, ID"}) {
-        Statement plan = project.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql));
+    QVERIFY(project.db().hasLevelIndexes());
+    // The ordered reads of the engine and the level sheets use the covering
+    // index alone, and a level sheet's count the index of the section.
+    const struct {
+        const char* sql;
+        const char* index;
+    } reads[] = {
+        {"SELECT Chainage, Offset, [Level] FROM Initial WHERE SectionID=1 ORDER BY Chainage, Offset, ID",
+         "COVERING INDEX ixInitial "},
+        {"SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=1 ORDER BY Chainage, Offset, ID",
+         "COVERING INDEX ixInitial "},
+        {"SELECT Chainage, Offset, [Level], Bank FROM Executed WHERE SectionID=1 ORDER BY Chainage, Offset, ID",
+         "COVERING INDEX ixExecuted "},
+        {"SELECT Count(*) FROM Initial WHERE [SectionID]=1", "COVERING INDEX ixInitialSection "},
+        {"SELECT Count(*) FROM Executed WHERE [SectionID]=1", "COVERING INDEX ixExecutedSection "},
+    };
+    for (const auto& read : reads) {
+        Statement plan = project.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(read.sql));
         QVERIFY(plan.step());
-        QVERIFY2(plan.columnText(3).contains(QStringLiteral("COVERING INDEX")), qPrintable(plan.columnText(3)));
-        QVERIFY2(!plan.step(), sql); // no sorting step
+        QVERIFY2(plan.columnText(3).contains(QLatin1String(read.index)), qPrintable(plan.columnText(3)));
+        QVERIFY2(!plan.step(), read.sql); // no sorting step
     }
 }
 
 void DatabaseTest::earlierFilesOpenAndAreUpgraded_data()
 {
     QTest::addColumn<int>("pageSize");
+    QTest::addColumn<EarlierIndexes>("indexes");
     QTest::addColumn<int>("upgrade"); // ProjectUpgrade::Result
-    QTest::newRow("1 KB pages, narrow indexes") << 1024 << int(ProjectUpgrade::Result::Upgraded);
-    QTest::newRow("4 KB pages, narrow indexes") << 4096 << int(ProjectUpgrade::Result::AlreadyCurrent);
+    QTest::newRow("1 KB pages, narrow indexes")
+        << 1024 << EarlierIndexes::ThreeColumns << int(ProjectUpgrade::Result::Upgraded);
+    QTest::newRow("4 KB pages, narrow indexes")
+        << 4096 << EarlierIndexes::ThreeColumns << int(ProjectUpgrade::Result::AlreadyCurrent);
+    QTest::newRow("4 KB pages, no index of the section")
+        << 4096 << EarlierIndexes::CoveringOnly << int(ProjectUpgrade::Result::AlreadyCurrent);
 }
 
 void DatabaseTest::earlierFilesOpenAndAreUpgraded()
 {
     QFETCH(int, pageSize);
+    QFETCH(EarlierIndexes, indexes);
     QFETCH(int, upgrade);
-    const QString path = earlierProjectFile(QStringLiteral("earlier-%1.mdb").arg(pageSize), pageSize);
+    const QString path = earlierProjectFile(QStringLiteral("earlier-%1-%2.mdb").arg(pageSize).arg(int(indexes)),
+                                            pageSize, indexes);
     QVERIFY(!path.isEmpty());
     QString before;
     {
         // The file as made, read without the program's opening steps: its
-        // pages are of pageSize and its Initial index has three columns.
+        // pages are of pageSize, its Initial index has the columns of its
+        // version, and it has no index of the section alone.
         sqlite3* raw = nullptr;
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         const QByteArray key = TestEnvironment::password().toUtf8();
         sqlite3_key(raw, key.constData(), int(key.size()));
         sqlite3_exec(raw, QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(pageSize)).constData(), nullptr,
                      nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(raw, "PRAGMA index_info(ixInitial)", -1, &st, nullptr), SQLITE_OK);
-        int columns = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            ++columns;
-        sqlite3_finalize(st);
-        QCOMPARE(columns, 3);
+        const auto columnsOf = [raw](const char* index) {
+            sqlite3_stmt* st = nullptr;
+            int columns = -1;
+            if (sqlite3_prepare_v2(raw, (QByteArray("PRAGMA index_info(") + index + ')').constData(), -1, &st,
+                                   nullptr)
+                == SQLITE_OK) {
+                columns = 0;
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    ++columns;
+            }
+            sqlite3_finalize(st);
+            return columns;
+        };
+        QCOMPARE(columnsOf("ixInitial"), indexes == EarlierIndexes::ThreeColumns ? 3 : 5);
+        QCOMPARE(columnsOf("ixInitialSection"), 0);
+        QCOMPARE(columnsOf("ixExecutedSection"), 0);
         sqlite3_close(raw);
     }
     {
-        // Opening works on the earlier page size and adds the covering
-        // indexes without changing a row.
+        // Opening works on the earlier page size and adds the level indexes
+        // without changing a row.
         Database db;
         QString error;
         QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
         QCOMPARE(db.pageSize(), pageSize);
-        QVERIFY(db.hasCoveringIndexes());
+        QVERIFY(db.hasLevelIndexes());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND "
+                                          "name IN ('ixInitialSection', 'ixExecutedSection')"))
+                     .toInt(),
+                 2);
         before = contents(db);
         QVERIFY(before.contains(QStringLiteral("O'Brien")));
         QVERIFY(before.contains(QStringLiteral("|3:text")));
@@ -426,7 +465,7 @@ void DatabaseTest::earlierFilesOpenAndAreUpgraded()
     Database db;
     QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
     QCOMPARE(db.pageSize(), upgrade == int(ProjectUpgrade::Result::Upgraded) ? 4096 : pageSize);
-    QVERIFY(db.hasCoveringIndexes());
+    QVERIFY(db.hasLevelIndexes());
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(contents(db), before);
     // A second upgrade has nothing to do.

@@ -1,6 +1,8 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
+#include "db/Database.h"
+
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
 #include "db/Recordset.h"
@@ -58,6 +60,8 @@ private slots:
     void filterAndFindReachRowsNotReadYet();
     void readsOnFromRowsAlreadyRead_data();
     void readsOnFromRowsAlreadyRead();
+    void countsEveryKindOfQuery_data();
+    void countsEveryKindOfQuery();
 };
 
 void RecordsetTest::navigatesLikeAClientCursor()
@@ -345,4 +349,49 @@ void RecordsetTest::readsOnFromRowsAlreadyRead()
 }
 
 ORVELTA_TEST(RecordsetTest)
+void RecordsetTest::countsEveryKindOfQuery_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("fromTable"); // counted from the table, not through the query
+    QTest::newRow("level sheet") << QString(kLevelSheet) << true;
+    QTest::newRow("lower case, condition")
+        << u"select Chainage, ID from Initial where SectionID = 1 and Offset > 0 order by ID"_s << true;
+    QTest::newRow("every field") << u"SELECT * FROM Initial"_s << true;
+    QTest::newRow("bracketed table") << u"SELECT ID FROM [Initial] WHERE [Offset] < 0"_s << true;
+    QTest::newRow("distinct") << u"SELECT DISTINCT Chainage FROM Initial WHERE SectionID=1"_s << false;
+    QTest::newRow("group by") << u"SELECT Chainage FROM Initial WHERE SectionID=1 GROUP BY Chainage"_s << false;
+    QTest::newRow("limit, offset") << u"SELECT ID FROM Initial WHERE SectionID=1 LIMIT 5 OFFSET 2"_s << false;
+    QTest::newRow("aggregate") << u"SELECT Max(Offset) FROM Initial WHERE SectionID=1"_s << false;
+    QTest::newRow("comma join") << u"SELECT i.ID FROM Initial i, Sections s WHERE i.SectionID = s.ID"_s << false;
+    QTest::newRow("join") << u"SELECT Initial.ID FROM Initial JOIN Sections ON Initial.SectionID = Sections.ID"_s
+                          << false;
+    QTest::newRow("compound")
+        << u"SELECT ID FROM Initial WHERE Offset > 0 UNION ALL SELECT ID FROM Initial WHERE Offset > 0"_s << false;
+    QTest::newRow("text holding a keyword") << u"SELECT ID FROM Initial WHERE Chainage <> 'x FROM y LIMIT 1'"_s
+                                            << false;
+    QTest::newRow("subquery") << u"SELECT ID FROM Initial WHERE SectionID IN (SELECT ID FROM Sections)"_s << false;
+}
+
+void RecordsetTest::countsEveryKindOfQuery()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, fromTable);
+    TestProject project(true);
+    int rows = 0;
+    Statement st = project.db().prepare(sql);
+    while (st.step())
+        ++rows;
+    QVERIFY(rows > 0);
+    Recordset rs;
+    rs.open(project.db(), sql);
+    QCOMPARE(rs.recordCount(), rows);
+    QCOMPARE(!rs.countSql().startsWith(u"SELECT Count(*) FROM ("_s), fromTable);
+    if (sql == kLevelSheet) {
+        // A level sheet counts its rows from the index of the section.
+        Statement plan = project.db().prepare(u"EXPLAIN QUERY PLAN "_s + rs.countSql());
+        QVERIFY(plan.step());
+        QVERIFY2(plan.columnText(3).contains(u"ixInitialSection"_s), qPrintable(plan.columnText(3)));
+    }
+}
+
 #include "RecordsetTest.moc"

@@ -1240,10 +1240,12 @@ void QuantityEngineTest::killedRunLosesNothing()
         QVERIFY(process.waitForStarted());
         // The run holds its writes in one transaction, whose journal lives
         // beside the file while the run stores areas: kill it as soon as the
-        // journal shows; the second attempt once the run has also read half
-        // of the file (its reads, from /proc), well into its areas.
+        // journal shows; the second attempt once the run has also read a
+        // quarter of the file (its reads, from /proc). A whole run reads the
+        // covering index of Initial, about half of the file's pages, so that
+        // is well into its areas.
         const QString journal = path + QStringLiteral("-journal");
-        const qint64 reads = attempt == 0 ? 0 : QFileInfo(path).size() / 2;
+        const qint64 reads = attempt == 0 ? 0 : QFileInfo(path).size() / 4;
         QElapsedTimer waited;
         waited.start();
         while ((!QFile::exists(journal) || bytesRead(process.processId()) < reads)

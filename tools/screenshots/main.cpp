@@ -13,6 +13,7 @@
 #include "app/OptionsDialog.h"
 #include "app/QuantityCommands.h"
 #include "app/QuantityExportDialog.h"
+#include "sheets/DataSheetWindow.h"
 #include "sheets/GridControl.h"
 #include "sheets/QuantityReportWindow.h"
 #include "core/ApplicationState.h"
@@ -166,6 +167,20 @@ int main(int argc, char** argv)
     progress.setProperties(QStringLiteral("Computing quantities..."), 100, true);
     progress.updateValue(42);
     save(&progress, QStringLiteral("progress"));
+
+    // Data > Initial levels: the sheet of the section's surveyed levels, at
+    // its top and scrolled to its last row.
+    main.mdiArea()->closeAllSubWindows();
+    main.action(QStringLiteral("mnuDataInitial"))->trigger();
+    QCoreApplication::processEvents();
+    if (QMdiSubWindow* initial = main.mdiArea()->currentSubWindow()) {
+        initial->resize(520, 420);
+        save(initial, QStringLiteral("initial-sheet"));
+        if (auto* levels = qobject_cast<DataSheetWindow*>(initial->widget())) {
+            levels->grid()->setTopRow(levels->grid()->rows() - 1);
+            save(initial, QStringLiteral("initial-sheet-end"));
+        }
+    }
 
     // The quantity summary of the section, the area calculation of its
     // second row, and both export files.
