@@ -190,15 +190,13 @@ double Statement::columnNumber(int column, int* type) const
     return sqlite3_value_double(value);
 }
 
-bool Statement::columnNumbers(int count, double* numbers) const
+bool Statement::columnStoredNumber(int column, double& number) const
 {
-    for (int column = 0; column < count; ++column) {
-        sqlite3_value* value = sqlite3_column_value(m_stmt, column);
-        const int type = sqlite3_value_type(value);
-        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
-            return false;
-        numbers[column] = sqlite3_value_double(value);
-    }
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    const int type = sqlite3_value_type(value);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return false;
+    number = sqlite3_value_double(value);
     return true;
 }
 

@@ -45,10 +45,9 @@ public:
     // The number SQLite reads from the value (as columnDouble) and, in *type,
     // its storage class (as columnType): one look-up of the column for both.
     double columnNumber(int column, int* type) const;
-    // The numbers of the first count columns (as columnDouble reads them)
-    // when every one of them is stored as an integer or a real; false as
-    // soon as one is not, with the numbers before it written.
-    bool columnNumbers(int count, double* numbers) const;
+    // The number of a value stored as an integer or a real (as columnDouble
+    // reads it) into number; false, with number untouched, for any other.
+    bool columnStoredNumber(int column, double& number) const;
     // The bytes of a text or blob value.
     QByteArray columnBytes(int column) const;
     qint64 columnInt64(int column) const;

@@ -15,16 +15,6 @@ QString storedText(const StoredValue& v)
     return v.isNull() ? QString() : NumberFormat::singleText(v.number);
 }
 
-// to = v, touching the bytes only where there are any: the check keeps a
-// copy of the last row it sees, and nearly all values are numbers.
-void copyValue(StoredValue& to, const StoredValue& v)
-{
-    to.kind = v.kind;
-    to.number = v.number;
-    if (!to.bytes.isNull() || !v.bytes.isNull())
-        to.bytes = v.bytes;
-}
-
 // Whether the row's values are numbers in the accepted ranges, which have
 // no fault and are accepted: numbers in these ranges are finite and held by
 // a Single (a NaN fails the comparisons). Nearly every row is one.
@@ -89,9 +79,9 @@ void InitialLevelCheck::check(std::span<const LevelRow> rows)
     }
     m_previousSame = previousSame;
     // The messages name no bank: it is not kept.
-    copyValue(m_previous.chainage, rows.back().chainage);
-    copyValue(m_previous.offset, rows.back().offset);
-    copyValue(m_previous.level, rows.back().level);
+    m_previous.chainage.assign(rows.back().chainage);
+    m_previous.offset.assign(rows.back().offset);
+    m_previous.level.assign(rows.back().level);
 }
 
 void InitialLevelCheck::checkValues(const LevelRow& row)

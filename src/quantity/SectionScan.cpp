@@ -50,10 +50,13 @@ void setNumber(StoredValue& v, double number)
         v.bytes = QByteArray();
 }
 
-// The row at index of rows, added when rows holds none there.
-LevelRow& rowAt(std::vector<LevelRow>& rows, size_t index)
+// The same as assigning from, touching bytes only where there are any.
+void assignRow(LevelRow& to, const LevelRow& from)
 {
-    return index < rows.size() ? rows[index] : rows.emplace_back();
+    to.chainage.assign(from.chainage);
+    to.offset.assign(from.offset);
+    to.level.assign(from.level);
+    to.bank.assign(from.bank);
 }
 
 } // namespace
@@ -76,16 +79,16 @@ QString SectionScan::chainageSql(Table table)
 // Inline in the loops that read rows: it runs for every row.
 Q_ALWAYS_INLINE void SectionScan::readRow(const Statement& st, Table table, LevelRow& row)
 {
-    // Nearly every row holds numbers only: they are read in one go and set
-    // in place. Any other row is read value by value.
-    double numbers[3];
-    if (!st.columnNumbers(3, numbers)) {
+    // Nearly every row holds numbers only: they are set in place. Any other
+    // row is read again value by value.
+    double chainage = 0, offset = 0, level = 0;
+    if (!st.columnStoredNumber(0, chainage) || !st.columnStoredNumber(1, offset) || !st.columnStoredNumber(2, level)) {
         row = readRow(st, table);
         return;
     }
-    setNumber(row.chainage, numbers[0]);
-    setNumber(row.offset, numbers[1]);
-    setNumber(row.level, numbers[2]);
+    setNumber(row.chainage, chainage);
+    setNumber(row.offset, offset);
+    setNumber(row.level, level);
     if (table == Table::Executed)
         row.bank = storedValue(st, 3);
     else if (!row.bank.isNull())
@@ -109,11 +112,22 @@ std::vector<LevelRow> SectionScan::readAll(Statement& st, Table table)
 
 bool SectionScan::readRows(std::vector<LevelRow>& rows)
 {
-    // The first row of the next chainage has been read already.
+    // The rows are read over those the list holds; held counts them, so
+    // that the loop adds a row only past the end.
+    size_t held = rows.size();
     size_t count = 0;
-    if (m_lookahead) {
-        rowAt(rows, count++) = std::move(*m_lookahead);
-        m_lookahead.reset();
+    const auto nextSlot = [&]() -> LevelRow& {
+        if (count == held) {
+            rows.emplace_back();
+            ++held;
+        }
+        return rows[count];
+    };
+    // The first row of the next chainage has been read already.
+    if (m_hasLookahead) {
+        assignRow(nextSlot(), m_lookahead);
+        ++count;
+        m_hasLookahead = false;
     }
     while (!m_end) {
         if (!m_st.step()) {
@@ -121,10 +135,11 @@ bool SectionScan::readRows(std::vector<LevelRow>& rows)
             m_st.reset();
             break;
         }
-        LevelRow& row = rowAt(rows, count);
+        LevelRow& row = nextSlot();
         readRow(m_st, m_table, row);
         if (count > 0 && !(row.chainage == rows.front().chainage)) {
-            m_lookahead = std::move(row);
+            assignRow(m_lookahead, row);
+            m_hasLookahead = true;
             break;
         }
         ++count;
@@ -149,7 +164,7 @@ bool SectionScan::readGroup()
             recycle(group);
             return false;
         }
-        group.chainage = group.rows.front().chainage;
+        group.chainage.assign(group.rows.front().chainage);
         if (group.chainage.isNull()) {
             recycle(group);
             continue;

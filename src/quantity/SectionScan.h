@@ -71,7 +71,9 @@ private:
     RowVisitor m_visitor;
     std::deque<ChainageGroup> m_window;
     std::vector<std::vector<LevelRow>> m_spareRows;
-    std::optional<LevelRow> m_lookahead;
+    // The first row of the next chainage, read with the rows before it.
+    LevelRow m_lookahead;
+    bool m_hasLookahead = false;
     bool m_end = false;
     bool m_anyChainage = false;
 };

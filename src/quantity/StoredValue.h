@@ -19,6 +19,16 @@ struct StoredValue {
 
     static StoredValue fromNumber(double value) { return {Kind::Number, value, {}}; }
 
+    // The same as assigning v, touching the bytes only where either value
+    // holds any: nearly every value is a number, whose bytes are null.
+    void assign(const StoredValue& v)
+    {
+        kind = v.kind;
+        number = v.number;
+        if (!bytes.isNull() || !v.bytes.isNull())
+            bytes = v.bytes;
+    }
+
     // <0, 0, >0 as SQLite's comparison of the two values (BINARY collation).
     static int compare(const StoredValue& a, const StoredValue& b)
     {
