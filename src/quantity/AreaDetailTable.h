@@ -49,13 +49,17 @@ public:
     }
 
     // Writes an offset or level cell (columns 0 to 3) as its Single text reads
-    // back (singleValue) and returns that value. Each of these cells
-    // remembers the last Single it was given and its value: offsets and
-    // template levels come back at the same row from one cross-section to
-    // the next, and are then not converted again.
+    // back (singleValue) and returns that value. Survey offsets and template
+    // levels come back from one cross-section to the next, though not always
+    // at the same row (a crossing row moves the rows beyond it): their values
+    // are kept by the Single's bits and not converted again. Ground and
+    // executed levels are surveyed anew at every cross-section and converted
+    // each time.
     double setLevel(int row, int column, float level)
     {
-        const double v = m_levelMemo[row].value(column, level);
+        const double v = column == kOffsetColumn   ? m_offsetValues.value(level)
+                         : column == kDesignColumn ? m_designValues.value(level)
+                                                   : singleValue(level);
         set(row, column, v);
         return v;
     }
@@ -68,26 +72,34 @@ public:
     QString text(int row, int column) const;
 
 private:
-    static constexpr int kLevelColumns = 4;
-    // The last Single written to each level cell of a row and its value; the
-    // empty memo (bits of 0.0f, value 0) is already right.
-    struct LevelMemo {
-        std::array<std::uint32_t, kLevelColumns> bits{};
-        std::array<double, kLevelColumns> values{};
-
-        double value(int column, float level)
+    static constexpr int kOffsetColumn = 0;
+    static constexpr int kDesignColumn = 2;
+    // The values of the Singles last converted, each in the slot its bits
+    // hash to (the top bits of their product with 2^32 / golden ratio); a
+    // Single whose slot holds other bits is converted and takes the slot.
+    // The empty cache (bits of 0.0f, value 0) is already right.
+    class LevelValues {
+    public:
+        double value(float level)
         {
             const std::uint32_t levelBits = std::bit_cast<std::uint32_t>(level);
-            if (bits[column] != levelBits) {
-                bits[column] = levelBits;
-                values[column] = singleValue(level);
+            const std::uint32_t slot = (levelBits * 0x9e3779b1u) >> (32 - kSlotBits);
+            if (m_bits[slot] != levelBits) {
+                m_bits[slot] = levelBits;
+                m_values[slot] = singleValue(level);
             }
-            return values[column];
+            return m_values[slot];
         }
+
+    private:
+        static constexpr int kSlotBits = 8;
+        std::array<std::uint32_t, 1 << kSlotBits> m_bits{};
+        std::array<double, 1 << kSlotBits> m_values{};
     };
 
     std::array<std::array<double, kColumns>, kRows> m_cells{};
-    std::array<LevelMemo, kRows> m_levelMemo{};
+    LevelValues m_offsetValues;
+    LevelValues m_designValues;
     std::array<std::uint64_t, kRows> m_written{};
     int m_rows = 0;
 };

@@ -148,6 +148,8 @@ private slots:
     void executedNotInUseLeavesColumnsEmpty();
     void oneSidedGroundUsesTheCentrePoint();
     void reusedTableMatchesAFreshOne();
+    void levelCellsOverManyCrossSections_data();
+    void levelCellsOverManyCrossSections();
     void randomSectionsMatchShoelaceAreas();
     void tableOfMoreThanTwoHundredRows();
     void areaDetailsGridShowsTheWindowColumns();
@@ -609,6 +611,41 @@ void GeometryTest::reusedTableMatchesAFreshOne()
     compareWithFresh(a, c);
     definitions[0].QType = QStringLiteral("FILL");
     compareWithFresh(c, b);
+}
+
+void GeometryTest::levelCellsOverManyCrossSections_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("offset") << 0;
+    QTest::newRow("ground") << 1;
+    QTest::newRow("design") << 2;
+    QTest::newRow("executed") << 3;
+}
+
+void GeometryTest::levelCellsOverManyCrossSections()
+{
+    // Levels from a pool of several hundred, written to the rows of one
+    // table over many cross-sections in an order that changes each time: a
+    // value recurs at another row, and more distinct values pass through a
+    // cell than any cache of converted values can hold. Every cell must
+    // still hold its own level's value, the very double singleValue gives.
+    QFETCH(int, column);
+    auto table = std::make_unique<AreaDetailTable>();
+    QRandomGenerator random(20261219);
+    for (int round = 0; round < 40; ++round) {
+        table->clear();
+        QList<float> levels;
+        for (int r = 0; r < AreaDetailTable::kRows; ++r) {
+            const float level = 100.0f + float(random.bounded(700)) * 0.001f;
+            QCOMPARE(table->addRow(), r);
+            const double written = table->setLevel(r, column, level);
+            QVERIFY2(written == singleValue(level), qPrintable(QString::number(double(level), 'g', 9)));
+            levels << level;
+        }
+        for (int r = 0; r < AreaDetailTable::kRows; ++r)
+            QVERIFY2(table->value(r, column) == singleValue(levels[r]),
+                     qPrintable(QStringLiteral("round %1 row %2").arg(round).arg(r)));
+    }
 }
 
 void GeometryTest::randomSectionsMatchShoelaceAreas()
