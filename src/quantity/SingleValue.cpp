@@ -21,16 +21,6 @@ double scaled(double a, int k)
     return k >= 0 ? a * kPow10[k] : a / kPow10[-k];
 }
 
-// x rounded to an integer by the current rounding (to nearest, halves to
-// even), as nearbyint does, for 0 <= x < 2^52: in the sum with 2^52 no bit
-// below the units is left, so the addition rounds x there, and taking 2^52
-// away again is exact. This spares a call into the maths library.
-double roundToInteger(double x)
-{
-    constexpr double kUnitShift = 4503599627370496.0; // 2^52
-    return (x + kUnitShift) - kUnitShift;
-}
-
 // m / 10^k for the k that puts a * 10^k in [1e6, 1e7), with m the nearest
 // integer of that product; k starts as a guess and is moved to that k.
 double sevenDigits(float value, double a, int k)
@@ -62,8 +52,11 @@ double sevenDigitsNearGuess(float value, double a, int guess)
     return std::copysign(m / kPow10[k], double(value));
 }
 
-// The general path: any float, through the decimal exponent.
-double anySingleValue(float value)
+} // namespace
+
+// The general path: any float, through the decimal exponent. Kept out of
+// line, so that singleValue's own path stays small enough to be inlined.
+Q_NEVER_INLINE double singleValueByExponent(float value)
 {
     if (value == 0.0f || !std::isfinite(value))
         return double(value);
@@ -90,20 +83,11 @@ double anySingleValue(float value)
     return sevenDigits(value, a, k);
 }
 
-// Within one binade [2^e, 2^(e+1)) of the positive floats, a * 10^k lies in
-// [1e6, 1e7) for one k below some float of the binade and for k - 1 from
-// that float on (a binade spans less than a decade). Where both are exact
-// powers of ten with k - 1 >= 1, the binade keeps the two scales and the
-// bits of the float from which the second applies, so that the seven digits
-// come from one product without guessing the decimal exponent. The products
-// are monotonic in a, so the first float whose product at 10^k reaches 1e7
-// is found by bisection; the table is built by the compiler.
-struct Binade {
-    bool direct = false;
-    quint32 lowerScaleFrom = 0;
-    double scales[2] = {0, 0};
-};
+namespace {
 
+// The binade table (SingleValue.h) is built by the compiler. The products
+// are monotonic in a, so the first float of a binade whose product at 10^k
+// reaches 1e7 is found by bisection.
 constexpr double binadeProduct(quint32 bits, int k)
 {
     return double(std::bit_cast<float>(bits)) * kPow10[k];
@@ -123,9 +107,9 @@ constexpr quint32 firstReaching1e7(quint32 first, quint32 last, int k)
     return low;
 }
 
-constexpr Binade binade(quint32 exponentField)
+constexpr SingleValueBinade binade(quint32 exponentField)
 {
-    Binade b;
+    SingleValueBinade b;
     if (exponentField == 0 || exponentField >= 0xff)
         return b;
     const quint32 first = exponentField << 23, last = first | 0x7fffffu;
@@ -142,31 +126,14 @@ constexpr Binade binade(quint32 exponentField)
     return b;
 }
 
-constexpr std::array<Binade, 256> binades()
+constexpr std::array<SingleValueBinade, 256> binades()
 {
-    std::array<Binade, 256> table{};
+    std::array<SingleValueBinade, 256> table{};
     for (quint32 e = 0; e < 256; ++e)
         table[e] = binade(e);
     return table;
 }
 
-constexpr std::array<Binade, 256> kBinades = binades();
-
 } // namespace
 
-double singleValue(float value)
-{
-    // The seven digits by the binade's scale. Only one power of ten puts the
-    // product in [1e6, 1e7), the one the general path settles on, so there
-    // the product, its rounding and the quotient are the general path's;
-    // any other value takes the general path.
-    const quint32 magnitude = std::bit_cast<quint32>(value) & 0x7fffffffu;
-    const Binade& b = kBinades[magnitude >> 23];
-    if (b.direct) {
-        const double scale = b.scales[magnitude >= b.lowerScaleFrom];
-        const double product = std::fabs(double(value)) * scale;
-        if (product >= 1e6 && product < 1e7)
-            return std::copysign(roundToInteger(product) / scale, double(value));
-    }
-    return anySingleValue(value);
-}
+constexpr std::array<SingleValueBinade, 256> kSingleValueBinades = binades();
