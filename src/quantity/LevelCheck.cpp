@@ -230,6 +230,11 @@ QString LevelCheck::quantityMessage(const Statement& st, int chainageColumn)
            + QStringLiteral("]: ") + faultText(fault) + QStringLiteral(" in Quantities.");
 }
 
+bool LevelCheck::soundQuantityChainage(int type, double chainage)
+{
+    return (type == SQLITE_INTEGER || type == SQLITE_FLOAT) && isSingle(chainage);
+}
+
 bool LevelCheck::reportMissingCutAndFill(ErrorSink& errors) const
 {
     Statement st = m_db.prepare(QStringLiteral(

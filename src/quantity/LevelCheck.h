@@ -33,6 +33,10 @@ public:
     // sound row. The row's chainage, cut area and fill area are the
     // statement's columns from chainageColumn on.
     static QString quantityMessage(const Statement& st, int chainageColumn);
+    // Whether a DesignQty chainage of this storage class (SQLITE_INTEGER,
+    // ...) and number is a number a Single holds: the rows quantityMessage
+    // gives no message, told from values already read.
+    static bool soundQuantityChainage(int type, double chainage);
 
     // A message naming the design when it has no quantity definition of
     // column 1 (cut area) or column 2 (fill area); those areas are then 0.

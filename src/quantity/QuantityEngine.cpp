@@ -121,10 +121,11 @@ QuantityEngine::QuantityRows::QuantityRows(const Database& db, qint64 section)
         "SELECT rowid, Chainage, AreaCut, AreaFill from DesignQty WHERE SectionID=? ORDER BY Chainage"));
     st.bind(1, section);
     while (st.step()) {
-        if (QString fault = LevelCheck::quantityMessage(st, 1); !fault.isNull())
-            m_faults << fault;
         int chainageType = SQLITE_NULL, cutType = SQLITE_NULL, fillType = SQLITE_NULL;
         const double chainage = st.columnNumber(1, &chainageType);
+        // The row's values are read again for a message only when there is one.
+        if (!LevelCheck::soundQuantityChainage(chainageType, chainage))
+            m_faults << LevelCheck::quantityMessage(st, 1);
         const double cut = st.columnNumber(2, &cutType);
         const double fill = st.columnNumber(3, &fillType);
         HeldQuantityRow row{};

@@ -246,6 +246,7 @@ private slots:
     void sameOffsetOfEveryKindOfValue();
     void scanReadsValuesAsStored_data();
     void scanReadsValuesAsStored();
+    void soundQuantityChainageAgreesWithItsMessage();
     void hostileValuesStopTheRun_data();
     void hostileValuesStopTheRun();
     void missingCutOrFillDefinition_data();
@@ -512,6 +513,44 @@ void QuantityEngineTest::scanReadsValuesAsStored()
     });
     QCOMPARE(one.size(), expectedOne.size());
     QVERIFY(std::equal(one.begin(), one.end(), expectedOne.begin(), sameRow));
+}
+
+void QuantityEngineTest::soundQuantityChainageAgreesWithItsMessage()
+{
+    // The hard cases as SQL, then numbers bound as they are: around the
+    // largest Single on either side and across the range of a double.
+    TestProject project(false, u"INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, NULL), (1, 'k2'), (1, ''), "
+                               u"(1, '12'), (1, x'01'), (1, x''), (1, 0), (1, -0.0), (1, 4.9e-324), (1, 1e308), "
+                               u"(1, 9e999), (1, -9e999), (1, 9223372036854775807), (1, -9223372036854775808)"_s);
+    std::vector<double> sweep;
+    for (const double edge : {double(FLT_MAX), -double(FLT_MAX)}) {
+        double v = edge;
+        for (int i = 0; i < 4; ++i)
+            v = std::nextafter(v, 0.0);
+        for (int i = 0; i < 8; ++i, v = std::nextafter(v, 2 * edge))
+            sweep.push_back(v);
+    }
+    for (int e = -1074; e <= 1023; e += 7) {
+        sweep.push_back(std::ldexp(1.0, e));
+        sweep.push_back(-std::ldexp(1.5, e));
+    }
+    Statement insert = project.db().prepare(u"INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, ?)"_s);
+    for (const double v : sweep) {
+        insert.reset();
+        insert.bind(1, v).run();
+    }
+    Statement st = project.db().prepare(u"SELECT rowid, Chainage, AreaCut, AreaFill FROM DesignQty"_s);
+    int rows = 0, sound = 0;
+    while (st.step()) {
+        const bool noMessage = LevelCheck::quantityMessage(st, 1).isNull();
+        int type = SQLITE_NULL;
+        const double chainage = st.columnNumber(1, &type);
+        QVERIFY2(LevelCheck::soundQuantityChainage(type, chainage) == noMessage, qPrintable(st.value(1).toString()));
+        ++rows;
+        sound += noMessage ? 1 : 0;
+    }
+    QCOMPARE(rows, 14 + int(sweep.size()));
+    QVERIFY(sound > 0 && sound < rows);
 }
 
 void QuantityEngineTest::hostileValuesStopTheRun_data()
