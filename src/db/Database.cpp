@@ -27,10 +27,10 @@ QString describeOpenFailure(const QString& path, const QString& reason)
     return QStringLiteral("Cannot open the project database \"%1\": %2").arg(path, reason);
 }
 
-// The indexes of the level tables. The first of each covers the columns
+// The indexes of the level tables, two for each. One covers the columns
 // that the quantity run and the sheets read in chainage, offset and ID order
 // (ID before Level, so that equal offsets keep the order in which they were
-// entered). The second holds the section alone: a sheet counts a section's
+// entered). The other holds the section alone: a sheet counts a section's
 // rows from it, reading a fraction of the pages the covering one takes.
 struct LevelIndex {
     const char* name;

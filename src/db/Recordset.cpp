@@ -255,15 +255,11 @@ QString Recordset::countSql() const
     const QString unordered = orderFields(m_sql).isEmpty()
         ? m_sql
         : m_sql.left(int(m_sql.lastIndexOf(QStringLiteral("order by"), -1, Qt::CaseInsensitive)));
-    if (m_filter.isEmpty()) {
-        const QString rows = plainTableRows(unordered);
-        if (!rows.isEmpty())
-            return QStringLiteral("SELECT Count(*) FROM ") + rows;
-    }
-    QString sql = QStringLiteral("SELECT Count(*) FROM (%1)").arg(unordered);
+    const QString throughQuery = QStringLiteral("SELECT Count(*) FROM (%1)").arg(unordered);
     if (!m_filter.isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_filter;
-    return sql;
+        return throughQuery + QStringLiteral(" WHERE ") + m_filter;
+    const QString rows = plainTableRows(unordered);
+    return rows.isEmpty() ? throughQuery : QStringLiteral("SELECT Count(*) FROM ") + rows;
 }
 
 int Recordset::anchorBefore(int first) const
