@@ -6,7 +6,9 @@
 // then scrolling it;
 // then pasting a block of 10,000 rows x 3 columns from the clipboard,
 // storing the 10,000 changed rows and undoing the paste, beside the same
-// rows written by one prepared UPDATE (five rounds).
+// rows written by one prepared UPDATE (five rounds). The time until the
+// sheet has counted its rows, which it does after the first paint, is
+// printed beside the open.
 //   bench_sheets [--chainages N] [--points M]     (default 20000 x 41)
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
@@ -150,8 +152,10 @@ int main(int argc, char* argv[])
         }
         return timer.nsecsElapsed() / 1e6;
     };
-    // The measured work: the Initial sheet opened and its first screen painted.
-    const auto openSheet = [&]() {
+    // The measured work: the Initial sheet opened and its first screen
+    // painted. The sheet counts its rows after that paint; the time until
+    // it knows them (from the start of the open) goes to counted.
+    const auto openSheet = [&](std::vector<double>& counted) {
         QElapsedTimer timer;
         timer.start();
         DataSheetWindow* opened = SheetLayouts::newSheet(&area, state, prompt, errors);
@@ -160,6 +164,9 @@ int main(int argc, char* argv[])
         opened->subWindow()->resize(600, 700);
         opened->grid()->view()->viewport()->repaint();
         const double took = timer.nsecsElapsed() / 1e6;
+        if (opened->grid()->rows() <= Recordset::kPageRows)
+            std::exit(1);
+        counted.push_back(timer.nsecsElapsed() / 1e6);
         opened->subWindow()->close();
         QCoreApplication::processEvents();
         return took;
@@ -170,15 +177,16 @@ int main(int argc, char* argv[])
     // run.
     constexpr int kRounds = 5;
     std::vector<double> diskOpen, diskRead, coldOpen, coldRead, warmOpen, warmRead;
+    std::vector<double> diskCounted, coldCounted, warmCounted;
     for (int r = 0; r < kRounds; ++r) {
         reopenCold(true);
-        diskOpen.push_back(openSheet());
-        warmOpen.push_back(openSheet());
+        diskOpen.push_back(openSheet(diskCounted));
+        warmOpen.push_back(openSheet(warmCounted));
         reopenCold(true);
         diskRead.push_back(plainRead());
         warmRead.push_back(plainRead());
         reopenCold(false);
-        coldOpen.push_back(openSheet());
+        coldOpen.push_back(openSheet(coldCounted));
         reopenCold(false);
         coldRead.push_back(plainRead());
     }
@@ -203,6 +211,9 @@ int main(int argc, char* argv[])
     line("plain ordered read of the same rows, warm", warmRead, " ms");
     line("  ratio sheet / read, warm (each round)", ratios(warmOpen, warmRead), "");
     std::printf("target: the sheet open under 100 ms, cold (a new connection, first query) and warm\n");
+    line("rows counted after the first screen, from the start of the open, cold from the disk", diskCounted, " ms");
+    line("rows counted after the first screen, from the start of the open, cold", coldCounted, " ms");
+    line("rows counted after the first screen, from the start of the open, warm", warmCounted, " ms");
 
     DataSheetWindow* sheet = SheetLayouts::newSheet(&area, state, prompt, errors);
     if (!SheetLayouts::showLevelSheet(sheet, SheetKind::Initial))

@@ -109,6 +109,7 @@ void Recordset::close()
     m_update = PreparedUpdate();
     m_snapshotCount = 0;
     m_rowCount = 0;
+    m_countPending = false;
     m_position = -1;
 }
 
@@ -145,8 +146,7 @@ void Recordset::load(const QString& sql)
             types << st.columnDeclType(i);
         }
     }
-    Statement count = m_db->prepare(countSql());
-    const int rows = count.step() ? int(count.columnInt64(0)) : 0;
+    std::vector<Row> first = readFirstRows(sql);
     // The old rows are replaced only once the query has succeeded. A
     // filtered query keeps the declared types of the unfiltered one.
     if (m_filter.isEmpty() || m_types.size() != fields.size())
@@ -160,9 +160,47 @@ void Recordset::load(const QString& sql)
     m_heldIds.clear();
     m_heldRuns = 0;
     m_removed.clear();
+    m_countPending = int(first.size()) > kPageRows;
+    if (m_countPending)
+        first.pop_back();
+    const int rows = int(first.size());
+    if (rows > 0) {
+        m_pages.emplace(0, std::move(first));
+        ++m_pagesRead;
+    }
     m_snapshotCount = rows;
     m_rowCount = rows;
     m_position = rows > 0 ? 0 : -1;
+}
+
+std::vector<Recordset::Row> Recordset::readFirstRows(const QString& sql) const
+{
+    Statement st = m_db->prepare(QStringLiteral("SELECT * FROM (%1) LIMIT %2").arg(sql).arg(kPageRows + 1));
+    const int n = st.columnCount();
+    std::vector<Row> rows;
+    while (st.step()) {
+        Row& row = rows.emplace_back(std::size_t(n));
+        for (int i = 0; i < n; ++i)
+            row[std::size_t(i)] = st.value(i);
+    }
+    return rows;
+}
+
+void Recordset::countRows() const
+{
+    if (!m_countPending)
+        return;
+    Statement count = m_db->prepare(countSql());
+    // Rows deleted since the first page was read leave it as it was read.
+    const int known = m_rowCount;
+    const int rows = std::max(known, count.step() ? int(count.columnInt64(0)) : 0);
+    if (m_countListener && rows > known)
+        m_countListener->rowsAboutToBeCounted(known, rows);
+    m_countPending = false;
+    m_snapshotCount = rows;
+    m_rowCount = rows;
+    if (m_countListener && rows > known)
+        m_countListener->rowsCounted();
 }
 
 int Recordset::snapshotIndex(int row) const
@@ -178,6 +216,8 @@ int Recordset::snapshotIndex(int row) const
 
 Recordset::Row& Recordset::cells(int row) const
 {
+    if (m_countPending && row >= m_rowCount)
+        countRows();
     if (row < 0 || row >= m_rowCount)
         throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
     const int index = snapshotIndex(row);
@@ -377,6 +417,7 @@ bool Recordset::everyPageRead() const
 
 void Recordset::readEveryPage()
 {
+    countRows();
     if (everyPageRead())
         return;
     // One pass over the rows in order, keeping those of the pages not read
@@ -443,6 +484,8 @@ int Recordset::fieldIndex(const QString& name) const
 
 void Recordset::setAbsolutePosition(int position)
 {
+    if (position > m_rowCount)
+        countRows();
     if (position < 1 || position > m_rowCount)
         throw DbError(QStringLiteral("Absolute position %1 is out of range.").arg(position));
     m_position = position - 1;
@@ -455,6 +498,7 @@ void Recordset::moveFirst()
 
 void Recordset::moveLast()
 {
+    countRows();
     m_position = m_rowCount > 0 ? m_rowCount - 1 : -1;
 }
 
@@ -494,6 +538,7 @@ bool Recordset::find(const QString& fieldName, const QVariant& v, int startRow)
     const int column = fieldIndex(fieldName);
     if (column < 0)
         throw DbError(QStringLiteral("Item cannot be found in the collection: %1").arg(fieldName));
+    countRows();
     for (int row = qMax(0, startRow); row < m_rowCount; ++row) {
         if (sameValue(value(row, column), v)) {
             m_position = row;
@@ -508,6 +553,7 @@ int Recordset::idColumnOf(int row, const char* action) const
 {
     if (!m_db)
         throw DbError(QStringLiteral("The record set is not open."));
+    countRows();
     if (row < 0 || row >= m_rowCount)
         throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
     const int idColumn = fieldIndex(QStringLiteral("ID"));
@@ -575,6 +621,7 @@ void Recordset::deleteRecord(int row, const QString& table) const
 
 void Recordset::removeRow(int row)
 {
+    countRows();
     if (row < 0 || row >= m_rowCount)
         return;
     // The rows read keep their places; the removed one is skipped from now

@@ -20,9 +20,12 @@ class Database;
 // find, filter and requery, and rows written back one at a time by an
 // UPDATE keyed by their ID.
 //
-// Opening counts the rows (one COUNT) and reads none of them: the rows are
-// read in pages as they are asked for, in the query's order, and kept until
-// the next requery. The rows keep the positions they had when the query
+// Opening reads the first page of rows and no more: the rows are read in
+// pages as they are asked for, in the query's order, and kept until the next
+// requery. A query of at most one page is counted by that read; a longer one
+// is counted (one COUNT) the first time anything needs the number of rows or
+// a row beyond the first page, so that opening a large query costs no more
+// than opening a small one. The rows keep the positions they had when the query
 // ran: a row written back with a new value of a field the query is ordered
 // by stays where it was (it is held apart and left out of the pages read
 // after it), and a deleted row closes up the rows after it.
@@ -31,9 +34,18 @@ class Database;
 // is the old engine's 1-based absolute position.
 class Recordset {
 public:
+    // Told when the rows are counted after the first page: the number of
+    // rows grows from known to count.
+    class CountListener {
+    public:
+        virtual ~CountListener() = default;
+        virtual void rowsAboutToBeCounted(int known, int count) = 0;
+        virtual void rowsCounted() = 0;
+    };
+
     Recordset() = default;
 
-    // Runs sql on db: its fields and its number of rows. Throws DbError.
+    // Runs sql on db: its fields and its first page of rows. Throws DbError.
     void open(const Database& db, const QString& sql);
     // Runs the query again (with the filter in force); the rows are read
     // again as they are asked for.
@@ -57,9 +69,29 @@ public:
     // ("REAL", "INTEGER", "TEXT"), "" for computed fields.
     QString fieldType(int column) const { return m_types.value(column); }
 
-    int recordCount() const { return m_rowCount; }
+    // The number of rows, counted first when not yet. Throws DbError.
+    int recordCount() const
+    {
+        countRows();
+        return m_rowCount;
+    }
+    // The rows known without counting: every row once counted, else those of
+    // the first page.
+    int knownCount() const { return m_rowCount; }
+    bool countPending() const { return m_countPending; }
+    // Counts the rows when not yet counted, telling the listener. Throws
+    // DbError.
+    void countRows() const;
+    // Not owned; nullptr for none.
+    void setCountListener(CountListener* listener) { m_countListener = listener; }
+
     bool bof() const { return m_rowCount == 0 || m_position < 0; }
-    bool eof() const { return m_rowCount == 0 || m_position >= m_rowCount; }
+    bool eof() const
+    {
+        if (m_countPending && m_position >= m_rowCount)
+            countRows();
+        return m_rowCount == 0 || m_position >= m_rowCount;
+    }
     int absolutePosition() const { return bof() || eof() ? 0 : m_position + 1; }
     void setAbsolutePosition(int position); // 1..recordCount
     void moveFirst();
@@ -106,6 +138,8 @@ private:
     using Row = std::vector<QVariant>;
 
     void load(const QString& sql);
+    // The first page of sql's rows and, when there are more, one row beyond.
+    std::vector<Row> readFirstRows(const QString& sql) const;
     // The row's index in the rows as the query counted them.
     int snapshotIndex(int row) const;
     Row& cells(int row) const;
@@ -156,8 +190,12 @@ private:
     QString m_source;     // the query the pages are read from (with the filter)
     QStringList m_order;  // fields of the ORDER BY, lower case; empty: unknown
     std::vector<int> m_keyColumns; // from keyColumns()
-    int m_snapshotCount = 0; // rows when the query ran
-    int m_rowCount = 0;      // those less the removed ones
+    // Rows when the query ran (or were counted), and those less the removed
+    // ones; while the count is pending, the rows of the first page.
+    mutable int m_snapshotCount = 0;
+    mutable int m_rowCount = 0;
+    mutable bool m_countPending = false;
+    CountListener* m_countListener = nullptr;
     int m_position = -1;
     // Pages read, by page number, kPageRows rows each (the places of held
     // and removed rows in them unused).

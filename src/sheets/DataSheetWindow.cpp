@@ -275,7 +275,7 @@ qint32 DataSheetWindow::currentSelectedRecord()
 
 void DataSheetWindow::seekRecord(qint32 id)
 {
-    if (m_rs.recordCount() < 1)
+    if (m_grid->rows() < 1)
         return;
     m_rs.moveFirst();
     try {

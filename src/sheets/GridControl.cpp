@@ -176,7 +176,7 @@ void GridControl::setRedraw(bool on)
     }
 }
 
-int GridControl::rows() const { return m_model->rowCount(); }
+int GridControl::rows() const { return m_model->countedRows(); }
 int GridControl::cols() const { return m_model->columnCount(); }
 
 void GridControl::setCols(int cols)
@@ -213,21 +213,30 @@ void GridControl::setCol(int col)
 
 int GridControl::topRow() const
 {
-    if (rows() == 0)
+    // The rows in view are among those known, counted or not.
+    const int shown = m_model->rowCount();
+    if (shown == 0)
         return 0;
     // Scrolling is per row: the scroll bar's value is the first visible row.
-    return std::clamp(m_view->verticalScrollBar()->value(), 0, rows() - 1);
+    return std::clamp(m_view->verticalScrollBar()->value(), 0, shown - 1);
 }
 
 int GridControl::bottomRow() const
 {
-    if (rows() == 0)
+    const int shown = m_model->rowCount();
+    if (shown == 0)
         return 0;
-    return std::min(rows() - 1, topRow() + m_view->visibleRowCount() - 1);
+    return std::min(shown - 1, topRow() + m_view->visibleRowCount() - 1);
 }
 
 void GridControl::setTopRow(int row)
 {
+    if (row >= m_model->rowCount() && m_model->canFetchMore(QModelIndex())) {
+        m_model->countedRows();
+        // Both views, whose scroll bars follow each other.
+        m_view->layOutRowsNow();
+        m_frozenView->layOutRowsNow();
+    }
     m_view->verticalScrollBar()->setValue(std::max(0, row));
 }
 

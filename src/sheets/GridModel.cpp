@@ -85,7 +85,11 @@ GridModel::GridModel(QObject* parent)
 void GridModel::setRecordset(Recordset* rs)
 {
     beginResetModel();
+    if (m_rs && m_rs != rs)
+        m_rs->setCountListener(nullptr);
     m_rs = rs;
+    if (m_rs)
+        m_rs->setCountListener(this);
     const QStringList fields = rs ? rs->fieldNames() : QStringList();
     if (fields != m_fieldsSeen || m_columns.isEmpty()) {
         m_columns.clear();
@@ -113,7 +117,39 @@ int GridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_rs ? m_rs->recordCount() : m_unboundRows;
+    return m_rs ? m_rs->knownCount() : m_unboundRows;
+}
+
+int GridModel::countedRows()
+{
+    fetchMore(QModelIndex());
+    return rowCount();
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_rs && m_rs->countPending();
+}
+
+void GridModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        m_rs->countRows();
+    } catch (const DbError&) {
+        // Counted again when next asked.
+    }
+}
+
+void GridModel::rowsAboutToBeCounted(int known, int count)
+{
+    beginInsertRows(QModelIndex(), known, count - 1);
+}
+
+void GridModel::rowsCounted()
+{
+    endInsertRows();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -126,7 +162,7 @@ int GridModel::columnCount(const QModelIndex& parent) const
 QVariant GridModel::storedValue(int row, int col) const
 {
     const int field = m_columns.value(col, -1);
-    if (!m_rs || field < 0 || row < 0 || row >= m_rs->recordCount())
+    if (!m_rs || field < 0 || row < 0 || row >= m_rs->knownCount())
         return QVariant();
     return m_rs->value(row, field);
 }

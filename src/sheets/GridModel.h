@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-class Recordset;
+#include "db/Recordset.h"
 
 // How a column shows the numbers it holds, in the regional number format:
 // as stored (the shortest form), with 3 decimals (chainages, offsets,
@@ -18,14 +18,17 @@ class Recordset;
 enum class NumberDisplay { AsStored, ThreeDecimals, Significant };
 
 // The table model of a data sheet: one row per record of a Recordset, one
-// column per field that the sheet shows. Cell edits are held here as text
+// column per field that the sheet shows. A record set of more than one page
+// of rows shows its first page until its rows are counted: the views ask
+// for the count once they have painted (fetchMore), and anything that needs
+// every row counts them first (countedRows). Cell edits are held here as text
 // (pending) until writeRow() stores the row; the recordset keeps the values
 // last read from or written to the database.
 //
 // Colours: a row text colour, per-cell text and background colours, and the
 // highlighted block, which is a rectangle rather than per-cell colours so
 // that a block over a whole column of a large sheet costs nothing.
-class GridModel : public QAbstractTableModel {
+class GridModel : public QAbstractTableModel, private Recordset::CountListener {
     Q_OBJECT
 public:
     explicit GridModel(QObject* parent = nullptr);
@@ -40,7 +43,13 @@ public:
     void setTable(const QString& table) { m_table = table; }
     const QString& table() const { return m_table; }
 
+    // The rows shown: those known so far.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // Every row, counted first when not yet; the rows known so far when the
+    // count cannot be made now (the file locked by another program).
+    int countedRows();
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -121,6 +130,8 @@ private:
     QVariant storedValue(int row, int col) const;
     QString storedText(int row, int col) const;
     void emitRow(int row);
+    void rowsAboutToBeCounted(int known, int count) override;
+    void rowsCounted() override;
     void shiftRowsAfterDelete(int row);
 
     Recordset* m_rs = nullptr;

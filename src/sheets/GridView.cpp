@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -72,4 +73,12 @@ void GridView::wheelEvent(QWheelEvent* event)
     // Reached only when no window routes the wheel (WheelScroller
     // consumes it otherwise).
     QTableView::wheelEvent(event);
+}
+
+void GridView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    QAbstractItemModel* rows = model();
+    if (rows && rows->canFetchMore(QModelIndex()))
+        QMetaObject::invokeMethod(rows, [rows] { rows->fetchMore(QModelIndex()); }, Qt::QueuedConnection);
 }

@@ -25,6 +25,9 @@ public:
     // Width and height of the cells area inside the frame.
     int visibleRowCount() const;
     bool isEditing() const { return state() == EditingState; }
+    // Lays out rows added since the last layout now rather than at the next
+    // event, so that the scroll bar reaches them at once.
+    void layOutRowsNow() { executeDelayedItemsLayout(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -35,6 +38,9 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Once a screen of a sheet whose rows are not counted yet is painted,
+    // asks for the count after the paint.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     GridControl* m_owner;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <bit>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +35,22 @@ QList<qint64> sheetIds(const Database& db, const QString& where = QString())
     return ids;
 }
 
+// Keeps what the record set tells it of its count, with the record set's
+// own numbers at each call.
+class CountLog : public Recordset::CountListener {
+public:
+    explicit CountLog(const Recordset& rs) : m_rs(rs) {}
+    void rowsAboutToBeCounted(int known, int count) override
+    {
+        calls << u"about %1 -> %2, known %3"_s.arg(known).arg(count).arg(m_rs.knownCount());
+    }
+    void rowsCounted() override { calls << u"counted, known %1"_s.arg(m_rs.knownCount()); }
+    QStringList calls;
+
+private:
+    const Recordset& m_rs;
+};
+
 QList<qint64> recordsetIds(const Recordset& rs)
 {
     QList<qint64> ids;
@@ -55,6 +72,8 @@ private slots:
     void writesARowBackByItsId();
     void refusedWriteIsReported();
     void readsRowsAsTheyAreAskedFor();
+    void countsWhenFirstNeeded_data();
+    void countsWhenFirstNeeded();
     void rowsKeepTheirPlacesAfterWritesAndDeletions_data();
     void rowsKeepTheirPlacesAfterWritesAndDeletions();
     void filterAndFindReachRowsNotReadYet();
@@ -205,19 +224,96 @@ void RecordsetTest::readsRowsAsTheyAreAskedFor()
 {
     TestProject project(true);
     const QList<qint64> ids = sheetIds(project.db());
+    QVERIFY(ids.size() > 3 * Recordset::kPageRows);
     Recordset rs;
     rs.open(project.db(), kLevelSheet);
-    // Opening counts the rows and reads none.
-    QCOMPARE(rs.recordCount(), ids.size());
-    QCOMPARE(rs.pagesRead(), 0);
+    // Opening reads the first page and does not count the rows.
+    QCOMPARE(rs.pagesRead(), 1);
+    QVERIFY(rs.countPending());
+    QCOMPARE(rs.knownCount(), Recordset::kPageRows);
     QCOMPARE(rs.fieldNames(), (QStringList{u"Chainage"_s, u"Offset"_s, u"Level"_s, u"ID"_s}));
     QCOMPARE(rs.fieldType(0), u"REAL"_s);
+    QCOMPARE(rs.value(Recordset::kPageRows - 1, 3).toLongLong(), ids.at(Recordset::kPageRows - 1));
+    QVERIFY(rs.countPending());
+    QCOMPARE(rs.recordCount(), ids.size());
+    QVERIFY(!rs.countPending());
     const int last = rs.recordCount() - 1;
     QCOMPARE(rs.value(last, 3).toLongLong(), ids.last());
     QCOMPARE(rs.value(last - 1, 3).toLongLong(), ids.at(last - 1));
-    QCOMPARE(rs.pagesRead(), 1);
+    QCOMPARE(rs.pagesRead(), 2);
     QCOMPARE(recordsetIds(rs), ids);
     QCOMPARE(rs.pagesRead(), (ids.size() + Recordset::kPageRows - 1) / Recordset::kPageRows);
+}
+
+void RecordsetTest::countsWhenFirstNeeded_data()
+{
+    using Action = std::function<void(Recordset&)>;
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("fixture"); // run after opening
+    QTest::addColumn<bool>("counts");
+    const int page = Recordset::kPageRows;
+    const QString levels = kLevelSheet;
+    QTest::newRow("record count") << levels << Action([](Recordset& rs) { rs.recordCount(); }) << QString() << true;
+    QTest::newRow("a row beyond the first page")
+        << levels << Action([page](Recordset& rs) { rs.value(page, 0); }) << QString() << true;
+    QTest::newRow("last row") << levels << Action([](Recordset& rs) { rs.moveLast(); }) << QString() << true;
+    QTest::newRow("position beyond the first page")
+        << levels << Action([page](Recordset& rs) { rs.setAbsolutePosition(page + 1); }) << QString() << true;
+    QTest::newRow("next past the first page") << levels << Action([page](Recordset& rs) {
+        rs.setAbsolutePosition(page);
+        rs.moveNext();
+        QVERIFY(!rs.eof());
+        QCOMPARE(rs.absolutePosition(), page + 1);
+    }) << QString() << true;
+    QTest::newRow("find") << levels << Action([](Recordset& rs) { QVERIFY(!rs.find(u"ID"_s, -1)); }) << QString()
+                          << true;
+    QTest::newRow("write back")
+        << levels << Action([](Recordset& rs) { QCOMPARE(rs.updateRow(0, u"Initial"_s), 1); }) << QString() << true;
+    QTest::newRow("remove") << levels << Action([](Recordset& rs) { rs.removeRow(0); }) << QString() << true;
+    QTest::newRow("rows of the first page and an edit")
+        << levels << Action([page](Recordset& rs) {
+               for (int row = 0; row < page; ++row)
+                   rs.value(row, 1);
+               rs.setValue(3, 2, 101.5);
+               rs.moveFirst();
+               rs.moveNext();
+               QVERIFY(!rs.bof() && !rs.eof());
+           })
+        << QString() << false;
+    // Counted later than the first page was read: the rows read are kept.
+    QTest::newRow("rows deleted after the first page was read")
+        << levels << Action([page](Recordset& rs) { QCOMPARE(rs.recordCount(), page); })
+        << u"DELETE FROM Initial WHERE SectionID=1 AND ID > 100"_s << false;
+    QTest::newRow("a query of one page")
+        << u"SELECT ID, Offset FROM Initial WHERE SectionID=1 AND ID <= 256 ORDER BY ID"_s
+        << Action([page](Recordset& rs) { QCOMPARE(rs.recordCount(), page); }) << QString() << false;
+}
+
+void RecordsetTest::countsWhenFirstNeeded()
+{
+    using Action = std::function<void(Recordset&)>;
+    QFETCH(QString, sql);
+    QFETCH(Action, action);
+    QFETCH(QString, fixture);
+    QFETCH(bool, counts);
+    TestProject project(true);
+    const int rows = int(sheetIds(project.db()).size());
+    Recordset rs;
+    CountLog log(rs);
+    rs.open(project.db(), sql);
+    rs.setCountListener(&log);
+    if (!fixture.isEmpty())
+        project.db().execute(fixture);
+    action(rs);
+    if (QTest::currentTestFailed())
+        return;
+    const int page = Recordset::kPageRows;
+    const QStringList told = counts ? QStringList{u"about %1 -> %2, known %1"_s.arg(page).arg(rows),
+                                                  u"counted, known %1"_s.arg(rows)}
+                                    : QStringList();
+    QCOMPARE(log.calls, told);
+    QCOMPARE(rs.countPending(), sql == kLevelSheet && !counts && fixture.isEmpty());
 }
 
 void RecordsetTest::rowsKeepTheirPlacesAfterWritesAndDeletions_data()
@@ -280,7 +376,8 @@ void RecordsetTest::filterAndFindReachRowsNotReadYet()
     rs.setFilter(u"[Offset] > 0"_s);
     const QList<qint64> right = sheetIds(project.db(), u" WHERE [Offset] > 0"_s);
     QCOMPARE(rs.recordCount(), right.size());
-    QCOMPARE(rs.pagesRead(), 0);
+    // The first page of each query.
+    QCOMPARE(rs.pagesRead(), 2);
     QVERIFY(rs.find(u"ID"_s, right.last()));
     QCOMPARE(rs.absolutePosition(), right.size());
     QCOMPARE(recordsetIds(rs), right);

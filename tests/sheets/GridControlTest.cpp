@@ -6,10 +6,14 @@
 #include "db/NumberFormat.h"
 #include "sheets/GridModel.h"
 #include "sheets/DataSheetWindow.h"
+#include "sheets/GridView.h"
+#include "sheets/SheetKind.h"
+#include "sheets/SheetLayouts.h"
 
 #include <QAbstractItemModelTester>
 #include <QFont>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -32,6 +36,8 @@ private slots:
     void updateRowRefusal();
     void frozenColumnStaysInView();
     void unboundGridForComputedSheets();
+    void showsTheFirstPageBeforeCountingTheRows_data();
+    void showsTheFirstPageBeforeCountingTheRows();
 };
 
 void GridControlTest::modelPassesTesterThroughEdits()
@@ -165,6 +171,53 @@ void GridControlTest::unboundGridForComputedSheets()
     QCOMPARE(g.text(9, 9), QString());
     g.deleteCols(3, 2);
     QCOMPARE(g.cols(), 3);
+}
+
+void GridControlTest::showsTheFirstPageBeforeCountingTheRows_data()
+{
+    using Ask = std::function<void(GridControl*)>;
+    QTest::addColumn<Ask>("ask");
+    QTest::newRow("first screen painted") << Ask([](GridControl* g) { g->view()->viewport()->repaint(); });
+    QTest::newRow("every row asked for") << Ask([](GridControl* g) { QVERIFY(g->rows() > Recordset::kPageRows); });
+    QTest::newRow("scrolled to the last row shown") << Ask([](GridControl* g) { g->view()->scrollToBottom(); });
+    QTest::newRow("scrolled to a row not counted yet") << Ask([](GridControl* g) {
+        g->setTopRow(2 * Recordset::kPageRows);
+        QCOMPARE(g->topRow(), 2 * Recordset::kPageRows);
+    });
+    QTest::newRow("gone to a row not counted yet") << Ask([](GridControl* g) {
+        g->gotoCell(2 * Recordset::kPageRows, 1);
+        QCOMPARE(g->currentRow(), 2 * Recordset::kPageRows);
+        QVERIFY(g->bottomRow() >= 2 * Recordset::kPageRows);
+    });
+    // The tester checks the signals of the rows counted against the rows.
+    QTest::newRow("asked by the model tester") << Ask([](GridControl* g) {
+        QAbstractItemModelTester tester(g->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    });
+}
+
+void GridControlTest::showsTheFirstPageBeforeCountingTheRows()
+{
+    using Ask = std::function<void(GridControl*)>;
+    QFETCH(Ask, ask);
+    SheetHarness h;
+    const int rows = h.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")).toInt();
+    QVERIFY(rows > Recordset::kPageRows);
+    DataSheetWindow* w = SheetLayouts::newSheet(&h.area, h.state, h.prompt, h.errors);
+    QVERIFY(SheetLayouts::showLevelSheet(w, SheetKind::Initial));
+    GridControl* g = w->grid();
+    GridModel* model = g->model();
+    // Opened and shown: the first page, the rows not counted yet.
+    QCOMPARE(model->rowCount(), Recordset::kPageRows);
+    QVERIFY(model->canFetchMore(QModelIndex()));
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    ask(g);
+    QTRY_COMPARE(model->rowCount(), rows);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), Recordset::kPageRows);
+    QCOMPARE(inserted.at(0).at(2).toInt(), rows - 1);
+    QVERIFY(!model->canFetchMore(QModelIndex()));
+    QCOMPARE(g->text(rows - 1, 0), model->text(rows - 1, 0));
+    QVERIFY(!g->text(rows - 1, 0).isEmpty());
 }
 
 ORVELTA_TEST(GridControlTest)
