@@ -204,7 +204,8 @@ void measureEndToEnd(const QString& path, int rounds)
     std::printf("  end to end: orvelta-cli quantities %s, reader %s, ratio %s, peak memory of orvelta-cli %s\n",
                 qPrintable(statsText(stats(runMs), " ms")), qPrintable(statsText(stats(readMs), " ms")),
                 qPrintable(statsText(rs, "x")), qPrintable(statsText(stats(peak), " MB")));
-    std::printf("@e %.3f %.1f %.3f\n", rs.median, stats(peak).median, stats(runMs).median);
+    std::printf("@e %.3f %.1f %.3f %.3f\n", rs.median, stats(peak).median, stats(runMs).median,
+                stats(readMs).median);
 }
 
 // One open project: the connection and its engines, made again for a cold
@@ -285,8 +286,10 @@ int measureOne(int chainages, int points, int rounds)
                 qPrintable(statsText(stats(warmRead), " ms")), qPrintable(statsText(wr, "x")));
     const double peak = peakMb();
     std::printf("  peak memory of the rounds: %.0f MB\n", peak);
-    // One line for the parent: chainages, median cold and warm run and ratio, peak.
-    std::printf("@ %d %.3f %.3f %.3f %.3f %.1f\n", chainages, cRun.median, wRun.median, cr.median, wr.median, peak);
+    // One line for the parent: chainages, median cold and warm run and ratio,
+    // peak, median cold and warm read.
+    std::printf("@ %d %.3f %.3f %.3f %.3f %.1f %.3f %.3f\n", chainages, cRun.median, wRun.median, cr.median, wr.median,
+                peak, stats(coldRead).median, stats(warmRead).median);
     std::fflush(stdout);
     // A program started from here would be charged this process's own peak
     // memory: the kernel's peak of a process covers the memory of the one it
@@ -323,8 +326,8 @@ int main(int argc, char* argv[])
     // Every size in a process of its own, so that each peak is its own.
     struct Line {
         int chainages;
-        double coldRun, warmRun, coldRatio, warmRatio, peak;
-        double endRatio = 0, endPeak = 0, endRun = 0;
+        double coldRun, warmRun, coldRatio, warmRatio, peak, coldRead, warmRead;
+        double endRatio = 0, endPeak = 0, endRun = 0, endRead = 0;
     };
     std::vector<Line> lines;
     for (int chainages : {5000, 20000, 80000}) {
@@ -341,6 +344,7 @@ int main(int argc, char* argv[])
                 lines.back().endRatio = f[0].toDouble();
                 lines.back().endPeak = f[1].toDouble();
                 lines.back().endRun = f[2].toDouble();
+                lines.back().endRead = f[3].toDouble();
                 continue;
             }
             if (!line.startsWith("@ ")) {
@@ -350,7 +354,7 @@ int main(int argc, char* argv[])
             }
             const QList<QByteArray> f = line.mid(2).split(' ');
             lines.push_back({f[0].toInt(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(),
-                             f[5].toDouble()});
+                             f[5].toDouble(), f[6].toDouble(), f[7].toDouble()});
         }
         std::fflush(stdout);
     }
@@ -368,6 +372,11 @@ int main(int argc, char* argv[])
                     "(target at most 1.05)\n",
                     lines[0].chainages, lines[2].chainages, exponent(lines[0].coldRun, lines[2].coldRun),
                     exponent(lines[0].warmRun, lines[2].warmRun), exponent(lines[0].endRun, lines[2].endRun));
+        // The read's own growth beside it: once the file outgrows the page
+        // cache, both decrypt every page again on each pass.
+        std::printf("growth exponent of the read from %d to %d chainages: cold %.3f, warm %.3f, end to end %.3f\n",
+                    lines[0].chainages, lines[2].chainages, exponent(lines[0].coldRead, lines[2].coldRead),
+                    exponent(lines[0].warmRead, lines[2].warmRead), exponent(lines[0].endRead, lines[2].endRead));
         std::printf("target: run at most 1.5x the read at 20,000 and 80,000 chainages\n");
     }
     return 0;
