@@ -83,6 +83,12 @@ void DataSheetWindow::wireGrid()
     connect(g, &GridControl::currentCellChanged, this, &DataSheetWindow::onCurrentCellChanged);
     connect(g, &GridControl::cellDoubleClick, this, &DataSheetWindow::onCellDoubleClick);
     connect(g, &GridControl::cellChanged, this, [this] { m_dirty = true; });
+    connect(g->model(), &GridModel::countFailed, this, [this](int known, const QString& message) {
+        m_errors.showError(QStringLiteral("Only the first %1 rows of this sheet could be read: %2\n"
+                                          "Choose View > Refresh to read every row.")
+                               .arg(known)
+                               .arg(message));
+    });
     connect(g->model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                 if (roles.contains(Qt::DisplayRole))

@@ -88,6 +88,7 @@ void GridModel::setRecordset(Recordset* rs)
     if (m_rs && m_rs != rs)
         m_rs->setCountListener(nullptr);
     m_rs = rs;
+    m_countFailed = false;
     if (m_rs)
         m_rs->setCountListener(this);
     const QStringList fields = rs ? rs->fieldNames() : QStringList();
@@ -128,7 +129,7 @@ int GridModel::countedRows()
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_rs && m_rs->countPending();
+    return !parent.isValid() && m_rs && m_rs->countPending() && !m_countFailed;
 }
 
 void GridModel::fetchMore(const QModelIndex& parent)
@@ -137,8 +138,10 @@ void GridModel::fetchMore(const QModelIndex& parent)
         return;
     try {
         m_rs->countRows();
-    } catch (const DbError&) {
-        // Counted again when next asked.
+    } catch (const DbError& e) {
+        // Not tried again for this binding: each try waits for the lock.
+        m_countFailed = true;
+        emit countFailed(rowCount(), e.description());
     }
 }
 

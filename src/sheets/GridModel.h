@@ -45,8 +45,9 @@ public:
 
     // The rows shown: those known so far.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    // Every row, counted first when not yet; the rows known so far when the
-    // count cannot be made now (the file locked by another program).
+    // Every row, counted first when not yet. When the count fails (the file
+    // locked by another program) the grid keeps the rows known so far until
+    // its record set is bound again, and says so once (countFailed).
     int countedRows();
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
@@ -123,6 +124,8 @@ public:
 signals:
     // A cell's text was changed by the user through the cell editor.
     void cellEdited(int row, int col);
+    // The rows could not be counted; the grid shows known rows only.
+    void countFailed(int known, const QString& message);
 
 private:
     static qint64 key(int row, int col) { return (qint64(row) << 16) | quint16(col); }
@@ -135,6 +138,7 @@ private:
     void shiftRowsAfterDelete(int row);
 
     Recordset* m_rs = nullptr;
+    bool m_countFailed = false;
     QString m_table;
     QStringList m_fieldsSeen;
     QList<int> m_columns;                    // grid column -> recordset field

@@ -2,6 +2,7 @@
 #include "SheetInput.h"
 #include "TestRegistry.h"
 
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
 #include "sheets/GridModel.h"
@@ -15,6 +16,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -38,6 +41,7 @@ private slots:
     void unboundGridForComputedSheets();
     void showsTheFirstPageBeforeCountingTheRows_data();
     void showsTheFirstPageBeforeCountingTheRows();
+    void aCountRefusedByALockIsReportedOnce();
 };
 
 void GridControlTest::modelPassesTesterThroughEdits()
@@ -218,6 +222,35 @@ void GridControlTest::showsTheFirstPageBeforeCountingTheRows()
     QVERIFY(!model->canFetchMore(QModelIndex()));
     QCOMPARE(g->text(rows - 1, 0), model->text(rows - 1, 0));
     QVERIFY(!g->text(rows - 1, 0).isEmpty());
+}
+
+void GridControlTest::aCountRefusedByALockIsReportedOnce()
+{
+    SheetHarness h;
+    const int rows = h.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")).toInt();
+    DataSheetWindow* w = SheetLayouts::newSheet(&h.area, h.state, h.prompt, h.errors);
+    QVERIFY(SheetLayouts::showLevelSheet(w, SheetKind::Initial));
+    GridControl* g = w->grid();
+    QCOMPARE(g->model()->rowCount(), Recordset::kPageRows);
+    // Another program holds the file for writing.
+    Database other;
+    QString error;
+    QVERIFY2(other.open(h.project.path(), TestEnvironment::password(), &error), qPrintable(error));
+    other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    QCOMPARE(g->rows(), Recordset::kPageRows);
+    QCOMPARE(h.errors.messages.size(), 1);
+    QVERIFY2(h.errors.messages.at(0).startsWith(u"Only the first 256 rows of this sheet could be read: "_s),
+             qPrintable(h.errors.messages.at(0)));
+    // Not tried again, and not told again, until the sheet is read again.
+    QVERIFY(!g->model()->canFetchMore(QModelIndex()));
+    g->view()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(g->rows(), Recordset::kPageRows);
+    QCOMPARE(h.errors.messages.size(), 1);
+    other.execute(QStringLiteral("ROLLBACK"));
+    w->refreshData();
+    QCOMPARE(g->rows(), rows);
+    QCOMPARE(h.errors.messages.size(), 1);
 }
 
 ORVELTA_TEST(GridControlTest)
