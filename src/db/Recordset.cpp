@@ -194,9 +194,11 @@ void Recordset::countRows() const
     // Rows deleted since the first page was read leave it as it was read.
     const int known = m_rowCount;
     const int rows = std::max(known, count.step() ? int(count.columnInt64(0)) : 0);
+    // Counted from here on: whatever the listener's views ask meanwhile
+    // does not count again.
+    m_countPending = false;
     if (m_countListener && rows > known)
         m_countListener->rowsAboutToBeCounted(known, rows);
-    m_countPending = false;
     m_snapshotCount = rows;
     m_rowCount = rows;
     if (m_countListener && rows > known)

@@ -42,7 +42,9 @@ public:
     explicit CountLog(const Recordset& rs) : m_rs(rs) {}
     void rowsAboutToBeCounted(int known, int count) override
     {
-        calls << u"about %1 -> %2, known %3"_s.arg(known).arg(count).arg(m_rs.knownCount());
+        // A view told here may ask for rows again: the count is no longer pending.
+        calls << u"about %1 -> %2, known %3, pending %4"_s.arg(known).arg(count).arg(m_rs.knownCount()).arg(
+            int(m_rs.countPending()));
     }
     void rowsCounted() override { calls << u"counted, known %1"_s.arg(m_rs.knownCount()); }
     QStringList calls;
@@ -309,7 +311,7 @@ void RecordsetTest::countsWhenFirstNeeded()
     if (QTest::currentTestFailed())
         return;
     const int page = Recordset::kPageRows;
-    const QStringList told = counts ? QStringList{u"about %1 -> %2, known %1"_s.arg(page).arg(rows),
+    const QStringList told = counts ? QStringList{u"about %1 -> %2, known %1, pending 0"_s.arg(page).arg(rows),
                                                   u"counted, known %1"_s.arg(rows)}
                                     : QStringList();
     QCOMPARE(log.calls, told);
