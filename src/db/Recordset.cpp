@@ -69,6 +69,13 @@ bool ascendingOnly(const QString& sql)
     return true;
 }
 
+// The current row of st into cells, one value per cell.
+void readCells(const Statement& st, std::vector<QVariant>& cells)
+{
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = st.value(int(i));
+}
+
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
@@ -178,11 +185,8 @@ std::vector<Recordset::Row> Recordset::readFirstRows(const QString& sql) const
     Statement st = m_db->prepare(QStringLiteral("SELECT * FROM (%1) LIMIT %2").arg(sql).arg(kPageRows + 1));
     const int n = st.columnCount();
     std::vector<Row> rows;
-    while (st.step()) {
-        Row& row = rows.emplace_back(std::size_t(n));
-        for (int i = 0; i < n; ++i)
-            row[std::size_t(i)] = st.value(i);
-    }
+    while (st.step())
+        readCells(st, rows.emplace_back(std::size_t(n)));
     return rows;
 }
 
@@ -278,10 +282,8 @@ void Recordset::readPage(int page) const
             cellsOfRow.resize(std::size_t(n));
             // Records deleted by another window since the count leave
             // empty rows at the end.
-            if (st.step()) {
-                for (int i = 0; i < n; ++i)
-                    cellsOfRow[std::size_t(i)] = st.value(i);
-            }
+            if (st.step())
+                readCells(st, cellsOfRow);
         }
         if (index % kPageRows == kPageRows - 1 || index == last - 1) {
             m_pages.emplace(index / kPageRows, std::move(rows));
@@ -439,8 +441,8 @@ void Recordset::readEveryPage()
                 continue;
             Row& cellsOfRow = rows[std::size_t(index - first)];
             cellsOfRow.resize(std::size_t(n));
-            for (int i = 0; stepped && i < n; ++i)
-                cellsOfRow[std::size_t(i)] = st.value(i);
+            if (stepped)
+                readCells(st, cellsOfRow);
         }
         if (keep) {
             m_pages.emplace(page, std::move(rows));
