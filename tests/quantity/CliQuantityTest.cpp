@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "ProcessWait.h"
 #include "TestProject.h"
 
 #include "db/SampleProject.h"
@@ -374,7 +375,8 @@ void CliQuantityTest::concurrentRunsBothSucceed()
         first.start(cli, args);
         QTest::qWait(round * 10);
         second.start(cli, args);
-        QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
+        QVERIFY(waitUntilFinished(first));
+        QVERIFY(waitUntilFinished(second));
         const QByteArray firstError = first.readAllStandardError(), secondError = second.readAllStandardError();
         QVERIFY2(firstError.isEmpty(), firstError.constData());
         QVERIFY2(secondError.isEmpty(), secondError.constData());
@@ -408,7 +410,7 @@ void CliQuantityTest::runWaitsForAnotherWriter()
     QVERIFY(run.waitForStarted());
     QTest::qWait(1000);
     other.commit();
-    QVERIFY(run.waitForFinished(60000));
+    QVERIFY(waitUntilFinished(run, 60000));
     QCOMPARE(QString::fromUtf8(run.readAllStandardError()), QString());
     QCOMPARE(run.exitCode(), 0);
     QCOMPARE(run.readAllStandardOutput().count('\n'), 1 + 101 + 1);

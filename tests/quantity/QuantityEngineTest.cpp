@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "ProcessWait.h"
 #include "TestProject.h"
 
 #include "core/ApplicationState.h"
@@ -1274,33 +1275,43 @@ void QuantityEngineTest::killedRunLosesNothing()
         before = db.scalar(counts).toString();
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // Another reader holds the file open for the whole attempt, so the
+        // run cannot commit before it is killed, however fast the machine:
+        // the kill always lands inside the run's transaction.
+        Database reader;
+        QString error;
+        QVERIFY2(reader.open(path, TestEnvironment::password(), &error), qPrintable(error));
+        reader.execute(QStringLiteral("BEGIN"));
+        QCOMPARE(reader.scalar(u"SELECT Count(*) FROM Sections"_s).toLongLong(), 1);
+
         QProcess process;
         process.start(cli, {QStringLiteral("quantities"), path, QStringLiteral("--section"), QStringLiteral("1")});
         QVERIFY(process.waitForStarted());
         // The run holds its writes in one transaction, whose journal lives
         // beside the file while the run stores areas: kill it as soon as the
-        // journal shows; the second attempt once the run has also read a
-        // quarter of the file (its reads, from /proc). A whole run reads the
-        // covering index of Initial, about half of the file's pages, so that
-        // is well into its areas.
+        // journal holds a page; the second attempt once the run has also read
+        // a quarter of the file (its reads, from /proc). A whole run reads
+        // the covering index of Initial, about half of the file's pages, so
+        // that is well into its areas.
         const QString journal = path + QStringLiteral("-journal");
         const qint64 reads = attempt == 0 ? 0 : QFileInfo(path).size() / 4;
         QElapsedTimer waited;
         waited.start();
-        while ((!QFile::exists(journal) || bytesRead(process.processId()) < reads)
+        while ((QFileInfo(journal).size() == 0 || bytesRead(process.processId()) < reads)
                && process.state() == QProcess::Running && waited.elapsed() < 60000)
             QTest::qWait(2);
-        QVERIFY(QFile::exists(journal));
+        QVERIFY2(process.state() == QProcess::Running, process.readAllStandardError().constData());
+        QVERIFY(QFileInfo(journal).size() > 0);
         process.kill();
-        QVERIFY(process.waitForFinished());
+        QVERIFY(waitUntilFinished(process));
         QCOMPARE(process.exitStatus(), QProcess::CrashExit);
         // The sign that the kill came inside the run's transaction: the
         // journal of the unfinished transaction is left behind.
-        QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0
-                || QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        QVERIFY(QFileInfo(journal).size() > 0);
+        reader.execute(QStringLiteral("ROLLBACK"));
+        reader.close();
 
         Database db;
-        QString error;
         QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
         QCOMPARE(db.scalar(u"PRAGMA integrity_check"_s).toString(), QStringLiteral("ok"));
         QCOMPARE(db.scalar(counts).toString(), before);
