@@ -2,6 +2,8 @@
 
 #include "db/Database.h"
 #include "db/NumberFormat.h"
+#include "quantity/LevelLimits.h"
+#include "quantity/LevelTableWriter.h"
 #include "quantity/SingleValue.h"
 
 using NumberFormat::toSingle;
@@ -31,6 +33,40 @@ std::optional<double> PointEditStore::groundLevelAt(float chainage, double offse
 {
     return groundValue("SELECT [Level] FROM Initial WHERE Offset=? AND SectionID=? AND Chainage=? ORDER BY ID",
                        chainage, offset);
+}
+
+QStringList PointEditStore::groundProblems(float chainage, double offset, double level,
+                                           std::optional<double> replacing) const
+{
+    const double storedOffset = toSingle(offset);
+    QStringList problems;
+    for (const QString& problem : {LevelLimits::offsetProblem(storedOffset),
+                                   LevelLimits::levelProblem(QStringLiteral("Level"), toSingle(level))}) {
+        if (!problem.isNull())
+            problems << problem;
+    }
+    const double storedChainage = singleValue(chainage);
+    const LevelTableWriter initial(m_db, m_section, LevelTable::Initial);
+    if (storedOffset != replacing && initial.holdsPoint(storedChainage, storedOffset))
+        problems << LevelTableWriter::storedPointProblem(LevelTable::Initial, storedChainage, storedOffset);
+    return problems;
+}
+
+QStringList PointEditStore::designLevelProblems(double chainage, double level, std::optional<double> replacing) const
+{
+    const double storedChainage = toSingle(chainage);
+    QStringList problems;
+    const QString problem = LevelLimits::levelProblem(QStringLiteral("Level"), toSingle(level));
+    if (!problem.isNull())
+        problems << problem;
+    if (storedChainage == replacing)
+        return problems;
+    Statement st = m_db.prepare(QStringLiteral("SELECT Count(*) FROM DesignLevels WHERE SectionID=? AND Chainage=?"));
+    st.bind(1, qint64(m_section)).bind(2, storedChainage);
+    if (st.step() && st.columnDouble(0) > 0)
+        problems << QStringLiteral("chainage %1 is already in Design Levels")
+                        .arg(QString::number(storedChainage, 'f', 3));
+    return problems;
 }
 
 int PointEditStore::changeGround(float chainage, double oldOffset, double oldLevel, double offset,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -23,6 +24,20 @@ public:
     std::optional<double> groundOffsetAbove(float chainage, double u) const;
     // The level of the first point of the chainage at that offset.
     std::optional<double> groundLevelAt(float chainage, double offset) const;
+
+    // What keeps a ground point from being stored at (offset, level) of the
+    // chainage, in the words a level file's rows are refused with: values
+    // outside the level check's limits, and an offset the chainage already
+    // has, which the level check refuses too. A change names the stored
+    // offset of the point it moves (replacing), whose own row is no obstacle.
+    // Empty when the point may be stored. Throws DbError.
+    QStringList groundProblems(float chainage, double offset, double level,
+                               std::optional<double> replacing = std::nullopt) const;
+    // The same for a design level: its level, and a chainage that has a
+    // design level already (the first row of a chainage is the one in force,
+    // so a second would be stored but never used).
+    QStringList designLevelProblems(double chainage, double level,
+                                    std::optional<double> replacing = std::nullopt) const;
 
     int changeGround(float chainage, double oldOffset, double oldLevel, double offset, double level) const;
     int addGround(float chainage, double offset, double level) const;

@@ -694,9 +694,36 @@ void SectionViewer::confirm()
         m_editMode = EditMode::Idle;
         return;
     }
-    if (writeEdit(round3(*position), round3(*level)))
+    const double newPosition = round3(*position);
+    const double newLevel = round3(*level);
+    if (const QString refusal = editRefusal(newPosition, newLevel); !refusal.isEmpty()) {
+        m_errors.showError(refusal);
+        cancel();
+        return;
+    }
+    if (writeEdit(newPosition, newLevel))
         recompute();
     m_editMode = EditMode::Idle;
+}
+
+// Why a change or an add must not be stored: a value the level check
+// refuses, which would stop every later quantity run, or a second point
+// where the table has one, which the cross-section refuses and the
+// longitudinal section never shows. Empty when it may be stored.
+QString SectionViewer::editRefusal(double position, double level) const
+{
+    if (m_editMode != EditMode::Change && m_editMode != EditMode::Add)
+        return QString();
+    const std::optional<double> replacing =
+        m_editMode == EditMode::Change ? std::optional<double>(m_oldOffset) : std::nullopt;
+    try {
+        const QStringList problems = m_mode == Mode::CrossSection
+                                         ? m_store->groundProblems(m_shownChainage, position, level, replacing)
+                                         : m_store->designLevelProblems(position, level, replacing);
+        return problems.join(QStringLiteral("; "));
+    } catch (const DbError& e) {
+        return e.description();
+    }
 }
 
 bool SectionViewer::writeEdit(double position, double level)

@@ -130,6 +130,7 @@ private:
     void showConfirmControls(const QString& prompt);
     void hideConfirmControls();
     void confirm();
+    QString editRefusal(double position, double level) const;
     bool writeEdit(double position, double level);
     void recompute();
     void cancel();

@@ -232,8 +232,8 @@ public:
         const bool hasOffset = read(fields, OffsetColumn, &value, problems);
         if (hasOffset) {
             row.offset = singleValue(float(value));
-            if (std::fabs(row.offset) > LevelLimits::kMaxOffset)
-                problems << QStringLiteral("Offset %1 is outside -100 to 100").arg(valueText(row.offset));
+            if (const QString problem = LevelLimits::offsetProblem(row.offset); !problem.isNull())
+                problems << problem;
         }
         const qsizetype before = problems.size();
         row.level = level(fields, LevelColumn, problems);
@@ -286,10 +286,9 @@ private:
         if (!read(fields, column, &value, problems, m_csv.table == LevelTable::Executed))
             return std::nullopt;
         const double stored = singleValue(float(value));
-        if (stored < LevelLimits::kMinLevel || stored > LevelLimits::kMaxLevel) {
-            problems << QStringLiteral("%1 %2 is outside 50 to 200").arg(QLatin1String(kColumnNames[column]),
-                                                                     valueText(stored));
-        }
+        if (const QString problem = LevelLimits::levelProblem(QLatin1String(kColumnNames[column]), stored);
+            !problem.isNull())
+            problems << problem;
         return stored;
     }
 

@@ -12,6 +12,22 @@ LevelTableWriter::LevelTableWriter(const Database& db, qint32 sectionId, LevelTa
 {
 }
 
+Statement LevelTableWriter::prepareOffsets() const
+{
+    return m_db.prepare(QStringLiteral("SELECT Offset FROM ") + levelTableName(m_table)
+                        + QStringLiteral(" WHERE SectionID=? AND Chainage=? AND Offset IS NOT NULL"));
+}
+
+QSet<double> LevelTableWriter::storedOffsets(Statement& offsets, double chainage) const
+{
+    QSet<double> set;
+    offsets.reset();
+    offsets.bind(1, qint64(m_sectionId)).bind(2, chainage);
+    while (offsets.step())
+        set.insert(offsets.columnDouble(0) + 0.0);
+    return set;
+}
+
 std::vector<LevelProblem> LevelTableWriter::pointsAlreadyStored(const std::vector<LevelCsvRow>& rows) const
 {
     // The offsets stored at each chainage of the file, read through the
@@ -20,24 +36,30 @@ std::vector<LevelProblem> LevelTableWriter::pointsAlreadyStored(const std::vecto
     std::map<double, QSet<double>> stored;
     for (const LevelCsvRow& row : rows)
         stored.try_emplace(row.chainage);
-    Statement offsets = m_db.prepare(QStringLiteral("SELECT Offset FROM ") + levelTableName(m_table)
-                                     + QStringLiteral(" WHERE SectionID=? AND Chainage=? AND Offset IS NOT NULL"));
-    for (auto& [chainage, set] : stored) {
-        offsets.reset();
-        offsets.bind(1, qint64(m_sectionId)).bind(2, chainage);
-        while (offsets.step())
-            set.insert(offsets.columnDouble(0) + 0.0);
-    }
+    Statement offsets = prepareOffsets();
+    for (auto& [chainage, set] : stored)
+        set = storedOffsets(offsets, chainage);
     std::vector<LevelProblem> problems;
     for (const LevelCsvRow& row : rows) {
         if (!stored.at(row.chainage).contains(row.offset + 0.0))
             continue;
-        problems.push_back({row.line, QStringLiteral("Line %1: chainage %2, offset %3 is already in %4.")
+        problems.push_back({row.line, QStringLiteral("Line %1: %2.")
                                           .arg(row.line)
-                                          .arg(NumberFormat::singleText(row.chainage),
-                                               NumberFormat::singleText(row.offset), levelTableCaption(m_table))});
+                                          .arg(storedPointProblem(m_table, row.chainage, row.offset))});
     }
     return problems;
+}
+
+bool LevelTableWriter::holdsPoint(double chainage, double offset) const
+{
+    Statement offsets = prepareOffsets();
+    return storedOffsets(offsets, chainage).contains(offset + 0.0);
+}
+
+QString LevelTableWriter::storedPointProblem(LevelTable table, double chainage, double offset)
+{
+    return QStringLiteral("offset %1 is already in %2 at chainage %3")
+        .arg(NumberFormat::singleText(offset), levelTableCaption(table), QString::number(chainage, 'f', 3));
 }
 
 void LevelTableWriter::append(const std::vector<LevelCsvRow>& rows) const

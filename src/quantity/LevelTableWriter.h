@@ -1,7 +1,9 @@
 #pragma once
 
+#include "db/Statement.h"
 #include "quantity/LevelCsv.h"
 
+#include <QSet>
 #include <QtGlobal>
 
 #include <vector>
@@ -18,11 +20,21 @@ public:
     // One problem for every row whose (chainage, offset) the section's table
     // already holds. Throws DbError.
     std::vector<LevelProblem> pointsAlreadyStored(const std::vector<LevelCsvRow>& rows) const;
+    // Whether the section's table holds a point at (chainage, offset), the
+    // same test as pointsAlreadyStored for one point. Throws DbError.
+    bool holdsPoint(double chainage, double offset) const;
+    // "offset 3 is already in Initial Levels at chainage 0.000": the problem
+    // of a point that the table holds already.
+    static QString storedPointProblem(LevelTable table, double chainage, double offset);
     // Appends the rows in file order; a database error (DbError) rolls every
     // one of them back.
     void append(const std::vector<LevelCsvRow>& rows) const;
 
 private:
+    Statement prepareOffsets() const;
+    // The offsets stored at the chainage; -0 reads as +0.
+    QSet<double> storedOffsets(Statement& offsets, double chainage) const;
+
     const Database& m_db;
     qint32 m_sectionId;
     LevelTable m_table;

@@ -8,14 +8,30 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringList>
 
 namespace SheetLayouts {
 
 namespace {
 
+// The fields a sheet reads but does not show. A design parameter is added
+// to DesignDetails as a column, which comes after ID and SectionID: the
+// fields are found by name, not by their place.
+const QStringList kIdOnly{QStringLiteral("ID")};
+const QStringList kIdAndSectionId{QStringLiteral("ID"), QStringLiteral("SectionID")};
+
+// Removes the grid columns of the hidden fields; the record set keeps them.
+void hideFields(GridControl* grid, const QStringList& hidden)
+{
+    for (int c = grid->cols() - 1; c >= 0; --c) {
+        if (hidden.contains(grid->text(-1, c)))
+            grid->deleteCols(c, 1);
+    }
+}
+
 // The steps every layout runs: query, connection, load, columns, name, show.
 template <typename Columns>
-bool layout(DataSheetWindow* window, const QString& query, SheetKind kind, int removed, Columns columns)
+bool layout(DataSheetWindow* window, const QString& query, SheetKind kind, const QStringList& hidden, Columns columns)
 {
     window->setSheetQuery(query);
     if (!window->load()) {
@@ -24,8 +40,7 @@ bool layout(DataSheetWindow* window, const QString& query, SheetKind kind, int r
     }
     GridControl* grid = window->grid();
     grid->setRedraw(false);
-    if (removed > 0 && grid->cols() >= removed)
-        grid->deleteCols(grid->cols() - removed, removed);
+    hideFields(grid, hidden);
     columns(grid);
     window->setSheetKind(kind);
     window->showSheet();
@@ -60,7 +75,7 @@ DataSheetWindow* newSheet(QMdiArea* area, ApplicationState& state, Prompt& promp
 bool showPackageSheet(DataSheetWindow* window)
 {
     return layout(window, QStringLiteral("Select [Name], [Phase], [District], ID from Package order by [District], [Name]"),
-                  SheetKind::Package, 1, [](GridControl* grid) {
+                  SheetKind::Package, kIdOnly, [](GridControl* grid) {
                       // The Name takes what Phase and District leave; they
                       // are as wide as what they hold.
                       grid->setColWidthPercent(0, 100);
@@ -74,7 +89,7 @@ bool showSectionsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select [Description], [Title], ID from Sections WHERE [PackageID]=")
         + NumberFormat::longText(window->state().session.packageId()) + QStringLiteral(" order by [Description]");
-    return layout(window, query, SheetKind::Sections, 1, [](GridControl* grid) {
+    return layout(window, query, SheetKind::Sections, kIdOnly, [](GridControl* grid) {
         grid->setColWidthPercent(0, 70);
         grid->setColWidthPercent(1, 30);
     });
@@ -84,14 +99,14 @@ bool showDesignDetailsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select * from DesignDetails WHERE [SectionID]=")
         + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" order by Chainage");
-    return layout(window, query, SheetKind::DesignDetails, 2, everyColumn(70, 2));
+    return layout(window, query, SheetKind::DesignDetails, kIdAndSectionId, everyColumn(70, 2));
 }
 
 bool showDesignLevelsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select * from DesignLevels WHERE [SectionID]=")
         + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
-    return layout(window, query, SheetKind::DesignLevels, 2, everyColumn(80, 2));
+    return layout(window, query, SheetKind::DesignLevels, kIdAndSectionId, everyColumn(80, 2));
 }
 
 bool showLevelSheet(DataSheetWindow* window, SheetKind table)
@@ -100,14 +115,14 @@ bool showLevelSheet(DataSheetWindow* window, SheetKind table)
     const QString query = QStringLiteral("SELECT Chainage, Offset, [Level], ID from ") + sheetName(kind)
         + QStringLiteral(" WHERE [SectionID]=") + NumberFormat::longText(window->state().session.sectionId())
         + QStringLiteral(" ORDER BY Chainage, Offset, ID");
-    return layout(window, query, kind, 1, everyColumn(60, 2));
+    return layout(window, query, kind, kIdOnly, everyColumn(60, 2));
 }
 
 bool showOutletsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("SELECT Chainage, ID from Outlets WHERE [SectionID]=")
         + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
-    return layout(window, query, SheetKind::Outlets, 1, everyColumn(60, 2));
+    return layout(window, query, SheetKind::Outlets, kIdOnly, everyColumn(60, 2));
 }
 
 bool showDesignProfileValues(QMdiArea* area, ApplicationState& state, Prompt& prompt, ErrorSink& errors)

@@ -193,7 +193,7 @@ void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()
     }));
     QCOMPARE(summary, QStringLiteral("3 rows of levels. 2 problems found: Import lists them in the error list and "
                                      "imports nothing."));
-    QCOMPARE(w.errors.messages, QStringList({u"Line 2: chainage 0, offset 0 is already in Initial Levels."_s,
+    QCOMPARE(w.errors.messages, QStringList({u"Line 2: offset 0 is already in Initial Levels at chainage 0.000."_s,
                                              u"Line 3: Level 300 is outside 50 to 200."_s,
                                              u"Line 4: Level \"x\" is not a number."_s,
                                              u"Nothing was imported from bad.csv."_s}));

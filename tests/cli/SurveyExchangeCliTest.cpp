@@ -222,7 +222,7 @@ void SurveyExchangeCliTest::refusesABadFileAndWritesNothing()
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, QStringList({u"Line 3: Level 20 is outside 50 to 200."_s,
                                  u"Line 4: chainage 3, offset 5 is already on line 3."_s,
-                                 u"Line 5: chainage 0, offset 0 is already in Initial Levels."_s,
+                                 u"Line 5: offset 0 is already in Initial Levels at chainage 0.000."_s,
                                  u"Nothing was imported."_s}));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM Initial")).toInt(), before);

@@ -2,6 +2,7 @@
 #include "ViewerHarness.h"
 
 #include "db/NumberFormat.h"
+#include "db/Statement.h"
 #include "plot/PlotCanvas.h"
 #include "widgets/Twips.h"
 
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -48,6 +51,21 @@ double storedCut(ViewerHarness& h, const char* chainage)
         .toDouble();
 }
 
+// Every row of the table, in ID order, each as its values joined by ",".
+QStringList tableRows(ViewerHarness& h, const QString& table)
+{
+    QStringList rows;
+    Statement st = h.state.session.database().prepare(QStringLiteral("SELECT * FROM ") + table
+                                                      + QStringLiteral(" ORDER BY ID"));
+    while (st.step()) {
+        QStringList cells;
+        for (int i = 0; i < st.columnCount(); ++i)
+            cells << st.value(i).toString();
+        rows << cells.join(QLatin1Char(','));
+    }
+    return rows;
+}
+
 QString areaText(double area)
 {
     return NumberFormat::fixedText(area, 2) + QStringLiteral(" Sqm.");
@@ -70,6 +88,8 @@ private slots:
     void confirmRefusesTextThatIsNotANumber();
     void changeMatchesThePointAsStored();
     void editOfAPointChangedMeanwhileIsReported();
+    void refusedEditsWriteNothing_data();
+    void refusedEditsWriteNothing();
     void cancelRestoresSelection();
     void cancelledAddWithoutSelectionLeavesPlaceholders();
     void emptySectionOpensEmpty();
@@ -303,6 +323,72 @@ void SectionViewerTest::editOfAPointChangedMeanwhileIsReported()
                                             + QStringLiteral(" was found; nothing was changed.")));
     QCOMPARE(initialRows(h, "Offset=3 AND [Level]=150"), 1);
     QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
+}
+
+void SectionViewerTest::refusedEditsWriteNothing_data()
+{
+    QTest::addColumn<bool>("longSection");
+    QTest::addColumn<double>("selected"); // the offset (or chainage) clicked first
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ground level 999") << false << 3.0 << u"C"_s << u"3"_s << u"999"_s
+                                      << u"Level 999 is outside 50 to 200"_s;
+    QTest::newRow("ground point at a stored offset")
+        << false << 3.0 << u"A"_s << u"3"_s << u"101"_s << u"offset 3 is already in Initial Levels at chainage 0.000"_s;
+    QTest::newRow("ground point moved onto another")
+        << false << 3.0 << u"C"_s << u"-3"_s << u"101"_s
+        << u"offset -3 is already in Initial Levels at chainage 0.000"_s;
+    QTest::newRow("ground point beyond 100, level 20")
+        << false << 3.0 << u"A"_s << u"100.5"_s << u"20"_s
+        << u"Offset 100.5 is outside -100 to 100; Level 20 is outside 50 to 200"_s;
+    QTest::newRow("design level 999") << true << 0.5 << u"C"_s << u"0.5"_s << u"999"_s
+                                      << u"Level 999 is outside 50 to 200"_s;
+    QTest::newRow("design level 20 added") << true << 0.06 << u"A"_s << u"0.06"_s << u"20"_s
+                                           << u"Level 20 is outside 50 to 200"_s;
+    QTest::newRow("design level added where one is")
+        << true << 0.5 << u"A"_s << u"0.5"_s << u"99"_s << u"chainage 0.500 is already in Design Levels"_s;
+}
+
+// A change or an add that the level check would refuse, or that puts a
+// second point where the table has one, is refused before anything is
+// written: one message, the table and the picture as they were, the
+// stored point selected again, and the section's quantities still run.
+void SectionViewerTest::refusedEditsWriteNothing()
+{
+    QFETCH(bool, longSection);
+    QFETCH(double, selected);
+    QFETCH(QString, edit);
+    QFETCH(QString, position);
+    QFETCH(QString, level);
+    QFETCH(QString, message);
+    ViewerHarness h;
+    SectionViewer* v = h.open(longSection ? SectionViewer::Mode::LongSection : SectionViewer::Mode::CrossSection);
+    const QString table = longSection ? u"DesignLevels"_s : u"Initial"_s;
+    const QStringList rowsBefore = tableRows(h, table);
+    clickAt(v, selected, 100);
+    const QString offsetShown = v->offsetEdit()->text();
+    const QString levelShown = v->levelEdit()->text();
+    const QImage picture = v->canvas()->image().copy();
+    QTest::keyClick(v->canvas(), edit.at(0).toLatin1());
+    QVERIFY(v->editMode() != SectionViewer::EditMode::Idle);
+    typeInto(v->offsetEdit(), position);
+    typeInto(v->levelEdit(), level);
+    QTest::keyClick(v->levelEdit(), Qt::Key_Return);
+    QCOMPARE(h.errors.messages, QStringList{message});
+    ViewerHarness::snapshot(v, u"refused-"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    QCOMPARE(tableRows(h, table), rowsBefore);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
+    QVERIFY(v->addButton()->isEnabled());
+    QVERIFY(v->offsetEdit()->isReadOnly());
+    QVERIFY(!v->statusMessage()->isVisibleTo(v));
+    QCOMPARE(v->offsetEdit()->text(), offsetShown);
+    QCOMPARE(v->levelEdit()->text(), levelShown);
+    QVERIFY(v->canvas()->image() == picture);
+    h.errors.messages.clear();
+    QVERIFY(!h.engines->quantityEngine().checkLevels(-1));
+    QCOMPARE(h.errors.messages, QStringList());
 }
 
 void SectionViewerTest::cancelRestoresSelection()

@@ -186,7 +186,7 @@ void LevelImporterTest::refusesBadFiles_data()
     QTest::newRow("repeated, written differently") << QByteArray("Chainage,Offset,Level\n20,0,100\n20.0,-0,101\n") << false
                                         << "Line 3: chainage 20, offset 0 is already on line 2.";
     QTest::newRow("already in the table") << QByteArray("Chainage,Offset,Level\n0.5,7,101\n") << false
-                                          << "Line 2: chainage 0.5, offset 7 is already in Initial Levels.";
+                                          << "Line 2: offset 7 is already in Initial Levels at chainage 0.500.";
     QTest::newRow("missing column") << QByteArray("Chainage,Offset,Height\n0,0,100\n") << false
                                     << "Line 1: the header has no column named Level.";
     QTest::newRow("column named twice") << QByteArray("Chainage,Offset,Level,level\n0,0,100,100\n") << false
@@ -229,7 +229,7 @@ void LevelImporterTest::namesEveryBadRowInOnePass()
     const LevelImporter::Result result =
         f.import("Chainage,Offset,Level\n0,0,100\n0,5,101\n0,10,300\n0,15,101\n0,-5,x\n");
     QCOMPARE(messages(result.problems),
-             QStringList({u"Line 3: chainage 0, offset 5 is already in Initial Levels."_s,
+             QStringList({u"Line 3: offset 5 is already in Initial Levels at chainage 0.000."_s,
                           u"Line 4: Level 300 is outside 50 to 200."_s, u"Line 6: Level \"x\" is not a number."_s}));
     QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 1);
 }

@@ -2,6 +2,7 @@
 #include "SheetInput.h"
 #include "TestRegistry.h"
 
+#include "design/DesignEngine.h"
 #include "sheets/RecordCommands.h"
 #include "sheets/DataSheetWindow.h"
 
@@ -46,6 +47,7 @@ private slots:
     void numbersShowAsTheirColumnsRead_data();
     void numbersShowAsTheirColumnsRead();
     void numbersFollowTheRegionalFormat();
+    void addedParameterIsTypedAndDesigned();
 };
 
 namespace {
@@ -77,21 +79,29 @@ void DataSheetWindowTest::numbersShowAsTheirColumnsRead_data()
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("changes"); // to the schema and rows of kOneOfEach
     QTest::newRow("Initial") << u"Initial"_s << QStringList{u"0.020"_s, u"-30.000"_s, u"101.270"_s}
-                             << QStringList{u"0.02"_s, u"-30"_s, u"101.27"_s};
+                             << QStringList{u"0.02"_s, u"-30"_s, u"101.27"_s} << QString();
     QTest::newRow("Executed") << u"Executed"_s << QStringList{u"2.000"_s, u"3.500"_s, u"99.000"_s}
-                              << QStringList{u"2"_s, u"3.5"_s, u"99"_s};
+                              << QStringList{u"2"_s, u"3.5"_s, u"99"_s} << QString();
     QTest::newRow("DesignLevels") << u"DesignLevels"_s << QStringList{u"1.500"_s, u"99.600"_s}
-                                  << QStringList{u"1.5"_s, u"99.6"_s};
+                                  << QStringList{u"1.5"_s, u"99.6"_s} << QString();
     // Design parameters keep the digits they hold; the chainage has 3 decimals.
     QTest::newRow("DesignDetails") << u"DesignDetails"_s
                                    << QStringList{u"0.000"_s, u"6"_s, u"1.5"_s, u"0.5"_s, u"1.5"_s, u"3"_s, u"2"_s,
                                                   u"0.0005"_s}
                                    << QStringList{u"0"_s, u"6"_s, u"1.5"_s, u"0.5"_s, u"1.5"_s, u"3"_s, u"2"_s,
-                                                  u"0.0005"_s};
-    QTest::newRow("Outlets") << u"Outlets"_s << QStringList{u"0.500"_s} << QStringList{u"0.5"_s};
+                                                  u"0.0005"_s} << QString();
+    // A parameter column added to the table comes after ID and SectionID;
+    // those two stay hidden and the parameter is shown.
+    QTest::newRow("DesignDetails with BERM")
+        << u"DesignDetails"_s
+        << QStringList{u"0.000"_s, u"6"_s, u"1.5"_s, u"0.5"_s, u"1.5"_s, u"3"_s, u"2"_s, u"0.0005"_s, u"1.25"_s}
+        << QStringList{u"0"_s, u"6"_s, u"1.5"_s, u"0.5"_s, u"1.5"_s, u"3"_s, u"2"_s, u"0.0005"_s, u"1.25"_s}
+        << u"ALTER TABLE DesignDetails ADD COLUMN BERM REAL; UPDATE DesignDetails SET BERM=1.25"_s;
+    QTest::newRow("Outlets") << u"Outlets"_s << QStringList{u"0.500"_s} << QStringList{u"0.5"_s} << QString();
     QTest::newRow("Package") << u"Package"_s << QStringList{u"P"_s, u"2025"_s, u"North"_s}
-                             << QStringList{u"P"_s, u"2025"_s, u"North"_s};
+                             << QStringList{u"P"_s, u"2025"_s, u"North"_s} << QString();
 }
 
 void DataSheetWindowTest::numbersShowAsTheirColumnsRead()
@@ -99,7 +109,8 @@ void DataSheetWindowTest::numbersShowAsTheirColumnsRead()
     QFETCH(QString, sheet);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, stored);
-    SheetHarness h(false, QString::fromLatin1(kOneOfEach));
+    QFETCH(QString, changes);
+    SheetHarness h(false, QString::fromLatin1(kOneOfEach) + changes);
     DataSheetWindow* w = h.open(sheet);
     QVERIFY(w);
     GridControl* g = w->grid();
@@ -505,6 +516,43 @@ void DataSheetWindowTest::deleteStopsAtARefusedRow()
     g->setText(0, 2, QStringLiteral("9"));
     QVERIFY(w->saveAllRows());
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=-10")).toDouble(), 9.0);
+}
+
+// A parameter added as a column of DesignDetails is typed into the sheet,
+// stored in its own column and used by the design template.
+void DataSheetWindowTest::addedParameterIsTypedAndDesigned()
+{
+    SheetHarness h(false, QString::fromLatin1(kOneOfEach)
+                              + u"ALTER TABLE DesignDetails ADD COLUMN BERM REAL;"
+                                "INSERT INTO DesignExp (DesignID, Serial, LCR, Offset, Value) VALUES"
+                                " (1, 1, 'C', '0', '$CL'), (1, 2, 'L', '$BW/2+$BERM', '$LP_Val');"
+                                "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0), (1, 1);"_s);
+    DataSheetWindow* w = h.open(u"DesignDetails"_s);
+    QVERIFY(w);
+    GridControl* g = w->grid();
+    QStringList titles;
+    for (int c = 0; c < g->cols(); ++c)
+        titles << g->text(-1, c);
+    QCOMPARE(titles, (QStringList{u"Chainage"_s, u"BW"_s, u"FSD"_s, u"FB"_s, u"SSI"_s, u"TW"_s, u"SRS_LEFT"_s,
+                                  u"SRS_RIGHT"_s, u"BERM"_s}));
+    QCOMPARE(g->colWidth(8), 70);
+    QCOMPARE(g->colTextAlign(8), 2);
+    SheetInput::clickCell(g, 0, 8);
+    SheetInput::type(g, u"2.5"_s);
+    SheetInput::key(g, Qt::Key_Return);
+    QVERIFY(w->saveAllRows());
+    SheetHarness::snapshot(&h.area, u"sheets-design-details-added-parameter"_s);
+    QCOMPARE(h.scalar(u"SELECT BERM FROM DesignDetails"_s).toDouble(), 2.5);
+    QCOMPARE(h.scalar(u"SELECT ID || ',' || SectionID FROM DesignDetails"_s).toString(), u"1,1"_s);
+
+    DesignEngine design(h.state.session.database(), h.state.session.engineContext(), h.errors);
+    QVERIFY(!design.loadDesignProfile());
+    float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
+    DesignEngine::DesignTemplate t;
+    QVERIFY(design.computeDesignTemplate(0.5f, 100, lpOff, lpVal, rpOff, rpVal, t));
+    QCOMPARE(h.errors.messages, QStringList());
+    QCOMPARE(t.LeftCount, 2);
+    QCOMPARE(t.Left[1].Offset, 5.5f); // BW/2 + BERM
 }
 
 ORVELTA_TEST(DataSheetWindowTest)
