@@ -30,7 +30,13 @@ int sheetsCommand(const QStringList& args)
     ProjectSession& project = session.state().session;
     CrossSectionSheets sheets;
     QString error;
-    if (!sheets.load(project.database(), session.quantity(), project.engineContext(), session.errors(), &error)) {
+    switch (sheets.load(project.database(), session.quantity(), project.engineContext(), session.errors(), &error)) {
+    case CrossSectionSheets::Load::Done:
+        break;
+    case CrossSectionSheets::Load::BadLevels:
+        printError(QStringLiteral("The level check found bad levels in the section; nothing was written."));
+        return kExitProblems;
+    case CrossSectionSheets::Load::DatabaseFailed:
         printError(error);
         return kExitProblems;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // The acceptance limits of the level check (checkLevels): a point is good
 // when |offset| <= kMaxOffset and kMinLevel <= level <= kMaxLevel. The
 // Initial level check and imported rows are held to them; the design-level
@@ -8,4 +10,20 @@ namespace LevelLimits {
 constexpr double kMaxOffset = 100;
 constexpr double kMinLevel = 50;
 constexpr double kMaxLevel = 200;
+
+// The drawings (viewer, sheets) give every metre of level its own axis
+// label: a level beyond this magnitude (no survey on earth has one; a
+// formula can make one) is not drawn, so that no drawing grows with the
+// value of a level.
+constexpr double kMaxDrawnLevel = 10000;
+inline bool drawable(double level)
+{
+    return std::fabs(level) <= kMaxDrawnLevel;   // false for inf and NaN too
+}
+// The level clamped into the drawn range, for arithmetic that must stay
+// bounded whatever it is given.
+inline double drawnLevel(double level)
+{
+    return std::isnan(level) ? 0.0 : std::fmax(-kMaxDrawnLevel, std::fmin(kMaxDrawnLevel, level));
+}
 } // namespace LevelLimits

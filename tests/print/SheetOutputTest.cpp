@@ -41,7 +41,8 @@ std::unique_ptr<CrossSectionSheets> sampleSheets(TestProject& project)
     QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
     auto sheets = std::make_unique<CrossSectionSheets>();
     QString error;
-    if (!sheets->load(project.db(), quantity, state.session.engineContext(), errors, &error))
+    if (sheets->load(project.db(), quantity, state.session.engineContext(), errors, &error)
+        != CrossSectionSheets::Load::Done)
         return nullptr;
     return sheets;
 }
