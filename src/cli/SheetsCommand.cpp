@@ -38,12 +38,10 @@ int sheetsCommand(const QStringList& args)
         return kExitProblems;
     case CrossSectionSheets::Load::DatabaseFailed:
         printError(error);
-        return kExitProblems;
-    }
-    const QString title = QStringLiteral("Cross sections, section %1").arg(project.sectionId());
-    if (!PageRenderer::writePdf(sheets, out, title, &error)) {
-        printError(error);
         return kExitUsage;
     }
+    const QString title = QStringLiteral("Cross sections, section %1").arg(project.sectionId());
+    if (!PageRenderer::writePdf(sheets, out, title, &error))
+        return outputFailure(error);
     return session.finish();
 }
