@@ -130,13 +130,14 @@ void wireSheetPrinting(MainWindow& main, ApplicationState& state)
         auto sheets = std::make_unique<CrossSectionSheets>();
         QString error;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool loaded = sheets->load(state.session.database(), engines->quantityEngine(),
-                                         state.session.engineContext(), main.errors(), &error);
+        const CrossSectionSheets::Load loaded = sheets->load(state.session.database(), engines->quantityEngine(),
+                                                             state.session.engineContext(), main.errors(), &error);
         QApplication::restoreOverrideCursor();
-        if (!loaded) {
+        // Bad levels: the level check has listed them in the error list.
+        if (loaded == CrossSectionSheets::Load::DatabaseFailed)
             main.errors().showError(error);
+        if (loaded != CrossSectionSheets::Load::Done)
             return;
-        }
         const QString title = QStringLiteral("Cross Sections - ") + state.session.sectionDescription();
         auto* window = new PrintPreviewWindow(std::move(sheets), main.prompts(), &main.printer(), title);
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -20,8 +20,7 @@ int checkCommand(const QStringList& args)
         if (session.quantity().checkLevels(-1))
             return kExitProblems;
     } catch (const DbError& e) {
-        printError(e.descriptionWithFile());
-        return kExitProblems;
+        return databaseFailure(e);
     }
     return kExitOk;
 }

@@ -118,8 +118,7 @@ int CliQuantitySession::computeChainage()
         m_quantity->computeSectionAreas(c);
         tx.commit();
     } catch (const DbError& e) {
-        printError(e.descriptionWithFile());
-        return e.locked() ? kExitUsage : kExitProblems;
+        return databaseFailure(e);
     }
     return kExitOk;
 }

@@ -43,8 +43,7 @@ public:
 
     // The cross-section and areas of the chosen chainage, as the area
     // calculation computes them. The exit status: kExitOk, or with the
-    // reason printed kExitProblems on a database error and kExitUsage when
-    // the file is locked by another program.
+    // reason printed databaseFailure's.
     int computeChainage();
 
 

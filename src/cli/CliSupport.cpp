@@ -2,6 +2,7 @@
 
 #include "db/Credentials.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 
 #include <QMap>
 #include <QTextStream>
@@ -16,12 +17,27 @@ void StderrErrorSink::showError(const QString& message)
 
 void printError(const QString& text)
 {
-    std::fputs((text + u'\n').toUtf8().constData(), stderr);
+    QByteArray line = (text + u'\n').toUtf8();
+    line.replace('\0', "\\0");
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
 void printLine(const QString& text)
 {
-    std::fputs((text + u'\n').toUtf8().constData(), stdout);
+    const QByteArray line = (text + u'\n').toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+}
+
+int databaseFailure(const DbError& error)
+{
+    printError(error.descriptionWithFile());
+    return kExitUsage;
+}
+
+int outputFailure(const QString& message)
+{
+    printError(message);
+    return kExitUsage;
 }
 
 bool CliOptions::parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flags,

@@ -7,8 +7,19 @@
 
 
 class Database;
+class DbError;
 
-// Exit status of orvelta-cli.
+// Exit status of orvelta-cli, the same for the same kind of failure in
+// every command:
+//   0  the work was done;
+//   1  the work found problems in the project's data (the level check,
+//      failed formulas, bad rows of an imported file), listed on standard
+//      error;
+//   2  the command could not do its work: bad usage, or a file it cannot
+//      use - a project that cannot be opened or read (missing, wrong
+//      password, locked, damaged), an input that cannot be read, an output
+//      that cannot be written.
+// Every message of a failure names its file and gives the reason in words.
 enum CliExit { kExitOk = 0, kExitProblems = 1, kExitUsage = 2 };
 
 // Messages the program would send to the error list, one per line on
@@ -22,8 +33,17 @@ private:
     int m_count = 0;
 };
 
+// One line on standard error. The whole text is written: a NUL in it (a
+// CSV field can hold one) is shown as \0 instead of ending the line.
 void printError(const QString& text);
 void printLine(const QString& text);
+
+// A database failure during the work: the message naming the project file,
+// and the exit status for a project that cannot be used.
+int databaseFailure(const DbError& error);
+// An output that cannot be written (message from OutputFile): printed, and
+// its exit status.
+int outputFailure(const QString& message);
 
 // "--name value" options after the positional arguments.
 class CliOptions {

@@ -61,9 +61,9 @@ int importLevelsCommand(const QStringList& args)
         }
         printLine(QStringLiteral("%1 rows imported into %2").arg(result.rowsWritten).arg(levelTableCaption(table)));
     } catch (const DbError& e) {
-        printError(e.description());
+        const int status = databaseFailure(e);
         printError(QStringLiteral("Nothing was imported."));
-        return kExitProblems;
+        return status;
     }
     return kExitOk;
 }

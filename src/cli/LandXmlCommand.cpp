@@ -26,12 +26,13 @@ int landXmlCommand(const QStringList& args)
     QString error;
     try {
         if (!writer.write(session.options().positional().at(1), progress, &error)) {
+            if (writer.outputFailed())
+                return outputFailure(error);
             printError(error);
             return kExitProblems;
         }
     } catch (const DbError& e) {
-        printError(e.description());
-        return kExitProblems;
+        return databaseFailure(e);
     }
     return session.finish();
 }

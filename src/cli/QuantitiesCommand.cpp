@@ -66,9 +66,10 @@ int quantitiesCommand(const QStringList& args)
     if (status != kExitOk)
         return status;
     CsvSummary summary;
-    // The run is one write transaction of its own; a file locked for longer
-    // than the wait is a database that cannot be used now (exit 2).
+    // The run is one write transaction of its own; a database error ended
+    // it (a file locked for longer than the wait, a damaged file) when the
+    // level check did not: a project that cannot be used (exit 2).
     if (!session.quantity().runQuantities(&summary, session.chainage()))
-        return session.quantity().lastRunLocked() ? kExitUsage : kExitProblems;
+        return session.quantity().lastRunFailed() ? kExitUsage : kExitProblems;
     return session.finish();
 }

@@ -30,14 +30,18 @@ int sheetsCommand(const QStringList& args)
     ProjectSession& project = session.state().session;
     CrossSectionSheets sheets;
     QString error;
-    if (!sheets.load(project.database(), session.quantity(), project.engineContext(), session.errors(), &error)) {
-        printError(error);
+    switch (sheets.load(project.database(), session.quantity(), project.engineContext(), session.errors(), &error)) {
+    case CrossSectionSheets::Load::Done:
+        break;
+    case CrossSectionSheets::Load::BadLevels:
+        printError(QStringLiteral("The level check found bad levels in the section; nothing was written."));
         return kExitProblems;
-    }
-    const QString title = QStringLiteral("Cross sections, section %1").arg(project.sectionId());
-    if (!PageRenderer::writePdf(sheets, out, title, &error)) {
+    case CrossSectionSheets::Load::DatabaseFailed:
         printError(error);
         return kExitUsage;
     }
+    const QString title = QStringLiteral("Cross sections, section %1").arg(project.sectionId());
+    if (!PageRenderer::writePdf(sheets, out, title, &error))
+        return outputFailure(error);
     return session.finish();
 }

@@ -50,6 +50,12 @@ void Statement::fail(int rc) const
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (message.isEmpty())
         message = QString::fromUtf8(sqlite3_errstr(rc));
+    // The file itself is open: what cannot be opened is the journal that
+    // SQLite makes beside it for every change.
+    if (primary == SQLITE_CANTOPEN)
+        message = QStringLiteral("The project database \"%1\" cannot be changed: the journal file beside it cannot be "
+                                 "made (%2). Make its folder writable and try again.")
+                      .arg(path, message);
     throw DbError(message, false, path);
 }
 

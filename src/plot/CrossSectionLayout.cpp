@@ -2,6 +2,7 @@
 
 #include "db/NumberFormat.h"
 #include "plot/LevelAxis.h"
+#include "quantity/LevelLimits.h"
 #include "quantity/SectionGeometry.h"
 
 #include <algorithm>
@@ -26,12 +27,22 @@ CrossSectionLayout::CrossSectionLayout(const SectionGeometry& g, bool executedLe
     : m_tableHeight(executedLevels ? 10.5 : 7.0)
 {
     measure(g);
+    // A level no drawing can hold (a design formula can make one) leaves
+    // the picture as empty as a chainage without points, with its own note.
+    const bool drawable = !m_hasPoints || drawableLevels(g, executedLevels);
+    if (!drawable) {
+        m_hasPoints = false;
+        m_leftExtent = m_rightExtent = 0;
+    }
     const double floorMax = m_hasPoints ? std::floor(m_maxLevel) - m_datumLevel : 0;
     m_scene.width = m_leftExtent + 8.75 + m_rightExtent;
     m_scene.height = floorMax + m_tableHeight + kHeadRoom + 1;
     addFrame(executedLevels);
     if (!m_hasPoints) {
-        m_scene.text(QStringLiteral("Chainage ") + chainageText + QStringLiteral(" has no points to draw."),
+        const QString note = drawable ? QStringLiteral(" has no points to draw.")
+                                      : QStringLiteral(" has a level beyond %1 m and cannot be drawn.")
+                                            .arg(LevelLimits::kMaxDrawnLevel);
+        m_scene.text(QStringLiteral("Chainage ") + chainageText + note,
                      {kFrameX + 3.75, kOriginY + m_tableHeight + kHeadRoom}, Qt::black);
         return;
     }
@@ -77,6 +88,25 @@ void CrossSectionLayout::measure(const SectionGeometry& g)
     designExtent(g.RightDesign, m_rightExtent);
     if (m_hasPoints)
         m_datumLevel = LevelAxis::datumLevel(m_minLevel);
+}
+
+bool CrossSectionLayout::drawableLevels(const SectionGeometry& g, bool executedLevels) const
+{
+    if (!LevelLimits::drawable(m_minLevel) || !LevelLimits::drawable(m_maxLevel))
+        return false;
+    if (!executedLevels)
+        return true;
+    // The executed line takes no part in the range but is drawn on its axis.
+    const auto inRange = [](const auto& list) {
+        for (const GroundPoint& p : list) {
+            if (!(p.Level > 0))
+                return true;
+            if (!LevelLimits::drawable(p.Level))
+                return false;
+        }
+        return true;
+    };
+    return inRange(g.LeftExecuted) && inRange(g.RightExecuted);
 }
 
 void CrossSectionLayout::addFrame(bool executedLevels)

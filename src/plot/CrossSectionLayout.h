@@ -52,6 +52,7 @@ public:
 
 private:
     void measure(const SectionGeometry& g);
+    bool drawableLevels(const SectionGeometry& g, bool executedLevels) const;
     void addFrame(bool executedLevels);
     void addLinePoints(double xc, double yDatum, double yRow, const QList<QPointF>& offsetsLevelsLeft,
                        const QList<QPointF>& offsetsLevelsRight, const QColor& colour);

@@ -2,17 +2,18 @@
 
 #include "db/NumberFormat.h"
 #include "plot/PlotScene.h"
+#include "quantity/LevelLimits.h"
 
 #include <cmath>
 
 int LevelAxis::datumLevel(float minLevel)
 {
-    return int(std::floor(minLevel)) - 1;
+    return int(std::floor(LevelLimits::drawnLevel(minLevel))) - 1;
 }
 
 int LevelAxis::topLevel(float maxLevel)
 {
-    return int(std::floor(maxLevel)) + 2;
+    return int(std::floor(LevelLimits::drawnLevel(maxLevel))) + 2;
 }
 
 void LevelAxis::add(PlotScene& scene, double x0, double y0, double tableHeight, float minLevel, float maxLevel)

@@ -6,7 +6,8 @@ struct PlotScene;
 // vertical line from the datum line up, "DATUM" and the datum level beside
 // its foot, then every whole metre above it with a tick. The datum is one
 // metre below the lowest level drawn, and the axis runs two whole metres
-// above the highest.
+// above the highest. Levels are taken clamped to LevelLimits::kMaxDrawnLevel,
+// so that the axis stays bounded whatever it is given.
 class LevelAxis {
 public:
     static int datumLevel(float minLevel);

@@ -3,6 +3,7 @@
 #include "db/NumberFormat.h"
 #include "plot/LevelAxis.h"
 #include "plot/PlotMapping.h"
+#include "quantity/LevelLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,9 @@ LongSectionLayout::LongSectionLayout(const LongSectionSeries& series, float firs
     : m_first(first), m_last(first + span), m_width(surfaceWidth), m_tableHeight(executedLevels ? 10.5 : 8.75)
 {
     m_datumLevel = LevelAxis::datumLevel(minLevel);
+    // Bounded as the level axis is, whatever range it is given.
     if (maxLevel > m_datumLevel)
-        m_surfaceHeight = maxLevel - m_datumLevel + 11;
+        m_surfaceHeight = LevelLimits::drawnLevel(maxLevel) - m_datumLevel + 11;
     m_scene.width = surfaceWidth;
     m_scene.height = m_surfaceHeight.value_or(0);
 

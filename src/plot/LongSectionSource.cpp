@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "design/DesignEngine.h"
+#include "quantity/LevelLimits.h"
 #include "quantity/SingleValue.h"
 
 #include <algorithm>
@@ -102,10 +103,15 @@ LongSectionSource::LevelRange LongSectionSource::levelRange(float first, float l
     if (executedLevels)
         tables << QStringLiteral("Executed");
     for (const QString& table : tables) {
+        // Only numbers a drawing can hold count: text, infinite values and
+        // levels beyond the drawn range (which the level check reports)
+        // would give the axis no bound.
         Statement st = m_db.prepare(QStringLiteral("SELECT min([Level]), max([Level]) FROM %1 WHERE Chainage>=? AND "
-                                                   "Chainage<=? AND SectionID=?")
+                                                   "Chainage<=? AND SectionID=? AND typeof([Level]) IN ('integer', "
+                                                   "'real') AND abs([Level]) <= ?")
                                         .arg(table));
         st.bind(1, singleValue(first)).bind(2, singleValue(last)).bind(3, qint64(m_section));
+        st.bind(4, LevelLimits::kMaxDrawnLevel);
         if (!st.step())
             continue;
         if (!st.isNull(0))

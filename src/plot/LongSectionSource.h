@@ -27,7 +27,8 @@ public:
     };
     // Lowest and highest level of the design levels and of every surveyed
     // point (and, with executed levels, every executed point) whose chainage
-    // lies in [first, last].
+    // lies in [first, last]; levels that are no number or beyond
+    // LevelLimits::kMaxDrawnLevel take no part.
     LevelRange levelRange(float first, float last, bool executedLevels);
 
 private:

@@ -1,5 +1,6 @@
 #include "print/CrossSectionBlock.h"
 
+#include "quantity/LevelLimits.h"
 #include "quantity/SectionGeometry.h"
 
 #include <algorithm>
@@ -58,12 +59,21 @@ CrossSectionBlock CrossSectionBlock::fromGeometry(float chainage, const SectionG
     return b;
 }
 
+bool CrossSectionBlock::drawable() const
+{
+    const auto inRange = [](const std::vector<SheetPoint>& line) {
+        return std::all_of(line.begin(), line.end(), [](const SheetPoint& p) { return LevelLimits::drawable(p.level); });
+    };
+    return hasLevels() && LevelLimits::drawable(minLevel) && LevelLimits::drawable(maxLevel) && inRange(leftExecuted)
+           && inRange(rightExecuted);
+}
+
 int CrossSectionBlock::datum() const
 {
-    return int(std::floor(minLevel)) - 1;
+    return int(std::floor(LevelLimits::drawnLevel(minLevel))) - 1;
 }
 
 int CrossSectionBlock::axisTop() const
 {
-    return int(std::floor(maxLevel)) + 2;
+    return int(std::floor(LevelLimits::drawnLevel(maxLevel))) + 2;
 }

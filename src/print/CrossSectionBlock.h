@@ -36,8 +36,14 @@ struct CrossSectionBlock {
 
     // False when no point has a level: such a block has no datum to draw on.
     bool hasLevels() const { return maxLevel > 0; }
+    // Whether every level the block draws (its range and the executed line)
+    // lies within LevelLimits::kMaxDrawnLevel; a block that does not has no
+    // scale to be drawn at.
+    bool drawable() const;
     // The level of the table's top line: floor(minLevel) - 1.
     int datum() const;
-    // The top of the level axis: floor(maxLevel) + 2.
+    // The top of the level axis: floor(maxLevel) + 2. Both are taken from
+    // the levels clamped to the drawn range, so that the axis between them
+    // stays bounded even for a block that is not drawable.
     int axisTop() const;
 };

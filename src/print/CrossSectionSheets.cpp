@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
 #include "print/PageSurface.h"
+#include "quantity/LevelLimits.h"
 #include "quantity/QuantityEngine.h"
 
 #include <QLocale>
@@ -46,12 +47,14 @@ CrossSectionSheets::CrossSectionSheets(const SheetParameters& parameters)
 {
 }
 
-bool CrossSectionSheets::load(const Database& db, QuantityEngine& quantity, const EngineContext& context,
-                              ErrorSink& errors, QString* error)
+CrossSectionSheets::Load CrossSectionSheets::load(const Database& db, QuantityEngine& quantity,
+                                                  const EngineContext& context, ErrorSink& errors, QString* error)
 {
     std::vector<CrossSectionBlock> blocks;
     try {
         quantity.prepareQuantities();
+        if (quantity.checkLevels(-1))
+            return Load::BadLevels;
         std::vector<float> chainages;
         Statement rows = db.prepare(QStringLiteral("SELECT Chainage FROM DesignQty WHERE SectionID=? ORDER BY Chainage"));
         rows.bind(1, qint64(context.sectionId));
@@ -64,19 +67,23 @@ bool CrossSectionSheets::load(const Database& db, QuantityEngine& quantity, cons
         for (float c : chainages) {
             quantity.computeSectionAreas(c);
             CrossSectionBlock b = CrossSectionBlock::fromGeometry(c, quantity.geometry(), context.useExecutedLevels);
-            if (b.hasLevels())
-                blocks.push_back(std::move(b));
+            const QString chainage = QStringLiteral("Chainage ") + NumberFormat::singleText(c);
+            if (!b.hasLevels())
+                errors.showError(chainage + QStringLiteral(": no point with a level, left out of the cross-section sheets"));
+            else if (!b.drawable())
+                errors.showError(chainage + QStringLiteral(": a level beyond %1 m cannot be drawn, left out of the "
+                                                           "cross-section sheets")
+                                                .arg(LevelLimits::kMaxDrawnLevel));
             else
-                errors.showError(QStringLiteral("Chainage ") + NumberFormat::singleText(c)
-                                 + QStringLiteral(": no point with a level, left out of the cross-section sheets"));
+                blocks.push_back(std::move(b));
         }
         tx.commit();
     } catch (const DbError& e) {
-        *error = e.description();
-        return false;
+        *error = e.descriptionWithFile();
+        return Load::DatabaseFailed;
     }
     setBlocks(std::move(blocks), context.useExecutedLevels);
-    return true;
+    return Load::Done;
 }
 
 void CrossSectionSheets::setBlocks(std::vector<CrossSectionBlock> blocks, bool executed)

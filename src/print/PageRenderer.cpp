@@ -1,5 +1,6 @@
 #include "print/PageRenderer.h"
 
+#include "core/OutputFile.h"
 #include "print/PageDrawing.h"
 #include "print/PageSurface.h"
 
@@ -9,7 +10,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -57,26 +57,25 @@ bool PageRenderer::drawPages(const PageDrawing& drawing, QPagedPaintDevice& devi
 
 bool PageRenderer::writePdf(const PageDrawing& drawing, const QString& path, const QString& title, QString* error)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("The file %1 cannot be written: %2").arg(shown, file.errorString());
+    OutputFile file(path);
+    if (!file.open()) {
+        *error = file.errorText();
         return false;
     }
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setResolution(kPdfDpi);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Orvelta"));
         writer.setPageLayout(pageLayout(drawing.pageSizeMm()));
         if (!drawPages(drawing, writer)) {
-            file.cancelWriting();
-            *error = QStringLiteral("The file %1 cannot be written: the PDF could not be drawn").arg(shown);
+            file.fail(QStringLiteral("the PDF could not be drawn"));
+            *error = file.errorText();
             return false;
         }
     }
     if (!file.commit()) {
-        *error = QStringLiteral("The file %1 cannot be written: %2").arg(shown, file.errorString());
+        *error = file.errorText();
         return false;
     }
     return true;

@@ -25,8 +25,9 @@ public:
     // at the paper's corner. The caller has set the device up (paper,
     // margins 0 or a full-page printer). false when it cannot be painted on.
     static bool drawPages(const PageDrawing& drawing, QPagedPaintDevice& device);
-    // Every page into one PDF file. The file is written beside its final
-    // name and renamed when complete, so a failure leaves no partial file
-    // (nor touches an existing one); false with *error naming the file.
+    // Every page into one PDF file, as an OutputFile: written beside its
+    // final name and renamed when complete, so a failure leaves no partial
+    // file (nor touches an existing one); a device or read-only target is
+    // refused. false with *error naming the file and the reason.
     static bool writePdf(const PageDrawing& drawing, const QString& path, const QString& title, QString* error);
 };

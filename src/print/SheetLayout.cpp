@@ -16,7 +16,8 @@ float SheetLayout::offsetScale(const std::vector<CrossSectionBlock>& blocks, con
 
 float SheetLayout::advance(const CrossSectionBlock& block, float tableHeight, float gap)
 {
-    return float(std::floor(block.maxLevel) - block.datum()) + tableHeight + gap + 1;
+    // axisTop() - 2 is floor(maxLevel), bounded as the axis is.
+    return float(block.axisTop() - 2 - block.datum()) + tableHeight + gap + 1;
 }
 
 float SheetLayout::width(const CrossSectionBlock& block, float offsetScale)

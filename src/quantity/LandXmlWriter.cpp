@@ -1,6 +1,7 @@
 #include "quantity/LandXmlWriter.h"
 
 #include "core/EngineContext.h"
+#include "core/OutputFile.h"
 #include "core/ProgressSink.h"
 #include "db/Database.h"
 #include "quantity/QuantityEngine.h"
@@ -9,7 +10,6 @@
 
 #include <QDateTime>
 #include <QPointF>
-#include <QSaveFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -162,6 +162,7 @@ LandXmlWriter::Names LandXmlWriter::readNames() const
 
 bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* error)
 {
+    m_outputFailed = false;
     m_quantity.prepareQuantities();
     if (m_quantity.checkLevels(-1)) {
         *error = QStringLiteral("The level check found bad levels in the section; nothing was exported.");
@@ -180,12 +181,13 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
         return false;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+    OutputFile file(path);
+    if (!file.open()) {
+        *error = file.errorText();
+        m_outputFailed = true;
         return false;
     }
-    QXmlStreamWriter xml(&file);
+    QXmlStreamWriter xml(&file.device());
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
@@ -225,8 +227,10 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
     tx.commit();
 
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
-        *error = QStringLiteral("%1 could not be written: %2").arg(path, file.errorString());
+    // The device keeps the reason of a failed write; commit gives it.
+    if (!file.commit()) {
+        *error = file.errorText();
+        m_outputFailed = true;
         return false;
     }
     return true;

@@ -35,6 +35,9 @@ public:
     // sink) and exports nothing when it finds a problem. false with *error
     // set when nothing was written; throws DbError on a database failure.
     bool write(const QString& path, ProgressSink& progress, QString* error);
+    // The last write failed at its file (refused, or the disk), not at the
+    // section's data.
+    bool outputFailed() const { return m_outputFailed; }
 
 private:
     struct Names {
@@ -48,4 +51,5 @@ private:
     const Database& m_db;
     const EngineContext& m_context;
     QuantityEngine& m_quantity;
+    bool m_outputFailed = false;
 };

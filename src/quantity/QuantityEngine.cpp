@@ -603,6 +603,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
     QElapsedTimer timer;
     timer.start();
     m_lastRunLocked = false;
+    m_lastRunFailed = false;
     m_totalCut = 0;
     m_totalFill = 0;
     NullProgress none;
@@ -658,6 +659,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
     } catch (const DbError& e) {
         progress.close();
         m_lastRunLocked = e.locked();
+        m_lastRunFailed = true;
         m_errors.showError(e.descriptionWithFile());
         return false;
     }

@@ -72,6 +72,8 @@ public:
     // The last run failed because another program kept the file locked
     // for longer than the wait.
     bool lastRunLocked() const { return m_lastRunLocked; }
+    // The last run was ended by a database error (locked or not).
+    bool lastRunFailed() const { return m_lastRunFailed; }
 
     const SectionGeometry& geometry() const { return *m_geometry; }
     float totalCutVolume() const { return m_totalCut; }
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<HalfSection> m_rightHalf;
     float m_totalCut = 0;
     bool m_lastRunLocked = false;
+    bool m_lastRunFailed = false;
     float m_totalFill = 0;
 
     std::optional<Statement> m_ground;

@@ -1,5 +1,6 @@
 #include "quantity/QuantitySheetExport.h"
 
+#include "core/OutputFile.h"
 #include "core/ProgressSink.h"
 #include "core/ProjectSession.h"
 #include "quantity/AreaDetailsGrid.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <memory>
@@ -45,25 +45,18 @@ QString csvLine(const QStringList& cells)
 class CsvFile {
 public:
     explicit CsvFile(const QString& path) : m_file(path) {}
-    bool open() { return m_file.open(QIODevice::WriteOnly); }
-    void write(const QString& line)
-    {
-        // QSaveFile remembers a failed write; commit then refuses.
-        m_file.write(line.toUtf8());
-    }
-    // Everything written so far reaches the temporary file; false when the
-    // disk refused some of it.
-    bool flush() { return m_file.error() == QFileDevice::NoError && m_file.flush(); }
+    bool open() { return m_file.open(); }
+    // A failed write is kept; commit then refuses.
+    void write(const QString& line) { m_file.device().write(line.toUtf8()); }
+    // Everything written so far reaches the temporary file; false when
+    // the disk refused some of it.
+    bool flush() { return m_file.flush(); }
     bool commit() { return m_file.commit(); }
-    void cancel() { m_file.cancelWriting(); }
-    QString failure() const
-    {
-        return QStringLiteral("The file %1 could not be written: %2.")
-            .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
-    }
+    void cancel() { m_file.cancel(); }
+    QString failure() const { return m_file.errorText(); }
 
 private:
-    QSaveFile m_file;
+    OutputFile m_file;
 };
 
 // Receives the run: each summary row goes to the summary file and, with an
@@ -139,17 +132,7 @@ QString QuantitySheetExport::areasPathFor(const QString& summaryPath)
 
 QString QuantitySheetExport::refusal(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString name = QDir::toNativeSeparators(path);
-    if (info.isDir())
-        return QStringLiteral("%1 is a folder, not a file.").arg(name);
-    // A file marked read-only is refused also where the user could write it
-    // anyway (the owner of the folder, root).
-    if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
-        return QStringLiteral("The file %1 is read-only.").arg(name);
-    if (!info.dir().exists())
-        return QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(info.absolutePath()));
-    return QString();
+    return OutputFile::refusal(path);
 }
 
 QuantitySheetExport::Result QuantitySheetExport::write(const QString& summaryPath, const QString& areasPath,

@@ -98,6 +98,7 @@ private slots:
     void filterWindowFollowsItsEntry();
     void initialSetOrdersTheLevels();
     void plotXSectionOpensTheSheets();
+    void plotXSectionRefusesBadLevels();
 };
 
 void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
@@ -371,6 +372,23 @@ void MainCommandsTest::plotXSectionOpensTheSheets()
     QCOMPARE(window->drawing().pageCount(), 51);
     QVERIFY(!window->pageImage().isNull());
     QCOMPARE(w.errors.messages, QStringList());
+}
+
+// With a level the level check refuses, Plot X Section lists it in the
+// error list and opens no page window.
+void MainCommandsTest::plotXSectionRefusesBadLevels()
+{
+    WiredMain w;
+    w.state.session.database().execute(
+        QStringLiteral("UPDATE Initial SET [Level]=9e999 WHERE SectionID=1 AND Chainage=0.5 AND Offset=0"));
+    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    w.state.session.setPackageId(1);
+    w.state.session.selectSection(1);
+    w.main->updateMenus();
+    w.trigger("mnuOutputXSection");
+    QVERIFY(!w.main->mdiArea()->activeSubWindow());
+    QCOMPARE(w.errors.messages, QStringList{QStringLiteral("Chainage [0.500], Offset [0], Level [inf]: Level is infinite "
+                                                           "or beyond the range of a Single in Initial Levels.")});
 }
 
 ORVELTA_TEST(MainCommandsTest)

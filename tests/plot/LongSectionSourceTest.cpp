@@ -34,6 +34,8 @@ class LongSectionSourceTest : public QObject {
 private slots:
     void groundSeries();
     void levelRangeOfWindow();
+    void levelRangeLeavesOutWhatCannotBeDrawn_data();
+    void levelRangeLeavesOutWhatCannotBeDrawn();
 };
 
 void LongSectionSourceTest::groundSeries()
@@ -70,6 +72,35 @@ void LongSectionSourceTest::levelRangeOfWindow()
     const LongSectionSource::LevelRange none = source.levelRange(5, 6, true);
     QCOMPARE(none.min, 9999.0f);
     QCOMPARE(none.max, 0.0f);
+}
+
+// Levels the level check refuses still stand in the tables while the frame
+// is drawn: the range leaves out every one that is no number a drawing can
+// hold, so that the axis stays that of the sound levels.
+void LongSectionSourceTest::levelRangeLeavesOutWhatCannotBeDrawn_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::newRow("infinite") << QStringLiteral("9e999");
+    QTest::newRow("below minus infinity") << QStringLiteral("-9e999");
+    QTest::newRow("1e308") << QStringLiteral("1e308");
+    QTest::newRow("just beyond the drawing") << QStringLiteral("10000.5");
+    QTest::newRow("text") << QStringLiteral("'high'");
+}
+void LongSectionSourceTest::levelRangeLeavesOutWhatCannotBeDrawn()
+{
+    QFETCH(QString, level);
+    TestProject project(false, QLatin1String(kPoints));
+    for (const char* table : {"Initial", "Executed", "DesignLevels"})
+        project.db().execute(QStringLiteral("UPDATE %1 SET [Level]=%2 WHERE SectionID=1 AND Chainage=0.1")
+                                 .arg(QLatin1String(table), level));
+    EngineContext context;
+    context.sectionId = 1;
+    RecordingErrorSink errors;
+    DesignEngine design(project.db(), context, errors);
+    LongSectionSource source(project.db(), design, 1);
+    const LongSectionSource::LevelRange range = source.levelRange(0, 0.1f, true);
+    QCOMPARE(range.min, 100.0f);
+    QCOMPARE(range.max, 105.0f);
 }
 
 ORVELTA_TEST(LongSectionSourceTest)

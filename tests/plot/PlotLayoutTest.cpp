@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -62,6 +63,8 @@ private slots:
     void tableRows();
     void designSlotWithoutLevelEndsLine();
     void chainageWithoutPoints();
+    void levelsBeyondTheDrawing_data();
+    void levelsBeyondTheDrawing();
     void wrapsAtSpacesOnly();
     void scrollMaximum();
     void visibleRun_data();
@@ -241,6 +244,43 @@ void PlotLayoutTest::chainageWithoutPoints()
     QVERIFY(plain.contains(QStringLiteral("Chainage 1.250 has no points to draw.")));
     QVERIFY(plain.contains(QStringLiteral("EXISTING LEVEL (M)")));
     QVERIFY(!plain.contains(QStringLiteral("DATUM")));
+}
+
+void PlotLayoutTest::levelsBeyondTheDrawing_data()
+{
+    QTest::addColumn<float>("level");
+    QTest::addColumn<bool>("executedLine"); // the level is on the executed line, not the design
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("infinite design level") << inf << false;
+    QTest::newRow("largest Single as design level") << std::numeric_limits<float>::max() << false;
+    QTest::newRow("design level 1e30") << 1e30f << false;
+    QTest::newRow("infinite executed level") << inf << true;
+}
+
+// A level no picture can hold (a design formula can make one after the
+// level check passed): the chainage is not drawn but named, and neither the
+// picture nor its level axis grows with the level.
+void PlotLayoutTest::levelsBeyondTheDrawing()
+{
+    QFETCH(float, level);
+    QFETCH(bool, executedLine);
+    auto g = geometry({{0, 100}}, {{0, 100}, {5, 101}}, {{0, 99}}, {{0, 99}, {3, executedLine ? 101.0f : level}});
+    if (executedLine) {
+        g->LeftExecuted[0] = {0, 100};
+        g->RightExecuted[0] = {0, 100};
+        g->RightExecuted[1] = {4, level};
+    }
+    QVERIFY(LevelAxis::topLevel(level) - LevelAxis::datumLevel(99) <= 10003);
+    const CrossSectionLayout layout(*g, executedLine, QStringLiteral("0.500"));
+    QVERIFY(!layout.hasPoints());
+    QVERIFY(layout.scene().height < 30);
+    QVERIFY(layout.scene().polylines.isEmpty());
+    QVERIFY(textsOf(layout.scene(), Qt::black, false)
+                .contains(QStringLiteral("Chainage 0.500 has a level beyond 10000 m and cannot be drawn.")));
+
+    const LongSectionLayout along(LongSectionSeries(), 0.0f, 0.5f, 99, level, false, 30);
+    QVERIFY(along.scene().texts.size() < 30000);
+    QVERIFY(along.scene().height <= 20011);
 }
 
 void PlotLayoutTest::wrapsAtSpacesOnly()

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using Kind = PageCommand::Kind;
@@ -201,6 +202,52 @@ private slots:
         QCOMPARE(at.x + SheetLayout::width(sheets.blocks().front(), sheets.offsetScale()), p.pageWidth - p.firstX);
     }
 
+    // A level no sheet can hold, which a design formula can make after the
+    // level check passed: the block is not drawable, and its axis and page
+    // stay bounded whatever the level.
+    void levelsBeyondTheDrawing_data()
+    {
+        QTest::addColumn<float>("level");
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity();
+        QTest::newRow("largest Single") << std::numeric_limits<float>::max();
+        QTest::newRow("1e30") << 1e30f;
+        QTest::newRow("just beyond") << 10001.0f;
+    }
+    void levelsBeyondTheDrawing()
+    {
+        QFETCH(float, level);
+        const CrossSectionBlock b = groundBlock({{0, 100}}, {{0, 100}, {5, level}});
+        QVERIFY(b.hasLevels());
+        QVERIFY(b.axisTop() - b.datum() <= 10003);
+        QVERIFY(!b.drawable());
+        CrossSectionSheets sheets;
+        sheets.setBlocks({b}, false);
+        QVERIFY(sheets.pageCommands(0).size() < 30000);
+        QVERIFY(groundBlock({{0, 100}}, {{0, 100}, {5, 10000}}).drawable());
+    }
+
+    // The sample's design made deeper than any drawing: every chainage is
+    // left out with a message, and nothing is drawn.
+    void chainagesThatCannotBeDrawnAreLeftOut()
+    {
+        TestProject project(true, u"UPDATE DesignDetails SET FSD=100000"_s);
+        ApplicationState state;
+        RecordingErrorSink errors;
+        state.session.setSectionId(1);
+        state.session.setQuantityResyncNeeded(true);
+        DesignEngine design(project.db(), state.session.engineContext(), errors);
+        QVERIFY(!design.loadDesignProfile());
+        QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
+        CrossSectionSheets sheets;
+        QString error;
+        QCOMPARE(sheets.load(project.db(), quantity, state.session.engineContext(), errors, &error),
+                 CrossSectionSheets::Load::Done);
+        QVERIFY(sheets.blocks().empty());
+        QCOMPARE(errors.messages.size(), 101);
+        QCOMPARE(errors.messages.first(),
+                 u"Chainage 0: a level beyond 10000 m cannot be drawn, left out of the cross-section sheets"_s);
+    }
+
     void emptySectionGivesAnEmptyPage()
     {
         CrossSectionSheets sheets;
@@ -226,7 +273,9 @@ private slots:
 
         CrossSectionSheets sheets;
         QString error;
-        QVERIFY2(sheets.load(project.db(), quantity, state.session.engineContext(), errors, &error), qPrintable(error));
+        QVERIFY2(sheets.load(project.db(), quantity, state.session.engineContext(), errors, &error)
+                     == CrossSectionSheets::Load::Done,
+                 qPrintable(error));
         QCOMPARE(errors.messages, QStringList());
         QCOMPARE(sheets.blocks().size(), size_t(101));
         QCOMPARE(sheets.blocks()[1].chainage, 0.02f);

@@ -26,6 +26,9 @@
 #include <cmath>
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 // The sheets of section 1 of the sample project.
@@ -41,9 +44,17 @@ std::unique_ptr<CrossSectionSheets> sampleSheets(TestProject& project)
     QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
     auto sheets = std::make_unique<CrossSectionSheets>();
     QString error;
-    if (!sheets->load(project.db(), quantity, state.session.engineContext(), errors, &error))
+    if (sheets->load(project.db(), quantity, state.session.engineContext(), errors, &error)
+        != CrossSectionSheets::Load::Done)
         return nullptr;
     return sheets;
+}
+
+// A device node like /dev/full (writes fail with "No space left on
+// device"), made in a test folder so that no test can touch the real one.
+bool makeFullDevice(const QString& path)
+{
+    return mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
 }
 
 // The pages of a PDF file as pictures, by poppler's pdftoppm.
@@ -143,17 +154,21 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("missing folder") << QStringLiteral("no-such-folder/out.pdf");
         QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("a device") << QStringLiteral("device");
     }
     void unwritablePdfPath()
     {
         QFETCH(QString, name);
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(QStringLiteral("folder"));
+        if (name == QLatin1String("device") && !makeFullDevice(dir.filePath(name)))
+            QSKIP("device nodes cannot be made here (needs root)");
         const QString path = dir.filePath(name);
         QString error;
         QVERIFY(!PageRenderer::writePdf(*smallSheets(), path, QStringLiteral("t"), &error));
         QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFileInfo(path).isFile());
     }
 
     // orvelta-cli sheets writes the pages the program writes.

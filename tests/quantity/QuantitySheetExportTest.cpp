@@ -17,6 +17,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 // The sample project with its engines, section 1 current.
@@ -70,6 +73,13 @@ QStringList filesIn(const QTemporaryDir& dir)
 
 // A file system of two pages in a folder of its own, mounted while it lives:
 // the disk that is full. Mounting needs root; mounted() says whether it worked.
+// A device node like /dev/full (writes fail with "No space left on
+// device"), made in a test folder so that no test can touch the real one.
+bool makeFullDevice(const QString& path)
+{
+    return mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+}
+
 class SmallDisk {
 public:
     SmallDisk()
@@ -198,6 +208,7 @@ void QuantitySheetExportTest::refusedTargets_data()
     QTest::newRow("a folder") << "folder" << "is a folder, not a file.";
     QTest::newRow("a read-only file") << "readonly.csv" << "is read-only.";
     QTest::newRow("a folder that does not exist") << "missing/q.csv" << "does not exist.";
+    QTest::newRow("a device") << "device" << "is not a regular file";
 }
 
 void QuantitySheetExportTest::refusedTargets()
@@ -211,6 +222,8 @@ void QuantitySheetExportTest::refusedTargets()
     readOnly.write("kept");
     readOnly.close();
     QVERIFY(readOnly.setPermissions(QFileDevice::ReadOwner));
+    if (target == QLatin1String("device") && !makeFullDevice(f.path(target)))
+        QSKIP("device nodes cannot be made here (needs root)");
 
     for (bool asAreaFile : {false, true}) {
         QString error;
@@ -223,6 +236,8 @@ void QuantitySheetExportTest::refusedTargets()
     // Refused before the run: nothing computed, nothing written.
     QVERIFY(f.errors.messages.isEmpty());
     QCOMPARE(filesIn(f.dir), QStringList{QStringLiteral("readonly.csv")});
+    if (target == QLatin1String("device"))
+        QVERIFY(QFileInfo::exists(f.path(target)) && !QFileInfo(f.path(target)).isFile());
     QCOMPARE(lines(f.path("readonly.csv")), QStringList{QStringLiteral("kept")});
     QFile::setPermissions(f.path("readonly.csv"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
