@@ -2,10 +2,14 @@
 #include "SheetInput.h"
 #include "TestRegistry.h"
 
+#include "sheets/FilterWindow.h"
 #include "sheets/RecordCommands.h"
 #include "sheets/DataSheetWindow.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +50,8 @@ private slots:
     void numbersShowAsTheirColumnsRead_data();
     void numbersShowAsTheirColumnsRead();
     void numbersFollowTheRegionalFormat();
+    void rereadingKeepsThePlace_data();
+    void rereadingKeepsThePlace();
 };
 
 namespace {
@@ -505,6 +511,57 @@ void DataSheetWindowTest::deleteStopsAtARefusedRow()
     g->setText(0, 2, QStringLiteral("9"));
     QVERIFY(w->saveAllRows());
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Offset=-10")).toDouble(), 9.0);
+}
+
+void DataSheetWindowTest::rereadingKeepsThePlace_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("add") << u"add"_s << 603;
+    QTest::newRow("filter done") << u"done"_s << 480;
+    QTest::newRow("filter clear") << u"clear"_s << 600;
+    QTest::newRow("refresh") << u"refresh"_s << 600;
+}
+
+// Far past the first page read (256 rows), the sheet stays where the user
+// was when its rows are read again.
+void DataSheetWindowTest::rereadingKeepsThePlace()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, rows);
+    SheetHarness h(false, SheetHarness::levelRows(600));
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid();
+    FilterWindow filter(&h.area);
+    if (operation == QLatin1String("clear"))
+        QVERIFY(w->filterData(QStringLiteral("[Offset] <> '10'")));
+    g->setTopRow(400);
+    g->gotoCell(410, 1);
+    QCOMPARE(g->topRow(), 400);
+    if (operation == QLatin1String("add")) {
+        h.prompt.inputs = QStringList{u"3"_s, u"0.5"_s};
+        RecordCommands::addRecords(w, h.state, h.prompt);
+    } else if (operation == QLatin1String("done")) {
+        filter.fieldBox()->setCurrentText(u"Offset"_s);
+        filter.conditionBox()->setCurrentText(u"<>"_s);
+        filter.valueEdit()->setText(u"10"_s);
+        QTest::mouseClick(filter.executeButton(), Qt::LeftButton);
+    } else if (operation == QLatin1String("clear")) {
+        QTest::mouseClick(filter.clearButton(), Qt::LeftButton);
+    } else {
+        w->refreshData();
+    }
+    SheetHarness::settle();
+    // Nothing to report: only the questions of Add were asked.
+    const QStringList asked = operation == QLatin1String("add")
+        ? QStringList{u"Number of records to add ?"_s, u"Chainage ?"_s}
+        : QStringList();
+    QCOMPARE(h.prompt.asked, asked);
+    QCOMPARE(g->rows(), rows);
+    QCOMPARE(g->topRow(), 400);
+    QCOMPARE(g->currentRow(), 410);
+    QCOMPARE(g->currentCol(), 1);
 }
 
 ORVELTA_TEST(DataSheetWindowTest)

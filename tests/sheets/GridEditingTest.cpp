@@ -25,19 +25,6 @@ const char* kPackages =
     "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'a', 'b', 'c'), (2, 'd', 'e', 'f'),"
     " (3, 'g', 'h', 'i');";
 
-// Forty ground points of one section.
-QString levelRows(int n)
-{
-    QString sql = QStringLiteral("INSERT INTO Package (ID, [Name]) VALUES (1, 'P');"
-                                 "INSERT INTO Sections (ID, PackageID, Description) VALUES (1, 1, 'S');");
-    for (int i = 0; i < n; ++i)
-        sql += QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, %1, %2, %3);")
-                   .arg(i / 5 * 0.02)
-                   .arg(i % 5 * 5 - 10)
-                   .arg(100 + i);
-    return sql;
-}
-
 void selectBlock(GridControl* g, int row1, int col1, int row2, int col2)
 {
     clickCell(g, row1, col1);
@@ -448,7 +435,7 @@ void GridEditingTest::lockColumns()
 
 void GridEditingTest::wheelStepsTwoRows()
 {
-    SheetHarness h(false, levelRows(40));
+    SheetHarness h(false, SheetHarness::levelRows(40));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     GridControl* g = w->grid();
@@ -514,7 +501,7 @@ void GridEditingTest::rowHeaderDoubleClick()
 
 void GridEditingTest::singleRowWriteRefusedIsReported()
 {
-    SheetHarness h(false, levelRows(5));
+    SheetHarness h(false, SheetHarness::levelRows(5));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     GridControl* g = w->grid();
@@ -559,7 +546,7 @@ void GridEditingTest::movementKeys()
     QFETCH(int, toRow);
     QFETCH(int, toCol);
     QFETCH(int, topRow);
-    SheetHarness h(false, levelRows(40));
+    SheetHarness h(false, SheetHarness::levelRows(40));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     GridControl* g = w->grid();
@@ -577,7 +564,7 @@ void GridEditingTest::movementKeys()
 
 void GridEditingTest::shiftArrowsAndDragExtendTheBlock()
 {
-    SheetHarness h(false, levelRows(40));
+    SheetHarness h(false, SheetHarness::levelRows(40));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     GridControl* g = w->grid();
