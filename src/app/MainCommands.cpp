@@ -34,6 +34,7 @@ void openSheet(MainWindow& main, ApplicationState& state, const std::function<bo
         int r = row;
         main.doubleClickHandler(r);
     }, Qt::QueuedConnection);
+    QObject::connect(sheet, &DataSheetWindow::editCommandsChanged, &main, &MainWindow::updateMenus);
     layout(sheet);
 }
 

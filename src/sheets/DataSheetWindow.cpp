@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,6 +66,7 @@ DataSheetWindow::DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorS
     layout->addWidget(m_grid);
     resize(480, 360);
     wireGrid();
+    connect(&m_editor.undoStack(), &QUndoStack::canUndoChanged, this, &DataSheetWindow::editCommandsChanged);
     if (m_area)
         connect(m_area, &QMdiArea::subWindowActivated, this, &DataSheetWindow::onSubWindowActivated);
 }
@@ -145,11 +147,17 @@ bool DataSheetWindow::load()
     return opened;
 }
 
+void DataSheetWindow::rowsMoved()
+{
+    m_editor.forgetEdits();
+}
+
 void DataSheetWindow::loadFormData()
 {
     if (!storePending())
         return;
     openRecordset();
+    rowsMoved();
     m_dirty = false;
     m_blockHighlighted = false;
 }
@@ -166,6 +174,7 @@ void DataSheetWindow::refreshData()
         m_errors.showError(e.description());
         return;
     }
+    rowsMoved();
     m_blockHighlighted = false;
     m_grid->refresh();
 }
@@ -184,6 +193,7 @@ bool DataSheetWindow::filterData(const QString& filter)
                          appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
         return false;
     }
+    rowsMoved();
     m_blockHighlighted = false;
     m_grid->refresh();
     return true;
@@ -331,6 +341,8 @@ bool DataSheetWindow::deleteRows(const QString& deleteQuery, const QString& cons
         deleteRowsOf(rows);
     else
         deleteByQuery(deleteQuery, rows);
+    // Also after a refusal: the rows before the refused one are gone.
+    rowsMoved();
     m_grid->clearSelection();
     m_blockHighlighted = false;
     m_grid->setHighlight(QRect());
@@ -387,6 +399,14 @@ void DataSheetWindow::perform(EditCommand command)
     case EditCommand::Undo: undoCommand(); break;
     case EditCommand::Transform: transformCommand(); break;
     }
+}
+
+EditCommands DataSheetWindow::enabledCommands() const
+{
+    EditCommands commands = allEditCommands();
+    if (!m_editor.canUndo())
+        commands &= ~EditCommands(EditCommand::Undo);
+    return commands;
 }
 
 void DataSheetWindow::putOnClipboard(const QString& text)

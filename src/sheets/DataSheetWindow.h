@@ -52,6 +52,8 @@ public:
 
     // DataSheet
     SheetKind sheetKind() const override { return m_kind; }
+    // Every command, Undo only while there is an edit to undo.
+    EditCommands enabledCommands() const override;
     qint32 currentSelectedRecord() override;
     void perform(EditCommand command) override;
     void lockColumns() override;
@@ -113,6 +115,8 @@ signals:
     // filter window closes and the main window resets its sheet controls.
     void sheetDeactivated();
     void sheetActivated();
+    // What enabledCommands() gives has changed.
+    void editCommandsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -176,6 +180,9 @@ private:
     bool deleteRows(const QString& deleteQuery, const QString& consequence);
     bool deleteRowsOf(const QList<int>& rows);
     bool deleteByQuery(const QString& deleteQuery, const QList<int>& rows);
+    // The rows were read again, or some were deleted: the edits kept for
+    // Undo can no longer be put back on the rows they were taken from.
+    void rowsMoved();
     QString sheetSql() const;
     bool openRecordset();
 

@@ -97,6 +97,7 @@ private slots:
     void deletingAPackageRefreshesTheSheetsOfItsRows();
     void filterWindowFollowsItsEntry();
     void initialSetOrdersTheLevels();
+    void undoEntryFollowsWhatCanBeUndone();
     void plotXSectionOpensTheSheets();
 };
 
@@ -350,6 +351,34 @@ void MainCommandsTest::initialSetOrdersTheLevels()
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
+}
+
+// Edit > Undo (and its toolbar button) is offered while the active sheet
+// has an edit to undo; a delete, which moves the rows, ends that.
+void MainCommandsTest::undoEntryFollowsWhatCanBeUndone()
+{
+    WiredMain w;
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.state.settings.autoSave = false;
+    w.main->updateMenus();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* levels = w.activeSheet();
+    QVERIFY(levels);
+    QAction* undo = w.main->action(QStringLiteral("mnuEditUndo"));
+    QVERIFY(!undo->isEnabled());
+    GridControl* g = levels->grid();
+    g->gotoCell(3, 2);
+    QTest::keyClick(g->view(), Qt::Key_7);
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(w.main->toolbarButton(QStringLiteral("Undo"))->isEnabled());
+    g->selectRows({0});
+    w.prompt.answers = {Prompt::Answer::Yes};
+    w.trigger("mnuEditDelete");
+    QCOMPARE(g->rows(), 2120);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!w.main->toolbarButton(QStringLiteral("Undo"))->isEnabled());
 }
 
 // Output > Plot X Section opens the page window with every sheet of the
