@@ -55,6 +55,19 @@ void wireSheets(MainWindow& main, ApplicationState& state)
     });
 }
 
+// The one place where a record command's write reaches the sheets other
+// than the active one: those that may show changed rows read them again.
+// Their unsaved edits stay theirs, unsaved: only each sheet's own save
+// stores them.
+void refreshOtherSheets(MainWindow& main, const DataSheet* active, const std::function<bool(SheetKind)>& affected)
+{
+    for (QMdiSubWindow* child : main.mdiArea()->subWindowList()) {
+        auto* sheet = qobject_cast<DataSheetWindow*>(child->widget());
+        if (sheet && sheet != dynamic_cast<const DataSheetWindow*>(active) && affected(sheet->sheetKind()))
+            sheet->refreshKeepingEdits();
+    }
+}
+
 // Deletes in the active sheet; the other sheets that may show rows that
 // went (those of the records deleted, or owned by them) are read again.
 void deleteRecords(MainWindow& main, ApplicationState& state)
@@ -63,12 +76,8 @@ void deleteRecords(MainWindow& main, ApplicationState& state)
     if (!active || !RecordCommands::deleteRecords(active, state, main.prompts()))
         return;
     const SheetKind deleted = active->sheetKind();
-    for (QMdiSubWindow* child : main.mdiArea()->subWindowList()) {
-        auto* sheet = qobject_cast<DataSheetWindow*>(child->widget());
-        if (sheet && sheet != dynamic_cast<DataSheetWindow*>(active)
-            && RecordCommands::affectedByDeletion(deleted, sheet->sheetKind()))
-            sheet->refreshData();
-    }
+    refreshOtherSheets(main, active,
+                       [deleted](SheetKind shown) { return RecordCommands::affectedByDeletion(deleted, shown); });
 }
 
 void wireRecordCommands(MainWindow& main, ApplicationState& state)

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -177,6 +178,40 @@ void DataSheetWindow::refreshData()
     rowsMoved();
     m_blockHighlighted = false;
     m_grid->refresh();
+}
+
+void DataSheetWindow::refreshKeepingEdits()
+{
+    // A value still in the cell editor is one of the sheet's edits.
+    m_grid->endEdit();
+    int unplaced = 0;
+    const QList<GridModel::RecordEdits> edits = m_grid->model()->pendingRecordEdits(&unplaced);
+    const int before = m_grid->rows();
+    try {
+        m_rs.requery();
+    } catch (const DbError& e) {
+        m_errors.showError(e.description());
+        return;
+    }
+    rowsMoved();
+    m_blockHighlighted = false;
+    m_refusedRow = -1;
+    m_grid->refresh();
+    int dropped = unplaced;
+    try {
+        dropped += m_grid->model()->placeRecordEdits(edits, std::abs(m_grid->rows() - before));
+    } catch (const DbError& e) {
+        m_errors.showError(e.description());
+        dropped += int(edits.size());
+    }
+    m_dirty = !m_grid->pendingRows().isEmpty();
+    if (dropped > 0)
+        m_prompt.message(QStringLiteral("%1 row(s) of the %2 sheet had changes not yet saved whose records are no "
+                                        "longer shown (deleted or changed in another window). Those changes were "
+                                        "dropped; the other changes are still to be saved.")
+                             .arg(dropped)
+                             .arg(sheetName(m_kind)),
+                         appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
 }
 
 bool DataSheetWindow::filterData(const QString& filter)

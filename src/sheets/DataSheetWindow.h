@@ -59,6 +59,11 @@ public:
     void lockColumns() override;
     void freezeCol() override;
     void refreshData() override;
+    // The sheet's table was changed from another window: its rows are read
+    // again and its unsaved edits stay unsaved, on the rows that now show
+    // their records. Edits of records that are gone are dropped, and the
+    // user is told.
+    void refreshKeepingEdits();
     void seekRecord(qint32 id) override;
     QList<qint32> selectedRecords() override;
     bool deleteSelected(const QString& consequence) override { return deleteRows(QString(), consequence); }

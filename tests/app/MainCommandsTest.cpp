@@ -98,6 +98,8 @@ private slots:
     void filterWindowFollowsItsEntry();
     void initialSetOrdersTheLevels();
     void undoEntryFollowsWhatCanBeUndone();
+    void deleteInOneSheetLeavesTheEditsOfAnother_data();
+    void deleteInOneSheetLeavesTheEditsOfAnother();
     void plotXSectionOpensTheSheets();
 };
 
@@ -379,6 +381,91 @@ void MainCommandsTest::undoEntryFollowsWhatCanBeUndone()
     QCOMPARE(g->rows(), 2120);
     QVERIFY(!undo->isEnabled());
     QVERIFY(!w.main->toolbarButton(QStringLiteral("Undo"))->isEnabled());
+}
+
+namespace {
+
+// Every level row of the project as "ID:level", in ID order.
+QStringList storedLevels(const Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT group_concat(r, ' ') FROM (SELECT ID || ':' || IFNULL([Level], '') AS r "
+                                    "FROM Initial ORDER BY ID)"))
+        .toString()
+        .split(u' ');
+}
+
+} // namespace
+
+void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother_data()
+{
+    QTest::addColumn<int>("edited");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("shownAt");
+    // Past the first page of rows read, below the deleted row: the edit
+    // moves up with its record.
+    QTest::newRow("record kept") << 300 << 0 << 299;
+    QTest::newRow("record deleted") << 5 << 5 << -1;
+}
+
+// A value typed into sheet B and not saved, then a row deleted in sheet A
+// of the same table: B shows the rows as they are now, with the typed value
+// still unsaved on its record (or, when A deleted that record, says that it
+// was dropped); nothing of B is stored, and No on closing B discards it.
+void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother()
+{
+    QFETCH(int, edited);
+    QFETCH(int, deleted);
+    QFETCH(int, shownAt);
+    WiredMain w;
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.state.settings.autoSave = false;
+    w.main->updateMenus();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* b = w.activeSheet();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* a = w.activeSheet();
+    QVERIFY(a && b && a != b);
+    const Database& db = w.state.session.database();
+    const QString deletedId = db.scalar(QStringLiteral("SELECT ID FROM Initial ORDER BY Chainage, Offset, ID LIMIT 1 "
+                                                       "OFFSET %1").arg(deleted)).toString();
+    w.main->mdiArea()->setActiveSubWindow(b->subWindow());
+    GridControl* g = b->grid();
+    QCOMPARE(g->rows(), 2121);
+    g->gotoCell(edited, 2);
+    for (const char key : {'1', '2', '2', '.', '2'})
+        QTest::keyClick(g->editor() ? g->editor() : static_cast<QWidget*>(g->view()), key);
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QVERIFY(b->dirty());
+    const QStringList before = storedLevels(db);
+
+    w.main->mdiArea()->setActiveSubWindow(a->subWindow());
+    a->grid()->selectRows({deleted});
+    w.prompt.answers = {Prompt::Answer::Yes};
+    w.trigger("mnuEditDelete");
+    QStringList expected = before;
+    expected.removeIf([&](const QString& r) { return r.startsWith(deletedId + u':'); });
+    QCOMPARE(expected.size(), before.size() - 1);
+    QCOMPARE(storedLevels(db), expected);
+    QCOMPARE(g->rows(), 2120);
+    if (shownAt >= 0) {
+        QCOMPARE(w.prompt.asked.size(), 1);
+        QCOMPARE(g->text(shownAt, 2), QStringLiteral("122.2"));
+        QVERIFY(g->rowPending(shownAt));
+        QCOMPARE(g->pendingRows().size(), 1);
+        QVERIFY(b->dirty());
+    } else {
+        QCOMPARE(w.prompt.asked.size(), 2);
+        QVERIFY2(w.prompt.asked.value(1).startsWith(
+                     QStringLiteral("1 row(s) of the Initial sheet had changes not yet saved whose records")),
+                 qPrintable(w.prompt.asked.value(1)));
+        QVERIFY(g->pendingRows().isEmpty());
+        QVERIFY(!b->dirty());
+    }
+    w.prompt.answers = {Prompt::Answer::No};
+    b->subWindow()->close();
+    WiredMain::settle();
+    QCOMPARE(storedLevels(db), expected);
 }
 
 // Output > Plot X Section opens the page window with every sheet of the
