@@ -80,19 +80,37 @@ void deleteRecords(MainWindow& main, ApplicationState& state)
                        [deleted](SheetKind shown) { return RecordCommands::affectedByDeletion(deleted, shown); });
 }
 
+// Adds to the table of the active sheet; the other sheets of that table
+// are read again.
+void addRecords(MainWindow& main, ApplicationState& state)
+{
+    DataSheet* active = main.activeDataSheet();
+    if (!active || !RecordCommands::addRecords(active, state, main.prompts()))
+        return;
+    const SheetKind added = active->sheetKind();
+    refreshOtherSheets(main, active, [added](SheetKind shown) { return shown == added; });
+}
+
+// Orders the initial levels of the current section; every other sheet of
+// initial levels is read again.
+void initialSet(MainWindow& main, ApplicationState& state)
+{
+    DataSheet* active = main.activeDataSheet();
+    const bool ordered = RecordCommands::initialSet(active, state, main.prompts(), [&main] {
+        if (ProjectEngines* engines = main.engines()) {
+            engines->quantityEngine().setProgressSink(&main.progress());
+            engines->quantityEngine().orderInitialLevels();
+        }
+    });
+    if (ordered)
+        refreshOtherSheets(main, active, [](SheetKind shown) { return shown == SheetKind::Initial; });
+}
+
 void wireRecordCommands(MainWindow& main, ApplicationState& state)
 {
-    main.setEntryHandler(QStringLiteral("mnuEditAdd"),
-                         [&main, &state] { RecordCommands::addRecords(main.activeDataSheet(), state, main.prompts()); });
+    main.setEntryHandler(QStringLiteral("mnuEditAdd"), [&main, &state] { addRecords(main, state); });
     main.setEntryHandler(QStringLiteral("mnuEditDelete"), [&main, &state] { deleteRecords(main, state); });
-    main.setEntryHandler(QStringLiteral("InitialSet"), [&main, &state] {
-        RecordCommands::initialSet(main.activeDataSheet(), state, main.prompts(), [&main] {
-            if (ProjectEngines* engines = main.engines()) {
-                engines->quantityEngine().setProgressSink(&main.progress());
-                engines->quantityEngine().orderInitialLevels();
-            }
-        });
-    });
+    main.setEntryHandler(QStringLiteral("InitialSet"), [&main, &state] { initialSet(main, state); });
 }
 
 // "Filter Window" is checkable: checked shows the filter window for the

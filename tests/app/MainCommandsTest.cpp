@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 
 #include "app/MainCommands.h"
+#include "db/NumberFormat.h"
 #include "app/ProjectOpener.h"
 #include "core/ApplicationState.h"
 #include "quantity/ProjectEngines.h"
@@ -16,6 +17,8 @@
 #include "print/preview/PrintPreviewWindow.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDate>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -100,6 +103,8 @@ private slots:
     void undoEntryFollowsWhatCanBeUndone();
     void deleteInOneSheetLeavesTheEditsOfAnother_data();
     void deleteInOneSheetLeavesTheEditsOfAnother();
+    void writesInOneSheetShowInTheOthers_data();
+    void writesInOneSheetShowInTheOthers();
     void plotXSectionOpensTheSheets();
 };
 
@@ -466,6 +471,111 @@ void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother()
     b->subWindow()->close();
     WiredMain::settle();
     QCOMPARE(storedLevels(db), expected);
+}
+
+namespace {
+
+// The IDs of the section's initial levels in the sheet's order, as a sheet
+// shows them and as the table holds them.
+QList<qint64> shownIds(DataSheetWindow* sheet)
+{
+    QList<qint64> ids;
+    const int id = sheet->recordset().fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; row < sheet->grid()->rows(); ++row)
+        ids << sheet->recordset().value(row, id).toLongLong();
+    return ids;
+}
+
+QList<qint64> storedIds(const Database& db)
+{
+    QList<qint64> ids;
+    Statement st = db.prepare(QStringLiteral("SELECT ID FROM Initial WHERE SectionID=1 ORDER BY Chainage, Offset, ID"));
+    while (st.step())
+        ids << st.columnInt64(0);
+    return ids;
+}
+
+// Rows first to first + count - 1 of the section's initial levels as Copy
+// gives them.
+QString storedBlock(const Database& db, int first, int count)
+{
+    QStringList lines;
+    Statement st = db.prepare(QStringLiteral("SELECT Chainage, Offset, [Level] FROM Initial WHERE SectionID=1 "
+                                             "ORDER BY Chainage, Offset, ID LIMIT ? OFFSET ?"));
+    st.bind(1, qint64(count)).bind(2, qint64(first));
+    while (st.step()) {
+        QStringList cells;
+        for (int c = 0; c < 3; ++c)
+            cells << (st.value(c).isNull() ? QString() : NumberFormat::singleText(st.value(c).toDouble()));
+        lines << cells.join(u'\t');
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+void MainCommandsTest::writesInOneSheetShowInTheOthers_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("rows");
+    // 20 points at chainage 1, rows 1050 to 1069: far past the first page
+    // of sheet B, and before the place it shows.
+    QTest::newRow("Add") << QStringLiteral("mnuEditAdd") << 2141;
+    // The point without a chainage goes from the top to the last
+    // cross-section.
+    QTest::newRow("initial set") << QStringLiteral("InitialSet") << 2122;
+}
+
+// Sheet B of the initial levels is scrolled far down; a record command in
+// sheet A of the same table writes rows. B then shows every row of the
+// table in order, at the place it was, and a block copied in B across the
+// written rows is what the table holds.
+void MainCommandsTest::writesInOneSheetShowInTheOthers()
+{
+    QFETCH(QString, command);
+    QFETCH(int, rows);
+    WiredMain w;
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.main->updateMenus();
+    const Database& db = w.state.session.database();
+    if (command == QLatin1String("InitialSet"))
+        w.state.session.database().execute(
+            QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* b = w.activeSheet();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* a = w.activeSheet();
+    QVERIFY(a && b && a != b);
+    GridControl* g = b->grid();
+    g->setTopRow(1500);
+    g->gotoCell(1505, 1);
+    WiredMain::settle();
+    QCOMPARE(g->topRow(), 1500);
+
+    w.prompt.inputs = QStringList{QStringLiteral("20"), QStringLiteral("1")};
+    w.prompt.answers = {Prompt::Answer::Yes};
+    if (command == QLatin1String("InitialSet"))
+        w.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
+    else
+        w.trigger("mnuEditAdd");
+    WiredMain::settle();
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=1")).toInt(), rows);
+    QCOMPARE(g->rows(), rows);
+    QCOMPARE(shownIds(b), storedIds(db));
+    QCOMPARE(shownIds(a), storedIds(db));
+    QCOMPARE(g->topRow(), 1500);
+    QCOMPARE(g->currentRow(), 1505);
+
+    w.main->mdiArea()->setActiveSubWindow(b->subWindow());
+    g->gotoCell(1040, 0);
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(g->view(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(g->view(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(g->view(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(b->block(), QRect(QPoint(0, 1040), QPoint(2, 1080)));
+    w.trigger("mnuEditCopy");
+    QCOMPARE(QGuiApplication::clipboard()->text(), storedBlock(db, 1040, 41));
 }
 
 // Output > Plot X Section opens the page window with every sheet of the
