@@ -206,12 +206,17 @@ void DataSheetWindow::refreshKeepingEdits()
     }
     m_dirty = !m_grid->pendingRows().isEmpty();
     if (dropped > 0)
-        m_prompt.message(QStringLiteral("%1 row(s) of the %2 sheet had changes not yet saved whose records are no "
-                                        "longer shown (deleted or changed in another window). Those changes were "
-                                        "dropped; the other changes are still to be saved.")
-                             .arg(dropped)
-                             .arg(sheetName(m_kind)),
-                         appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
+        reportDroppedEdits(dropped);
+}
+
+void DataSheetWindow::reportDroppedEdits(int rows)
+{
+    m_prompt.message(QStringLiteral("%1 row(s) of the %2 sheet had changes not yet saved whose records are no "
+                                    "longer shown (deleted or changed in another window). Those changes were "
+                                    "dropped; the other changes are still to be saved.")
+                         .arg(rows)
+                         .arg(sheetName(m_kind)),
+                     appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
 }
 
 bool DataSheetWindow::filterData(const QString& filter)

@@ -182,6 +182,8 @@ private:
     bool storePending();
     void reportRowError(const QString& description, int row);
     void reportRefusal(const RowStore::Failure& failure);
+    // Says that the unsaved edits of rows whose records went were dropped.
+    void reportDroppedEdits(int rows);
     bool deleteRows(const QString& deleteQuery, const QString& consequence);
     bool deleteRowsOf(const QList<int>& rows);
     bool deleteByQuery(const QString& deleteQuery, const QList<int>& rows);
