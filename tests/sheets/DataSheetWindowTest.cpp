@@ -52,6 +52,8 @@ private slots:
     void numbersFollowTheRegionalFormat();
     void rereadingKeepsThePlace_data();
     void rereadingKeepsThePlace();
+    void rereadKeepsUnsavedEditsOnTheirRecords_data();
+    void rereadKeepsUnsavedEditsOnTheirRecords();
 };
 
 namespace {
@@ -562,6 +564,58 @@ void DataSheetWindowTest::rereadingKeepsThePlace()
     QCOMPARE(g->topRow(), 400);
     QCOMPARE(g->currentRow(), 410);
     QCOMPARE(g->currentCol(), 1);
+}
+
+void DataSheetWindowTest::rereadKeepsUnsavedEditsOnTheirRecords_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("shownAt");
+    // Rows 0 to 299 hold the records of ID 1 to 300; row 260 is edited.
+    QTest::newRow("rows deleted above") << u"DELETE FROM Initial WHERE ID <= 3"_s << 257;
+    QTest::newRow("rows added above") << u"INSERT INTO Initial (SectionID, Chainage) VALUES (1, 0), (1, 0)"_s << 262;
+    // Moved to chainage 0, its offset -10 puts it right after ID 1.
+    QTest::newRow("moved far by its chainage") << u"UPDATE Initial SET Chainage = 0 WHERE ID = 261"_s << 1;
+    QTest::newRow("record deleted") << u"DELETE FROM Initial WHERE ID = 261"_s << -1;
+    QTest::newRow("record in another section") << u"UPDATE Initial SET SectionID = 2 WHERE ID = 261"_s << -1;
+}
+
+// The rows are read again for a change made elsewhere: the edits not yet
+// saved stay unsaved, on the row that now shows their record, and nothing
+// is stored; an edit whose record is no longer shown is dropped and said so.
+void DataSheetWindowTest::rereadKeepsUnsavedEditsOnTheirRecords()
+{
+    QFETCH(QString, change);
+    QFETCH(int, shownAt);
+    SheetHarness h(false, SheetHarness::levelRows(300));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid();
+    QCOMPARE(g->rows(), 300);
+    SheetInput::clickCell(g, 260, 2);
+    SheetInput::type(g, QStringLiteral("122.2"));
+    SheetInput::key(g, Qt::Key_Return);
+    QVERIFY(w->dirty());
+    h.state.session.database().execute(change);
+    const QString stored = h.scalar(u"SELECT group_concat(ID || ':' || IFNULL([Level], ''), ' ') FROM Initial"_s).toString();
+    w->refreshKeepingEdits();
+    QCOMPARE(h.scalar(u"SELECT group_concat(ID || ':' || IFNULL([Level], ''), ' ') FROM Initial"_s).toString(), stored);
+    QCOMPARE(g->rows(), h.scalar(u"SELECT COUNT(*) FROM Initial WHERE SectionID=1"_s).toInt());
+    if (shownAt >= 0) {
+        QVERIFY(h.prompt.asked.isEmpty());
+        QCOMPARE(g->pendingRows(), QList<int>{shownAt});
+        QCOMPARE(g->text(shownAt, 2), u"122.2"_s);
+        QCOMPARE(w->recordset().value(shownAt, 3).toInt(), 261);
+        QVERIFY(w->dirty());
+        QVERIFY(w->saveAllRows());
+        QCOMPARE(h.scalar(u"SELECT [Level] FROM Initial WHERE ID = 261"_s).toDouble(), 122.2);
+    } else {
+        QCOMPARE(h.prompt.asked.size(), 1);
+        QVERIFY2(h.prompt.asked.first().startsWith(u"1 row(s) of the Initial sheet had changes not yet saved"_s),
+                 qPrintable(h.prompt.asked.first()));
+        QVERIFY(g->pendingRows().isEmpty());
+        QVERIFY(!w->dirty());
+    }
 }
 
 ORVELTA_TEST(DataSheetWindowTest)
