@@ -185,11 +185,13 @@ void DataSheetWindow::refreshKeepingEdits()
     // A value still in the cell editor is one of the sheet's edits.
     m_grid->endEdit();
     int unplaced = 0;
-    const QList<GridModel::RecordEdits> edits = m_grid->model()->pendingRecordEdits(&unplaced);
+    QList<GridModel::RecordEdits> edits;
     const int before = m_grid->rows();
     try {
+        edits = m_grid->model()->pendingRecordEdits(&unplaced);
         m_rs.requery();
     } catch (const DbError& e) {
+        // The sheet keeps its rows and its edits as they were.
         m_errors.showError(e.description());
         return;
     }
