@@ -34,6 +34,7 @@ void openSheet(MainWindow& main, ApplicationState& state, const std::function<bo
         int r = row;
         main.doubleClickHandler(r);
     }, Qt::QueuedConnection);
+    QObject::connect(sheet, &DataSheetWindow::editCommandsChanged, &main, &MainWindow::updateMenus);
     layout(sheet);
 }
 
@@ -54,6 +55,19 @@ void wireSheets(MainWindow& main, ApplicationState& state)
     });
 }
 
+// The one place where a record command's write reaches the sheets other
+// than the active one: those that may show changed rows read them again.
+// Their unsaved edits stay theirs, unsaved: only each sheet's own save
+// stores them.
+void refreshOtherSheets(MainWindow& main, const DataSheet* active, const std::function<bool(SheetKind)>& affected)
+{
+    for (QMdiSubWindow* child : main.mdiArea()->subWindowList()) {
+        auto* sheet = qobject_cast<DataSheetWindow*>(child->widget());
+        if (sheet && sheet != dynamic_cast<const DataSheetWindow*>(active) && affected(sheet->sheetKind()))
+            sheet->refreshKeepingEdits();
+    }
+}
+
 // Deletes in the active sheet; the other sheets that may show rows that
 // went (those of the records deleted, or owned by them) are read again.
 void deleteRecords(MainWindow& main, ApplicationState& state)
@@ -62,27 +76,41 @@ void deleteRecords(MainWindow& main, ApplicationState& state)
     if (!active || !RecordCommands::deleteRecords(active, state, main.prompts()))
         return;
     const SheetKind deleted = active->sheetKind();
-    for (QMdiSubWindow* child : main.mdiArea()->subWindowList()) {
-        auto* sheet = qobject_cast<DataSheetWindow*>(child->widget());
-        if (sheet && sheet != dynamic_cast<DataSheetWindow*>(active)
-            && RecordCommands::affectedByDeletion(deleted, sheet->sheetKind()))
-            sheet->refreshData();
-    }
+    refreshOtherSheets(main, active,
+                       [deleted](SheetKind shown) { return RecordCommands::affectedByDeletion(deleted, shown); });
+}
+
+// Adds to the table of the active sheet; the other sheets of that table
+// are read again.
+void addRecords(MainWindow& main, ApplicationState& state)
+{
+    DataSheet* active = main.activeDataSheet();
+    if (!active || !RecordCommands::addRecords(active, state, main.prompts()))
+        return;
+    const SheetKind added = active->sheetKind();
+    refreshOtherSheets(main, active, [added](SheetKind shown) { return shown == added; });
+}
+
+// Orders the initial levels of the current section; every other sheet of
+// initial levels is read again.
+void initialSet(MainWindow& main, ApplicationState& state)
+{
+    DataSheet* active = main.activeDataSheet();
+    const bool ordered = RecordCommands::initialSet(active, state, main.prompts(), [&main] {
+        if (ProjectEngines* engines = main.engines()) {
+            engines->quantityEngine().setProgressSink(&main.progress());
+            engines->quantityEngine().orderInitialLevels();
+        }
+    });
+    if (ordered)
+        refreshOtherSheets(main, active, [](SheetKind shown) { return shown == SheetKind::Initial; });
 }
 
 void wireRecordCommands(MainWindow& main, ApplicationState& state)
 {
-    main.setEntryHandler(QStringLiteral("mnuEditAdd"),
-                         [&main, &state] { RecordCommands::addRecords(main.activeDataSheet(), state, main.prompts()); });
+    main.setEntryHandler(QStringLiteral("mnuEditAdd"), [&main, &state] { addRecords(main, state); });
     main.setEntryHandler(QStringLiteral("mnuEditDelete"), [&main, &state] { deleteRecords(main, state); });
-    main.setEntryHandler(QStringLiteral("InitialSet"), [&main, &state] {
-        RecordCommands::initialSet(main.activeDataSheet(), state, main.prompts(), [&main] {
-            if (ProjectEngines* engines = main.engines()) {
-                engines->quantityEngine().setProgressSink(&main.progress());
-                engines->quantityEngine().orderInitialLevels();
-            }
-        });
-    });
+    main.setEntryHandler(QStringLiteral("InitialSet"), [&main, &state] { initialSet(main, state); });
 }
 
 // "Filter Window" is checkable: checked shows the filter window for the

@@ -553,6 +553,15 @@ bool Recordset::find(const QString& fieldName, const QVariant& v, int startRow)
     return false;
 }
 
+bool Recordset::hasId(qint64 id) const
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("The record set is not open."));
+    Statement st = m_db->prepare(QStringLiteral("SELECT 1 FROM (%1) WHERE [ID]=? LIMIT 1").arg(m_source));
+    st.bind(1, id);
+    return st.step();
+}
+
 int Recordset::idColumnOf(int row, const char* action) const
 {
     if (!m_db)

@@ -121,6 +121,10 @@ public:
     // value; true when found, otherwise the position is left at EOF.
     bool find(const QString& fieldName, const QVariant& value, int startRow = 0);
 
+    // Whether the query (with the filter in force) has a row whose ID is id,
+    // asked of the database rather than of the rows read. Throws DbError.
+    bool hasId(qint64 id) const;
+
     // Writes row back to table with one UPDATE of every field except ID (or
     // of the given fields only), keyed by the row's ID field. Values are
     // bound; REAL columns pass through the Single rule. Throws DbError;

@@ -40,6 +40,12 @@ public:
     void captureCell(int row, int col);
 
     bool canUndo() const { return m_stack.canUndo(); }
+    // Its canUndoChanged tells when canUndo() changes.
+    const QUndoStack& undoStack() const { return m_stack; }
+    // Nothing can be undone any more: the rows the kept texts were taken
+    // from have moved (rows deleted, added or read again), and pasting the
+    // texts back by position would write them over other records.
+    void forgetEdits() { m_stack.clear(); }
     // The cells (columns by rows) that the next undo restores.
     std::optional<QRect> undoCells() const;
     // Restores the texts that the newest edit not yet undone replaced.

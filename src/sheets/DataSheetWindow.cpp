@@ -20,9 +20,11 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -65,6 +67,7 @@ DataSheetWindow::DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorS
     layout->addWidget(m_grid);
     resize(480, 360);
     wireGrid();
+    connect(&m_editor.undoStack(), &QUndoStack::canUndoChanged, this, &DataSheetWindow::editCommandsChanged);
     if (m_area)
         connect(m_area, &QMdiArea::subWindowActivated, this, &DataSheetWindow::onSubWindowActivated);
 }
@@ -145,11 +148,17 @@ bool DataSheetWindow::load()
     return opened;
 }
 
+void DataSheetWindow::rowsMoved()
+{
+    m_editor.forgetEdits();
+}
+
 void DataSheetWindow::loadFormData()
 {
     if (!storePending())
         return;
     openRecordset();
+    rowsMoved();
     m_dirty = false;
     m_blockHighlighted = false;
 }
@@ -166,8 +175,50 @@ void DataSheetWindow::refreshData()
         m_errors.showError(e.description());
         return;
     }
+    rowsMoved();
     m_blockHighlighted = false;
     m_grid->refresh();
+}
+
+void DataSheetWindow::refreshKeepingEdits()
+{
+    // A value still in the cell editor is one of the sheet's edits.
+    m_grid->endEdit();
+    int unplaced = 0;
+    QList<GridModel::RecordEdits> edits;
+    const int before = m_grid->rows();
+    try {
+        edits = m_grid->model()->pendingRecordEdits(&unplaced);
+        m_rs.requery();
+    } catch (const DbError& e) {
+        // The sheet keeps its rows and its edits as they were.
+        m_errors.showError(e.description());
+        return;
+    }
+    rowsMoved();
+    m_blockHighlighted = false;
+    m_refusedRow = -1;
+    m_grid->refresh();
+    int dropped = unplaced;
+    try {
+        dropped += m_grid->model()->placeRecordEdits(edits, std::abs(m_grid->rows() - before));
+    } catch (const DbError& e) {
+        m_errors.showError(e.description());
+        dropped += int(edits.size());
+    }
+    m_dirty = !m_grid->pendingRows().isEmpty();
+    if (dropped > 0)
+        reportDroppedEdits(dropped);
+}
+
+void DataSheetWindow::reportDroppedEdits(int rows)
+{
+    m_prompt.message(QStringLiteral("%1 row(s) of the %2 sheet had changes not yet saved whose records are no "
+                                    "longer shown (deleted or changed in another window). Those changes were "
+                                    "dropped; the other changes are still to be saved.")
+                         .arg(rows)
+                         .arg(sheetName(m_kind)),
+                     appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
 }
 
 bool DataSheetWindow::filterData(const QString& filter)
@@ -184,6 +235,7 @@ bool DataSheetWindow::filterData(const QString& filter)
                          appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
         return false;
     }
+    rowsMoved();
     m_blockHighlighted = false;
     m_grid->refresh();
     return true;
@@ -331,6 +383,8 @@ bool DataSheetWindow::deleteRows(const QString& deleteQuery, const QString& cons
         deleteRowsOf(rows);
     else
         deleteByQuery(deleteQuery, rows);
+    // Also after a refusal: the rows before the refused one are gone.
+    rowsMoved();
     m_grid->clearSelection();
     m_blockHighlighted = false;
     m_grid->setHighlight(QRect());
@@ -387,6 +441,14 @@ void DataSheetWindow::perform(EditCommand command)
     case EditCommand::Undo: undoCommand(); break;
     case EditCommand::Transform: transformCommand(); break;
     }
+}
+
+EditCommands DataSheetWindow::enabledCommands() const
+{
+    EditCommands commands = allEditCommands();
+    if (!m_editor.canUndo())
+        commands &= ~EditCommands(EditCommand::Undo);
+    return commands;
 }
 
 void DataSheetWindow::putOnClipboard(const QString& text)

@@ -52,11 +52,18 @@ public:
 
     // DataSheet
     SheetKind sheetKind() const override { return m_kind; }
+    // Every command, Undo only while there is an edit to undo.
+    EditCommands enabledCommands() const override;
     qint32 currentSelectedRecord() override;
     void perform(EditCommand command) override;
     void lockColumns() override;
     void freezeCol() override;
     void refreshData() override;
+    // The sheet's table was changed from another window: its rows are read
+    // again and its unsaved edits stay unsaved, on the rows that now show
+    // their records. Edits of records that are gone are dropped, and the
+    // user is told.
+    void refreshKeepingEdits();
     void seekRecord(qint32 id) override;
     QList<qint32> selectedRecords() override;
     bool deleteSelected(const QString& consequence) override { return deleteRows(QString(), consequence); }
@@ -113,6 +120,8 @@ signals:
     // filter window closes and the main window resets its sheet controls.
     void sheetDeactivated();
     void sheetActivated();
+    // What enabledCommands() gives has changed.
+    void editCommandsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -173,9 +182,14 @@ private:
     bool storePending();
     void reportRowError(const QString& description, int row);
     void reportRefusal(const RowStore::Failure& failure);
+    // Says that the unsaved edits of rows whose records went were dropped.
+    void reportDroppedEdits(int rows);
     bool deleteRows(const QString& deleteQuery, const QString& consequence);
     bool deleteRowsOf(const QList<int>& rows);
     bool deleteByQuery(const QString& deleteQuery, const QList<int>& rows);
+    // The rows were read again, or some were deleted: the edits kept for
+    // Undo can no longer be put back on the rows they were taken from.
+    void rowsMoved();
     QString sheetSql() const;
     bool openRecordset();
 

@@ -152,7 +152,9 @@ void GridControl::refresh()
 {
     const int row = currentRow();
     const int col = currentCol();
-    const int top = topRow();
+    // The view's own place: the record set has been read again by now and
+    // knows only its first page, which topRow() would clamp the place to.
+    const int top = m_view->verticalScrollBar()->value();
     m_selRows.clear();
     m_selCols.clear();
     m_model->reload();
@@ -231,12 +233,14 @@ int GridControl::bottomRow() const
 
 void GridControl::setTopRow(int row)
 {
-    if (row >= m_model->rowCount() && m_model->canFetchMore(QModelIndex())) {
+    if (row >= m_model->rowCount())
         m_model->countedRows();
-        // Both views, whose scroll bars follow each other.
-        m_view->layOutRowsNow();
-        m_frozenView->layOutRowsNow();
-    }
+    // Rows that came since the views were last laid out (by a count, or by
+    // reading the rows again) are not in the scroll bar's range until they
+    // are: without this, the value would stop at the end of the first page.
+    // Both views, whose scroll bars follow each other.
+    m_view->layOutRowsNow();
+    m_frozenView->layOutRowsNow();
     m_view->verticalScrollBar()->setValue(std::max(0, row));
 }
 

@@ -547,6 +547,63 @@ void GridModel::restorePendingEdits(const QMap<int, QHash<int, QString>>& edits)
     }
 }
 
+QList<GridModel::RecordEdits> GridModel::pendingRecordEdits(int* unplaced) const
+{
+    QList<RecordEdits> edits;
+    *unplaced = 0;
+    const int idField = m_rs ? m_rs->fieldIndex(QStringLiteral("ID")) : -1;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        bool whole = false;
+        const qint64 record = idField < 0 ? 0 : m_rs->value(it.key(), idField).toLongLong(&whole);
+        if (!whole) {
+            ++*unplaced;
+            continue;
+        }
+        edits << RecordEdits{record, it.key(), it.value()};
+    }
+    return edits;
+}
+
+int GridModel::rowOfRecord(int idField, qint64 id, int near, int reach) const
+{
+    // Rows added or deleted elsewhere move a record by at most their
+    // number; one whose place in the order changed is found by reading on.
+    const int rows = rowCount();
+    for (int step = 0; step <= reach; ++step) {
+        for (int row : {near - step, near + step}) {
+            if (row >= 0 && row < rows && m_rs->value(row, idField).toLongLong() == id)
+                return row;
+            if (step == 0)
+                break;
+        }
+    }
+    if (!m_rs->hasId(id))
+        return -1;
+    for (int row = 0; row < rows; ++row) {
+        if (m_rs->value(row, idField).toLongLong() == id)
+            return row;
+    }
+    return -1;
+}
+
+int GridModel::placeRecordEdits(const QList<RecordEdits>& edits, int reach)
+{
+    if (!m_rs || edits.isEmpty())
+        return int(edits.size());
+    const int idField = m_rs->fieldIndex(QStringLiteral("ID"));
+    QMap<int, QHash<int, QString>> placed;
+    int dropped = 0;
+    for (const RecordEdits& edit : edits) {
+        const int row = rowOfRecord(idField, edit.id, edit.row, reach);
+        if (row < 0)
+            ++dropped;
+        else
+            placed.insert(row, edit.cells);
+    }
+    restorePendingEdits(placed);
+    return dropped;
+}
+
 void GridModel::shiftRowsAfterDelete(int row)
 {
     auto shiftMap = [row](auto& map) {

@@ -108,6 +108,22 @@ public:
     // Makes texts pending again whose rows were written in a transaction
     // that the database then rolled back.
     void restorePendingEdits(const QMap<int, QHash<int, QString>>& edits);
+    // The typed texts of a row not yet stored, with the record they belong to
+    // and the row that showed it.
+    struct RecordEdits {
+        qint64 id;
+        int row;
+        QHash<int, QString> cells;
+    };
+    // The pending edits by record; empty when the rows have no ID field
+    // (then every pending row is in unplaced).
+    QList<RecordEdits> pendingRecordEdits(int* unplaced) const;
+    // After the rows were read again: makes the edits pending on the rows
+    // that now show their records, looked for first within reach rows of
+    // where they were. Returns how many records are no longer among the
+    // rows (deleted, or outside the filter), whose edits are dropped.
+    // Throws DbError when the rows cannot be read.
+    int placeRecordEdits(const QList<RecordEdits>& edits, int reach);
     // Stores row: pending texts are converted to their column's type (empty
     // text is Null, REAL and INTEGER columns take numbers only) and the row
     // goes to the database with one UPDATE keyed by its ID. A row without
@@ -136,6 +152,7 @@ private:
     void rowsAboutToBeCounted(int known, int count) override;
     void rowsCounted() override;
     void shiftRowsAfterDelete(int row);
+    int rowOfRecord(int idField, qint64 id, int near, int reach) const;
 
     Recordset* m_rs = nullptr;
     bool m_countFailed = false;

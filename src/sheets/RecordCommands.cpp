@@ -108,56 +108,63 @@ void addPackageOrSection(DataSheet* sheet, const Database& db, SheetKind kind, q
 
 } // namespace
 
-void RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt)
+bool RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt)
 {
     if (!sheet)
-        return;
+        return false;
     const SheetKind kind = sheet->sheetKind();
     const Database& db = state.session.database();
+    bool inserting = false;
     try {
         // The sheet is requeried after the insert: values still being typed
         // are stored first, and a refused one stops the command.
         if (auto* grid = dynamic_cast<DataSheetWindow*>(sheet); grid && !grid->saveBeforeAdd())
-            return;
+            return false;
         switch (kind) {
         case SheetKind::Package:
         case SheetKind::Sections:
             addPackageOrSection(sheet, db, kind, state.session.packageId());
-            break;
+            return true;
         case SheetKind::Initial:
         case SheetKind::Executed: {
             const QString title = QStringLiteral("Add Initial Data");
             const std::optional<int> n = askCount(prompt, title);
             if (!n)
-                return;
+                return false;
             const std::optional<double> c = askChainage(prompt, title);
             if (!c)
-                return;
+                return false;
             const QString sql = QStringLiteral("INSERT INTO ") + sheetName(kind)
                 + QStringLiteral(" ([SectionID], Chainage) VALUES (") + NumberFormat::longText(state.session.sectionId())
                 + QStringLiteral(",") + NumberFormat::singleText(*c) + QStringLiteral(")");
+            inserting = true;
             insertRows(db, sql, *n);
             sheet->refreshData();
-            break;
+            return true;
         }
         case SheetKind::DesignDetails:
         case SheetKind::DesignLevels:
         case SheetKind::Outlets: {
             const std::optional<int> n = askCount(prompt, QStringLiteral("Add Data"));
             if (!n)
-                return;
+                return false;
             const QString sql = QStringLiteral("INSERT INTO ") + sheetName(kind) + QStringLiteral(" ([SectionID]) VALUES (")
                 + NumberFormat::longText(state.session.sectionId()) + QStringLiteral(")");
+            inserting = true;
             insertRows(db, sql, *n);
             sheet->refreshData();
-            break;
+            return true;
         }
         default:
             break;
         }
     } catch (const DbError&) {
-        // Ends silently; the rows already inserted stay.
+        // Ends silently; the rows already inserted stay, and are shown.
+        if (inserting)
+            sheet->refreshData();
+        return inserting;
     }
+    return false;
 }
 
 namespace {
@@ -219,24 +226,28 @@ bool RecordCommands::affectedByDeletion(SheetKind deleted, SheetKind shown)
     }
 }
 
-void RecordCommands::initialSet(DataSheet* activeSheet, ApplicationState& state, Prompt& prompt,
+bool RecordCommands::initialSet(DataSheet* activeSheet, ApplicationState& state, Prompt& prompt,
                                 const std::function<void()>& orderInitialLevels)
 {
     if (state.session.sectionId() <= 0)
-        return;
+        return false;
     if (prompt.message(QStringLiteral("Initial levels will be checked and offset and chainage will be filled "
                                       "correctly. Do you want to continue?"),
                        QStringLiteral("Set Initial Levels"), Prompt::Icon::Question, Prompt::Buttons::YesNo)
         != Prompt::Answer::Yes)
-        return;
+        return false;
+    bool ordering = false;
     try {
         if (auto* grid = dynamic_cast<DataSheetWindow*>(activeSheet); grid && !grid->saveBeforeAdd())
-            return;
+            return false;
+        ordering = true;
         if (orderInitialLevels)
             orderInitialLevels();
-        if (activeSheet)
-            activeSheet->refreshData();
     } catch (const std::exception&) {
-        // Failures of the section toolbar are ignored.
+        // Failures of the section toolbar are ignored; what the ordering
+        // wrote before it failed is shown.
     }
+    if (ordering && activeSheet)
+        activeSheet->refreshData();
+    return ordering;
 }

@@ -17,7 +17,10 @@ class Prompt;
 // happens). Failures end a command silently; what already ran stays.
 class RecordCommands {
 public:
-    static void addRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
+    // True when rows may have been added (some of a batch may have been
+    // refused): the sheet has read its rows again then, and the other
+    // sheets of its table have not.
+    static bool addRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
     // True when records were deleted. Deleting packages or sections asks
     // with a second line saying how many rows go with them.
     static bool deleteRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
@@ -28,7 +31,8 @@ public:
     // initial levels (orderInitialLevels runs orderInitialLevels) and
     // refreshes the active sheet. Edits pending in the active sheet are
     // stored first, so that the ordering works on them and the refresh
-    // keeps them. Failures are ignored.
-    static void initialSet(DataSheet* activeSheet, ApplicationState& state, Prompt& prompt,
+    // keeps them. Failures are ignored. True when the levels were ordered
+    // (the other sheets of initial levels have not been read again).
+    static bool initialSet(DataSheet* activeSheet, ApplicationState& state, Prompt& prompt,
                            const std::function<void()>& orderInitialLevels);
 };

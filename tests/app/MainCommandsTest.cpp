@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 
 #include "app/MainCommands.h"
+#include "db/NumberFormat.h"
 #include "app/ProjectOpener.h"
 #include "core/ApplicationState.h"
 #include "quantity/ProjectEngines.h"
@@ -16,6 +17,8 @@
 #include "print/preview/PrintPreviewWindow.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDate>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -97,6 +100,11 @@ private slots:
     void deletingAPackageRefreshesTheSheetsOfItsRows();
     void filterWindowFollowsItsEntry();
     void initialSetOrdersTheLevels();
+    void undoEntryFollowsWhatCanBeUndone();
+    void deleteInOneSheetLeavesTheEditsOfAnother_data();
+    void deleteInOneSheetLeavesTheEditsOfAnother();
+    void writesInOneSheetShowInTheOthers_data();
+    void writesInOneSheetShowInTheOthers();
     void plotXSectionOpensTheSheets();
     void plotXSectionRefusesBadLevels();
 };
@@ -351,6 +359,224 @@ void MainCommandsTest::initialSetOrdersTheLevels()
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
+}
+
+// Edit > Undo (and its toolbar button) is offered while the active sheet
+// has an edit to undo; a delete, which moves the rows, ends that.
+void MainCommandsTest::undoEntryFollowsWhatCanBeUndone()
+{
+    WiredMain w;
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.state.settings.autoSave = false;
+    w.main->updateMenus();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* levels = w.activeSheet();
+    QVERIFY(levels);
+    QAction* undo = w.main->action(QStringLiteral("mnuEditUndo"));
+    QVERIFY(!undo->isEnabled());
+    GridControl* g = levels->grid();
+    g->gotoCell(3, 2);
+    QTest::keyClick(g->view(), Qt::Key_7);
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(w.main->toolbarButton(QStringLiteral("Undo"))->isEnabled());
+    g->selectRows({0});
+    w.prompt.answers = {Prompt::Answer::Yes};
+    w.trigger("mnuEditDelete");
+    QCOMPARE(g->rows(), 2120);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!w.main->toolbarButton(QStringLiteral("Undo"))->isEnabled());
+}
+
+namespace {
+
+// Every level row of the project as "ID:level", in ID order.
+QStringList storedLevels(const Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT group_concat(r, ' ') FROM (SELECT ID || ':' || IFNULL([Level], '') AS r "
+                                    "FROM Initial ORDER BY ID)"))
+        .toString()
+        .split(u' ');
+}
+
+} // namespace
+
+void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother_data()
+{
+    QTest::addColumn<int>("edited");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("shownAt");
+    // Past the first page of rows read, below the deleted row: the edit
+    // moves up with its record.
+    QTest::newRow("record kept") << 300 << 0 << 299;
+    QTest::newRow("record deleted") << 5 << 5 << -1;
+}
+
+// A value typed into sheet B and not saved, then a row deleted in sheet A
+// of the same table: B shows the rows as they are now, with the typed value
+// still unsaved on its record (or, when A deleted that record, says that it
+// was dropped); nothing of B is stored, and No on closing B discards it.
+void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother()
+{
+    QFETCH(int, edited);
+    QFETCH(int, deleted);
+    QFETCH(int, shownAt);
+    WiredMain w;
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.state.settings.autoSave = false;
+    w.main->updateMenus();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* b = w.activeSheet();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* a = w.activeSheet();
+    QVERIFY(a && b && a != b);
+    const Database& db = w.state.session.database();
+    const QString deletedId = db.scalar(QStringLiteral("SELECT ID FROM Initial ORDER BY Chainage, Offset, ID LIMIT 1 "
+                                                       "OFFSET %1").arg(deleted)).toString();
+    w.main->mdiArea()->setActiveSubWindow(b->subWindow());
+    GridControl* g = b->grid();
+    QCOMPARE(g->rows(), 2121);
+    g->gotoCell(edited, 2);
+    for (const char key : {'1', '2', '2', '.', '2'})
+        QTest::keyClick(g->editor() ? g->editor() : static_cast<QWidget*>(g->view()), key);
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QVERIFY(b->dirty());
+    const QStringList before = storedLevels(db);
+
+    w.main->mdiArea()->setActiveSubWindow(a->subWindow());
+    a->grid()->selectRows({deleted});
+    w.prompt.answers = {Prompt::Answer::Yes};
+    w.trigger("mnuEditDelete");
+    QStringList expected = before;
+    expected.removeIf([&](const QString& r) { return r.startsWith(deletedId + u':'); });
+    QCOMPARE(expected.size(), before.size() - 1);
+    QCOMPARE(storedLevels(db), expected);
+    QCOMPARE(g->rows(), 2120);
+    if (shownAt >= 0) {
+        QCOMPARE(w.prompt.asked.size(), 1);
+        QCOMPARE(g->text(shownAt, 2), QStringLiteral("122.2"));
+        QVERIFY(g->rowPending(shownAt));
+        QCOMPARE(g->pendingRows().size(), 1);
+        QVERIFY(b->dirty());
+    } else {
+        QCOMPARE(w.prompt.asked.size(), 2);
+        QVERIFY2(w.prompt.asked.value(1).startsWith(
+                     QStringLiteral("1 row(s) of the Initial sheet had changes not yet saved whose records")),
+                 qPrintable(w.prompt.asked.value(1)));
+        QVERIFY(g->pendingRows().isEmpty());
+        QVERIFY(!b->dirty());
+    }
+    w.prompt.answers = {Prompt::Answer::No};
+    b->subWindow()->close();
+    WiredMain::settle();
+    QCOMPARE(storedLevels(db), expected);
+}
+
+namespace {
+
+// The IDs of the section's initial levels in the sheet's order, as a sheet
+// shows them and as the table holds them.
+QList<qint64> shownIds(DataSheetWindow* sheet)
+{
+    QList<qint64> ids;
+    const int id = sheet->recordset().fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; row < sheet->grid()->rows(); ++row)
+        ids << sheet->recordset().value(row, id).toLongLong();
+    return ids;
+}
+
+QList<qint64> storedIds(const Database& db)
+{
+    QList<qint64> ids;
+    Statement st = db.prepare(QStringLiteral("SELECT ID FROM Initial WHERE SectionID=1 ORDER BY Chainage, Offset, ID"));
+    while (st.step())
+        ids << st.columnInt64(0);
+    return ids;
+}
+
+// Rows first to first + count - 1 of the section's initial levels as Copy
+// gives them.
+QString storedBlock(const Database& db, int first, int count)
+{
+    QStringList lines;
+    Statement st = db.prepare(QStringLiteral("SELECT Chainage, Offset, [Level] FROM Initial WHERE SectionID=1 "
+                                             "ORDER BY Chainage, Offset, ID LIMIT ? OFFSET ?"));
+    st.bind(1, qint64(count)).bind(2, qint64(first));
+    while (st.step()) {
+        QStringList cells;
+        for (int c = 0; c < 3; ++c)
+            cells << (st.value(c).isNull() ? QString() : NumberFormat::singleText(st.value(c).toDouble()));
+        lines << cells.join(u'\t');
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+void MainCommandsTest::writesInOneSheetShowInTheOthers_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("rows");
+    // 20 points at chainage 1, rows 1050 to 1069: far past the first page
+    // of sheet B, and before the place it shows.
+    QTest::newRow("Add") << QStringLiteral("mnuEditAdd") << 2141;
+    // The point without a chainage goes from the top to the last
+    // cross-section.
+    QTest::newRow("initial set") << QStringLiteral("InitialSet") << 2122;
+}
+
+// Sheet B of the initial levels is scrolled far down; a record command in
+// sheet A of the same table writes rows. B then shows every row of the
+// table in order, at the place it was, and a block copied in B across the
+// written rows is what the table holds.
+void MainCommandsTest::writesInOneSheetShowInTheOthers()
+{
+    QFETCH(QString, command);
+    QFETCH(int, rows);
+    WiredMain w;
+    w.state.session.setPackageId(1);
+    w.state.session.setSectionId(1);
+    w.main->updateMenus();
+    const Database& db = w.state.session.database();
+    if (command == QLatin1String("InitialSet"))
+        w.state.session.database().execute(
+            QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* b = w.activeSheet();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* a = w.activeSheet();
+    QVERIFY(a && b && a != b);
+    GridControl* g = b->grid();
+    g->setTopRow(1500);
+    g->gotoCell(1505, 1);
+    WiredMain::settle();
+    QCOMPARE(g->topRow(), 1500);
+
+    w.prompt.inputs = QStringList{QStringLiteral("20"), QStringLiteral("1")};
+    w.prompt.answers = {Prompt::Answer::Yes};
+    if (command == QLatin1String("InitialSet"))
+        w.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
+    else
+        w.trigger("mnuEditAdd");
+    WiredMain::settle();
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=1")).toInt(), rows);
+    QCOMPARE(g->rows(), rows);
+    QCOMPARE(shownIds(b), storedIds(db));
+    QCOMPARE(shownIds(a), storedIds(db));
+    QCOMPARE(g->topRow(), 1500);
+    QCOMPARE(g->currentRow(), 1505);
+
+    w.main->mdiArea()->setActiveSubWindow(b->subWindow());
+    g->gotoCell(1040, 0);
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(g->view(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(g->view(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(g->view(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(b->block(), QRect(QPoint(0, 1040), QPoint(2, 1080)));
+    w.trigger("mnuEditCopy");
+    QCOMPARE(QGuiApplication::clipboard()->text(), storedBlock(db, 1040, 41));
 }
 
 // Output > Plot X Section opens the page window with every sheet of the

@@ -1,5 +1,6 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
+#include "TestWatchdog.h"
 
 #include "db/Database.h"
 
@@ -11,6 +12,7 @@
 
 #include <bit>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +69,10 @@ class RecordsetTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every function reads its rows in a few milliseconds; one whose paging
+    // loops for ever fails after the watchdog's limit.
+    void init() { m_watchdog = std::make_unique<TestWatchdog>(QTest::currentTestFunction(), std::chrono::seconds(60)); }
+    void cleanup() { m_watchdog.reset(); }
     void navigatesLikeAClientCursor();
     void findsByValue();
     void filtersAndRejectsBadFilters();
@@ -83,6 +89,9 @@ private slots:
     void readsOnFromRowsAlreadyRead();
     void countsEveryKindOfQuery_data();
     void countsEveryKindOfQuery();
+
+private:
+    std::unique_ptr<TestWatchdog> m_watchdog;
 };
 
 void RecordsetTest::navigatesLikeAClientCursor()

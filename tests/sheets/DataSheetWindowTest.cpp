@@ -3,10 +3,14 @@
 #include "TestRegistry.h"
 
 #include "design/DesignEngine.h"
+#include "sheets/FilterWindow.h"
 #include "sheets/RecordCommands.h"
 #include "sheets/DataSheetWindow.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +52,10 @@ private slots:
     void numbersShowAsTheirColumnsRead();
     void numbersFollowTheRegionalFormat();
     void addedParameterIsTypedAndDesigned();
+    void rereadingKeepsThePlace_data();
+    void rereadingKeepsThePlace();
+    void rereadKeepsUnsavedEditsOnTheirRecords_data();
+    void rereadKeepsUnsavedEditsOnTheirRecords();
 };
 
 namespace {
@@ -553,6 +561,109 @@ void DataSheetWindowTest::addedParameterIsTypedAndDesigned()
     QCOMPARE(h.errors.messages, QStringList());
     QCOMPARE(t.LeftCount, 2);
     QCOMPARE(t.Left[1].Offset, 5.5f); // BW/2 + BERM
+}
+
+void DataSheetWindowTest::rereadingKeepsThePlace_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("add") << u"add"_s << 603;
+    QTest::newRow("filter done") << u"done"_s << 480;
+    QTest::newRow("filter clear") << u"clear"_s << 600;
+    QTest::newRow("refresh") << u"refresh"_s << 600;
+}
+
+// Far past the first page read (256 rows), the sheet stays where the user
+// was when its rows are read again.
+void DataSheetWindowTest::rereadingKeepsThePlace()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, rows);
+    SheetHarness h(false, SheetHarness::levelRows(600));
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid();
+    FilterWindow filter(&h.area);
+    if (operation == QLatin1String("clear"))
+        QVERIFY(w->filterData(QStringLiteral("[Offset] <> '10'")));
+    g->setTopRow(400);
+    g->gotoCell(410, 1);
+    QCOMPARE(g->topRow(), 400);
+    if (operation == QLatin1String("add")) {
+        h.prompt.inputs = QStringList{u"3"_s, u"0.5"_s};
+        RecordCommands::addRecords(w, h.state, h.prompt);
+    } else if (operation == QLatin1String("done")) {
+        filter.fieldBox()->setCurrentText(u"Offset"_s);
+        filter.conditionBox()->setCurrentText(u"<>"_s);
+        filter.valueEdit()->setText(u"10"_s);
+        QTest::mouseClick(filter.executeButton(), Qt::LeftButton);
+    } else if (operation == QLatin1String("clear")) {
+        QTest::mouseClick(filter.clearButton(), Qt::LeftButton);
+    } else {
+        w->refreshData();
+    }
+    SheetHarness::settle();
+    // Nothing to report: only the questions of Add were asked.
+    const QStringList asked = operation == QLatin1String("add")
+        ? QStringList{u"Number of records to add ?"_s, u"Chainage ?"_s}
+        : QStringList();
+    QCOMPARE(h.prompt.asked, asked);
+    QCOMPARE(g->rows(), rows);
+    QCOMPARE(g->topRow(), 400);
+    QCOMPARE(g->currentRow(), 410);
+    QCOMPARE(g->currentCol(), 1);
+}
+
+void DataSheetWindowTest::rereadKeepsUnsavedEditsOnTheirRecords_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("shownAt");
+    // Rows 0 to 299 hold the records of ID 1 to 300; row 260 is edited.
+    QTest::newRow("rows deleted above") << u"DELETE FROM Initial WHERE ID <= 3"_s << 257;
+    QTest::newRow("rows added above") << u"INSERT INTO Initial (SectionID, Chainage) VALUES (1, 0), (1, 0)"_s << 262;
+    // Moved to chainage 0, its offset -10 puts it right after ID 1.
+    QTest::newRow("moved far by its chainage") << u"UPDATE Initial SET Chainage = 0 WHERE ID = 261"_s << 1;
+    QTest::newRow("record deleted") << u"DELETE FROM Initial WHERE ID = 261"_s << -1;
+    QTest::newRow("record in another section") << u"UPDATE Initial SET SectionID = 2 WHERE ID = 261"_s << -1;
+}
+
+// The rows are read again for a change made elsewhere: the edits not yet
+// saved stay unsaved, on the row that now shows their record, and nothing
+// is stored; an edit whose record is no longer shown is dropped and said so.
+void DataSheetWindowTest::rereadKeepsUnsavedEditsOnTheirRecords()
+{
+    QFETCH(QString, change);
+    QFETCH(int, shownAt);
+    SheetHarness h(false, SheetHarness::levelRows(300));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid();
+    QCOMPARE(g->rows(), 300);
+    SheetInput::clickCell(g, 260, 2);
+    SheetInput::type(g, QStringLiteral("122.2"));
+    SheetInput::key(g, Qt::Key_Return);
+    QVERIFY(w->dirty());
+    h.state.session.database().execute(change);
+    const QString stored = h.scalar(u"SELECT group_concat(ID || ':' || IFNULL([Level], ''), ' ') FROM Initial"_s).toString();
+    w->refreshKeepingEdits();
+    QCOMPARE(h.scalar(u"SELECT group_concat(ID || ':' || IFNULL([Level], ''), ' ') FROM Initial"_s).toString(), stored);
+    QCOMPARE(g->rows(), h.scalar(u"SELECT COUNT(*) FROM Initial WHERE SectionID=1"_s).toInt());
+    if (shownAt >= 0) {
+        QVERIFY(h.prompt.asked.isEmpty());
+        QCOMPARE(g->pendingRows(), QList<int>{shownAt});
+        QCOMPARE(g->text(shownAt, 2), u"122.2"_s);
+        QCOMPARE(w->recordset().value(shownAt, 3).toInt(), 261);
+        QVERIFY(w->dirty());
+        QVERIFY(w->saveAllRows());
+        QCOMPARE(h.scalar(u"SELECT [Level] FROM Initial WHERE ID = 261"_s).toDouble(), 122.2);
+    } else {
+        QCOMPARE(h.prompt.asked.size(), 1);
+        QVERIFY2(h.prompt.asked.first().startsWith(u"1 row(s) of the Initial sheet had changes not yet saved"_s),
+                 qPrintable(h.prompt.asked.first()));
+        QVERIFY(g->pendingRows().isEmpty());
+        QVERIFY(!w->dirty());
+    }
 }
 
 ORVELTA_TEST(DataSheetWindowTest)

@@ -68,6 +68,11 @@ void GridControlTest::modelPassesTesterThroughEdits()
     QCOMPARE(g->text(-1, 1), QStringLiteral("Level"));
     w->refreshData();
     QCOMPARE(g->cols(), 2);
+    // Read again for a change made elsewhere, with an edit kept unsaved.
+    g->setText(2, 1, QStringLiteral("98"));
+    w->refreshKeepingEdits();
+    QVERIFY(g->rowPending(2));
+    QCOMPARE(g->text(2, 1), QStringLiteral("98"));
 }
 
 void GridControlTest::updateRowStoresExactlyThatRow()

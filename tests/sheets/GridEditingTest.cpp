@@ -2,6 +2,7 @@
 #include "SheetInput.h"
 #include "TestRegistry.h"
 
+#include "sheets/RecordCommands.h"
 #include "sheets/WheelScroller.h"
 #include "sheets/TransformDialog.h"
 #include "sheets/DataSheetWindow.h"
@@ -24,19 +25,6 @@ namespace {
 const char* kPackages =
     "INSERT INTO Package (ID, [Name], Phase, District) VALUES (1, 'a', 'b', 'c'), (2, 'd', 'e', 'f'),"
     " (3, 'g', 'h', 'i');";
-
-// Forty ground points of one section.
-QString levelRows(int n)
-{
-    QString sql = QStringLiteral("INSERT INTO Package (ID, [Name]) VALUES (1, 'P');"
-                                 "INSERT INTO Sections (ID, PackageID, Description) VALUES (1, 1, 'S');");
-    for (int i = 0; i < n; ++i)
-        sql += QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, %1, %2, %3);")
-                   .arg(i / 5 * 0.02)
-                   .arg(i % 5 * 5 - 10)
-                   .arg(100 + i);
-    return sql;
-}
 
 void selectBlock(GridControl* g, int row1, int col1, int row2, int col2)
 {
@@ -76,6 +64,8 @@ private slots:
     void transform();
     void transformCancelChangesNothing();
     void transformAfterUndoActsOnTheCellsShown();
+    void undoAfterRowsMovedWritesNothing_data();
+    void undoAfterRowsMovedWritesNothing();
     void deleteKey_data();
     void deleteKey();
     void lockColumns();
@@ -352,6 +342,77 @@ void GridEditingTest::transformAfterUndoActsOnTheCellsShown()
     QCOMPARE(g->highlight(), QRect());
 }
 
+namespace {
+
+// Every record of the level sheet's section as "ID:level", in ID order.
+QStringList storedLevels(SheetHarness& h)
+{
+    return h.scalar(QStringLiteral("SELECT group_concat(r, ' ') FROM (SELECT ID || ':' || IFNULL([Level], '') AS r "
+                                   "FROM Initial WHERE SectionID=1 ORDER BY ID)"))
+        .toString()
+        .split(u' ');
+}
+
+} // namespace
+
+void GridEditingTest::undoAfterRowsMovedWritesNothing_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("delete the top of the edit") << 0 << 9 << QStringLiteral("delete") << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("delete above the edit") << 5 << 14 << QStringLiteral("delete") << QList<int>{0, 1};
+    QTest::newRow("delete the bottom of the edit") << 290 << 299 << QStringLiteral("delete") << QList<int>{298, 299};
+    QTest::newRow("delete across the page boundary") << 250 << 259 << QStringLiteral("delete")
+                                                     << QList<int>{253, 254, 255, 256};
+    // New rows at chainage 0 have no offset yet and come first.
+    QTest::newRow("add above the edit") << 0 << 9 << QStringLiteral("add") << QList<int>{};
+}
+
+// Transform, save, rows deleted or added, then Undo and save: the kept
+// texts belong to rows that have moved, so Undo is no longer offered and
+// writes no record.
+void GridEditingTest::undoAfterRowsMovedWritesNothing()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, operation);
+    QFETCH(QList<int>, rows);
+    SheetHarness h(false, SheetHarness::levelRows(300));
+    h.state.settings.autoSave = false;
+    DataSheetWindow* w = h.open(QStringLiteral("Initial"));
+    QVERIFY(w);
+    GridControl* g = w->grid();
+    QVERIFY(!w->enabledCommands().testFlag(EditCommand::Undo));
+    QCOMPARE(g->rows(), 300);
+    selectBlock(g, first, 2, last, 2);
+    QCOMPARE(w->block(), QRect(QPoint(2, first), QPoint(2, last)));
+    answerTransform(1, QStringLiteral("10"));
+    w->perform(EditCommand::Transform);
+    w->perform(EditCommand::Save);
+    // Row r holds the record of ID r + 1, at level 100 + r.
+    QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE ID=%1").arg(last + 1)).toDouble(), 110.0 + last);
+    QVERIFY(w->enabledCommands().testFlag(EditCommand::Undo));
+    if (operation == QLatin1String("delete")) {
+        g->selectRows(rows);
+        h.prompt.answers << Prompt::Answer::Yes;
+        QVERIFY(w->deleteRecord(QString()));
+    } else {
+        h.prompt.inputs = QStringList{QStringLiteral("3"), QStringLiteral("0")};
+        RecordCommands::addRecords(w, h.state, h.prompt);
+        QCOMPARE(g->text(0, 0), QStringLiteral("0"));
+        QCOMPARE(g->text(0, 1), QString());
+    }
+    const QStringList before = storedLevels(h);
+    QVERIFY(!w->enabledCommands().testFlag(EditCommand::Undo));
+    g->gotoCell(first, 2);
+    w->perform(EditCommand::Undo);
+    w->perform(EditCommand::Save);
+    QCOMPARE(storedLevels(h), before);
+    QVERIFY(!w->dirty());
+}
+
 void GridEditingTest::transformCancelChangesNothing()
 {
     SheetHarness h(false, QString::fromLatin1(kPackages));
@@ -448,7 +509,7 @@ void GridEditingTest::lockColumns()
 
 void GridEditingTest::wheelStepsTwoRows()
 {
-    SheetHarness h(false, levelRows(40));
+    SheetHarness h(false, SheetHarness::levelRows(40));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     GridControl* g = w->grid();
@@ -514,7 +575,7 @@ void GridEditingTest::rowHeaderDoubleClick()
 
 void GridEditingTest::singleRowWriteRefusedIsReported()
 {
-    SheetHarness h(false, levelRows(5));
+    SheetHarness h(false, SheetHarness::levelRows(5));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     GridControl* g = w->grid();
@@ -559,7 +620,7 @@ void GridEditingTest::movementKeys()
     QFETCH(int, toRow);
     QFETCH(int, toCol);
     QFETCH(int, topRow);
-    SheetHarness h(false, levelRows(40));
+    SheetHarness h(false, SheetHarness::levelRows(40));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     GridControl* g = w->grid();
@@ -577,7 +638,7 @@ void GridEditingTest::movementKeys()
 
 void GridEditingTest::shiftArrowsAndDragExtendTheBlock()
 {
-    SheetHarness h(false, levelRows(40));
+    SheetHarness h(false, SheetHarness::levelRows(40));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     GridControl* g = w->grid();

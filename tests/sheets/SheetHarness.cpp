@@ -4,6 +4,7 @@
 #include "sheets/SheetLayouts.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTest>
 
 SheetHarness::SheetHarness(bool sample, const QString& fixtureSql)
@@ -29,6 +30,20 @@ SheetHarness::~SheetHarness()
     for (int i = 0; i < 8; ++i)
         prompt.answers << Prompt::Answer::No;
     area.closeAllSubWindows();
+}
+
+QString SheetHarness::levelRows(int n)
+{
+    QString sql = QStringLiteral("INSERT INTO Package (ID, [Name]) VALUES (1, 'P');"
+                                 "INSERT INTO Sections (ID, PackageID, Description) VALUES (1, 1, 'S');");
+    // One statement: one commit for the whole fixture.
+    QStringList values;
+    for (int i = 0; i < n; ++i)
+        values << QStringLiteral("(1, %1, %2, %3)").arg(i / 5 * 0.02).arg(i % 5 * 5 - 10).arg(100 + i);
+    if (n > 0)
+        sql += QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES ") + values.join(u',')
+            + u';';
+    return sql;
 }
 
 DataSheetWindow* SheetHarness::open(const QString& sheet)

@@ -16,6 +16,9 @@ public:
     explicit SheetHarness(bool sample = true, const QString& fixtureSql = QString());
     ~SheetHarness();
 
+    // n ground points of section 1 of package 1, five to a chainage (0.02
+    // apart) at offsets -10 to 10, levels 100, 101, ... in the sheet's order.
+    static QString levelRows(int n);
     // Opens a sheet by its name ("Package", "Sections", "Initial", ...)
     // through its layout; nullptr when the layout refused it.
     DataSheetWindow* open(const QString& sheet);
