@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The sample project with its engines, section 1 current.
@@ -105,6 +107,7 @@ private slots:
     void refusedTargets();
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
+    void namesAreQuotedAndDefused_data();
     void namesAreQuotedAndDefused();
 };
 
@@ -262,15 +265,33 @@ void QuantitySheetExportTest::fullDiskKeepsTheOldFile()
     QCOMPARE(lines(summary).size(), 1 + 1 + 101 + 1 + 1);
 }
 
+void QuantitySheetExportTest::namesAreQuotedAndDefused_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("cell"); // the package cell of the heading line
+    // Every first character a spreadsheet takes for the start of a formula
+    // gets the apostrophe; the same character further in does not.
+    QTest::newRow("=") << u"=HYPERLINK(\"x\")"_s << u"\"'=HYPERLINK(\"\"x\"\")\""_s;
+    QTest::newRow("+") << u"+1+2"_s << u"'+1+2"_s;
+    QTest::newRow("-") << u"-2+3"_s << u"'-2+3"_s;
+    QTest::newRow("@") << u"@SUM(A1)"_s << u"'@SUM(A1)"_s;
+    QTest::newRow("tab") << u"\t=1"_s << u"'\t=1"_s;
+    QTest::newRow("CR") << u"\r=1"_s << u"\"'\r=1\""_s;
+    QTest::newRow("inner signs") << u"North-East +2 = @3"_s << u"North-East +2 = @3"_s;
+    QTest::newRow("comma") << u"Canal, reach \"A\""_s << u"\"Canal, reach \"\"A\"\"\""_s;
+}
+
 void QuantitySheetExportTest::namesAreQuotedAndDefused()
 {
+    QFETCH(QString, package);
+    QFETCH(QString, cell);
     Fixture f;
-    f.state.session.setPackageName(QStringLiteral("=HYPERLINK(\"x\")"));
-    f.state.session.setSectionDescription(QStringLiteral("Canal, reach \"A\""));
+    f.state.session.setPackageName(package);
+    f.state.session.setSectionDescription(QStringLiteral("-Main Canal"));
     QString error;
     QCOMPARE(f.exporter.write(f.path("q.csv"), QString(), &error), QuantitySheetExport::Result::Written);
     QCOMPARE(lines(f.path("q.csv")).first(),
-             QStringLiteral("Package,\"'=HYPERLINK(\"\"x\"\")\",Section,\"Canal, reach \"\"A\"\"\",Date,2026-12-18"));
+             u"Package,"_s + cell + u",Section,'-Main Canal,Date,2026-12-18"_s);
 }
 
 ORVELTA_TEST(QuantitySheetExportTest)
