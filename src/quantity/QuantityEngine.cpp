@@ -721,6 +721,8 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
                     return found ? found->rows : kNone;
                 },
                 holds);
+            if (sheet)
+                sheet->areasComputed(c, g);
             // The areas as DesignQty now holds them (a Single's 7-digit
             // form): a run of one chainage reads the other rows back from
             // there, and must come to the same volumes as a full run.

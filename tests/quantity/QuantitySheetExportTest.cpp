@@ -101,6 +101,7 @@ class QuantitySheetExportTest : public QObject {
     Q_OBJECT
 private slots:
     void summaryAgreesWithTheCli();
+    void areaFileHoldsEveryChainage_data();
     void areaFileHoldsEveryChainage();
     void levelErrorWritesNothing();
     void refusedTargets_data();
@@ -141,41 +142,64 @@ void QuantitySheetExportTest::summaryAgreesWithTheCli()
     }
 }
 
+void QuantitySheetExportTest::areaFileHoldsEveryChainage_data()
+{
+    QTest::addColumn<bool>("executed");
+    QTest::newRow("sample") << false;
+    QTest::newRow("sample with executed levels") << true;
+}
+
 void QuantitySheetExportTest::areaFileHoldsEveryChainage()
 {
+    QFETCH(bool, executed);
     Fixture f;
+    if (executed) {
+        // Executed levels below the ground at every chainage, by a depth
+        // that differs from chainage to chainage and across the section.
+        f.project.run(QStringLiteral(
+            "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
+            "[Level] - 0.2 - Chainage / 4 - abs(Offset) / 100, NULL FROM Initial"));
+        f.state.session.setUseExecutedLevels(true);
+    }
     const QString summary = f.path("q.csv");
     const QString areas = QuantitySheetExport::areasPathFor(summary);
     QCOMPARE(QFileInfo(areas).fileName(), QStringLiteral("q-areas.csv"));
     QString error;
     QCOMPARE(f.exporter.write(summary, areas, &error), QuantitySheetExport::Result::Written);
-    const QStringList text = lines(areas);
-    QCOMPARE(text.first(), QStringLiteral("Package,Demo Package,Section,Main Canal,Date,2026-12-18"));
-    QStringList chainages;
-    for (const QString& line : text)
-        if (line.startsWith(QStringLiteral("Chainage,")))
-            chainages << line.section(u',', 1);
-    QCOMPARE(chainages.size(), 101);
-    QCOMPARE(chainages.first(), QStringLiteral("0.000"));
-    QCOMPARE(chainages.last(), QStringLiteral("2.000"));
+    QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
+    QStringList text = lines(areas);
+    QCOMPARE(text.takeFirst(), QStringLiteral("Package,Demo Package,Section,Main Canal,Date,2026-12-18"));
+    QCOMPARE(text.takeLast(), QString()); // the last line ends with CR LF too
 
-    // The block of the last chainage is the area calculation the window
-    // shows for it, in plain numbers, and ends with its summary row.
-    float c = 2.0f;
-    f.engine.computeSectionAreas(c);
-    const AreaDetailsGrid grid(f.engine.geometry(), false);
-    int at = int(text.lastIndexOf(QStringLiteral("Chainage,2.000"))) + 1;
-    QCOMPARE(text[at++].split(u',').size(), 10);
-    for (int row = 0; row < grid.rowCount(); ++row, ++at) {
-        QStringList cells;
-        for (int col = 0; col < grid.columnCount(); ++col)
-            cells << grid.text(row, col, ReportNumber::Style::Plain);
-        QCOMPARE(text[at], cells.join(u','));
+    // Blocks, one per summary row in its order, apart by an empty line:
+    // "Chainage,c", the column titles, then the area calculation.
+    QStringList summaryRows = lines(summary).mid(2);
+    summaryRows.resize(summaryRows.size() - 2); // the totals row and the end
+    QList<QStringList> blocks(1);
+    for (const QString& line : text) {
+        if (line.isEmpty())
+            blocks.append(QStringList());
+        else
+            blocks.last() << line;
     }
-    // The summary row's areas are those of the summary file.
-    const QStringList lastRow = lines(summary).at(lines(summary).size() - 3).split(u',');
-    QCOMPARE(lastRow[0], QStringLiteral("2.000"));
-    QCOMPARE(text[at - 1].split(u',').mid(8, 2), lastRow.mid(1, 2));
+    QCOMPARE(blocks.size(), 101);
+    QCOMPARE(summaryRows.size(), blocks.size());
+
+    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli")))
+        QSKIP("orvelta-cli is not built beside the tests");
+    // Each block is the area calculation that orvelta-cli area-details
+    // gives for its chainage, with the areas of its summary row.
+    for (int i = 0; i < blocks.size(); ++i) {
+        const QStringList& block = blocks[i];
+        const QString chainage = summaryRows[i].section(u',', 0, 0);
+        QCOMPARE(block.first(), u"Chainage,"_s + chainage);
+        QStringList args{u"area-details"_s, f.project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, chainage};
+        if (executed)
+            args << u"--executed"_s;
+        const QStringList details = runCli(args);
+        QCOMPARE(block.mid(1), details);
+        QCOMPARE(block.last().split(u',').mid(8, 2), summaryRows[i].split(u',').mid(1, 2));
+    }
 }
 
 void QuantitySheetExportTest::levelErrorWritesNothing()
