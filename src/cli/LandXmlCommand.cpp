@@ -33,5 +33,9 @@ int landXmlCommand(const QStringList& args)
         printError(e.description());
         return kExitProblems;
     }
+    // A note, not a problem: the file holds every chainage.
+    const QString note = writer.withoutExecutedLevelsMessage();
+    if (!note.isEmpty())
+        printError(note);
     return session.finish();
 }
