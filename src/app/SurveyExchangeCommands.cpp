@@ -163,7 +163,9 @@ void SurveyExchangeCommands::exportLandXml(MainWindow& main, ApplicationState& s
         main.errors().showError(error);
         return;
     }
-    main.prompts().information(QStringLiteral("The cross-sections were written to %1.")
-                                   .arg(QDir::toNativeSeparators(path)),
-                               kExportTitle);
+    QString text = QStringLiteral("The cross-sections were written to %1.").arg(QDir::toNativeSeparators(path));
+    const QString note = writer.withoutExecutedLevelsMessage();
+    if (!note.isEmpty())
+        text += QStringLiteral("\n\n") + note;
+    main.prompts().information(text, kExportTitle);
 }

@@ -34,5 +34,9 @@ int landXmlCommand(const QStringList& args)
     } catch (const DbError& e) {
         return databaseFailure(e);
     }
+    // A note, not a problem: the file holds every chainage.
+    const QString note = writer.withoutExecutedLevelsMessage();
+    if (!note.isEmpty())
+        printError(note);
     return session.finish();
 }

@@ -163,6 +163,8 @@ LandXmlWriter::Names LandXmlWriter::readNames() const
 bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* error)
 {
     m_outputFailed = false;
+    m_written = 0;
+    m_withoutExecuted = 0;
     m_quantity.prepareQuantities();
     if (m_quantity.checkLevels(-1)) {
         *error = QStringLiteral("The level check found bad levels in the section; nothing was exported.");
@@ -221,10 +223,18 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
         progress.updateValue(int(i));
         progress.processEvents();
         float c = chainages[i];
-        m_quantity.computeSectionAreas(c);
+        // A chainage without executed levels has its ground, design and
+        // areas all the same: it is computed as without them in use.
+        if (m_context.useExecutedLevels && !m_quantity.hasExecutedLevels(c)) {
+            ++m_withoutExecuted;
+            m_quantity.computeSectionAreas(c, QuantityEngine::ExecutedLevels::LeftOut);
+        } else {
+            m_quantity.computeSectionAreas(c);
+        }
         writeCrossSect(xml, c, m_quantity.geometry());
     }
     tx.commit();
+    m_written = int(chainages.size());
 
     xml.writeEndDocument();
     // The device keeps the reason of a failed write; commit gives it.
@@ -234,6 +244,20 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
         return false;
     }
     return true;
+}
+
+QString LandXmlWriter::withoutExecutedLevelsMessage() const
+{
+    if (m_withoutExecuted == 0)
+        return QString();
+    if (m_withoutExecuted == 1)
+        return QStringLiteral("1 of the %1 chainages has no executed levels; it was exported with its ground and "
+                              "design only.")
+            .arg(m_written);
+    return QStringLiteral("%1 of the %2 chainages have no executed levels; they were exported with their ground "
+                          "and design only.")
+        .arg(m_withoutExecuted)
+        .arg(m_written);
 }
 
 void LandXmlWriter::writeCrossSect(QXmlStreamWriter& xml, float chainage, const SectionGeometry& g)

@@ -20,7 +20,8 @@ struct SectionGeometry;
 //   - CrossSectSurf "Existing ground": the ground line as computed, a
 //     PntList2D of "offset elevation" pairs from left to right;
 //   - CrossSectSurf "Executed levels": the same for the executed levels,
-//     when they are in use and the chainage has them;
+//     when they are in use and the chainage has them (a chainage without
+//     them is written as it is without executed levels in use);
 //   - DesignCrossSectSurf "Design": the design template with its side
 //     slopes, one CrossSectPnt "offset elevation" per point.
 // Offsets left of the centre line are negative. The header names the
@@ -38,6 +39,9 @@ public:
     // The last write failed at its file (refused, or the disk), not at the
     // section's data.
     bool outputFailed() const { return m_outputFailed; }
+    // After a write with executed levels in use: the message that names how
+    // many chainages had none, "" when every chainage had them.
+    QString withoutExecutedLevelsMessage() const;
 
 private:
     struct Names {
@@ -52,4 +56,6 @@ private:
     const EngineContext& m_context;
     QuantityEngine& m_quantity;
     bool m_outputFailed = false;
+    int m_written = 0;
+    int m_withoutExecuted = 0;
 };

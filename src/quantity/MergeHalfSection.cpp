@@ -11,21 +11,27 @@ struct LinePoint {
     float Level;
 };
 
+// Where slot 0 of a line lies. A surveyed line's slot 0 is its point
+// nearest the centre line, on it only when the survey has a point there;
+// a design's slot 0 is its centre point.
+enum class FirstSlot { AsSurveyed, OnCentreLine };
+
 // One of the three lines: its points as the merge reads them, and a cursor.
-// Slot 0 is taken to lie on the centre line, whatever its offset. The points
-// are copied up to the end of the list (its first slot from 1 on whose level
-// is 0 or less), and an empty point follows them: such a point is never
-// chosen, never taken at the same offset and never interpolated to, so the
-// line rests there for good, as at an empty slot.
+// Slot 0 gives the centre row its level; it is never a row of its own. The
+// points are copied up to the end of the list (its first slot from 1 on
+// whose level is 0 or less), and an empty point follows them: such a point
+// is never chosen, never taken at the same offset and never interpolated
+// to, so the line rests there for good, as at an empty slot.
 // Each row moves a cursor by one point at most, so with at most kRows rows
 // no cursor gets beyond slot kRows, and no more slots are copied.
 class Line {
 public:
     template <typename Point>
-    Line(const Point* points, int size)
+    Line(const Point* points, int size, FirstSlot first)
     {
         const int end = std::min(size, kCapacity - 1);
-        m_points[0] = {0, end > 0 ? points[0].Level : 0.0f};
+        const float offset = end > 0 && first == FirstSlot::AsSurveyed ? points[0].Offset : 0.0f;
+        m_points[0] = {offset, end > 0 ? points[0].Level : 0.0f};
         int n = 1;
         while (n < end && !(points[n].Level <= 0)) {
             m_points[n] = {points[n].Offset, points[n].Level};
@@ -35,6 +41,9 @@ public:
     }
 
     const LinePoint& previous() const { return m_points[m_cursor - 1]; }
+    // Whether x lies between the centre line and a slot 0 beyond it, where
+    // the line keeps the level that the centre row takes from slot 0.
+    bool beforeFirstSlot(float x) const { return m_cursor == 1 && x < m_points[0].Offset; }
     const LinePoint& current() const { return m_points[m_cursor]; }
     // Whether a point follows slot 0: if not, slot 1 holds the empty point.
     bool hasPointsBeyondCentre() const { return m_points[1].Level > 0; }
@@ -116,6 +125,8 @@ float levelAt(Line& line, float offset)
         line.advance();
         return level;
     }
+    if (line.beforeFirstSlot(offset))
+        return line.previous().Level;
     return levelBetween(line.previous(), cur, offset);
 }
 
@@ -156,7 +167,9 @@ void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPo
                       const GroundPoint* executed, int executedSlots, HalfSection& out)
 {
     out.clear();
-    Line lines[3] = {{ground, groundSlots}, {design, designSlots}, {executed, executedSlots}};
+    Line lines[3] = {{ground, groundSlots, FirstSlot::AsSurveyed},
+                     {design, designSlots, FirstSlot::OnCentreLine},
+                     {executed, executedSlots, FirstSlot::AsSurveyed}};
     out.Rows[0] = {0, lines[0].previous().Level, lines[1].previous().Level, lines[2].previous().Level};
     // An executed line without a point beyond the centre line never holds
     // the others back, is never chosen and has no level at any row but the

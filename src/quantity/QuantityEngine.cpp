@@ -510,7 +510,7 @@ std::vector<LevelRow> QuantityEngine::readChainage(std::optional<Statement>& slo
     return rows;
 }
 
-void QuantityEngine::computeSectionAreas(float& c)
+void QuantityEngine::computeSectionAreas(float& c, ExecutedLevels executedLevels)
 {
     // The chainage's own rows are selected with the value as stored, so that
     // a chainage stored with more than three decimals still finds its points
@@ -518,13 +518,19 @@ void QuantityEngine::computeSectionAreas(float& c)
     const float stored = c;
     const std::vector<LevelRow> ground = readChainage(m_ground, SectionScan::Table::Initial, stored);
     std::vector<LevelRow> executed;
-    computeAreas(stored, c, ground, [&]() -> const std::vector<LevelRow>& {
+    const bool withExecuted = executedLevels == ExecutedLevels::AsInUse && m_context.useExecutedLevels;
+    computeAreas(stored, c, ground, withExecuted, [&]() -> const std::vector<LevelRow>& {
         executed = readChainage(m_executed, SectionScan::Table::Executed, stored);
         return executed;
     });
 }
 
-void QuantityEngine::computeAreas(float stored, float& c, const std::vector<LevelRow>& ground,
+bool QuantityEngine::hasExecutedLevels(float c)
+{
+    return !readChainage(m_executed, SectionScan::Table::Executed, c).empty();
+}
+
+void QuantityEngine::computeAreas(float stored, float& c, const std::vector<LevelRow>& ground, bool withExecuted,
                                   const ExecutedRows& executed, const StoredAreas* current)
 {
     SectionGeometry& g = *m_geometry;
@@ -556,7 +562,7 @@ void QuantityEngine::computeAreas(float stored, float& c, const std::vector<Leve
     if (lpOff == 0 && rpOff == 0)
         return;
 
-    if (m_context.useExecutedLevels && !readExecuted(executed(), c)) {
+    if (withExecuted && !readExecuted(executed(), c)) {
         g.QuantityValues.fill(0.0f);
         return;
     }
@@ -717,12 +723,14 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
             // stored at the key itself is known to hold its areas.
             const StoredAreas* holds = current && key == value ? &*current : nullptr;
             computeAreas(
-                stored, c, points ? points->rows : kNone,
+                stored, c, points ? points->rows : kNone, m_context.useExecutedLevels,
                 [&]() -> const std::vector<LevelRow>& {
                     const ChainageGroup* found = executed ? executed->find(key) : nullptr;
                     return found ? found->rows : kNone;
                 },
                 holds);
+            if (sheet)
+                sheet->areasComputed(c, g);
             // The areas as DesignQty now holds them (a Single's 7-digit
             // form): a run of one chainage reads the other rows back from
             // there, and must come to the same volumes as a full run.

@@ -59,10 +59,15 @@ public:
     void prepareQuantities();
     // Makes the DesignQty chainages of the current section those of Initial.
     void syncQuantityChainages();
+    // Whether the executed levels take part in a computation: as the run
+    // flag says, or left out whatever it says.
+    enum class ExecutedLevels { AsInUse, LeftOut };
     // Assembles the cross-section of chainage c, computes its areas into
     // geometry() and stores the cut and fill area in DesignQty. c comes back
     // rounded to 3 decimals.
-    void computeSectionAreas(float& c);
+    void computeSectionAreas(float& c, ExecutedLevels executed = ExecutedLevels::AsInUse);
+    // Whether the Executed table holds points at chainage c (as stored).
+    bool hasExecutedLevels(float c);
     // The quantity run over the DesignQty rows of the current section:
     // chainage -1 recomputes every row, any other chainage only that row.
     // With a sheet, progress and the summary rows are produced. False when
@@ -101,8 +106,9 @@ private:
     // gives the executed rows when they are needed.
     // current: the areas the chainage's DesignQty row holds, which need no
     // writing when they come out the same.
-    void computeAreas(float stored, float& c, const std::vector<LevelRow>& ground, const ExecutedRows& executed,
-                      const StoredAreas* current = nullptr);
+    // withExecuted: the executed levels take part.
+    void computeAreas(float stored, float& c, const std::vector<LevelRow>& ground, bool withExecuted,
+                      const ExecutedRows& executed, const StoredAreas* current = nullptr);
     std::vector<LevelRow> readChainage(std::optional<Statement>& slot, SectionScan::Table table, float stored);
     // The rows of the chainage; messages name it rounded (c).
     void readGround(const std::vector<LevelRow>& rows, float c, bool& leftFlag, bool& rightFlag);

@@ -2,10 +2,16 @@
 
 #include <QString>
 
+struct SectionGeometry;
+
 // The quantity summary sheet as a quantity run fills it: one row per
 // DesignQty chainage in chainage order, then the totals row. The summary
 // window shows the values with 3 decimals (the totals with 2, emphasised);
 // orvelta-cli prints them as CSV.
+//
+// The summary rows and totals come once the level check has passed, after
+// every chainage has been computed; areasComputed comes while the run
+// computes, before the check has passed.
 class QuantityRunListener {
 public:
     virtual ~QuantityRunListener() = default;
@@ -15,6 +21,14 @@ public:
                             float cutVolume, float fillVolume) = 0;
     // The totals row, `row` being the index after the last chainage row.
     virtual void summaryTotals(int row, float totalCutVolume, float totalFillVolume) = 0;
+    // The chainage has just been computed: geometry holds its cross-section
+    // and area calculation until the next chainage is. A run that the check
+    // stops gives no summary rows and no totals for what was computed.
+    virtual void areasComputed(float chainage, const SectionGeometry& geometry)
+    {
+        (void)chainage;
+        (void)geometry;
+    }
     // The progress window's caption label for the chainage being computed
     // ("Chainage : 1.02..."); ProgressSink has no label of its own.
     virtual void progressCaption(const QString& caption) { (void)caption; }

@@ -60,12 +60,13 @@ private:
 };
 
 // Receives the run: each summary row goes to the summary file and, with an
-// area file, the area calculation the run has just computed for that row.
+// area file, each chainage's area calculation as the run computes it. The
+// rows come in the same chainage order, after the level check has passed;
+// when it does not pass, both files are dropped.
 class ExportListener : public QuantityRunListener {
 public:
-    ExportListener(CsvFile& summary, CsvFile* areas, const QuantityEngine& engine, bool executed,
-                   ProgressSink* progress)
-        : m_summary(summary), m_areas(areas), m_engine(engine), m_executed(executed), m_progress(progress)
+    ExportListener(CsvFile& summary, CsvFile* areas, bool executed, ProgressSink* progress)
+        : m_summary(summary), m_areas(areas), m_executed(executed), m_progress(progress)
     {
     }
     void summaryRow(int, float chainage, float cutArea, float fillArea, bool hasVolumes, float cutVolume,
@@ -73,8 +74,11 @@ public:
     {
         const QuantitySummaryRow row{chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume};
         m_summary.write(csvLine(row.cells(kPlain)));
+    }
+    void areasComputed(float chainage, const SectionGeometry& geometry) override
+    {
         if (m_areas)
-            writeAreaBlock(chainage);
+            writeAreaBlock(chainage, geometry);
     }
     void summaryTotals(int, float totalCutVolume, float totalFillVolume) override
     {
@@ -89,9 +93,9 @@ public:
     bool complete() const { return m_complete; }
 
 private:
-    void writeAreaBlock(float chainage)
+    void writeAreaBlock(float chainage, const SectionGeometry& geometry)
     {
-        const AreaDetailsGrid grid(m_engine.geometry(), m_executed);
+        const AreaDetailsGrid grid(geometry, m_executed);
         if (m_blocks++ > 0)
             m_areas->write(QStringLiteral("\r\n"));
         m_areas->write(csvLine({QStringLiteral("Chainage"), ReportNumber::text(chainage, 3, kPlain)}));
@@ -109,7 +113,6 @@ private:
 
     CsvFile& m_summary;
     CsvFile* m_areas;
-    const QuantityEngine& m_engine;
     bool m_executed;
     ProgressSink* m_progress;
     int m_blocks = 0;
@@ -168,7 +171,7 @@ QuantitySheetExport::Result QuantitySheetExport::write(const QString& summaryPat
     if (areas)
         areas->write(heading);
 
-    ExportListener listener(summary, areas.get(), m_engine, m_session.useExecutedLevels(), m_progress);
+    ExportListener listener(summary, areas.get(), m_session.useExecutedLevels(), m_progress);
     if (!m_engine.runQuantities(&listener, -1) || !listener.complete()) {
         summary.cancel();
         if (areas)

@@ -12,6 +12,7 @@
 #include "sheets/GridControl.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QTableWidget>
@@ -39,6 +40,9 @@ struct ExchangeMain {
         main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
         main->setEngines(
             std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
+        // As opening the project does.
+        if (const std::optional<QString> failure = main->engines()->designEngine().loadDesignProfile())
+            qFatal("design profile not loaded: %s", qPrintable(*failure));
         MainCommands::wire(*main, state);
         main->resize(1000, 700);
         main->show();
@@ -111,6 +115,7 @@ private slots:
     void importShowsPreviewAndRefreshesTheSheet();
     void importFromTheExecutedSheet();
     void badFileGoesToTheErrorList();
+    void exportWritesTheSection_data();
     void exportWritesTheSection();
 };
 
@@ -201,19 +206,38 @@ void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial")), before);
 }
 
+void SurveyExchangeCommandsTest::exportWritesTheSection_data()
+{
+    QTest::addColumn<bool>("executed");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("executed levels not in use") << false << QString();
+    // The sample has no executed levels: every chainage is written with its
+    // ground, design and areas, and the message says why none has executed
+    // levels.
+    QTest::newRow("executed levels in use")
+        << true
+        << u"\n\n101 of the 101 chainages have no executed levels; they were exported with their ground and design "
+           u"only."_s;
+}
+
 void SurveyExchangeCommandsTest::exportWritesTheSection()
 {
+    QFETCH(bool, executed);
+    QFETCH(QString, note);
     ExchangeMain w;
     w.chooseSection(1);
+    w.state.session.setUseExecutedLevels(executed);
     const QString xml = w.folder.filePath(QStringLiteral("canal.xml"));
     SurveyExchangeCommands::exportLandXml(*w.main, w.state, w.dialogs({}, xml));
     QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
     QVERIFY(w.suggestedXml.endsWith(QLatin1String("/Main Canal.xml")));
-    QCOMPARE(w.prompt.asked.size(), 1);
-    QVERIFY(w.prompt.asked.first().startsWith(QLatin1String("The cross-sections were written to ")));
+    QCOMPARE(w.prompt.asked,
+             QStringList{u"The cross-sections were written to "_s + QDir::toNativeSeparators(xml) + u'.' + note});
     QFile file(xml);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll().count("<CrossSect "), 101);
+    const QByteArray text = file.readAll();
+    QCOMPARE(text.count("<CrossSect "), 101);
+    QVERIFY(!text.contains("areaCut=\"0.000\" areaFill=\"0.000\""));
 }
 
 ORVELTA_TEST(SurveyExchangeCommandsTest)

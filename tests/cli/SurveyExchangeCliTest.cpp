@@ -125,6 +125,7 @@ class SurveyExchangeCliTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void landXmlAgreesWithGeometryAndQuantities_data();
     void landXmlAgreesWithGeometryAndQuantities();
     void importsASpreadsheetFile();
     void refusesABadFileAndWritesNothing();
@@ -141,21 +142,67 @@ void SurveyExchangeCliTest::initTestCase()
         QSKIP("orvelta-cli is not built beside the tests");
 }
 
+void SurveyExchangeCliTest::landXmlAgreesWithGeometryAndQuantities_data()
+{
+    QTest::addColumn<QString>("survey");
+    QTest::addColumn<bool>("executed");
+    QTest::addColumn<QStringList>("messages");
+    // Of the chainages whose points are compared below, those without
+    // executed levels.
+    QTest::addColumn<QStringList>("withoutExecuted");
+    QTest::newRow("sample") << QString() << false << QStringList{} << QStringList{};
+    // Executed levels up to chainage 0.5 only: the other chainages are
+    // written as without them, and the file is complete.
+    const QString executedUpTo = QStringLiteral(
+        "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
+        "[Level] - 0.3, NULL FROM Initial WHERE Chainage <= 0.5");
+    QTest::newRow("executed levels on some chainages")
+        << executedUpTo << true
+        << QStringList{u"75 of the 101 chainages have no executed levels; they were exported with their ground and "
+                       u"design only."_s}
+        << QStringList{u"0.520"_s, u"1.020"_s, u"2.000"_s};
+    QTest::newRow("executed levels on all chainages but one")
+        << executedUpTo + u" OR Chainage > 0.52"_s << true
+        << QStringList{u"1 of the 101 chainages has no executed levels; it was exported with its ground and "
+                       u"design only."_s}
+        << QStringList{u"0.520"_s};
+    QTest::newRow("executed levels not in use") << executedUpTo << false << QStringList{} << QStringList{};
+}
+
 void SurveyExchangeCliTest::landXmlAgreesWithGeometryAndQuantities()
 {
-    TestProject project(true);
+    QFETCH(QString, survey);
+    QFETCH(bool, executed);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, withoutExecuted);
+    TestProject project(true, survey);
     const QString out = m_folder.filePath(QStringLiteral("sample.xml"));
-    const CliResult exported = runCli({u"landxml"_s, project.path(), u"--section"_s, u"1"_s, out});
+    QStringList args{u"landxml"_s, project.path(), u"--section"_s, u"1"_s, out};
+    if (executed)
+        args << u"--executed"_s;
+    const CliResult exported = runCli(args);
+    QCOMPARE(exported.err, messages);
     QCOMPARE(exported.exitCode, 0);
-    QVERIFY2(exported.err.isEmpty(), qPrintable(exported.err.join(u'\n')));
     const LandXml doc = readLandXml(out);
     QVERIFY2(doc.error.isEmpty(), qPrintable(doc.error));
     QCOMPARE(doc.projectName, QStringLiteral("Demo Package"));
     QCOMPARE(doc.alignmentName, QStringLiteral("Main Canal"));
     QCOMPARE(doc.linearUnit, QStringLiteral("meter"));
 
+    // Valid by the LandXML 1.2 schema, as another program reads it.
+    const QString schema = QStringLiteral(ORVELTA_LANDXML_SCHEMA);
+    QProcess lint;
+    if (QFile::exists(schema))
+        lint.start(QStringLiteral("xmllint"), {u"--noout"_s, u"--schema"_s, schema, out});
+    if (lint.waitForStarted()) {
+        QVERIFY(lint.waitForFinished(120000));
+        QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+    } else {
+        qInfo("Not checked by the LandXML 1.2 schema: xmllint (libxml2-utils) or %s is missing", qPrintable(schema));
+    }
+
     // Every chainage of the quantity summary, its station in metres and
-    // its areas as the summary shows them.
+    // its areas as the summary shows them: executed levels change neither.
     const CliResult quantities = runCli({u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
     QCOMPARE(quantities.exitCode, 0);
     const QStringList rows = quantities.out.mid(1, quantities.out.size() - 2);
@@ -170,16 +217,18 @@ void SurveyExchangeCliTest::landXmlAgreesWithGeometryAndQuantities()
         byChainage[row[0]] = i;
     }
 
-    // The points of some cross-sections as `geometry` lists them.
-    for (const char* chainage : {"0.000", "0.500", "1.020", "2.000"}) {
+    // The points of some cross-sections as `geometry` lists them, with
+    // their side slopes, and the executed levels where a chainage has them.
+    for (const char* chainage : {"0.000", "0.500", "0.520", "1.020", "2.000"}) {
         const CliResult geometry = runCli({u"geometry"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, QString::fromLatin1(chainage)});
         QCOMPARE(geometry.exitCode, 0);
         const std::map<QString, QStringList> expected = acrossSection(geometry.out);
         const CrossSect& x = doc.sections[byChainage.at(QLatin1String(chainage))];
         QCOMPARE(x.surfaces.at(QStringLiteral("Existing ground")), expected.at(QStringLiteral("Ground")));
         QCOMPARE(x.surfaces.at(QStringLiteral("Design")), expected.at(QStringLiteral("Design")));
-        QVERIFY(!x.surfaces.count(QStringLiteral("Executed levels")));
         QVERIFY(x.surfaces.at(QStringLiteral("Existing ground")).first().startsWith(u'-'));
+        const bool measured = executed && !withoutExecuted.contains(QLatin1String(chainage));
+        QCOMPARE(x.surfaces.count(QStringLiteral("Executed levels")), size_t(measured ? 1 : 0));
     }
 }
 

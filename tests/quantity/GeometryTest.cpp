@@ -324,10 +324,14 @@ void GeometryTest::mergeReadsEachListToItsEnd_data()
     QTest::newRow("slots fewer than points") << Points{{0, 101}, {2, 101}, {4, 102}, {6, 101}} << 2
                                              << u"0 101 100 0|2 101 100 0|6 0 100 0"_s;
     QTest::newRow("centre slot only") << Points{{0, 101}, {2, 101}} << 1 << u"0 101 100 0|6 0 100 0"_s;
-    // The centre slot lies on the centre line whatever its offset, and counts
-    // as the centre even without a level.
-    QTest::newRow("centre slot off the centre line") << Points{{1, 101}, {2, 101}} << 2
-                                                     << u"0 101 100 0|2 101 100 0|6 0 100 0"_s;
+    // The centre slot gives the centre row its level, and counts as the
+    // centre even without a level. Off the centre line (a survey without a
+    // point there) it still lies where it was surveyed: the level at 6 is
+    // interpolated from offset 1, not 0; before it the line is level.
+    QTest::newRow("centre slot off the centre line") << Points{{1, 101}, {9, 105}} << 2
+                                                     << u"0 101 100 0|6 103.5 100 0|9 105 0 0"_s;
+    QTest::newRow("centre slot beyond a template point") << Points{{7, 101}, {9, 105}} << 2
+                                                         << u"0 101 100 0|6 101 100 0|9 105 0 0"_s;
     QTest::newRow("centre slot without a level") << Points{{0, 0}, {2, 101}, {4, 101}} << 3
                                                  << u"0 0 100 0|2 101 100 0|4 101 100 0|6 0 100 0"_s;
 }

@@ -47,11 +47,15 @@ struct ExportFixture {
         QVERIFY(!design->loadDesignProfile());
         quantity = std::make_unique<QuantityEngine>(project.db(), context, *design, errors);
     }
-    bool write(QString* error)
+    // note: the writer's message on chainages without executed levels.
+    bool write(QString* error, QString* note = nullptr)
     {
         NullProgress progress;
         LandXmlWriter writer(project.db(), context, *quantity);
-        return writer.write(path(), progress, error);
+        const bool written = writer.write(path(), progress, error);
+        if (note)
+            *note = writer.withoutExecutedLevelsMessage();
+        return written;
     }
     QString path() const { return folder.filePath(QStringLiteral("drain.xml")); }
 
@@ -120,23 +124,37 @@ private slots:
 void LandXmlWriterTest::writesTheCrossSection_data()
 {
     QTest::addColumn<bool>("executed");
-    QTest::newRow("executed levels not in use") << false;
-    QTest::newRow("executed levels in use") << true;
+    QTest::addColumn<bool>("measured"); // the chainage has executed levels
+    QTest::addColumn<QString>("note");
+    QTest::newRow("executed levels not in use") << false << true << QString();
+    QTest::newRow("executed levels in use") << true << true << QString();
+    // Written as without executed levels in use, its areas and side slopes
+    // as they are, and said so.
+    QTest::newRow("executed levels in use, none at the chainage")
+        << true << false
+        << u"1 of the 1 chainages has no executed levels; it was exported with its ground and design only."_s;
 }
 
 void LandXmlWriterTest::writesTheCrossSection()
 {
     QFETCH(bool, executed);
+    QFETCH(bool, measured);
+    QFETCH(QString, note);
     ExportFixture f;
+    if (!measured)
+        f.project.run(QStringLiteral("DELETE FROM Executed"));
     f.context.useExecutedLevels = executed;
-    QString error;
-    QVERIFY2(f.write(&error), qPrintable(error));
+    QString error, written;
+    QVERIFY2(f.write(&error, &written), qPrintable(error));
     QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
+    QCOMPARE(written, note);
 
     const FirstCrossSect x = readFirstCrossSect(f.path());
     QVERIFY2(x.error.isEmpty(), qPrintable(x.error));
     QCOMPARE(x.attributes.value(QLatin1String("sta")), QLatin1String("0.000"));
-    // The areas as the engine computes them for the chainage.
+    // The areas as the engine computes them for the chainage (without
+    // executed levels in use: the same areas).
+    f.context.useExecutedLevels = false;
     float c = 0;
     f.quantity->computeSectionAreas(c);
     const SectionGeometry& g = f.quantity->geometry();
@@ -151,7 +169,7 @@ void LandXmlWriterTest::writesTheCrossSection()
     // at level 101: 2 m further out.
     QCOMPARE(x.design, QStringList({u"-6.000 101.000"_s, u"-4.000 100.000"_s, u"0.000 100.000"_s, u"4.000 100.000"_s,
                                     u"6.000 101.000"_s}));
-    if (executed) {
+    if (executed && measured) {
         QCOMPARE(x.surfaces.at(QStringLiteral("Executed levels")),
                  QStringLiteral("-8.000 100.500 0.000 100.250 8.000 100.500"));
     } else {

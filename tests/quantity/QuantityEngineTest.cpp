@@ -902,6 +902,7 @@ void QuantityEngineTest::areaCalculationColumns_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("expected"); // "grid column:cells of every row|...|summary cell"
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("executed"); // executed levels in use
 
     // Bed 100 to 4 m on both sides, slopes 2:1 up to ground 101 at 0, ±5,
     // ±10 (the slopes end at ±6); executed 100.5 at 0 and ±2 only. Strips
@@ -922,7 +923,7 @@ void QuantityEngineTest::areaCalculationColumns_data()
                        u"8:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||10.000"_s,
                        u"15:||||1.000||1.000|||||2.000"_s, u"16:|||||||||||0.000"_s,
                        u"17:||||1.000||1.000|||||2.000"_s, u"18:|||||||||||0.000"_s}
-        << QStringList{};
+        << QStringList{} << true;
     // Column 5 writes into table column 13, which column 15 multiplies by
     // the width on every strip: 2 x 2, 2 x 2, 0.75 x 1, 0.25 x 1 = 9 a side
     // into slot 3; slot 5 takes column 5's cut (5 a side) and column 17, the
@@ -935,7 +936,7 @@ void QuantityEngineTest::areaCalculationColumns_data()
                        u"15:|0.250|0.750|4.000|4.000||4.000|4.000|0.750|0.250||18.000"_s,
                        u"16:|||||||||||0.000"_s, u"17:|0.250|0.750|2.000|2.000||2.000|2.000|0.750|0.250||20.000"_s,
                        u"18:|||||||||||0.000"_s}
-        << QStringList{};
+        << QStringList{} << true;
     // No design level at chainage 0 (the first is at 0.5): the template on
     // level 0 has no point, so no areas; the ground and executed levels are
     // still the survey's. Template edge at 3 m, executed levels right of the
@@ -954,7 +955,41 @@ void QuantityEngineTest::areaCalculationColumns_data()
                        u"2:|||||||||"_s, u"10:|||100.500|100.500|100.500|100.500|100.500||"_s,
                        u"11:|||0.500|0.500|0.500|2.000|3.500||"_s, u"8:|||||||||0.000"_s,
                        u"9:|||||||||0.000"_s}
-        << QStringList{u"Chainage : 0>Insufficient levels in design. Lower Design level not found"_s};
+        << QStringList{u"Chainage : 0>Insufficient levels in design. Lower Design level not found"_s} << true;
+
+    // Ground surveyed on one side only, its point nearest the centre line at
+    // 0.781 m; a level bed of 99.033 to 2 m, slopes 2:1. The centre row takes
+    // that point's level; every other level of the ground is interpolated
+    // between the surveyed points where they lie: at 2 m between 0.781 and
+    // 2.692, 97.879 + 1.219 / 1.911 x 0.601 = 98.262. The fill slope meets
+    // the ground between 2.692 and 5.385, at 2.919 (98.574; in Single
+    // arithmetic the slope end lies a hair above it, so a crossing row
+    // follows within 0.0001 m). Fill: 0-2 m
+    // (1.154 + 0.771) / 2 x 2, 2-2.692 (0.771 + 0.207) / 2 x 0.692,
+    // 2.692-2.919 0.207 / 2 x 0.227: 2.286.
+    const QString bed = QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails)
+                        + "DELETE FROM DesignExp; DELETE FROM DesignLevels;"
+                          "INSERT INTO DesignExp (DesignID, Serial, LCR, Offset, Value) VALUES (1, 1, 'C', '0', '$CL'),"
+                          " (1, 2, 'L', '2', '$LP_Val'), (1, 3, 'R', '2', '$RP_Val');"
+                          u"INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, 99.033, 1), (20, 99.033, 1);"_s;
+    const QList<QPointF> oneSide{{0.781, 97.879}, {2.692, 98.48}, {5.385, 99.591}, {10, 101}};
+    QList<QPointF> leftSide;
+    for (const QPointF& p : oneSide)
+        leftSide.prepend({-p.x(), p.y()});
+    QTest::newRow("ground on the right side only")
+        << bed + ground(0, oneSide)
+        << QStringList{u"0:2.000|0.000|2.000|2.692|2.919|2.919|5.385|10.000|"_s,
+                       u"1:|97.879|98.262|98.480|98.574|98.574|99.591|101.000|"_s,
+                       u"2:99.033|99.033|99.033|98.687|98.574|98.574|||"_s, u"4:|1.154|0.771|0.207|||||"_s,
+                       u"9:||1.925|0.338|0.023||||2.286"_s}
+        << QStringList{u"Chainage 0: Left side data not found in Initial Levels"_s} << false;
+    QTest::newRow("ground on the left side only")
+        << bed + ground(0, leftSide)
+        << QStringList{u"0:10.000|5.385|2.919|2.919|2.692|2.000|0.000|2.000|"_s,
+                       u"1:101.000|99.591|98.574|98.574|98.480|98.262|97.879||"_s,
+                       u"2:||98.574|98.574|98.687|99.033|99.033|99.033|"_s, u"4:||||0.207|0.771|1.154||"_s,
+                       u"9:|||0.023|0.338|1.925|||2.286"_s}
+        << QStringList{u"Chainage 0: Right side data not found in Initial Levels"_s} << false;
 }
 
 void QuantityEngineTest::areaCalculationColumns()
@@ -962,14 +997,15 @@ void QuantityEngineTest::areaCalculationColumns()
     QFETCH(QString, sql);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, messages);
+    QFETCH(bool, executed);
     const QLocale previous;
     QLocale::setDefault(QLocale::c());
     Fixture f(sql);
-    f.state.session.setUseExecutedLevels(true);
+    f.state.session.setUseExecutedLevels(executed);
     f.quantity.prepareQuantities();
     float c = 0;
     f.quantity.computeSectionAreas(c);
-    const AreaDetailsGrid grid(f.quantity.geometry(), true);
+    const AreaDetailsGrid grid(f.quantity.geometry(), executed);
     for (const QString& column : expected) {
         const int col = column.section(u':', 0, 0).toInt();
         QStringList cells;

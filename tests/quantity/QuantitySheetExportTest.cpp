@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The sample project with its engines, section 1 current.
@@ -109,12 +111,14 @@ class QuantitySheetExportTest : public QObject {
     Q_OBJECT
 private slots:
     void summaryAgreesWithTheCli();
+    void areaFileHoldsEveryChainage_data();
     void areaFileHoldsEveryChainage();
     void levelErrorWritesNothing();
     void refusedTargets_data();
     void refusedTargets();
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
+    void namesAreQuotedAndDefused_data();
     void namesAreQuotedAndDefused();
 };
 
@@ -148,41 +152,64 @@ void QuantitySheetExportTest::summaryAgreesWithTheCli()
     }
 }
 
+void QuantitySheetExportTest::areaFileHoldsEveryChainage_data()
+{
+    QTest::addColumn<bool>("executed");
+    QTest::newRow("sample") << false;
+    QTest::newRow("sample with executed levels") << true;
+}
+
 void QuantitySheetExportTest::areaFileHoldsEveryChainage()
 {
+    QFETCH(bool, executed);
     Fixture f;
+    if (executed) {
+        // Executed levels below the ground at every chainage, by a depth
+        // that differs from chainage to chainage and across the section.
+        f.project.run(QStringLiteral(
+            "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
+            "[Level] - 0.2 - Chainage / 4 - abs(Offset) / 100, NULL FROM Initial"));
+        f.state.session.setUseExecutedLevels(true);
+    }
     const QString summary = f.path("q.csv");
     const QString areas = QuantitySheetExport::areasPathFor(summary);
     QCOMPARE(QFileInfo(areas).fileName(), QStringLiteral("q-areas.csv"));
     QString error;
     QCOMPARE(f.exporter.write(summary, areas, &error), QuantitySheetExport::Result::Written);
-    const QStringList text = lines(areas);
-    QCOMPARE(text.first(), QStringLiteral("Package,Demo Package,Section,Main Canal,Date,2026-12-18"));
-    QStringList chainages;
-    for (const QString& line : text)
-        if (line.startsWith(QStringLiteral("Chainage,")))
-            chainages << line.section(u',', 1);
-    QCOMPARE(chainages.size(), 101);
-    QCOMPARE(chainages.first(), QStringLiteral("0.000"));
-    QCOMPARE(chainages.last(), QStringLiteral("2.000"));
+    QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
+    QStringList text = lines(areas);
+    QCOMPARE(text.takeFirst(), QStringLiteral("Package,Demo Package,Section,Main Canal,Date,2026-12-18"));
+    QCOMPARE(text.takeLast(), QString()); // the last line ends with CR LF too
 
-    // The block of the last chainage is the area calculation the window
-    // shows for it, in plain numbers, and ends with its summary row.
-    float c = 2.0f;
-    f.engine.computeSectionAreas(c);
-    const AreaDetailsGrid grid(f.engine.geometry(), false);
-    int at = int(text.lastIndexOf(QStringLiteral("Chainage,2.000"))) + 1;
-    QCOMPARE(text[at++].split(u',').size(), 10);
-    for (int row = 0; row < grid.rowCount(); ++row, ++at) {
-        QStringList cells;
-        for (int col = 0; col < grid.columnCount(); ++col)
-            cells << grid.text(row, col, ReportNumber::Style::Plain);
-        QCOMPARE(text[at], cells.join(u','));
+    // Blocks, one per summary row in its order, apart by an empty line:
+    // "Chainage,c", the column titles, then the area calculation.
+    QStringList summaryRows = lines(summary).mid(2);
+    summaryRows.resize(summaryRows.size() - 2); // the totals row and the end
+    QList<QStringList> blocks(1);
+    for (const QString& line : text) {
+        if (line.isEmpty())
+            blocks.append(QStringList());
+        else
+            blocks.last() << line;
     }
-    // The summary row's areas are those of the summary file.
-    const QStringList lastRow = lines(summary).at(lines(summary).size() - 3).split(u',');
-    QCOMPARE(lastRow[0], QStringLiteral("2.000"));
-    QCOMPARE(text[at - 1].split(u',').mid(8, 2), lastRow.mid(1, 2));
+    QCOMPARE(blocks.size(), 101);
+    QCOMPARE(summaryRows.size(), blocks.size());
+
+    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli")))
+        QSKIP("orvelta-cli is not built beside the tests");
+    // Each block is the area calculation that orvelta-cli area-details
+    // gives for its chainage, with the areas of its summary row.
+    for (int i = 0; i < blocks.size(); ++i) {
+        const QStringList& block = blocks[i];
+        const QString chainage = summaryRows[i].section(u',', 0, 0);
+        QCOMPARE(block.first(), u"Chainage,"_s + chainage);
+        QStringList args{u"area-details"_s, f.project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, chainage};
+        if (executed)
+            args << u"--executed"_s;
+        const QStringList details = runCli(args);
+        QCOMPARE(block.mid(1), details);
+        QCOMPARE(block.last().split(u',').mid(8, 2), summaryRows[i].split(u',').mid(1, 2));
+    }
 }
 
 void QuantitySheetExportTest::levelErrorWritesNothing()
@@ -277,15 +304,33 @@ void QuantitySheetExportTest::fullDiskKeepsTheOldFile()
     QCOMPARE(lines(summary).size(), 1 + 1 + 101 + 1 + 1);
 }
 
+void QuantitySheetExportTest::namesAreQuotedAndDefused_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("cell"); // the package cell of the heading line
+    // Every first character a spreadsheet takes for the start of a formula
+    // gets the apostrophe; the same character further in does not.
+    QTest::newRow("=") << u"=HYPERLINK(\"x\")"_s << u"\"'=HYPERLINK(\"\"x\"\")\""_s;
+    QTest::newRow("+") << u"+1+2"_s << u"'+1+2"_s;
+    QTest::newRow("-") << u"-2+3"_s << u"'-2+3"_s;
+    QTest::newRow("@") << u"@SUM(A1)"_s << u"'@SUM(A1)"_s;
+    QTest::newRow("tab") << u"\t=1"_s << u"'\t=1"_s;
+    QTest::newRow("CR") << u"\r=1"_s << u"\"'\r=1\""_s;
+    QTest::newRow("inner signs") << u"North-East +2 = @3"_s << u"North-East +2 = @3"_s;
+    QTest::newRow("comma") << u"Canal, reach \"A\""_s << u"\"Canal, reach \"\"A\"\"\""_s;
+}
+
 void QuantitySheetExportTest::namesAreQuotedAndDefused()
 {
+    QFETCH(QString, package);
+    QFETCH(QString, cell);
     Fixture f;
-    f.state.session.setPackageName(QStringLiteral("=HYPERLINK(\"x\")"));
-    f.state.session.setSectionDescription(QStringLiteral("Canal, reach \"A\""));
+    f.state.session.setPackageName(package);
+    f.state.session.setSectionDescription(QStringLiteral("-Main Canal"));
     QString error;
     QCOMPARE(f.exporter.write(f.path("q.csv"), QString(), &error), QuantitySheetExport::Result::Written);
     QCOMPARE(lines(f.path("q.csv")).first(),
-             QStringLiteral("Package,\"'=HYPERLINK(\"\"x\"\")\",Section,\"Canal, reach \"\"A\"\"\",Date,2026-12-18"));
+             u"Package,"_s + cell + u",Section,'-Main Canal,Date,2026-12-18"_s);
 }
 
 ORVELTA_TEST(QuantitySheetExportTest)
