@@ -68,7 +68,8 @@ public:
     bool create(const QString& path, const QString& password, QString* error);
 
 private:
-    bool keyAndCheck(const QString& password, bool newFile, QString* error);
+    // knownPageSize: the file's page size when known before reading, else 0.
+    bool keyAndCheck(const QString& password, int knownPageSize, QString* error);
     bool configure(QString* error);
     bool hasTables(QString* error);
     void upgradeIndexesQuietly() const;

@@ -167,6 +167,8 @@ private slots:
     void earlierFilesOpenAndAreUpgraded_data();
     void earlierFilesOpenAndAreUpgraded();
     void adoptTakesOverTheConnection();
+    void rollsBackAHotJournalOfEitherPageSize_data();
+    void rollsBackAHotJournalOfEitherPageSize();
 };
 
 void DatabaseTest::refusesFilesItCannotOpen_data()
@@ -487,6 +489,59 @@ void DatabaseTest::adoptTakesOverTheConnection()
     QVERIFY(project.isOpen());
     QCOMPARE(project.path(), second.path());
     QVERIFY(project.scalar(QStringLiteral("SELECT count(*) FROM Initial")).toLongLong() > 0);
+}
+
+void DatabaseTest::rollsBackAHotJournalOfEitherPageSize_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<bool>("wrongPasswordFirst");
+    QTest::newRow("1 KB pages") << 1024 << false;
+    QTest::newRow("1 KB pages, a wrong password first") << 1024 << true;
+    QTest::newRow("4 KB pages") << 4096 << false;
+}
+
+void DatabaseTest::rollsBackAHotJournalOfEitherPageSize()
+{
+    QFETCH(int, pageSize);
+    QFETCH(bool, wrongPasswordFirst);
+    const QString name = QStringLiteral("hot-%1-%2.mdb").arg(pageSize).arg(wrongPasswordFirst);
+    const QString source = earlierProjectFile(QStringLiteral("source-") + name, pageSize, EarlierIndexes::CoveringOnly);
+    QVERIFY(!source.isEmpty());
+    const QString path = TestEnvironment::tempPath(name);
+    const QString journal = path + QStringLiteral("-journal");
+    QString committed, error;
+    {
+        // A writer whose changes outgrow its page cache writes pages into
+        // the file before it commits; a copy of the file and its journal
+        // taken then is what a writer killed at that moment leaves.
+        Database writer;
+        QVERIFY2(writer.open(source, TestEnvironment::password(), &error), qPrintable(error));
+        committed = contents(writer);
+        writer.execute(QStringLiteral("PRAGMA cache_size = 5"));
+        writer.begin();
+        writer.execute(QStringLiteral("UPDATE Initial SET [Level] = [Level] + 1"));
+        writer.execute(QStringLiteral("DELETE FROM Package"));
+        QVERIFY(QFile::exists(source + QStringLiteral("-journal")));
+        QVERIFY(QFile::copy(source, path));
+        QVERIFY(QFile::copy(source + QStringLiteral("-journal"), journal));
+        writer.rollback();
+    }
+    if (wrongPasswordFirst) {
+        // A wrong password is refused. SQLite rolls a hot journal back before
+        // the key is checked; it copies the journal's pages back as they are
+        // stored, so that too restores the committed state.
+        Database db;
+        QVERIFY(!db.open(path, QStringLiteral("wrong"), &error));
+        QVERIFY2(error.contains(QStringLiteral("wrong password")), qPrintable(error));
+    } else {
+        QVERIFY(QFile::exists(journal));
+    }
+    Database db;
+    QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
+    QCOMPARE(db.pageSize(), pageSize);
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(contents(db), committed);
 }
 
 ORVELTA_TEST(DatabaseTest)
