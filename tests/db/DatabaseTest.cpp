@@ -169,6 +169,8 @@ private slots:
     void adoptTakesOverTheConnection();
     void rollsBackAHotJournalOfEitherPageSize_data();
     void rollsBackAHotJournalOfEitherPageSize();
+    void upgradeRefusesACopyThatDiffers_data();
+    void upgradeRefusesACopyThatDiffers();
 };
 
 void DatabaseTest::refusesFilesItCannotOpen_data()
@@ -542,6 +544,38 @@ void DatabaseTest::rollsBackAHotJournalOfEitherPageSize()
     QVERIFY(!QFile::exists(journal));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(contents(db), committed);
+}
+
+void DatabaseTest::upgradeRefusesACopyThatDiffers_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the same rows") << "" << true;
+    QTest::newRow("one level row fewer") << "DELETE FROM Initial WHERE ID = (SELECT max(ID) FROM Initial)" << false;
+    QTest::newRow("one package more") << "INSERT INTO Package (ID, [Name]) VALUES (99, 'extra')" << false;
+    QTest::newRow("a table missing") << "DROP TABLE Outlets" << false;
+}
+
+void DatabaseTest::upgradeRefusesACopyThatDiffers()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, accepted);
+    TestProject original(true, QStringLiteral("INSERT INTO Outlets (SectionID, Chainage) VALUES (1, 0.5)"));
+    const QStringList counts = ProjectUpgrade::tableCounts(original.db());
+    const QString copy = TestEnvironment::tempPath(QStringLiteral("copy-%1.mdb").arg(QString::fromUtf8(QTest::currentDataTag())));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(original.path(), copy));
+    {
+        Database db;
+        QString error;
+        QVERIFY2(db.open(copy, TestEnvironment::password(), &error), qPrintable(error));
+        for (const QString& statement : change.split(u';', Qt::SkipEmptyParts))
+            db.execute(statement);
+    }
+    QString error;
+    QCOMPARE(ProjectUpgrade::checkCopy(copy, TestEnvironment::password(), counts, &error), accepted);
+    if (!accepted)
+        QVERIFY2(error.contains(QStringLiteral("does not hold every row")), qPrintable(error));
 }
 
 ORVELTA_TEST(DatabaseTest)
