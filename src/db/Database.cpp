@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "db/DbError.h"
+#include "db/ProjectUpgrade.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -153,6 +154,7 @@ bool Database::open(const QString& path, const QString& password, QString* error
             return false;
         }
     } else {
+        removeUpgradeLeftovers();
         upgradeIndexesQuietly();
     }
     return true;
@@ -309,6 +311,29 @@ void Database::shadowQuantities() const
         "SELECT sql FROM main.sqlite_master WHERE type='index' AND tbl_name='DesignQty' AND sql IS NOT NULL"));
     while (indexes.step())
         execute(indexes.columnText(0).replace(createIndex, QStringLiteral("CREATE \\1INDEX temp.")));
+}
+
+void Database::removeUpgradeLeftovers() const
+{
+    // An upgrade holds the write lock of the file for as long as its copy
+    // exists; a copy found while that lock can be had at once was left by an
+    // upgrade that was killed. Nothing is removed while the lock is held.
+    const QString copy = ProjectUpgrade::temporaryPath(m_path);
+    const QString copyJournal = copy + QStringLiteral("-journal");
+    if (!QFileInfo::exists(copy) && !QFileInfo::exists(copyJournal))
+        return;
+    sqlite3_busy_timeout(m_db, 0);
+    const bool locked = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (!locked)
+        return;
+    QFile::remove(copyJournal);
+    QFile::remove(copy);
+    try {
+        rollback();
+    } catch (const DbError&) {
+        // Nothing was written; the engine has ended the transaction already.
+    }
 }
 
 void Database::upgradeIndexesQuietly() const

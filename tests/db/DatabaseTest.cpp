@@ -169,6 +169,8 @@ private slots:
     void adoptTakesOverTheConnection();
     void rollsBackAHotJournalOfEitherPageSize_data();
     void rollsBackAHotJournalOfEitherPageSize();
+    void upgradeLeftoversGoAtTheNextOpening_data();
+    void upgradeLeftoversGoAtTheNextOpening();
     void upgradeRefusesACopyThatDiffers_data();
     void upgradeRefusesACopyThatDiffers();
 };
@@ -544,6 +546,55 @@ void DatabaseTest::rollsBackAHotJournalOfEitherPageSize()
     QVERIFY(!QFile::exists(journal));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(contents(db), committed);
+}
+
+void DatabaseTest::upgradeLeftoversGoAtTheNextOpening_data()
+{
+    QTest::addColumn<bool>("upgradeRunning");
+    QTest::newRow("an upgrade was killed") << false;
+    QTest::newRow("an upgrade is running") << true;
+}
+
+void DatabaseTest::upgradeLeftoversGoAtTheNextOpening()
+{
+    QFETCH(bool, upgradeRunning);
+    TestProject project(true);
+    const QString path = project.path();
+    project.db().close();
+    const QString copy = ProjectUpgrade::temporaryPath(path);
+    const QString copyJournal = copy + QStringLiteral("-journal");
+    // A running upgrade holds the write lock of the file while its copy exists.
+    Database upgrade;
+    QString error;
+    if (upgradeRunning) {
+        QVERIFY2(upgrade.open(path, TestEnvironment::password(), &error), qPrintable(error));
+        upgrade.begin();
+    }
+    for (const QString& file : {copy, copyJournal}) {
+        QFile leftover(file);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write(QByteArray(4096, 'x'));
+    }
+
+    Database db;
+    QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
+    QCOMPARE(QFile::exists(copy), upgradeRunning);
+    QCOMPARE(QFile::exists(copyJournal), upgradeRunning);
+    if (!upgradeRunning)
+        return;
+    // A write meanwhile is refused, naming the upgrade.
+    sqlite3_busy_timeout(db.handle(), 0);
+    try {
+        db.execute(QStringLiteral("INSERT INTO Package (ID) VALUES (5)"));
+        QFAIL("a write during an upgrade was not refused");
+    } catch (const DbError& e) {
+        QCOMPARE(e.description(), Statement::upgradeRunningMessage(path));
+    }
+    upgrade.close();
+    db.close();
+    QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!QFile::exists(copyJournal));
 }
 
 void DatabaseTest::upgradeRefusesACopyThatDiffers_data()
