@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "db/Credentials.h"
 #include "db/DbError.h"
 #include "db/ProjectUpgrade.h"
 
@@ -181,8 +182,11 @@ bool Database::create(const QString& path, const QString& password, QString* err
 
 bool Database::keyAndCheck(const QString& password, int knownPageSize, QString* error)
 {
-    const QByteArray key = password.toUtf8();
-    if (sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK) {
+    // SQLCipher keeps its own copy of the key, and wipes it when done.
+    QByteArray key = password.toUtf8();
+    const int keyed = sqlite3_key(m_db, key.constData(), int(key.size()));
+    Credentials::wipe(key);
+    if (keyed != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(m_db));
         return false;
     }

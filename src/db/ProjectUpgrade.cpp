@@ -44,9 +44,10 @@ bool exportInto(const QString& path, const QString& copy, const QString& passwor
     if (!source.open(path, password, error))
         return false;
     try {
-        // The key is bound, never written into the statement.
-        Statement attach = source.prepare(QStringLiteral("ATTACH DATABASE ? AS upgraded KEY ?"));
-        attach.bind(1, copy).bind(2, password);
+        // Attached without a key, the copy takes the key of the connection:
+        // the password is not handed over again.
+        Statement attach = source.prepare(QStringLiteral("ATTACH DATABASE ? AS upgraded"));
+        attach.bind(1, copy);
         attach.run();
         source.execute(QStringLiteral("PRAGMA upgraded.cipher_page_size = %1").arg(Database::kPageSize));
         source.scalar(QStringLiteral("SELECT sqlcipher_export('upgraded')"));
