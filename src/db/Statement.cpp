@@ -47,9 +47,9 @@ void Statement::fail(int rc) const
     const QString path = file ? QString::fromUtf8(file) : QString();
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-        // The copy of an upgrade beside the file while its lock is held:
-        // the upgrade holds it (a killed upgrade's copy is removed by the
-        // next opening of the file).
+        // A locked file with an upgrade's copy beside it is being upgraded:
+        // the copy exists only while the upgrade holds the lock (the copy of
+        // a killed upgrade goes at the next opening of the file).
         if (QFile::exists(ProjectUpgrade::temporaryPath(path)))
             throw DbError(upgradeRunningMessage(path), true, path);
         throw DbError(lockedMessage(path), true, path);
