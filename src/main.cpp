@@ -5,11 +5,14 @@
 #include "app/ProjectChooser.h"
 #include "app/MainWindow.h"
 #include "core/ApplicationState.h"
+#include "core/DisableCoreDumps.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // Before anything reads the password.
+    disableCoreDumps();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelta"));
     QApplication::setApplicationName(QStringLiteral("Orvelta"));

@@ -30,7 +30,9 @@ ProjectOpener::Result ProjectOpener::openChosenDatabase(QString* error)
     // that is open now. The trial's connection becomes the project's, so the
     // key is derived once.
     Database probe;
-    if (!probe.open(m_state.session.databasePath(), password, error))
+    const bool opened = probe.open(m_state.session.databasePath(), password, error);
+    Credentials::wipe(password);
+    if (!opened)
         return Result::OpenFailed;
     m_state.session.database().adopt(probe);
     m_state.session.setDesignId(1);

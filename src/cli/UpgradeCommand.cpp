@@ -24,7 +24,9 @@ int upgradeCommand(const QStringList& args)
         printError(error);
         return kExitUsage;
     }
-    switch (ProjectUpgrade::upgradeFile(path, password, &error)) {
+    const ProjectUpgrade::Result result = ProjectUpgrade::upgradeFile(path, password, &error);
+    Credentials::wipe(password);
+    switch (result) {
     case ProjectUpgrade::Result::Upgraded:
         printLine(QStringLiteral("%1: rewritten with 4 KB pages and the level indexes").arg(path));
         return kExitOk;

@@ -6,9 +6,11 @@
 #include "cli/GeometryCommand.h"
 #include "cli/ImportLevelsCommand.h"
 #include "cli/LandXmlCommand.h"
+#include "cli/ProcessStatusCommand.h"
 #include "cli/QuantitiesCommand.h"
 #include "cli/SheetsCommand.h"
 #include "cli/UpgradeCommand.h"
+#include "core/DisableCoreDumps.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -47,6 +49,8 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Before anything reads the password.
+    disableCoreDumps();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvelta"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvelta"));
@@ -62,6 +66,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("import-levels"), importLevelsCommand},
         {QStringLiteral("landxml"), landXmlCommand},
         {QStringLiteral("upgrade"), upgradeCommand},
+        {QStringLiteral("process-status"), processStatusCommand},
     };
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || !commands.count(args.first())) {

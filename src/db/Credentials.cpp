@@ -4,6 +4,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -64,8 +65,18 @@ bool Credentials::databasePassword(QString* password, QString* error)
     if (info.st_size > kMaxSize)
         return refuse(QStringLiteral("is larger than a credentials file can be and is refused."));
 
+    // Everything that holds the file's text is overwritten on the way out.
     QByteArray text;
     char buffer[4096];
+    QList<QByteArray> lines;
+    const auto wipeText = qScopeGuard([&] {
+        ::explicit_bzero(buffer, sizeof buffer);
+        for (QByteArray& line : lines)
+            wipe(line);
+        wipe(text);
+    });
+    // Room for the largest file read, so that growing never leaves a copy behind.
+    text.reserve(kMaxSize + qsizetype(sizeof buffer));
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
@@ -78,19 +89,39 @@ bool Credentials::databasePassword(QString* password, QString* error)
         if (text.size() > kMaxSize)
             return refuse(QStringLiteral("is larger than a credentials file can be and is refused."));
     }
-    for (QByteArray line : text.split('\n')) {
+    lines = text.split('\n');
+    for (const QByteArray& line : std::as_const(lines)) {
         // The line ends at its line break (LF or CR LF); everything after
         // the "=" before it is the password, blanks included.
-        if (line.endsWith('\r'))
-            line.chop(1);
+        const qsizetype end = line.endsWith('\r') ? line.size() - 1 : line.size();
         const qsizetype eq = line.indexOf('=');
         if (eq <= 0 || QString::fromUtf8(line.left(eq)).trimmed() != kKey)
             continue;
-        const QString value = QString::fromUtf8(line.mid(eq + 1));
-        if (value.trimmed().isEmpty())
+        QString value = QString::fromUtf8(line.constData() + eq + 1, end - eq - 1);
+        if (std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSpace(); })) {
+            wipe(value);
             return refuse(QStringLiteral("has an empty DatabasePassword and is refused. ") + fixHint(path));
-        *password = value;
+        }
+        *password = std::move(value);
         return true;
     }
     return refuse(QStringLiteral("has no DatabasePassword line. ") + fixHint(path));
+}
+
+void Credentials::wipe(QString& text)
+{
+    if (!text.isEmpty() && !text.isDetached())
+        text.clear();
+    if (!text.isEmpty())
+        ::explicit_bzero(text.data(), size_t(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
+void Credentials::wipe(QByteArray& bytes)
+{
+    if (!bytes.isEmpty() && !bytes.isDetached())
+        bytes.clear();
+    if (!bytes.isEmpty())
+        ::explicit_bzero(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
 }

@@ -14,4 +14,9 @@ public:
     // message that names the file and the fix (never the password).
     static bool databasePassword(QString* password, QString* error);
 
+    // Overwrites a password (or text that held one) and empties it, so that
+    // it does not stay in freed memory after its use. A copy that shares the
+    // text is left as it is.
+    static void wipe(QString& text);
+    static void wipe(QByteArray& bytes);
 };

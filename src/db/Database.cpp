@@ -1,9 +1,12 @@
 #include "db/Database.h"
 
+#include "db/Credentials.h"
 #include "db/DbError.h"
+#include "db/ProjectUpgrade.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <QStringList>
 
 #include <utility>
@@ -65,6 +68,24 @@ bool tableExists(const Database& db, const char* table)
     return st.step() && st.columnInt64(0) > 0;
 }
 
+// The page size in the header of the file's rollback journal; 0 when there
+// is no journal or its header is incomplete (SQLite then ignores it). The
+// header is not encrypted: 8 bytes of magic, then four 32-bit big-endian
+// fields and the page size at byte 24. A hot journal is rolled back by the
+// first read, which must use the journal's page size: pages of another size
+// overrun the cipher's buffers.
+int journalPageSize(const QString& path)
+{
+    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    QFile journal(path + QStringLiteral("-journal"));
+    if (!journal.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = journal.read(28);
+    if (header.size() < 28 || !header.startsWith(magic))
+        return 0;
+    return int(qFromBigEndian<quint32>(header.constData() + 24));
+}
+
 } // namespace
 
 Database::~Database()
@@ -116,7 +137,7 @@ bool Database::open(const QString& path, const QString& password, QString* error
         close();
         return false;
     }
-    if (!keyAndCheck(password, false, error) || !hasTables(error)) {
+    if (!keyAndCheck(password, journalPageSize(path), error) || !hasTables(error)) {
         *error = describeOpenFailure(path, *error);
         close();
         return false;
@@ -134,6 +155,7 @@ bool Database::open(const QString& path, const QString& password, QString* error
             return false;
         }
     } else {
+        removeUpgradeLeftovers();
         upgradeIndexesQuietly();
     }
     return true;
@@ -148,7 +170,7 @@ bool Database::create(const QString& path, const QString& password, QString* err
     }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-    if (rc != SQLITE_OK || !keyAndCheck(password, true, error)) {
+    if (rc != SQLITE_OK || !keyAndCheck(password, kPageSize, error)) {
         if (rc != SQLITE_OK)
             *error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         close();
@@ -158,10 +180,13 @@ bool Database::create(const QString& path, const QString& password, QString* err
     return true;
 }
 
-bool Database::keyAndCheck(const QString& password, bool newFile, QString* error)
+bool Database::keyAndCheck(const QString& password, int knownPageSize, QString* error)
 {
-    const QByteArray key = password.toUtf8();
-    if (sqlite3_key(m_db, key.constData(), int(key.size())) != SQLITE_OK) {
+    // SQLCipher keeps its own copy of the key, and wipes it when done.
+    QByteArray key = password.toUtf8();
+    const int keyed = sqlite3_key(m_db, key.constData(), int(key.size()));
+    Credentials::wipe(key);
+    if (keyed != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(m_db));
         return false;
     }
@@ -169,7 +194,8 @@ bool Database::keyAndCheck(const QString& password, bool newFile, QString* error
     // The page size must be set before the first read. A wrong key, or a
     // page size other than the file's, shows only at that read. The key is
     // derived once per connection, so trying the older page size after the
-    // newer costs no second derivation.
+    // newer costs no second derivation. A page size known beforehand (a new
+    // file, a file with a journal) is the only one tried.
     const auto readSchema = [this](int pageSize) {
         m_pageSize = pageSize;
         const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
@@ -178,9 +204,14 @@ bool Database::keyAndCheck(const QString& password, bool newFile, QString* error
             return set;
         return sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     };
-    int rc = readSchema(kPageSize);
-    if (rc == SQLITE_NOTADB && !newFile)
-        rc = readSchema(kLegacyPageSize);
+    int rc = SQLITE_NOTADB;
+    if (knownPageSize == 0) {
+        rc = readSchema(kPageSize);
+        if (rc == SQLITE_NOTADB)
+            rc = readSchema(kLegacyPageSize);
+    } else if (knownPageSize == kPageSize || knownPageSize == kLegacyPageSize) {
+        rc = readSchema(knownPageSize);
+    }
     if (rc == SQLITE_NOTADB) {
         *error = QStringLiteral("wrong password or not a project database.");
         return false;
@@ -284,6 +315,29 @@ void Database::shadowQuantities() const
         "SELECT sql FROM main.sqlite_master WHERE type='index' AND tbl_name='DesignQty' AND sql IS NOT NULL"));
     while (indexes.step())
         execute(indexes.columnText(0).replace(createIndex, QStringLiteral("CREATE \\1INDEX temp.")));
+}
+
+void Database::removeUpgradeLeftovers() const
+{
+    // An upgrade holds the write lock of the file for as long as its copy
+    // exists; a copy found while that lock can be had at once was left by an
+    // upgrade that was killed. Nothing is removed while the lock is held.
+    const QString copy = ProjectUpgrade::temporaryPath(m_path);
+    const QString copyJournal = copy + QStringLiteral("-journal");
+    if (!QFileInfo::exists(copy) && !QFileInfo::exists(copyJournal))
+        return;
+    sqlite3_busy_timeout(m_db, 0);
+    const bool locked = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (!locked)
+        return;
+    QFile::remove(copyJournal);
+    QFile::remove(copy);
+    try {
+        rollback();
+    } catch (const DbError&) {
+        // Nothing was written; the engine has ended the transaction already.
+    }
 }
 
 void Database::upgradeIndexesQuietly() const

@@ -31,6 +31,7 @@ public:
     // (SQLCipher would otherwise create a new database), and reads the schema
     // right after keying so that a wrong password is found at once. A file
     // without write permission opens read-only and is left exactly as it is.
+    // A writable file loses what a killed upgrade left beside it.
     // On failure returns false, leaves the file unchanged and sets *error.
     bool open(const QString& path, const QString& password, QString* error);
     void close();
@@ -68,9 +69,13 @@ public:
     bool create(const QString& path, const QString& password, QString* error);
 
 private:
-    bool keyAndCheck(const QString& password, bool newFile, QString* error);
+    // knownPageSize: the file's page size when known before reading, else 0.
+    bool keyAndCheck(const QString& password, int knownPageSize, QString* error);
     bool configure(QString* error);
     bool hasTables(QString* error);
+    // Removes the temporary copy (and its journal) of an upgrade that was
+    // killed, never that of one still running.
+    void removeUpgradeLeftovers() const;
     void upgradeIndexesQuietly() const;
     void shadowQuantities() const;
 

@@ -3,10 +3,8 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -14,8 +12,72 @@
 
 namespace {
 
-// Row counts of every table, in name order: the export must carry them all.
-QStringList tableCounts(const Database& db)
+// Writes the folder entry of a rename to disk.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void removeCopy(const QString& copy)
+{
+    QFile::remove(copy + QStringLiteral("-journal"));
+    QFile::remove(copy);
+}
+
+// Exports the committed rows of path into copy, through a connection of its
+// own: the one that holds the write lock cannot attach a file.
+bool exportInto(const QString& path, const QString& copy, const QString& password, QString* error)
+{
+    // The connection may open files but not create them: the copy starts
+    // as an empty file, which SQLite takes as a new database.
+    QFile empty(copy);
+    if (!empty.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(copy, empty.errorString());
+        return false;
+    }
+    empty.close();
+    Database source;
+    if (!source.open(path, password, error))
+        return false;
+    try {
+        // Attached without a key, the copy takes the key of the connection:
+        // the password is not handed over again.
+        Statement attach = source.prepare(QStringLiteral("ATTACH DATABASE ? AS upgraded"));
+        attach.bind(1, copy);
+        attach.run();
+        source.execute(QStringLiteral("PRAGMA upgraded.cipher_page_size = %1").arg(Database::kPageSize));
+        source.scalar(QStringLiteral("SELECT sqlcipher_export('upgraded')"));
+        source.execute(QStringLiteral("DETACH DATABASE upgraded"));
+    } catch (const DbError& e) {
+        *error = e.description();
+        return false;
+    }
+    return true;
+}
+
+bool replaceOriginal(const QString& copy, const QString& path, QString* error)
+{
+    QFile::setPermissions(copy, QFileInfo(path).permissions());
+    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = QStringLiteral("the rewritten file could not replace the original.");
+        return false;
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+    return true;
+}
+
+} // namespace
+
+QString ProjectUpgrade::temporaryPath(const QString& path)
+{
+    return path + QStringLiteral(".upgrading");
+}
+
+QStringList ProjectUpgrade::tableCounts(const Database& db)
 {
     QStringList names;
     {
@@ -31,39 +93,15 @@ QStringList tableCounts(const Database& db)
     return counts;
 }
 
-// Writes the folder entry of a rename to disk.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool exportInto(Database& source, const QString& target, const QString& password, QString* error)
-{
-    try {
-        // The key is bound, never written into the statement.
-        Statement attach = source.prepare(QStringLiteral("ATTACH DATABASE ? AS upgraded KEY ?"));
-        attach.bind(1, target).bind(2, password);
-        attach.run();
-        source.execute(QStringLiteral("PRAGMA upgraded.cipher_page_size = %1").arg(Database::kPageSize));
-        source.scalar(QStringLiteral("SELECT sqlcipher_export('upgraded')"));
-        source.execute(QStringLiteral("DETACH DATABASE upgraded"));
-    } catch (const DbError& e) {
-        *error = e.description();
-        return false;
-    }
-    return true;
-}
-
-bool checkResult(const QString& target, const QString& password, const QStringList& counts, QString* error)
+bool ProjectUpgrade::checkCopy(const QString& copy, const QString& password, const QStringList& counts,
+                               QString* error)
 {
     Database result;
-    if (!result.open(target, password, error))
+    if (!result.open(copy, password, error))
         return false;
     try {
+        if (!result.hasLevelIndexes())
+            result.addLevelIndexes();
         const QString integrity = result.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
         if (integrity != QLatin1String("ok")) {
             *error = QStringLiteral("the rewritten file fails the integrity check: ") + integrity;
@@ -84,53 +122,34 @@ bool checkResult(const QString& target, const QString& password, const QStringLi
     return true;
 }
 
-} // namespace
-
 ProjectUpgrade::Result ProjectUpgrade::upgradeFile(const QString& path, const QString& password, QString* error)
 {
-    const QString target = path + QStringLiteral(".upgrading");
+    // original holds the write lock until it goes out of scope, after the
+    // rename or the removal of the copy.
+    Database original;
+    if (!original.open(path, password, error))
+        return Result::Failed;
+    if (original.pageSize() == Database::kPageSize && original.hasLevelIndexes())
+        return Result::AlreadyCurrent;
+    if (original.isReadOnly()) {
+        *error = Statement::readOnlyMessage(path);
+        return Result::Failed;
+    }
+    const QString copy = temporaryPath(path);
     QStringList counts;
-    {
-        Database source;
-        if (!source.open(path, password, error))
-            return Result::Failed;
-        if (source.pageSize() == Database::kPageSize && source.hasLevelIndexes())
-            return Result::AlreadyCurrent;
-        // Opening has added the level indexes where it could; the export
-        // copies them with the tables.
-        try {
-            if (!source.hasLevelIndexes())
-                source.addLevelIndexes();
-            counts = tableCounts(source);
-        } catch (const DbError& e) {
-            *error = e.description();
-            return Result::Failed;
-        }
-        // A file left by an upgrade that was cut short is no project file.
-        QFile::remove(target);
-        // The connection may open files but not create them: the target
-        // starts as an empty file, which SQLite takes as a new database.
-        QFile empty(target);
-        if (!empty.open(QIODevice::WriteOnly)) {
-            *error = QStringLiteral("cannot write %1: %2").arg(target, empty.errorString());
-            return Result::Failed;
-        }
-        empty.close();
-        if (!exportInto(source, target, password, error)) {
-            QFile::remove(target);
-            return Result::Failed;
-        }
-    }
-    if (!checkResult(target, password, counts, error)) {
-        QFile::remove(target);
+    try {
+        original.begin();
+        counts = tableCounts(original);
+    } catch (const DbError& e) {
+        *error = e.description();
         return Result::Failed;
     }
-    QFile::setPermissions(target, QFileInfo(path).permissions());
-    if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QStringLiteral("the rewritten file could not replace the original.");
-        QFile::remove(target);
+    // A copy left by an upgrade that was cut short is no project file.
+    removeCopy(copy);
+    if (!exportInto(path, copy, password, error) || !checkCopy(copy, password, counts, error)
+        || !replaceOriginal(copy, path, error)) {
+        removeCopy(copy);
         return Result::Failed;
     }
-    syncFolder(QFileInfo(path).absolutePath());
     return Result::Upgraded;
 }

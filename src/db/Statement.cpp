@@ -1,7 +1,10 @@
 #include "db/Statement.h"
 
 #include "db/DbError.h"
+#include "db/ProjectUpgrade.h"
 #include "db/SqlDialect.h"
+
+#include <QFile>
 
 #include <sqlite3.h>
 
@@ -43,8 +46,18 @@ void Statement::fail(int rc) const
     const char* file = sqlite3_db_filename(m_db, "main");
     const QString path = file ? QString::fromUtf8(file) : QString();
     const int primary = rc & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        // A locked file with an upgrade's copy beside it is being upgraded:
+        // the copy exists only while the upgrade holds the lock (the copy of
+        // a killed upgrade goes at the next opening of the file).
+        if (QFile::exists(ProjectUpgrade::temporaryPath(path)))
+            throw DbError(upgradeRunningMessage(path), true, path);
         throw DbError(lockedMessage(path), true, path);
+    }
+    // SQLite refuses to write a file that was renamed over or deleted
+    // since it was opened, as an upgrade does when it replaces the file.
+    if (sqlite3_extended_errcode(m_db) == SQLITE_READONLY_DBMOVED)
+        throw DbError(replacedMessage(path), false, path);
     if (primary == SQLITE_READONLY)
         throw DbError(readOnlyMessage(path), false, path);
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -63,6 +76,20 @@ QString Statement::readOnlyMessage(const QString& path)
 {
     return QStringLiteral("The project database \"%1\" is read-only: the change cannot be saved. Make the file "
                           "writable and open it again to change it.")
+        .arg(path);
+}
+
+QString Statement::upgradeRunningMessage(const QString& path)
+{
+    return QStringLiteral("The project database \"%1\" is being upgraded by another program: the change cannot be "
+                          "saved now. Try again when the upgrade has finished.")
+        .arg(path);
+}
+
+QString Statement::replacedMessage(const QString& path)
+{
+    return QStringLiteral("The project database \"%1\" was replaced (by an upgrade) or moved while it was open: the "
+                          "change was not saved. Open the file again to change it.")
         .arg(path);
 }
 

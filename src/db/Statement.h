@@ -59,6 +59,10 @@ public:
     static QString lockedMessage(const QString& path);
     // The one message for a write to a file opened read-only.
     static QString readOnlyMessage(const QString& path);
+    // A write that waited for the lock an upgrade of the file holds.
+    static QString upgradeRunningMessage(const QString& path);
+    // A write to a file that an upgrade replaced after it was opened.
+    static QString replacedMessage(const QString& path);
 
 private:
     [[noreturn]] void fail(int rc) const;

@@ -233,7 +233,9 @@ void ShellWindowsTest::chooserListsProjectFiles()
 {
     QTemporaryDir program;
     QDir(program.path()).mkpath(QStringLiteral("Data"));
-    for (const char* name : {"Sample.mdb", "canal-b.mdb", "notes.txt"}) {
+    // Beside the projects: a note, a journal and what a killed upgrade leaves.
+    for (const char* name : {"Sample.mdb", "canal-b.mdb", "notes.txt", "canal-b.mdb-journal", "Sample.mdb.upgrading",
+                             "Sample.mdb.upgrading-journal"}) {
         QFile file(program.filePath(QStringLiteral("Data/") + QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }

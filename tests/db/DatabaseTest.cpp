@@ -167,6 +167,12 @@ private slots:
     void earlierFilesOpenAndAreUpgraded_data();
     void earlierFilesOpenAndAreUpgraded();
     void adoptTakesOverTheConnection();
+    void rollsBackAHotJournalOfEitherPageSize_data();
+    void rollsBackAHotJournalOfEitherPageSize();
+    void upgradeLeftoversGoAtTheNextOpening_data();
+    void upgradeLeftoversGoAtTheNextOpening();
+    void upgradeRefusesACopyThatDiffers_data();
+    void upgradeRefusesACopyThatDiffers();
 };
 
 void DatabaseTest::refusesFilesItCannotOpen_data()
@@ -487,6 +493,140 @@ void DatabaseTest::adoptTakesOverTheConnection()
     QVERIFY(project.isOpen());
     QCOMPARE(project.path(), second.path());
     QVERIFY(project.scalar(QStringLiteral("SELECT count(*) FROM Initial")).toLongLong() > 0);
+}
+
+void DatabaseTest::rollsBackAHotJournalOfEitherPageSize_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<bool>("wrongPasswordFirst");
+    QTest::newRow("1 KB pages") << 1024 << false;
+    QTest::newRow("1 KB pages, a wrong password first") << 1024 << true;
+    QTest::newRow("4 KB pages") << 4096 << false;
+}
+
+void DatabaseTest::rollsBackAHotJournalOfEitherPageSize()
+{
+    QFETCH(int, pageSize);
+    QFETCH(bool, wrongPasswordFirst);
+    const QString name = QStringLiteral("hot-%1-%2.mdb").arg(pageSize).arg(wrongPasswordFirst);
+    const QString source = earlierProjectFile(QStringLiteral("source-") + name, pageSize, EarlierIndexes::CoveringOnly);
+    QVERIFY(!source.isEmpty());
+    const QString path = TestEnvironment::tempPath(name);
+    const QString journal = path + QStringLiteral("-journal");
+    QString committed, error;
+    {
+        // A writer whose changes outgrow its page cache writes pages into
+        // the file before it commits; a copy of the file and its journal
+        // taken then is what a writer killed at that moment leaves.
+        Database writer;
+        QVERIFY2(writer.open(source, TestEnvironment::password(), &error), qPrintable(error));
+        committed = contents(writer);
+        writer.execute(QStringLiteral("PRAGMA cache_size = 5"));
+        writer.begin();
+        writer.execute(QStringLiteral("UPDATE Initial SET [Level] = [Level] + 1"));
+        writer.execute(QStringLiteral("DELETE FROM Package"));
+        QVERIFY(QFile::exists(source + QStringLiteral("-journal")));
+        QVERIFY(QFile::copy(source, path));
+        QVERIFY(QFile::copy(source + QStringLiteral("-journal"), journal));
+        writer.rollback();
+    }
+    if (wrongPasswordFirst) {
+        // A wrong password is refused. SQLite rolls a hot journal back before
+        // the key is checked; it copies the journal's pages back as they are
+        // stored, so that too restores the committed state.
+        Database db;
+        QVERIFY(!db.open(path, QStringLiteral("wrong"), &error));
+        QVERIFY2(error.contains(QStringLiteral("wrong password")), qPrintable(error));
+    } else {
+        QVERIFY(QFile::exists(journal));
+    }
+    Database db;
+    QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
+    QCOMPARE(db.pageSize(), pageSize);
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(contents(db), committed);
+}
+
+void DatabaseTest::upgradeLeftoversGoAtTheNextOpening_data()
+{
+    QTest::addColumn<bool>("upgradeRunning");
+    QTest::newRow("an upgrade was killed") << false;
+    QTest::newRow("an upgrade is running") << true;
+}
+
+void DatabaseTest::upgradeLeftoversGoAtTheNextOpening()
+{
+    QFETCH(bool, upgradeRunning);
+    TestProject project(true);
+    const QString path = project.path();
+    project.db().close();
+    const QString copy = ProjectUpgrade::temporaryPath(path);
+    const QString copyJournal = copy + QStringLiteral("-journal");
+    // A running upgrade holds the write lock of the file while its copy exists.
+    Database upgrade;
+    QString error;
+    if (upgradeRunning) {
+        QVERIFY2(upgrade.open(path, TestEnvironment::password(), &error), qPrintable(error));
+        upgrade.begin();
+    }
+    for (const QString& file : {copy, copyJournal}) {
+        QFile leftover(file);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write(QByteArray(4096, 'x'));
+    }
+
+    Database db;
+    QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
+    QCOMPARE(QFile::exists(copy), upgradeRunning);
+    QCOMPARE(QFile::exists(copyJournal), upgradeRunning);
+    if (!upgradeRunning)
+        return;
+    // A write meanwhile is refused, naming the upgrade.
+    sqlite3_busy_timeout(db.handle(), 0);
+    try {
+        db.execute(QStringLiteral("INSERT INTO Package (ID) VALUES (5)"));
+        QFAIL("a write during an upgrade was not refused");
+    } catch (const DbError& e) {
+        QCOMPARE(e.description(), Statement::upgradeRunningMessage(path));
+    }
+    upgrade.close();
+    db.close();
+    QVERIFY2(db.open(path, TestEnvironment::password(), &error), qPrintable(error));
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!QFile::exists(copyJournal));
+}
+
+void DatabaseTest::upgradeRefusesACopyThatDiffers_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the same rows") << "" << true;
+    QTest::newRow("one level row fewer") << "DELETE FROM Initial WHERE ID = (SELECT max(ID) FROM Initial)" << false;
+    QTest::newRow("one package more") << "INSERT INTO Package (ID, [Name]) VALUES (99, 'extra')" << false;
+    QTest::newRow("a table missing") << "DROP TABLE Outlets" << false;
+}
+
+void DatabaseTest::upgradeRefusesACopyThatDiffers()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, accepted);
+    TestProject original(true, QStringLiteral("INSERT INTO Outlets (SectionID, Chainage) VALUES (1, 0.5)"));
+    const QStringList counts = ProjectUpgrade::tableCounts(original.db());
+    const QString copy = TestEnvironment::tempPath(QStringLiteral("copy-%1.mdb").arg(QString::fromUtf8(QTest::currentDataTag())));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(original.path(), copy));
+    {
+        Database db;
+        QString error;
+        QVERIFY2(db.open(copy, TestEnvironment::password(), &error), qPrintable(error));
+        for (const QString& statement : change.split(u';', Qt::SkipEmptyParts))
+            db.execute(statement);
+    }
+    QString error;
+    QCOMPARE(ProjectUpgrade::checkCopy(copy, TestEnvironment::password(), counts, &error), accepted);
+    if (!accepted)
+        QVERIFY2(error.contains(QStringLiteral("does not hold every row")), qPrintable(error));
 }
 
 ORVELTA_TEST(DatabaseTest)
