@@ -91,9 +91,9 @@ bool CliOptions::doubleValue(const QString& name, double* out, QString* error) c
 bool openProject(Database& db, const QString& path)
 {
     QString password, error;
-    if (!Credentials::databasePassword(&password, &error) || !db.open(path, password, &error)) {
+    const bool opened = Credentials::databasePassword(&password, &error) && db.open(path, password, &error);
+    Credentials::wipe(password);
+    if (!opened)
         printError(error);
-        return false;
-    }
-    return true;
+    return opened;
 }

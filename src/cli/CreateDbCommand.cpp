@@ -111,7 +111,9 @@ int createDbCommand(const QStringList& args)
         printError(error);
         return kExitUsage;
     }
-    if (!build(path, password, options.has(QStringLiteral("sample")), sample, &error)) {
+    const bool built = build(path, password, options.has(QStringLiteral("sample")), sample, &error);
+    Credentials::wipe(password);
+    if (!built) {
         printError(error);
         return kExitUsage;
     }
