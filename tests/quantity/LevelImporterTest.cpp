@@ -59,9 +59,9 @@ QStringList messages(const std::vector<LevelProblem>& problems)
     return texts;
 }
 
-QByteArray utf16WithBom(const QString& text)
+QByteArray utf16WithBom(const QString& text, QStringConverter::Encoding encoding = QStringConverter::Utf16LE)
 {
-    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
     return encoder(text);
 }
 
@@ -110,6 +110,13 @@ void LevelImporterTest::readsSpreadsheetFiles_data()
     QTest::newRow("UTF-16 with its byte-order mark")
         << utf16WithBom(QStringLiteral("Chainage\tOffset\tLevel\r\n0.02\t-5\t101.5\r\n")) << false << 1 << 0.02
         << -5.0 << 101.5 << 2;
+    QTest::newRow("UTF-16 big-endian with its byte-order mark")
+        << utf16WithBom(QStringLiteral("Chainage;Offset;Level\r\n0,02;-5;101,5\r\n"), QStringConverter::Utf16BE)
+        << false << 1 << 0.02 << -5.0 << 101.5 << 2;
+    // A tab in the header outranks a semicolon inside a column name.
+    QTest::newRow("tabs, a semicolon in a column name")
+        << QByteArray("Chainage\tOffset\tLevel\tRemark; peg\n0.02\t-5\t101.5\tby the tree; left\n") << false << 1
+        << 0.02 << -5.0 << 101.5 << 2;
     QTest::newRow("chainages in metres") << QByteArray("Chainage,Offset,Level\n20,-5,101.5\n1020,0,100\n") << true
                                          << 2 << 1.02 << 0.0 << 100.0 << 3;
     QTest::newRow("the limits themselves are good")
