@@ -1,6 +1,7 @@
 #include "quantity/LevelImporter.h"
 
 #include "core/EngineContext.h"
+#include "db/Database.h"
 #include "quantity/LevelTableWriter.h"
 #include "quantity/QuantityEngine.h"
 
@@ -16,6 +17,11 @@ LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
     Result result;
     result.problems = csv.problems;
     const LevelTableWriter writer(m_db, m_context.sectionId, csv.table);
+    // The rows, and for Initial the quantity chainages that follow them, go
+    // in as one transaction: a failure or a kill at any moment leaves the
+    // section either as it was or with both. The check against the table
+    // is made inside it, after the write lock is taken.
+    Transaction tx(m_db);
     // The good rows are checked against the table too, so that one pass
     // names every bad row of the file.
     std::vector<LevelProblem> stored = writer.pointsAlreadyStored(csv.rows);
@@ -28,13 +34,11 @@ LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
         return result;
 
     writer.append(csv.rows);
-    result.rowsWritten = int(csv.rows.size());
-    if (csv.table == LevelTable::Initial) {
-        // The rows are in: should the synchronisation fail, the next
-        // quantity work still makes it.
-        m_context.quantityResyncNeeded = true;
+    if (csv.table == LevelTable::Initial)
         m_quantity.syncQuantityChainages();
+    tx.commit();
+    if (csv.table == LevelTable::Initial)
         m_context.quantityResyncNeeded = false;
-    }
+    result.rowsWritten = int(csv.rows.size());
     return result;
 }

@@ -10,9 +10,9 @@ class QuantityEngine;
 
 // Imports a level file into the current section: every row is checked (the
 // file's own checks, then against the table) before anything is written;
-// only a file without a single bad row is appended, in one transaction.
-// After an import into Initial the section's quantity chainages are
-// synchronised, as after an edit of the levels.
+// only a file without a single bad row is appended. After an import into
+// Initial the section's quantity chainages are synchronised, as after an edit
+// of the levels, in the same transaction as the rows.
 class LevelImporter {
 public:
     struct Result {

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -20,10 +21,15 @@ struct CliResult {
     QStringList err;
 };
 
-CliResult runCli(const QStringList& args)
+QString cliPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+}
+
+CliResult runProgram(const QString& program, const QStringList& args)
 {
     QProcess process;
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"), args);
+    process.start(program, args);
     CliResult result;
     if (!process.waitForFinished(120000))
         return result;
@@ -31,6 +37,77 @@ CliResult runCli(const QStringList& args)
     result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     result.err = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     return result;
+}
+
+CliResult runCli(const QStringList& args)
+{
+    return runProgram(cliPath(), args);
+}
+
+QString writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// The moments at which a write reaches the disk: syncs of the journal, the
+// folder and the file, and the deletion of the journal that commits.
+const QStringList kDiskCalls{QStringLiteral("fdatasync"), QStringLiteral("fsync"), QStringLiteral("unlink")};
+
+// How often orvelta-cli makes each of those calls, run under strace.
+std::map<QString, int> diskCallCounts(const QString& strace, const QString& log, const QStringList& cliArgs)
+{
+    runProgram(strace, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, log, u"-e"_s, u"trace="_s + kDiskCalls.join(u',')}
+                           + QStringList{cliPath()} + cliArgs);
+    std::map<QString, int> counts;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return counts;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QString call = line.section(u' ', 1, 1, QString::SectionSkipEmpty).section(u'(', 0, 0);
+        if (kDiskCalls.contains(call))
+            ++counts[call];
+    }
+    return counts;
+}
+
+// The survey of a section as a kill test compares it: the number of its
+// Initial rows, its quantity chainages and its distinct Initial chainages.
+struct SurveyState {
+    int initialRows = 0;
+    QStringList quantityChainages, initialChainages;
+    QString integrity;
+};
+
+QStringList texts(Database& db, const QString& sql)
+{
+    QStringList values;
+    Statement st = db.prepare(sql);
+    while (st.step())
+        values << st.columnText(0);
+    return values;
+}
+
+SurveyState surveyState(const QString& path, qint32 section)
+{
+    Database db;
+    QString error;
+    SurveyState state;
+    if (!db.open(path, TestEnvironment::password(), &error)) {
+        state.integrity = error;
+        return state;
+    }
+    const QString where = QStringLiteral(" WHERE SectionID=%1").arg(section);
+    state.integrity = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    state.initialRows = db.scalar(QStringLiteral("SELECT Count(*) FROM Initial") + where).toInt();
+    state.quantityChainages =
+        texts(db, QStringLiteral("SELECT Chainage FROM DesignQty") + where + QStringLiteral(" ORDER BY Chainage"));
+    state.initialChainages = texts(db, QStringLiteral("SELECT DISTINCT Chainage FROM Initial") + where
+                                           + QStringLiteral(" ORDER BY Chainage"));
+    return state;
 }
 
 // One CrossSect as read back: attributes, and the points of each surface as
@@ -128,6 +205,7 @@ private slots:
     void landXmlAgreesWithGeometryAndQuantities();
     void importsASpreadsheetFile();
     void refusesABadFileAndWritesNothing();
+    void killedImportLeavesAllOrNothing();
     void badUsage_data();
     void badUsage();
 
@@ -226,6 +304,61 @@ void SurveyExchangeCliTest::refusesABadFileAndWritesNothing()
                                  u"Nothing was imported."_s}));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM Initial")).toInt(), before);
+}
+
+void SurveyExchangeCliTest::killedImportLeavesAllOrNothing()
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    QVERIFY2(!strace.isEmpty(), "strace is needed (scripts/setup installs it)");
+    // 100 new chainages of 5 points beyond the sample's last one.
+    QByteArray text("Chainage,Offset,Level\n");
+    for (int c = 1; c <= 100; ++c) {
+        for (int offset = -10; offset <= 10; offset += 5)
+            text += QByteArray::number(2 + c * 0.02, 'f', 2) + ',' + QByteArray::number(offset) + ",100.5\n";
+    }
+    const QString csv = writeText(m_folder.filePath(QStringLiteral("killed.csv")), text);
+    const auto importArgs = [&csv](const QString& project) {
+        return QStringList{u"import-levels"_s, project, u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, csv};
+    };
+
+    // Every disk call of a whole import is a moment to kill it at: on entry
+    // to the call, so that it does not happen.
+    std::map<QString, int> counts;
+    SurveyState before;
+    {
+        TestProject project(true);
+        project.db().close();
+        before = surveyState(project.path(), 1);
+        counts = diskCallCounts(strace, m_folder.filePath(QStringLiteral("calls.log")), importArgs(project.path()));
+        const SurveyState after = surveyState(project.path(), 1);
+        QCOMPARE(after.initialRows, before.initialRows + 500);
+        QCOMPARE(after.quantityChainages, after.initialChainages);
+    }
+    QVERIFY2(counts[u"unlink"_s] > 0, "strace saw no journal committed");
+
+    int untouched = 0;
+    for (const auto& [call, count] : counts) {
+        for (int n = 1; n <= count; ++n) {
+            TestProject project(true);
+            project.db().close();
+            runProgram(strace, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + call,
+                                           u"-e"_s, u"inject=%1:signal=KILL:when=%2"_s.arg(call).arg(n)}
+                                   + QStringList{cliPath()} + importArgs(project.path()));
+            const SurveyState after = surveyState(project.path(), 1);
+            const QByteArray moment = QStringLiteral("killed at %1 #%2").arg(call).arg(n).toUtf8();
+            QVERIFY2(after.integrity == QLatin1String("ok"), moment + ": " + after.integrity.toUtf8());
+            if (after.initialRows == before.initialRows) {
+                QVERIFY2(after.quantityChainages == before.quantityChainages, moment);
+                ++untouched;
+            } else {
+                QVERIFY2(after.initialRows == before.initialRows + 500, moment);
+                QVERIFY2(after.quantityChainages == after.initialChainages,
+                         moment + ": the quantity chainages are not those of Initial");
+            }
+        }
+    }
+    // Some kills fell before the import was in.
+    QVERIFY(untouched > 0);
 }
 
 void SurveyExchangeCliTest::badUsage_data()
