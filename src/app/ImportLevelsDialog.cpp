@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -71,7 +72,10 @@ ImportLevelsDialog::ImportLevelsDialog(const QByteArray& data, const QString& fi
     resize(640, 480);
 
     connect(m_tableBox, &QComboBox::currentIndexChanged, this, [this] { reread(); });
-    connect(m_metresBox, &QCheckBox::toggled, this, [this] { reread(); });
+    connect(m_metresBox, &QCheckBox::toggled, this, [this](bool metres) {
+        m_unit = metres ? ChainageUnit::Metres : ChainageUnit::Unstated;
+        reread();
+    });
     reread();
 }
 
@@ -80,15 +84,20 @@ void ImportLevelsDialog::setTable(LevelTable table)
     m_tableBox->setCurrentIndex(table == LevelTable::Executed ? 1 : 0);
 }
 
-void ImportLevelsDialog::setChainagesInMetres(bool metres)
+void ImportLevelsDialog::setChainageUnit(ChainageUnit unit)
 {
-    m_metresBox->setChecked(metres);
+    {
+        const QSignalBlocker quiet(m_metresBox);
+        m_metresBox->setChecked(unit == ChainageUnit::Metres);
+    }
+    m_unit = unit;
+    reread();
 }
 
 void ImportLevelsDialog::reread()
 {
     const auto table = LevelTable(m_tableBox->currentData().toInt());
-    m_levels = LevelCsvReader::read(m_data, table, m_metresBox->isChecked());
+    m_levels = LevelCsvReader::read(m_data, table, m_unit);
     m_formatLabel->setText(separatorName(m_levels.separator));
     showPreview();
     m_summaryLabel->setText(summaryText());

@@ -12,7 +12,8 @@ class QPushButton;
 class QTableWidget;
 
 // The preview of a level file before it is imported: the table to import
-// into, whether the chainages are metres, the first rows as the file holds
+// into, whether the chainages are metres (unticked, the unit is not stated:
+// the import asks when the chainages lie far from the section's), the first rows as the file holds
 // them beside the chainage that will be stored, and the number of rows. The
 // file is read again (LevelCsvReader) whenever an option changes, so the
 // preview always shows what Import would do.
@@ -23,7 +24,8 @@ public:
 
     const LevelCsv& levels() const { return m_levels; }
     void setTable(LevelTable table);
-    void setChainagesInMetres(bool metres);
+    // Metres ticks "Chainages in metres"; Kilometres says the file's are km.
+    void setChainageUnit(ChainageUnit unit);
 
     QTableWidget* previewTable() const { return m_preview; }
     QString summaryText() const;
@@ -34,6 +36,7 @@ private:
 
     QByteArray m_data;
     LevelCsv m_levels;
+    ChainageUnit m_unit = ChainageUnit::Unstated;
     QComboBox* m_tableBox = nullptr;
     QCheckBox* m_metresBox = nullptr;
     QTableWidget* m_preview = nullptr;

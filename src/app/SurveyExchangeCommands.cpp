@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -50,6 +51,19 @@ void reportProblems(ErrorSink& errors, const std::vector<LevelProblem>& problems
     if (int(problems.size()) > listed)
         errors.showError(QStringLiteral("... and %1 more rows with problems.").arg(int(problems.size()) - listed));
     errors.showError(QStringLiteral("Nothing was imported from %1.").arg(fileName));
+}
+
+// Asks the unit of chainages that lie far from the section's; none when
+// the user cancels.
+std::optional<ChainageUnit> askUnit(Prompt& prompts, const LevelImporter::UnitDoubt& doubt)
+{
+    const QString question =
+        doubt.text() + QStringLiteral(" Are they metres? Yes divides them by 1000 into km; No imports them as km.");
+    switch (prompts.message(question, kImportTitle, Prompt::Icon::Question, Prompt::Buttons::YesNoCancel)) {
+    case Prompt::Answer::Yes: return ChainageUnit::Metres;
+    case Prompt::Answer::No: return ChainageUnit::Kilometres;
+    default: return std::nullopt;
+    }
 }
 
 // A file name from the section's description, in the project's folder.
@@ -127,6 +141,13 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
     LevelImporter::Result result;
     try {
         result = importer.import(levels);
+        if (result.unitDoubt) {
+            const std::optional<ChainageUnit> unit = askUnit(main.prompts(), *result.unitDoubt);
+            if (!unit)
+                return;
+            preview.setChainageUnit(*unit);
+            result = importer.import(levels);
+        }
     } catch (const DbError& e) {
         main.errors().showError(e.description());
         main.errors().showError(QStringLiteral("Nothing was imported from %1.").arg(fileName));

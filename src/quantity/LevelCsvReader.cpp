@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
@@ -248,10 +249,19 @@ public:
             m_csv.problems.push_back(
                 {line, QStringLiteral("Line %1: %2.").arg(line).arg(problems.join(QStringLiteral("; ")))});
         else
-            m_csv.rows.push_back(row);
+            addRow(row);
     }
 
 private:
+    void addRow(const LevelCsvRow& row)
+    {
+        m_csv.rows.push_back(row);
+        if (!m_csv.chainages)
+            m_csv.chainages = ChainageRange{row.chainage, row.chainage};
+        m_csv.chainages->first = std::min(m_csv.chainages->first, row.chainage);
+        m_csv.chainages->last = std::max(m_csv.chainages->last, row.chainage);
+    }
+
     std::string_view field(const Fields& fields, Column column) const
     {
         const int index = m_columns[size_t(column)];
@@ -295,7 +305,7 @@ private:
 
     double storedChainage(double value) const
     {
-        return singleValue(float(m_csv.chainagesInMetres ? value / 1000.0 : value));
+        return singleValue(float(m_csv.unit == ChainageUnit::Metres ? value / 1000.0 : value));
     }
 
     void checkRepeat(const LevelCsvRow& row, QStringList& problems)
@@ -373,11 +383,11 @@ QByteArray utf8Text(const QByteArray& data)
 
 } // namespace
 
-LevelCsv LevelCsvReader::read(const QByteArray& data, LevelTable table, bool chainagesInMetres)
+LevelCsv LevelCsvReader::read(const QByteArray& data, LevelTable table, ChainageUnit unit)
 {
     LevelCsv csv;
     csv.table = table;
-    csv.chainagesInMetres = chainagesInMetres;
+    csv.unit = unit;
     const QByteArray text = utf8Text(data);
     const char* begin = text.constData();
     const char* end = begin + text.size();

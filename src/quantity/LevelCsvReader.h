@@ -17,7 +17,7 @@
 // Checks against the table come later (LevelTableWriter).
 class LevelCsvReader {
 public:
-    // chainagesInMetres: the file's chainages are metres and are divided by
-    // 1000 into the km the program uses.
-    static LevelCsv read(const QByteArray& data, LevelTable table, bool chainagesInMetres);
+    // Chainages in ChainageUnit::Metres are divided by 1000 into the km the
+    // program uses; the others are read as km.
+    static LevelCsv read(const QByteArray& data, LevelTable table, ChainageUnit unit);
 };

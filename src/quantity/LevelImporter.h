@@ -2,6 +2,7 @@
 
 #include "quantity/LevelCsv.h"
 
+#include <optional>
 #include <vector>
 
 struct EngineContext;
@@ -13,12 +14,31 @@ class QuantityEngine;
 // only a file without a single bad row is appended. After an import into
 // Initial the section's quantity chainages are synchronised, as after an edit
 // of the levels, in the same transaction as the rows.
+//
+// A file whose chainage unit was not stated is read as km and imported only
+// while its chainages lie near the section's: no further outside the
+// section's chainages than the section is long, or within kEmptySectionReach
+// of chainage 0 for a section without levels. A file of metres read as km
+// lies far beyond, and is refused until its unit is given.
 class LevelImporter {
 public:
+    static constexpr double kEmptySectionReach = 10; // km
+
+    // Chainages of a file too far from the section's to be taken for km
+    // without the user saying so.
+    struct UnitDoubt {
+        ChainageRange file;
+        std::optional<ChainageRange> section; // none: the section has no levels
+        // "The file's chainages run from 2020 to 5000 km, ..." naming both ranges.
+        QString text() const;
+    };
+
     struct Result {
         int rowsWritten = 0;
         // Every bad row in file order; empty when the rows were written.
         std::vector<LevelProblem> problems;
+        // Set when the file was refused for its unit; nothing was written.
+        std::optional<UnitDoubt> unitDoubt;
     };
 
     LevelImporter(const Database& db, EngineContext& context, QuantityEngine& quantity);
@@ -26,6 +46,9 @@ public:
     Result import(const LevelCsv& csv);
 
 private:
+    std::optional<ChainageRange> sectionChainages() const;
+    std::optional<UnitDoubt> unitDoubt(const LevelCsv& csv) const;
+
     const Database& m_db;
     EngineContext& m_context;
     QuantityEngine& m_quantity;

@@ -110,6 +110,8 @@ private slots:
     void entriesFollowTheSection();
     void importShowsPreviewAndRefreshesTheSheet();
     void importFromTheExecutedSheet();
+    void asksTheUnitOfFarChainages_data();
+    void asksTheUnitOfFarChainages();
     void badFileGoesToTheErrorList();
     void exportWritesTheSection();
 };
@@ -143,7 +145,7 @@ void SurveyExchangeCommandsTest::importShowsPreviewAndRefreshesTheSheet()
     int previewRows = -1;
     const QString csv = w.writeFile(QStringLiteral("book.csv"), kBook);
     SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
-        preview.setChainagesInMetres(true);
+        preview.setChainageUnit(ChainageUnit::Metres);
         summary = preview.summaryText();
         previewRows = preview.previewTable()->rowCount();
         storedChainage = preview.previewTable()->item(3, 4)->text();
@@ -179,6 +181,43 @@ void SurveyExchangeCommandsTest::importFromTheExecutedSheet()
     QCOMPARE(sheet->grid()->rows(), 2);
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Executed WHERE SectionID=2 AND Bank=99.5")), 1);
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 0);
+}
+
+void SurveyExchangeCommandsTest::asksTheUnitOfFarChainages_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("lastChainage");
+    QTest::newRow("metres") << int(Prompt::Answer::Yes) << 4 << 0.02;
+    QTest::newRow("km") << int(Prompt::Answer::No) << 4 << 20.0;
+    QTest::newRow("cancelled") << int(Prompt::Answer::Cancel) << 0 << 0.0;
+}
+
+void SurveyExchangeCommandsTest::asksTheUnitOfFarChainages()
+{
+    QFETCH(int, answer);
+    QFETCH(int, rows);
+    QFETCH(double, lastChainage);
+    ExchangeMain w;
+    w.chooseSection(2);
+    w.prompt.answers << Prompt::Answer(answer);
+    // "Chainages in metres" left unticked for a file of metres.
+    const QString csv = w.writeFile(QStringLiteral("book.csv"), kBook);
+    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}));
+    QVERIFY(!w.prompt.asked.isEmpty());
+    QCOMPARE(w.prompt.asked.first(),
+             QStringLiteral("The file's chainages run from 0 to 20 km, more than 10 km from chainage 0 of the "
+                            "section, which has no levels yet. Are they metres? Yes divides them by 1000 into km; "
+                            "No imports them as km."));
+    QCOMPARE(w.prompt.icons.first(), Prompt::Icon::Question);
+    QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
+    QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), rows);
+    QCOMPARE(w.state.session.database()
+                 .scalar(QStringLiteral("SELECT Coalesce(Max(Chainage), 0) FROM Initial WHERE SectionID=2"))
+                 .toDouble(),
+             lastChainage);
+    if (rows > 0)
+        QCOMPARE(w.prompt.asked.last(), QStringLiteral("4 rows imported into Initial Levels."));
 }
 
 void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()

@@ -206,6 +206,8 @@ private slots:
     void importsASpreadsheetFile();
     void refusesABadFileAndWritesNothing();
     void killedImportLeavesAllOrNothing();
+    void farChainagesNeedTheirUnit_data();
+    void farChainagesNeedTheirUnit();
     void badUsage_data();
     void badUsage();
 
@@ -361,12 +363,50 @@ void SurveyExchangeCliTest::killedImportLeavesAllOrNothing()
     QVERIFY(untouched > 0);
 }
 
+void SurveyExchangeCliTest::farChainagesNeedTheirUnit_data()
+{
+    QTest::addColumn<QStringList>("unit");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("err");
+    QTest::addColumn<double>("lastChainage");
+
+    // Metres, as a level book writes them, into the sample section (0 to 2 km).
+    QTest::newRow("not said") << QStringList() << 1
+                              << QStringList{u"The file's chainages run from 2020 to 5000 km, more than the section's "
+                                             "length of 2 km beyond its chainages 0 to 2. Give --metres if they are "
+                                             "metres, or --km if they are kilometres."_s,
+                                             u"Nothing was imported."_s}
+                              << 2.0;
+    QTest::newRow("metres") << QStringList{u"--metres"_s} << 0 << QStringList() << 5.0;
+    QTest::newRow("km") << QStringList{u"--km"_s} << 0 << QStringList() << 5000.0;
+}
+
+void SurveyExchangeCliTest::farChainagesNeedTheirUnit()
+{
+    QFETCH(QStringList, unit);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, err);
+    QFETCH(double, lastChainage);
+    TestProject project(true);
+    const QString csv =
+        writeText(m_folder.filePath(QStringLiteral("metres.csv")), "Chainage,Offset,Level\n2020,0,100\n5000,0,100\n");
+    const CliResult r = runCli(
+        QStringList{u"import-levels"_s, project.path(), u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, csv}
+        + unit);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.err, err);
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT Max(Chainage) FROM Initial WHERE SectionID=1")).toDouble(),
+             lastChainage);
+}
+
 void SurveyExchangeCliTest::badUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no table") << QStringList{u"--section"_s, u"1"_s, u"levels.csv"_s};
     QTest::newRow("unknown table") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Design"_s, u"levels.csv"_s};
     QTest::newRow("no csv") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s};
+    QTest::newRow("two units") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, u"levels.csv"_s,
+                                              u"--metres"_s, u"--km"_s};
     QTest::newRow("unreadable csv") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, u"no-such.csv"_s};
 }
 

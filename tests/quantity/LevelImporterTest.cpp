@@ -29,10 +29,11 @@ struct ImportFixture {
         quantity = std::make_unique<QuantityEngine>(project.db(), context, *design, errors);
     }
 
-    LevelImporter::Result import(const QByteArray& file, LevelTable table = LevelTable::Initial, bool metres = false)
+    LevelImporter::Result import(const QByteArray& file, LevelTable table = LevelTable::Initial,
+                                 ChainageUnit unit = ChainageUnit::Unstated)
     {
         LevelImporter importer(project.db(), context, *quantity);
-        return importer.import(LevelCsvReader::read(file, table, metres));
+        return importer.import(LevelCsvReader::read(file, table, unit));
     }
     qint64 count(const QString& sql) { return project.db().scalar(sql).toLongLong(); }
     QStringList column(const QString& sql)
@@ -79,6 +80,8 @@ private slots:
     void refusesBadFiles_data();
     void refusesBadFiles();
     void namesEveryBadRowInOnePass();
+    void asksTheUnitOfFarChainages_data();
+    void asksTheUnitOfFarChainages();
     void importsExecutedLevelsWithBanks();
     void refusedInsertLeavesNoRow();
     void previewShowsTheFirstRows();
@@ -130,7 +133,8 @@ void LevelImporterTest::readsSpreadsheetFiles()
     QFETCH(QByteArray, file);
     QFETCH(bool, metres);
     QFETCH(int, rows);
-    const LevelCsv csv = LevelCsvReader::read(file, LevelTable::Initial, metres);
+    const LevelCsv csv =
+        LevelCsvReader::read(file, LevelTable::Initial, metres ? ChainageUnit::Metres : ChainageUnit::Unstated);
     QVERIFY2(csv.problems.empty(), qPrintable(messages(csv.problems).join(u'\n')));
     QCOMPARE(int(csv.rows.size()), rows);
     QCOMPARE(csv.rowCount, rows);
@@ -241,6 +245,66 @@ void LevelImporterTest::namesEveryBadRowInOnePass()
     QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 1);
 }
 
+void LevelImporterTest::asksTheUnitOfFarChainages_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("unit");
+    // Empty when the rows go in.
+    QTest::addColumn<QString>("doubt");
+
+    const auto unstated = int(ChainageUnit::Unstated);
+    // The sample section runs from 0 to 2 km; section 2 has no levels.
+    const QString sampleDoubt =
+        u"The file's chainages run from 2020 to 5000 km, more than the section's length of 2 km beyond its "
+        "chainages 0 to 2."_s;
+    const QByteArray metresFile("Chainage,Offset,Level\n2020,0,100\n5000,0,100\n");
+    QTest::newRow("metres taken for km") << 1 << metresFile << unstated << sampleDoubt;
+    QTest::newRow("metres said") << 1 << metresFile << int(ChainageUnit::Metres) << QString();
+    QTest::newRow("km said") << 1 << metresFile << int(ChainageUnit::Kilometres) << QString();
+    QTest::newRow("within a section's length beyond its end")
+        << 1 << QByteArray("Chainage,Offset,Level\n3.98,0,100\n") << unstated << QString();
+    QTest::newRow("beyond by more than its length")
+        << 1 << QByteArray("Chainage,Offset,Level\n4.02,0,100\n") << unstated
+        << u"The file's chainages run from 4.02 to 4.02 km, more than the section's length of 2 km beyond its "
+           "chainages 0 to 2."_s;
+    QTest::newRow("before its start") << 1 << QByteArray("Chainage,Offset,Level\n-2.5,0,100\n-1,0,100\n")
+                                      << unstated
+                                      << u"The file's chainages run from -2.5 to -1 km, more than the section's "
+                                         "length of 2 km beyond its chainages 0 to 2."_s;
+    QTest::newRow("empty section, within 10 km")
+        << 2 << QByteArray("Chainage,Offset,Level\n9.5,0,100\n") << unstated << QString();
+    QTest::newRow("empty section, beyond 10 km")
+        << 2 << QByteArray("Chainage,Offset,Level\n0,0,100\n20,0,100\n") << unstated
+        << u"The file's chainages run from 0 to 20 km, more than 10 km from chainage 0 of the section, which has "
+           "no levels yet."_s;
+}
+
+void LevelImporterTest::asksTheUnitOfFarChainages()
+{
+    QFETCH(int, section);
+    QFETCH(QByteArray, file);
+    QFETCH(int, unit);
+    QFETCH(QString, doubt);
+    ImportFixture f;
+    f.context.sectionId = section;
+    const QString countSql = QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=%1").arg(section);
+    const qint64 before = f.count(countSql);
+    const qint64 rows = file.count('\n') - 1;
+
+    const LevelImporter::Result result = f.import(file, LevelTable::Initial, ChainageUnit(unit));
+    QVERIFY2(result.problems.empty(), qPrintable(messages(result.problems).join(u'\n')));
+    if (doubt.isEmpty()) {
+        QVERIFY(!result.unitDoubt);
+        QCOMPARE(f.count(countSql), before + rows);
+    } else {
+        QVERIFY(result.unitDoubt);
+        QCOMPARE(result.unitDoubt->text(), doubt);
+        QCOMPARE(result.rowsWritten, 0);
+        QCOMPARE(f.count(countSql), before);
+    }
+}
+
 void LevelImporterTest::importsExecutedLevelsWithBanks()
 {
     ImportFixture f;
@@ -278,7 +342,7 @@ void LevelImporterTest::previewShowsTheFirstRows()
         file += QByteArray::number(20 * (i / 5)) + ',' + QByteArray::number(i % 5) + ",10" + QByteArray::number(i % 10)
               + '\n';
     file += "x,0,100\n";
-    const LevelCsv csv = LevelCsvReader::read(file, LevelTable::Initial, true);
+    const LevelCsv csv = LevelCsvReader::read(file, LevelTable::Initial, ChainageUnit::Metres);
     QCOMPARE(csv.rowCount, 51);
     QCOMPARE(int(csv.rows.size()), 50);
     QCOMPARE(int(csv.preview.size()), LevelCsv::kPreviewRows);
