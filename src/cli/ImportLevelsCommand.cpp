@@ -58,18 +58,21 @@ int importLevelsCommand(const QStringList& args)
         return kExitUsage;
     }
     const QString path = session.options().positional().at(1);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    QFile file;
+    QString error;
+    if (!LevelCsvReader::open(file, path, &error)) {
+        printError(QStringLiteral("%1 cannot be read: %2").arg(path, error));
         return kExitUsage;
     }
-    const LevelCsv csv = LevelCsvReader::read(file.readAll(), table, unit);
+    const LevelCsv csv = LevelCsvReader::read(file, table, unit);
     try {
         LevelImporter importer(session.state().session.database(), session.state().session.engineContext(),
                                session.quantity());
         const LevelImporter::Result result = importer.import(csv);
         for (const LevelProblem& problem : result.problems)
             session.errors().showError(problem.message);
+        if (result.unlistedProblems > 0)
+            session.errors().showError(QStringLiteral("... and %1 more rows with problems.").arg(result.unlistedProblems));
         if (result.unitDoubt) {
             printError(result.unitDoubt->text()
                        + QStringLiteral(" Give --metres if they are metres, or --km if they are kilometres."));

@@ -46,6 +46,9 @@ struct LevelCsvPreviewRow {
 // may be imported unless problems is empty.
 struct LevelCsv {
     static constexpr int kPreviewRows = 20;
+    // Problems of rows beyond these many are counted, not kept: a file
+    // wrong throughout would otherwise hold a message for every line.
+    static constexpr int kListedProblems = 1000;
 
     LevelTable table = LevelTable::Initial;
     ChainageUnit unit = ChainageUnit::Unstated;
@@ -58,7 +61,17 @@ struct LevelCsv {
     // One per bad row, in file order; problems of the whole file (no header,
     // a missing column) come first.
     std::vector<LevelProblem> problems;
+    int unlistedProblems = 0;
     std::vector<LevelCsvPreviewRow> preview;
 
     bool importable() const { return problems.empty() && !rows.empty(); }
+    int problemCount() const { return int(problems.size()) + unlistedProblems; }
+    // A bad row's problem, kept while fewer than kListedProblems are.
+    void addRowProblem(int line, const QString& message)
+    {
+        if (int(problems.size()) < kListedProblems)
+            problems.push_back({line, message});
+        else
+            ++unlistedProblems;
+    }
 };

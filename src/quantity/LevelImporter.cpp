@@ -7,6 +7,7 @@
 #include "quantity/QuantityEngine.h"
 
 #include <algorithm>
+#include <limits>
 
 LevelImporter::LevelImporter(const Database& db, EngineContext& context, QuantityEngine& quantity)
     : m_db(db), m_context(context), m_quantity(quantity)
@@ -26,10 +27,31 @@ QString LevelImporter::UnitDoubt::text() const
                           .arg(km(section->last - section->first), km(section->first), km(section->last));
 }
 
+void LevelImporter::addStoredPoints(Result& result, const LevelCsv& csv, const std::vector<LevelProblem>& stored)
+{
+    // In line order with the file's own problems, listed as far as those are.
+    const int lastListed =
+        csv.unlistedProblems > 0 && !csv.problems.empty() ? csv.problems.back().line : std::numeric_limits<int>::max();
+    for (const LevelProblem& problem : stored) {
+        if (problem.line <= lastListed)
+            result.problems.push_back(problem);
+        else
+            ++result.unlistedProblems;
+    }
+    std::stable_sort(result.problems.begin(), result.problems.end(),
+                     [](const LevelProblem& a, const LevelProblem& b) { return a.line < b.line; });
+    const auto listed = size_t(LevelCsv::kListedProblems);
+    if (result.problems.size() > listed) {
+        result.unlistedProblems += int(result.problems.size() - listed);
+        result.problems.resize(listed);
+    }
+}
+
 LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
 {
     Result result;
     result.problems = csv.problems;
+    result.unlistedProblems = csv.unlistedProblems;
     const LevelTableWriter writer(m_db, m_context.sectionId, csv.table);
     // The rows, and for Initial the quantity chainages that follow them, go
     // in as one transaction: a failure or a kill at any moment leaves the
@@ -45,12 +67,7 @@ LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
     }
     // The good rows are checked against the table too, so that one pass
     // names every bad row of the file.
-    std::vector<LevelProblem> stored = writer.pointsAlreadyStored(csv.rows);
-    if (!stored.empty()) {
-        result.problems.insert(result.problems.end(), stored.begin(), stored.end());
-        std::stable_sort(result.problems.begin(), result.problems.end(),
-                         [](const LevelProblem& a, const LevelProblem& b) { return a.line < b.line; });
-    }
+    addStoredPoints(result, csv, writer.pointsAlreadyStored(csv.rows));
     if (!result.problems.empty() || csv.rows.empty())
         return result;
 

@@ -35,8 +35,11 @@ public:
 
     struct Result {
         int rowsWritten = 0;
-        // Every bad row in file order; empty when the rows were written.
+        // The bad rows in file order, the first LevelCsv::kListedProblems
+        // of them; empty when the rows were written.
         std::vector<LevelProblem> problems;
+        int unlistedProblems = 0; // bad rows beyond those
+        int problemCount() const { return int(problems.size()) + unlistedProblems; }
         // Set when the file was refused for its unit; nothing was written.
         std::optional<UnitDoubt> unitDoubt;
     };
@@ -46,6 +49,7 @@ public:
     Result import(const LevelCsv& csv);
 
 private:
+    static void addStoredPoints(Result& result, const LevelCsv& csv, const std::vector<LevelProblem>& stored);
     std::optional<ChainageRange> sectionChainages() const;
     std::optional<UnitDoubt> unitDoubt(const LevelCsv& csv) const;
 

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -113,6 +115,7 @@ private slots:
     void asksTheUnitOfFarChainages_data();
     void asksTheUnitOfFarChainages();
     void badFileGoesToTheErrorList();
+    void namedPipeIsRefused();
     void exportWritesTheSection();
 };
 
@@ -238,6 +241,20 @@ void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()
                                              u"Nothing was imported from bad.csv."_s}));
     QVERIFY(w.prompt.asked.isEmpty());
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial")), before);
+}
+
+void SurveyExchangeCommandsTest::namedPipeIsRefused()
+{
+    ExchangeMain w;
+    w.chooseSection(1);
+    const QString pipe = w.folder.filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    bool previewed = false;
+    SurveyExchangeCommands::importLevels(*w.main, w.state,
+                                         w.dialogs(pipe, {}, [&](ImportLevelsDialog&) { previewed = true; }));
+    QVERIFY(!previewed);
+    QCOMPARE(w.prompt.asked, QStringList{pipe + QStringLiteral(" cannot be read: it is not a regular file")});
+    QCOMPARE(w.prompt.icons, QList<Prompt::Icon>{Prompt::Icon::Exclamation});
 }
 
 void SurveyExchangeCommandsTest::exportWritesTheSection()

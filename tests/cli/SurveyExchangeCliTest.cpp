@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <sys/stat.h>
+
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -206,6 +208,8 @@ private slots:
     void importsASpreadsheetFile();
     void refusesABadFileAndWritesNothing();
     void killedImportLeavesAllOrNothing();
+    void refusedImportLeavesTheFileAsItWas_data();
+    void refusedImportLeavesTheFileAsItWas();
     void farChainagesNeedTheirUnit_data();
     void farChainagesNeedTheirUnit();
     void badUsage_data();
@@ -361,6 +365,64 @@ void SurveyExchangeCliTest::killedImportLeavesAllOrNothing()
     }
     // Some kills fell before the import was in.
     QVERIFY(untouched > 0);
+}
+
+void SurveyExchangeCliTest::refusedImportLeavesTheFileAsItWas_data()
+{
+    // The level file's text; "fifo" makes it a named pipe with no writer.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("err");
+
+    QTest::newRow("named pipe") << QByteArray("fifo") << 2
+                                << QStringList{u"levels.csv cannot be read: it is not a regular file"_s};
+    QTest::newRow("line past the limit")
+        << "Chainage,Offset,Level\n2.5,0," + QByteArray(100000, '1') + "\n" << 1
+        << QStringList{u"Line 2: the line is longer than 65536 bytes; the file is read no further."_s,
+                       u"Nothing was imported."_s};
+    QByteArray commas(1000000, ',');
+    QTest::newRow("nothing but commas") << commas << 1
+                                        << QStringList{u"Line 1: the line has more than 16384 fields; the file is "
+                                                       "read no further."_s,
+                                                       u"Nothing was imported."_s};
+    QByteArray badRows("Chainage,Offset,Level\n");
+    for (int i = 0; i < 1200; ++i)
+        badRows += QByteArray::number(3 + i / 100) + ',' + QByteArray::number(i % 100) + ",x\n";
+    QStringList listed;
+    for (int i = 0; i < 1000; ++i)
+        listed << u"Line %1: Level \"x\" is not a number."_s.arg(i + 2);
+    QTest::newRow("a thousand problems listed")
+        << badRows << 1 << listed + QStringList{u"... and 200 more rows with problems."_s, u"Nothing was imported."_s};
+}
+
+void SurveyExchangeCliTest::refusedImportLeavesTheFileAsItWas()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, err);
+    TestProject project(true);
+    project.db().close();
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("levels.csv"));
+    if (text == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(csv).constData(), 0600), 0);
+    else
+        writeText(csv, text);
+    const auto bytes = [&project] {
+        QFile file(project.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    QVERIFY(!before.isEmpty());
+
+    const CliResult r = runCli(
+        {u"import-levels"_s, project.path(), u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, csv, u"--km"_s});
+    QCOMPARE(r.exitCode, exitCode);
+    if (text == "fifo")
+        QCOMPARE(r.err.value(0).replace(csv, u"levels.csv"_s), err.first());
+    else
+        QCOMPARE(r.err, err);
+    QVERIFY(bytes() == before);
 }
 
 void SurveyExchangeCliTest::farChainagesNeedTheirUnit_data()
