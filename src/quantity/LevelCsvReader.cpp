@@ -1,10 +1,9 @@
 #include "quantity/LevelCsvReader.h"
 
+#include "db/NumberFormat.h"
+#include "quantity/LevelFileText.h"
 #include "quantity/LevelLimits.h"
 #include "quantity/SingleValue.h"
-#include "db/NumberFormat.h"
-
-#include "quantity/LevelFileText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,9 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
