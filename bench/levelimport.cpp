@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        const LevelCsv csv = LevelCsvReader::read(file, LevelTable::Initial, false);
+        const LevelCsv csv = LevelCsvReader::read(file, LevelTable::Initial, ChainageUnit::Kilometres);
         LevelImporter importer(db, context, quantity);
         const LevelImporter::Result result = importer.import(csv);
         importMs.push_back(double(timer.nsecsElapsed()) / 1e6);

@@ -6,10 +6,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,9 +29,8 @@ QString separatorName(char separator)
 
 } // namespace
 
-ImportLevelsDialog::ImportLevelsDialog(const QByteArray& data, const QString& fileName, LevelTable table,
-                                       QWidget* parent)
-    : QDialog(parent), m_data(data)
+ImportLevelsDialog::ImportLevelsDialog(const QString& path, LevelTable table, QWidget* parent)
+    : QDialog(parent), m_path(path)
 {
     setObjectName(QStringLiteral("ImportLevelsDialog"));
     setWindowTitle(QStringLiteral("Import Levels"));
@@ -43,7 +45,7 @@ ImportLevelsDialog::ImportLevelsDialog(const QByteArray& data, const QString& fi
     m_formatLabel = new QLabel(this);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("File:"), new QLabel(fileName, this));
+    form->addRow(QStringLiteral("File:"), new QLabel(QFileInfo(path).fileName(), this));
     form->addRow(QStringLiteral("Fields separated by:"), m_formatLabel);
     form->addRow(QStringLiteral("Import into:"), m_tableBox);
     form->addRow(QString(), m_metresBox);
@@ -71,7 +73,10 @@ ImportLevelsDialog::ImportLevelsDialog(const QByteArray& data, const QString& fi
     resize(640, 480);
 
     connect(m_tableBox, &QComboBox::currentIndexChanged, this, [this] { reread(); });
-    connect(m_metresBox, &QCheckBox::toggled, this, [this] { reread(); });
+    connect(m_metresBox, &QCheckBox::toggled, this, [this](bool metres) {
+        m_unit = metres ? ChainageUnit::Metres : ChainageUnit::Unstated;
+        reread();
+    });
     reread();
 }
 
@@ -80,19 +85,38 @@ void ImportLevelsDialog::setTable(LevelTable table)
     m_tableBox->setCurrentIndex(table == LevelTable::Executed ? 1 : 0);
 }
 
-void ImportLevelsDialog::setChainagesInMetres(bool metres)
+void ImportLevelsDialog::setChainageUnit(ChainageUnit unit)
 {
-    m_metresBox->setChecked(metres);
+    {
+        const QSignalBlocker quiet(m_metresBox);
+        m_metresBox->setChecked(unit == ChainageUnit::Metres);
+    }
+    m_unit = unit;
+    reread();
 }
 
 void ImportLevelsDialog::reread()
 {
     const auto table = LevelTable(m_tableBox->currentData().toInt());
-    m_levels = LevelCsvReader::read(m_data, table, m_metresBox->isChecked());
+    m_levels = readLevels(table);
     m_formatLabel->setText(separatorName(m_levels.separator));
     showPreview();
     m_summaryLabel->setText(summaryText());
     m_importButton->setEnabled(m_levels.rowCount > 0);
+}
+
+LevelCsv ImportLevelsDialog::readLevels(LevelTable table) const
+{
+    QFile file;
+    QString error;
+    if (!LevelCsvReader::open(file, m_path, &error)) {
+        LevelCsv unread;
+        unread.table = table;
+        unread.unit = m_unit;
+        unread.problems.push_back({0, QStringLiteral("%1 cannot be read: %2").arg(m_path, error)});
+        return unread;
+    }
+    return LevelCsvReader::read(file, table, m_unit);
 }
 
 void ImportLevelsDialog::showPreview()
@@ -128,7 +152,7 @@ QString ImportLevelsDialog::summaryText() const
     if (int(m_levels.preview.size()) < m_levels.rowCount)
         text += QStringLiteral(", the first %1 shown").arg(m_levels.preview.size());
     text += QStringLiteral(".");
-    const size_t problems = m_levels.problems.size();
+    const int problems = m_levels.problemCount();
     if (problems == 1)
         text += QStringLiteral(" 1 problem found: Import lists it in the error list and imports nothing.");
     else if (problems > 1)

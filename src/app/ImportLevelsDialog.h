@@ -2,8 +2,8 @@
 
 #include "quantity/LevelCsv.h"
 
-#include <QByteArray>
 #include <QDialog>
+#include <QString>
 
 class QCheckBox;
 class QComboBox;
@@ -12,28 +12,32 @@ class QPushButton;
 class QTableWidget;
 
 // The preview of a level file before it is imported: the table to import
-// into, whether the chainages are metres, the first rows as the file holds
+// into, whether the chainages are metres (unticked, the unit is not stated:
+// the import asks when the chainages lie far from the section's), the first rows as the file holds
 // them beside the chainage that will be stored, and the number of rows. The
-// file is read again (LevelCsvReader) whenever an option changes, so the
-// preview always shows what Import would do.
+// file is read again (LevelCsvReader, as a stream) whenever an option
+// changes, so the preview always shows what Import would do.
 class ImportLevelsDialog : public QDialog {
     Q_OBJECT
 public:
-    ImportLevelsDialog(const QByteArray& data, const QString& fileName, LevelTable table, QWidget* parent = nullptr);
+    ImportLevelsDialog(const QString& path, LevelTable table, QWidget* parent = nullptr);
 
     const LevelCsv& levels() const { return m_levels; }
     void setTable(LevelTable table);
-    void setChainagesInMetres(bool metres);
+    // Metres ticks "Chainages in metres"; Kilometres says the file's are km.
+    void setChainageUnit(ChainageUnit unit);
 
     QTableWidget* previewTable() const { return m_preview; }
     QString summaryText() const;
 
 private:
     void reread();
+    LevelCsv readLevels(LevelTable table) const;
     void showPreview();
 
-    QByteArray m_data;
+    QString m_path;
     LevelCsv m_levels;
+    ChainageUnit m_unit = ChainageUnit::Unstated;
     QComboBox* m_tableBox = nullptr;
     QCheckBox* m_metresBox = nullptr;
     QTableWidget* m_preview = nullptr;

@@ -8,6 +8,7 @@
 #include "core/Prompt.h"
 #include "db/DbError.h"
 #include "quantity/LandXmlWriter.h"
+#include "quantity/LevelCsvReader.h"
 #include "quantity/LevelImporter.h"
 #include "quantity/ProjectEngines.h"
 #include "sheets/DataSheetWindow.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -42,14 +44,27 @@ QList<DataSheetWindow*> sheetsShowing(MainWindow& main, SheetKind table, qint32 
     return sheets;
 }
 
-void reportProblems(ErrorSink& errors, const std::vector<LevelProblem>& problems, const QString& fileName)
+void reportProblems(ErrorSink& errors, const LevelImporter::Result& result, const QString& fileName)
 {
-    const int listed = std::min(int(problems.size()), kListedProblems);
+    const int listed = std::min(int(result.problems.size()), kListedProblems);
     for (int i = 0; i < listed; ++i)
-        errors.showError(problems[size_t(i)].message);
-    if (int(problems.size()) > listed)
-        errors.showError(QStringLiteral("... and %1 more rows with problems.").arg(int(problems.size()) - listed));
+        errors.showError(result.problems[size_t(i)].message);
+    if (result.problemCount() > listed)
+        errors.showError(QStringLiteral("... and %1 more rows with problems.").arg(result.problemCount() - listed));
     errors.showError(QStringLiteral("Nothing was imported from %1.").arg(fileName));
+}
+
+// Asks the unit of chainages that lie far from the section's; none when
+// the user cancels.
+std::optional<ChainageUnit> askUnit(Prompt& prompts, const LevelImporter::UnitDoubt& doubt)
+{
+    const QString question =
+        doubt.text() + QStringLiteral(" Are they metres? Yes divides them by 1000 into km; No imports them as km.");
+    switch (prompts.message(question, kImportTitle, Prompt::Icon::Question, Prompt::Buttons::YesNoCancel)) {
+    case Prompt::Answer::Yes: return ChainageUnit::Metres;
+    case Prompt::Answer::No: return ChainageUnit::Kilometres;
+    default: return std::nullopt;
+    }
 }
 
 // A file name from the section's description, in the project's folder.
@@ -97,18 +112,20 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
     const QString path = dialogs.chooseCsvFile(&main);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        main.prompts().exclamation(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()),
-                                   kImportTitle);
-        return;
+    {
+        QFile file;
+        QString error;
+        if (!LevelCsvReader::open(file, path, &error)) {
+            main.prompts().exclamation(QStringLiteral("%1 cannot be read: %2").arg(path, error), kImportTitle);
+            return;
+        }
     }
     const QString fileName = QFileInfo(path).fileName();
     // The table of the active sheet, when it shows executed levels.
     const DataSheet* active = main.activeDataSheet();
     const LevelTable table =
         active && active->sheetKind() == SheetKind::Executed ? LevelTable::Executed : LevelTable::Initial;
-    ImportLevelsDialog preview(file.readAll(), fileName, table, &main);
+    ImportLevelsDialog preview(path, table, &main);
     if (!dialogs.confirmImport(preview))
         return;
     const LevelCsv& levels = preview.levels();
@@ -127,13 +144,20 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
     LevelImporter::Result result;
     try {
         result = importer.import(levels);
+        if (result.unitDoubt) {
+            const std::optional<ChainageUnit> unit = askUnit(main.prompts(), *result.unitDoubt);
+            if (!unit)
+                return;
+            preview.setChainageUnit(*unit);
+            result = importer.import(levels);
+        }
     } catch (const DbError& e) {
         main.errors().showError(e.description());
         main.errors().showError(QStringLiteral("Nothing was imported from %1.").arg(fileName));
         return;
     }
     if (result.rowsWritten == 0) {
-        reportProblems(main.errors(), result.problems, fileName);
+        reportProblems(main.errors(), result, fileName);
         return;
     }
     for (DataSheetWindow* sheet : sheets)

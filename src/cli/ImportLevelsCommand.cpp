@@ -10,7 +10,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: orvelta-cli import-levels FILE --section ID --table Initial|Executed CSV [--metres]";
+    "usage: orvelta-cli import-levels FILE --section ID --table Initial|Executed CSV [--metres|--km]";
 
 bool tableOption(const QString& text, LevelTable* table)
 {
@@ -23,6 +23,15 @@ bool tableOption(const QString& text, LevelTable* table)
     return false;
 }
 
+// The unit the options give the chainages; false when they give two.
+bool unitOption(const CliOptions& options, ChainageUnit* unit)
+{
+    const bool metres = options.has(QStringLiteral("metres"));
+    const bool km = options.has(QStringLiteral("km"));
+    *unit = metres ? ChainageUnit::Metres : km ? ChainageUnit::Kilometres : ChainageUnit::Unstated;
+    return !(metres && km);
+}
+
 } // namespace
 
 int importLevelsCommand(const QStringList& args)
@@ -31,7 +40,7 @@ int importLevelsCommand(const QStringList& args)
     CliQuantitySession::MoreArguments more;
     more.positionals = 1;
     more.valueOptions << QStringLiteral("table");
-    more.flags << QStringLiteral("metres");
+    more.flags << QStringLiteral("metres") << QStringLiteral("km");
     const QString usage = QString::fromLatin1(kUsage);
     const int status = session.open(args, usage, CliQuantitySession::Chainage::None, false, more);
     if (status != kExitOk)
@@ -42,19 +51,32 @@ int importLevelsCommand(const QStringList& args)
         printError(usage);
         return kExitUsage;
     }
-    const QString path = session.options().positional().at(1);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    ChainageUnit unit = ChainageUnit::Unstated;
+    if (!unitOption(session.options(), &unit)) {
+        printError(QStringLiteral("--metres and --km cannot both be given"));
+        printError(usage);
         return kExitUsage;
     }
-    const LevelCsv csv = LevelCsvReader::read(file.readAll(), table, session.options().has(QStringLiteral("metres")));
+    const QString path = session.options().positional().at(1);
+    QFile file;
+    QString error;
+    if (!LevelCsvReader::open(file, path, &error)) {
+        printError(QStringLiteral("%1 cannot be read: %2").arg(path, error));
+        return kExitUsage;
+    }
+    const LevelCsv csv = LevelCsvReader::read(file, table, unit);
     try {
         LevelImporter importer(session.state().session.database(), session.state().session.engineContext(),
                                session.quantity());
         const LevelImporter::Result result = importer.import(csv);
         for (const LevelProblem& problem : result.problems)
             session.errors().showError(problem.message);
+        if (result.unlistedProblems > 0)
+            session.errors().showError(QStringLiteral("... and %1 more rows with problems.").arg(result.unlistedProblems));
+        if (result.unitDoubt) {
+            printError(result.unitDoubt->text()
+                       + QStringLiteral(" Give --metres if they are metres, or --km if they are kilometres."));
+        }
         if (result.rowsWritten == 0) {
             printError(QStringLiteral("Nothing was imported."));
             return kExitProblems;

@@ -2,5 +2,5 @@
 
 #include <QStringList>
 
-// import-levels FILE --section ID --table Initial|Executed CSV [--metres]
+// import-levels FILE --section ID --table Initial|Executed CSV [--metres|--km]
 int importLevelsCommand(const QStringList& args);

@@ -30,7 +30,7 @@ const char* const kUsage =
     "  geometry FILE --section ID --chainage C [--executed]\n"
     "  check FILE --section ID\n"
     "  sheets FILE --section ID --pdf OUT [--executed]\n"
-    "  import-levels FILE --section ID --table Initial|Executed CSV [--metres]\n"
+    "  import-levels FILE --section ID --table Initial|Executed CSV [--metres|--km]\n"
     "  landxml FILE --section ID OUT.xml [--executed]\n"
     "  upgrade FILE\n";
 

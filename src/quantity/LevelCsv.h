@@ -7,6 +7,17 @@
 #include <optional>
 #include <vector>
 
+// The unit of a file's chainages as the user gave it. Unstated files are
+// read as km, the program's unit, and are imported only while their
+// chainages lie near the section's (LevelImporter).
+enum class ChainageUnit { Unstated, Kilometres, Metres };
+
+// The lowest and the highest of some chainages, in km.
+struct ChainageRange {
+    double first = 0;
+    double last = 0;
+};
+
 // One good row of a level file, its values as the table will store them
 // (Singles; chainage in km).
 struct LevelCsvRow {
@@ -35,17 +46,32 @@ struct LevelCsvPreviewRow {
 // may be imported unless problems is empty.
 struct LevelCsv {
     static constexpr int kPreviewRows = 20;
+    // Problems of rows beyond these many are counted, not kept: a file
+    // wrong throughout would otherwise hold a message for every line.
+    static constexpr int kListedProblems = 1000;
 
     LevelTable table = LevelTable::Initial;
-    bool chainagesInMetres = false;
+    ChainageUnit unit = ChainageUnit::Unstated;
     char separator = ',';
     // Every data row read, good or bad (blank lines are no rows).
     int rowCount = 0;
     std::vector<LevelCsvRow> rows;
+    // The chainages of the good rows as they will be stored; none without rows.
+    std::optional<ChainageRange> chainages;
     // One per bad row, in file order; problems of the whole file (no header,
     // a missing column) come first.
     std::vector<LevelProblem> problems;
+    int unlistedProblems = 0;
     std::vector<LevelCsvPreviewRow> preview;
 
     bool importable() const { return problems.empty() && !rows.empty(); }
+    int problemCount() const { return int(problems.size()) + unlistedProblems; }
+    // A bad row's problem, kept while fewer than kListedProblems are.
+    void addRowProblem(int line, const QString& message)
+    {
+        if (int(problems.size()) < kListedProblems)
+            problems.push_back({line, message});
+        else
+            ++unlistedProblems;
+    }
 };

@@ -1,19 +1,28 @@
 #include "quantity/LevelCsvReader.h"
 
+#include "db/NumberFormat.h"
+#include "quantity/LevelFileText.h"
 #include "quantity/LevelLimits.h"
 #include "quantity/SingleValue.h"
-#include "db/NumberFormat.h"
 
-#include <QStringDecoder>
+#include <QBuffer>
+#include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,64 +30,78 @@ using Fields = std::vector<std::string>;
 
 // Splits the text into records of fields: quoted fields may hold separators,
 // line breaks and "" for a quote. Counts lines so that every record knows
-// the line it starts on.
+// the line it starts on. A record is held in memory whole, so its length
+// and its number of fields are limited.
 class CsvScanner {
 public:
-    CsvScanner(const char* begin, const char* end, char separator) : m_p(begin), m_end(end), m_separator(separator) {}
+    enum class Record { Read, End, TooLong, TooManyFields };
 
-    // The next record; false at the end of the text. *unclosed: a quoted
-    // field ran to the end of the text.
-    bool next(Fields& fields, int* startLine, bool* unclosed)
+    CsvScanner(LevelFileText& text, char separator) : m_text(text), m_separator(separator) {}
+
+    // The next record into fields. *unclosed: a quoted field ran to the end
+    // of the text.
+    Record next(Fields& fields, int* startLine, bool* unclosed)
     {
-        if (m_p >= m_end)
-            return false;
+        if (m_text.peek() < 0)
+            return Record::End;
         fields.clear();
         *startLine = m_line;
         *unclosed = false;
+        m_bytes = 0;
         for (;;) {
+            if (fields.size() >= size_t(LevelCsvReader::kMaxFields))
+                return Record::TooManyFields;
             fields.emplace_back();
             std::string& field = fields.back();
-            if (*m_p == '"')
+            if (m_text.peek() == '"')
                 readQuoted(field, unclosed);
             appendUnquoted(field);
-            if (m_p >= m_end)
-                return true;
-            const char c = *m_p++;
+            if (m_bytes > LevelCsvReader::kMaxLineBytes)
+                return Record::TooLong;
+            const int c = take();
+            if (c < 0)
+                return Record::Read;
             if (c == m_separator) {
-                if (m_p >= m_end) {
+                if (m_text.peek() < 0) {
                     fields.emplace_back();
-                    return true;
+                    return fields.size() > size_t(LevelCsvReader::kMaxFields) ? Record::TooManyFields : Record::Read;
                 }
                 continue;
             }
-            if (c == '\r' && m_p < m_end && *m_p == '\n')
-                ++m_p;
+            if (c == '\r' && m_text.peek() == '\n')
+                take();
             ++m_line;
-            return true;
+            return Record::Read;
         }
     }
 
 private:
+    int take()
+    {
+        ++m_bytes;
+        return m_text.get();
+    }
+
     void readQuoted(std::string& field, bool* unclosed)
     {
-        ++m_p;
-        for (;;) {
-            if (m_p >= m_end) {
+        take();
+        while (m_bytes <= LevelCsvReader::kMaxLineBytes) {
+            const int c = take();
+            if (c < 0) {
                 *unclosed = true;
                 return;
             }
-            const char c = *m_p++;
             if (c == '"') {
-                if (m_p < m_end && *m_p == '"') {
+                if (m_text.peek() == '"') {
                     field += '"';
-                    ++m_p;
+                    take();
                     continue;
                 }
                 return;
             }
             if (c == '\n')
                 ++m_line;
-            field += c;
+            field += char(c);
         }
     }
 
@@ -86,16 +109,17 @@ private:
     // this is what stood between the quote and the separator (spaces).
     void appendUnquoted(std::string& field)
     {
-        const char* start = m_p;
-        while (m_p < m_end && *m_p != m_separator && *m_p != '\n' && *m_p != '\r')
-            ++m_p;
-        field.append(start, size_t(m_p - start));
+        for (int c = m_text.peek(); c >= 0 && c != m_separator && c != '\n' && c != '\r'; c = m_text.peek()) {
+            if (m_bytes > LevelCsvReader::kMaxLineBytes)
+                return;
+            field += char(take());
+        }
     }
 
-    const char* m_p;
-    const char* m_end;
+    LevelFileText& m_text;
     char m_separator;
     int m_line = 1;
+    qsizetype m_bytes = 0; // of the record being read
 };
 
 std::string_view trimmed(std::string_view s)
@@ -117,24 +141,27 @@ bool blank(const Fields& fields)
 }
 
 // The separator is the one the header line (the first line that is not
-// blank) uses outside quotes: tab, else semicolon, else comma.
-char detectSeparator(const char* p, const char* end)
+// blank) uses outside quotes: tab, else semicolon, else comma. Looks no
+// further ahead than a line may be long.
+char detectSeparator(LevelFileText& text)
 {
-    bool quoted = false, text = false, tab = false, semicolon = false;
-    for (; p < end; ++p) {
-        const char c = *p;
+    bool quoted = false, seen = false, tab = false, semicolon = false;
+    for (qsizetype i = 0; i <= LevelCsvReader::kMaxLineBytes; ++i) {
+        const int c = text.peek(i);
+        if (c < 0)
+            break;
         if (c == '"') {
             quoted = !quoted;
-            text = true;
+            seen = true;
         } else if (quoted) {
             continue;
         } else if (c == '\n' || c == '\r') {
-            if (text)
+            if (seen)
                 break;
         } else {
             tab = tab || c == '\t';
             semicolon = semicolon || c == ';';
-            text = text || (c != ' ' && c != '\t');
+            seen = seen || (c != ' ' && c != '\t');
         }
     }
     return tab ? '\t' : semicolon ? ';' : ',';
@@ -219,7 +246,7 @@ public:
             addPreview(fields, line);
         if (unclosed) {
             // The rest of the file has run into the open quote.
-            m_csv.problems.push_back({line, QStringLiteral("Line %1: a quoted value is not closed.").arg(line)});
+            m_csv.addRowProblem(line, QStringLiteral("Line %1: a quoted value is not closed.").arg(line));
             return;
         }
         QStringList problems;
@@ -245,13 +272,21 @@ public:
         if (hasChainage && hasOffset)
             checkRepeat(row, problems);
         if (!problems.isEmpty())
-            m_csv.problems.push_back(
-                {line, QStringLiteral("Line %1: %2.").arg(line).arg(problems.join(QStringLiteral("; ")))});
+            m_csv.addRowProblem(line, QStringLiteral("Line %1: %2.").arg(line).arg(problems.join(QStringLiteral("; "))));
         else
-            m_csv.rows.push_back(row);
+            addRow(row);
     }
 
 private:
+    void addRow(const LevelCsvRow& row)
+    {
+        m_csv.rows.push_back(row);
+        if (!m_csv.chainages)
+            m_csv.chainages = ChainageRange{row.chainage, row.chainage};
+        m_csv.chainages->first = std::min(m_csv.chainages->first, row.chainage);
+        m_csv.chainages->last = std::max(m_csv.chainages->last, row.chainage);
+    }
+
     std::string_view field(const Fields& fields, Column column) const
     {
         const int index = m_columns[size_t(column)];
@@ -294,7 +329,7 @@ private:
 
     double storedChainage(double value) const
     {
-        return singleValue(float(m_csv.chainagesInMetres ? value / 1000.0 : value));
+        return singleValue(float(m_csv.unit == ChainageUnit::Metres ? value / 1000.0 : value));
     }
 
     void checkRepeat(const LevelCsvRow& row, QStringList& problems)
@@ -357,41 +392,76 @@ bool mapColumns(const Fields& header, int line, LevelCsv& csv, std::array<int, C
     return csv.problems.empty();
 }
 
-// UTF-8 text without a byte-order mark.
-QByteArray utf8Text(const QByteArray& data)
+// Reports a record past the limits; the rest of the file is not read.
+void refuseRecord(CsvScanner::Record record, int line, LevelCsv& csv)
 {
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return data.mid(3);
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(QStringConverter::Utf16);
-        const QString text = decoder(data);
-        return text.toUtf8();
-    }
-    return data;
+    const QString text = record == CsvScanner::Record::TooLong
+                             ? QStringLiteral("Line %1: the line is longer than %2 bytes; the file is read no further.")
+                                   .arg(line)
+                                   .arg(LevelCsvReader::kMaxLineBytes)
+                             : QStringLiteral("Line %1: the line has more than %2 fields; the file is read no further.")
+                                   .arg(line)
+                                   .arg(LevelCsvReader::kMaxFields);
+    csv.problems.push_back({line, text});
 }
 
 } // namespace
 
-LevelCsv LevelCsvReader::read(const QByteArray& data, LevelTable table, bool chainagesInMetres)
+bool LevelCsvReader::open(QFile& file, const QString& path, QString* error)
+{
+    // Opened without blocking (a named pipe without a writer would block a
+    // plain open for ever); what was opened is then checked.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = S_ISDIR(info.st_mode) ? QStringLiteral("it is a folder, not a file")
+                                       : QStringLiteral("it is not a regular file");
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *error = file.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+LevelCsv LevelCsvReader::read(const QByteArray& data, LevelTable table, ChainageUnit unit)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return read(buffer, table, unit);
+}
+
+LevelCsv LevelCsvReader::read(QIODevice& device, LevelTable table, ChainageUnit unit)
 {
     LevelCsv csv;
     csv.table = table;
-    csv.chainagesInMetres = chainagesInMetres;
-    const QByteArray text = utf8Text(data);
-    const char* begin = text.constData();
-    const char* end = begin + text.size();
-    csv.separator = detectSeparator(begin, end);
+    csv.unit = unit;
+    LevelFileText text(device);
+    csv.separator = detectSeparator(text);
 
-    CsvScanner scanner(begin, end, csv.separator);
+    CsvScanner scanner(text, csv.separator);
     Fields fields;
     fields.reserve(8);
     int line = 0;
     bool unclosed = false;
-    bool haveHeader = false;
-    while (!haveHeader && scanner.next(fields, &line, &unclosed))
-        haveHeader = !blank(fields);
-    if (!haveHeader) {
+    CsvScanner::Record record = CsvScanner::Record::End;
+    while ((record = scanner.next(fields, &line, &unclosed)) == CsvScanner::Record::Read && blank(fields)) {
+    }
+    if (record == CsvScanner::Record::End) {
         csv.problems.push_back({0, QStringLiteral("The file is empty.")});
+        return csv;
+    }
+    if (record != CsvScanner::Record::Read) {
+        refuseRecord(record, line, csv);
         return csv;
     }
     std::array<int, ColumnCount> columns{};
@@ -399,12 +469,18 @@ LevelCsv LevelCsvReader::read(const QByteArray& data, LevelTable table, bool cha
         return csv;
 
     RowChecker checker(csv, columns);
-    while (scanner.next(fields, &line, &unclosed)) {
+    while ((record = scanner.next(fields, &line, &unclosed)) == CsvScanner::Record::Read) {
         if (!unclosed && blank(fields))
             continue;
         checker.check(fields, line, unclosed);
     }
-    if (csv.rowCount == 0)
+    if (record != CsvScanner::Record::End) {
+        refuseRecord(record, line, csv);
+        return csv;
+    }
+    if (!text.readError().isEmpty())
+        csv.problems.push_back({line, QStringLiteral("The file could not be read to its end: %1").arg(text.readError())});
+    else if (csv.rowCount == 0)
         csv.problems.push_back({line, QStringLiteral("The file holds no rows below its header.")});
     return csv;
 }

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+class QFile;
+class QIODevice;
+
 // Reads a level file as a spreadsheet or a level book writes it: a header
 // naming the columns Chainage, Offset and Level (and Bank for Executed),
 // matched without case and in any order, other columns ignored; then one row
@@ -12,12 +15,25 @@
 // as decimal point, or "," when the separator is ";". A UTF-8 byte-order mark
 // is skipped and UTF-16 text (spreadsheets' "Unicode text") is read too.
 //
+// The file is read as a stream (LevelFileText), one record at a time: a line
+// longer than kMaxLineBytes or with more than kMaxFields fields is reported
+// and the file is read no further, so that no file, whatever it holds, makes
+// the reading take more than a bounded amount of memory beside its good rows.
+//
 // Every row is checked on its own and against the rows above it: numbers,
 // the level check's limits, and (chainage, offset) repeated within the file.
 // Checks against the table come later (LevelTableWriter).
 class LevelCsvReader {
 public:
-    // chainagesInMetres: the file's chainages are metres and are divided by
-    // 1000 into the km the program uses.
-    static LevelCsv read(const QByteArray& data, LevelTable table, bool chainagesInMetres);
+    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+    static constexpr int kMaxFields = 16384; // the columns a spreadsheet holds
+
+    // Opens the level file at path for reading: a regular file only. A named
+    // pipe, a device or a folder is refused without waiting on it. false with
+    // the reason in *error when it cannot.
+    static bool open(QFile& file, const QString& path, QString* error);
+    // Chainages in ChainageUnit::Metres are divided by 1000 into the km the
+    // program uses; the others are read as km.
+    static LevelCsv read(QIODevice& device, LevelTable table, ChainageUnit unit);
+    static LevelCsv read(const QByteArray& data, LevelTable table, ChainageUnit unit);
 };

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -114,7 +116,10 @@ private slots:
     void entriesFollowTheSection();
     void importShowsPreviewAndRefreshesTheSheet();
     void importFromTheExecutedSheet();
+    void asksTheUnitOfFarChainages_data();
+    void asksTheUnitOfFarChainages();
     void badFileGoesToTheErrorList();
+    void namedPipeIsRefused();
     void exportWritesTheSection_data();
     void exportWritesTheSection();
 };
@@ -148,7 +153,7 @@ void SurveyExchangeCommandsTest::importShowsPreviewAndRefreshesTheSheet()
     int previewRows = -1;
     const QString csv = w.writeFile(QStringLiteral("book.csv"), kBook);
     SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
-        preview.setChainagesInMetres(true);
+        preview.setChainageUnit(ChainageUnit::Metres);
         summary = preview.summaryText();
         previewRows = preview.previewTable()->rowCount();
         storedChainage = preview.previewTable()->item(3, 4)->text();
@@ -186,6 +191,43 @@ void SurveyExchangeCommandsTest::importFromTheExecutedSheet()
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 0);
 }
 
+void SurveyExchangeCommandsTest::asksTheUnitOfFarChainages_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("lastChainage");
+    QTest::newRow("metres") << int(Prompt::Answer::Yes) << 4 << 0.02;
+    QTest::newRow("km") << int(Prompt::Answer::No) << 4 << 20.0;
+    QTest::newRow("cancelled") << int(Prompt::Answer::Cancel) << 0 << 0.0;
+}
+
+void SurveyExchangeCommandsTest::asksTheUnitOfFarChainages()
+{
+    QFETCH(int, answer);
+    QFETCH(int, rows);
+    QFETCH(double, lastChainage);
+    ExchangeMain w;
+    w.chooseSection(2);
+    w.prompt.answers << Prompt::Answer(answer);
+    // "Chainages in metres" left unticked for a file of metres.
+    const QString csv = w.writeFile(QStringLiteral("book.csv"), kBook);
+    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}));
+    QVERIFY(!w.prompt.asked.isEmpty());
+    QCOMPARE(w.prompt.asked.first(),
+             QStringLiteral("The file's chainages run from 0 to 20 km, more than 10 km from chainage 0 of the "
+                            "section, which has no levels yet. Are they metres? Yes divides them by 1000 into km; "
+                            "No imports them as km."));
+    QCOMPARE(w.prompt.icons.first(), Prompt::Icon::Question);
+    QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
+    QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), rows);
+    QCOMPARE(w.state.session.database()
+                 .scalar(QStringLiteral("SELECT Coalesce(Max(Chainage), 0) FROM Initial WHERE SectionID=2"))
+                 .toDouble(),
+             lastChainage);
+    if (rows > 0)
+        QCOMPARE(w.prompt.asked.last(), QStringLiteral("4 rows imported into Initial Levels."));
+}
+
 void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()
 {
     ExchangeMain w;
@@ -204,6 +246,20 @@ void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()
                                              u"Nothing was imported from bad.csv."_s}));
     QVERIFY(w.prompt.asked.isEmpty());
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial")), before);
+}
+
+void SurveyExchangeCommandsTest::namedPipeIsRefused()
+{
+    ExchangeMain w;
+    w.chooseSection(1);
+    const QString pipe = w.folder.filePath(QStringLiteral("pipe.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    bool previewed = false;
+    SurveyExchangeCommands::importLevels(*w.main, w.state,
+                                         w.dialogs(pipe, {}, [&](ImportLevelsDialog&) { previewed = true; }));
+    QVERIFY(!previewed);
+    QCOMPARE(w.prompt.asked, QStringList{pipe + QStringLiteral(" cannot be read: it is not a regular file")});
+    QCOMPARE(w.prompt.icons, QList<Prompt::Icon>{Prompt::Icon::Exclamation});
 }
 
 void SurveyExchangeCommandsTest::exportWritesTheSection_data()

@@ -4,9 +4,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 #include <map>
 
@@ -20,10 +23,15 @@ struct CliResult {
     QStringList err;
 };
 
-CliResult runCli(const QStringList& args)
+QString cliPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+}
+
+CliResult runProgram(const QString& program, const QStringList& args)
 {
     QProcess process;
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"), args);
+    process.start(program, args);
     CliResult result;
     if (!process.waitForFinished(120000))
         return result;
@@ -31,6 +39,77 @@ CliResult runCli(const QStringList& args)
     result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     result.err = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     return result;
+}
+
+CliResult runCli(const QStringList& args)
+{
+    return runProgram(cliPath(), args);
+}
+
+QString writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// The moments at which a write reaches the disk: syncs of the journal, the
+// folder and the file, and the deletion of the journal that commits.
+const QStringList kDiskCalls{QStringLiteral("fdatasync"), QStringLiteral("fsync"), QStringLiteral("unlink")};
+
+// How often orvelta-cli makes each of those calls, run under strace.
+std::map<QString, int> diskCallCounts(const QString& strace, const QString& log, const QStringList& cliArgs)
+{
+    runProgram(strace, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, log, u"-e"_s, u"trace="_s + kDiskCalls.join(u',')}
+                           + QStringList{cliPath()} + cliArgs);
+    std::map<QString, int> counts;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return counts;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QString call = line.section(u' ', 1, 1, QString::SectionSkipEmpty).section(u'(', 0, 0);
+        if (kDiskCalls.contains(call))
+            ++counts[call];
+    }
+    return counts;
+}
+
+// The survey of a section as a kill test compares it: the number of its
+// Initial rows, its quantity chainages and its distinct Initial chainages.
+struct SurveyState {
+    int initialRows = 0;
+    QStringList quantityChainages, initialChainages;
+    QString integrity;
+};
+
+QStringList texts(Database& db, const QString& sql)
+{
+    QStringList values;
+    Statement st = db.prepare(sql);
+    while (st.step())
+        values << st.columnText(0);
+    return values;
+}
+
+SurveyState surveyState(const QString& path, qint32 section)
+{
+    Database db;
+    QString error;
+    SurveyState state;
+    if (!db.open(path, TestEnvironment::password(), &error)) {
+        state.integrity = error;
+        return state;
+    }
+    const QString where = QStringLiteral(" WHERE SectionID=%1").arg(section);
+    state.integrity = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    state.initialRows = db.scalar(QStringLiteral("SELECT Count(*) FROM Initial") + where).toInt();
+    state.quantityChainages =
+        texts(db, QStringLiteral("SELECT Chainage FROM DesignQty") + where + QStringLiteral(" ORDER BY Chainage"));
+    state.initialChainages = texts(db, QStringLiteral("SELECT DISTINCT Chainage FROM Initial") + where
+                                           + QStringLiteral(" ORDER BY Chainage"));
+    return state;
 }
 
 // One CrossSect as read back: attributes, and the points of each surface as
@@ -129,6 +208,11 @@ private slots:
     void landXmlAgreesWithGeometryAndQuantities();
     void importsASpreadsheetFile();
     void refusesABadFileAndWritesNothing();
+    void killedImportLeavesAllOrNothing();
+    void refusedImportLeavesTheFileAsItWas_data();
+    void refusedImportLeavesTheFileAsItWas();
+    void farChainagesNeedTheirUnit_data();
+    void farChainagesNeedTheirUnit();
     void badUsage_data();
     void badUsage();
 
@@ -277,12 +361,163 @@ void SurveyExchangeCliTest::refusesABadFileAndWritesNothing()
     QCOMPARE(project.db().scalar(QStringLiteral("SELECT Count(*) FROM Initial")).toInt(), before);
 }
 
+void SurveyExchangeCliTest::killedImportLeavesAllOrNothing()
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    QVERIFY2(!strace.isEmpty(), "strace is needed (scripts/setup installs it)");
+    // 100 new chainages of 5 points beyond the sample's last one.
+    QByteArray text("Chainage,Offset,Level\n");
+    for (int c = 1; c <= 100; ++c) {
+        for (int offset = -10; offset <= 10; offset += 5)
+            text += QByteArray::number(2 + c * 0.02, 'f', 2) + ',' + QByteArray::number(offset) + ",100.5\n";
+    }
+    const QString csv = writeText(m_folder.filePath(QStringLiteral("killed.csv")), text);
+    const auto importArgs = [&csv](const QString& project) {
+        return QStringList{u"import-levels"_s, project, u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, csv};
+    };
+
+    // Every disk call of a whole import is a moment to kill it at: on entry
+    // to the call, so that it does not happen.
+    std::map<QString, int> counts;
+    SurveyState before;
+    {
+        TestProject project(true);
+        project.db().close();
+        before = surveyState(project.path(), 1);
+        counts = diskCallCounts(strace, m_folder.filePath(QStringLiteral("calls.log")), importArgs(project.path()));
+        const SurveyState after = surveyState(project.path(), 1);
+        QCOMPARE(after.initialRows, before.initialRows + 500);
+        QCOMPARE(after.quantityChainages, after.initialChainages);
+    }
+    QVERIFY2(counts[u"unlink"_s] > 0, "strace saw no journal committed");
+
+    int untouched = 0;
+    for (const auto& [call, count] : counts) {
+        for (int n = 1; n <= count; ++n) {
+            TestProject project(true);
+            project.db().close();
+            runProgram(strace, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + call,
+                                           u"-e"_s, u"inject=%1:signal=KILL:when=%2"_s.arg(call).arg(n)}
+                                   + QStringList{cliPath()} + importArgs(project.path()));
+            const SurveyState after = surveyState(project.path(), 1);
+            const QByteArray moment = QStringLiteral("killed at %1 #%2").arg(call).arg(n).toUtf8();
+            QVERIFY2(after.integrity == QLatin1String("ok"), moment + ": " + after.integrity.toUtf8());
+            if (after.initialRows == before.initialRows) {
+                QVERIFY2(after.quantityChainages == before.quantityChainages, moment);
+                ++untouched;
+            } else {
+                QVERIFY2(after.initialRows == before.initialRows + 500, moment);
+                QVERIFY2(after.quantityChainages == after.initialChainages,
+                         moment + ": the quantity chainages are not those of Initial");
+            }
+        }
+    }
+    // Some kills fell before the import was in.
+    QVERIFY(untouched > 0);
+}
+
+void SurveyExchangeCliTest::refusedImportLeavesTheFileAsItWas_data()
+{
+    // The level file's text; "fifo" makes it a named pipe with no writer.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("err");
+
+    QTest::newRow("named pipe") << QByteArray("fifo") << 2
+                                << QStringList{u"levels.csv cannot be read: it is not a regular file"_s};
+    QTest::newRow("line past the limit")
+        << "Chainage,Offset,Level\n2.5,0," + QByteArray(100000, '1') + "\n" << 1
+        << QStringList{u"Line 2: the line is longer than 65536 bytes; the file is read no further."_s,
+                       u"Nothing was imported."_s};
+    QByteArray commas(1000000, ',');
+    QTest::newRow("nothing but commas") << commas << 1
+                                        << QStringList{u"Line 1: the line has more than 16384 fields; the file is "
+                                                       "read no further."_s,
+                                                       u"Nothing was imported."_s};
+    QByteArray badRows("Chainage,Offset,Level\n");
+    for (int i = 0; i < 1200; ++i)
+        badRows += QByteArray::number(3 + i / 100) + ',' + QByteArray::number(i % 100) + ",x\n";
+    QStringList listed;
+    for (int i = 0; i < 1000; ++i)
+        listed << u"Line %1: Level \"x\" is not a number."_s.arg(i + 2);
+    QTest::newRow("a thousand problems listed")
+        << badRows << 1 << listed + QStringList{u"... and 200 more rows with problems."_s, u"Nothing was imported."_s};
+}
+
+void SurveyExchangeCliTest::refusedImportLeavesTheFileAsItWas()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, err);
+    TestProject project(true);
+    project.db().close();
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("levels.csv"));
+    if (text == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(csv).constData(), 0600), 0);
+    else
+        writeText(csv, text);
+    const auto bytes = [&project] {
+        QFile file(project.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    QVERIFY(!before.isEmpty());
+
+    const CliResult r = runCli(
+        {u"import-levels"_s, project.path(), u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, csv, u"--km"_s});
+    QCOMPARE(r.exitCode, exitCode);
+    if (text == "fifo")
+        QCOMPARE(r.err.value(0).replace(csv, u"levels.csv"_s), err.first());
+    else
+        QCOMPARE(r.err, err);
+    QVERIFY(bytes() == before);
+}
+
+void SurveyExchangeCliTest::farChainagesNeedTheirUnit_data()
+{
+    QTest::addColumn<QStringList>("unit");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("err");
+    QTest::addColumn<double>("lastChainage");
+
+    // Metres, as a level book writes them, into the sample section (0 to 2 km).
+    QTest::newRow("not said") << QStringList() << 1
+                              << QStringList{u"The file's chainages run from 2020 to 5000 km, more than the section's "
+                                             "length of 2 km beyond its chainages 0 to 2. Give --metres if they are "
+                                             "metres, or --km if they are kilometres."_s,
+                                             u"Nothing was imported."_s}
+                              << 2.0;
+    QTest::newRow("metres") << QStringList{u"--metres"_s} << 0 << QStringList() << 5.0;
+    QTest::newRow("km") << QStringList{u"--km"_s} << 0 << QStringList() << 5000.0;
+}
+
+void SurveyExchangeCliTest::farChainagesNeedTheirUnit()
+{
+    QFETCH(QStringList, unit);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, err);
+    QFETCH(double, lastChainage);
+    TestProject project(true);
+    const QString csv =
+        writeText(m_folder.filePath(QStringLiteral("metres.csv")), "Chainage,Offset,Level\n2020,0,100\n5000,0,100\n");
+    const CliResult r = runCli(
+        QStringList{u"import-levels"_s, project.path(), u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, csv}
+        + unit);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.err, err);
+    QCOMPARE(project.db().scalar(QStringLiteral("SELECT Max(Chainage) FROM Initial WHERE SectionID=1")).toDouble(),
+             lastChainage);
+}
+
 void SurveyExchangeCliTest::badUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no table") << QStringList{u"--section"_s, u"1"_s, u"levels.csv"_s};
     QTest::newRow("unknown table") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Design"_s, u"levels.csv"_s};
     QTest::newRow("no csv") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s};
+    QTest::newRow("two units") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, u"levels.csv"_s,
+                                              u"--metres"_s, u"--km"_s};
     QTest::newRow("unreadable csv") << QStringList{u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s, u"no-such.csv"_s};
 }
 

@@ -8,10 +8,15 @@
 #include "quantity/LevelImporter.h"
 #include "quantity/QuantityEngine.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +34,11 @@ struct ImportFixture {
         quantity = std::make_unique<QuantityEngine>(project.db(), context, *design, errors);
     }
 
-    LevelImporter::Result import(const QByteArray& file, LevelTable table = LevelTable::Initial, bool metres = false)
+    LevelImporter::Result import(const QByteArray& file, LevelTable table = LevelTable::Initial,
+                                 ChainageUnit unit = ChainageUnit::Unstated)
     {
         LevelImporter importer(project.db(), context, *quantity);
-        return importer.import(LevelCsvReader::read(file, table, metres));
+        return importer.import(LevelCsvReader::read(file, table, unit));
     }
     qint64 count(const QString& sql) { return project.db().scalar(sql).toLongLong(); }
     QStringList column(const QString& sql)
@@ -59,10 +65,23 @@ QStringList messages(const std::vector<LevelProblem>& problems)
     return texts;
 }
 
-QByteArray utf16WithBom(const QString& text)
+QByteArray utf16WithBom(const QString& text, QStringConverter::Encoding encoding = QStringConverter::Utf16LE)
 {
-    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
     return encoder(text);
+}
+
+// Rows enough to fill several of the reader's chunks, each with a quoted
+// remark over two lines: 0.01 km apart, ten points a chainage.
+QString longBook(int rows)
+{
+    QString text = QStringLiteral("Remark,Chainage,Offset,Level\r\n");
+    for (int i = 0; i < rows; ++i)
+        text += QStringLiteral("\"peg %1, \"\"ok\"\"\r\nsecond line\",%2,%3,100.5\r\n")
+                    .arg(i)
+                    .arg(QString::number((i / 10) * 0.01, 'f', 2))
+                    .arg(i % 10);
+    return text;
 }
 
 } // namespace
@@ -79,6 +98,11 @@ private slots:
     void refusesBadFiles_data();
     void refusesBadFiles();
     void namesEveryBadRowInOnePass();
+    void listsTheFirstThousandProblems();
+    void opensRegularFilesOnly_data();
+    void opensRegularFilesOnly();
+    void asksTheUnitOfFarChainages_data();
+    void asksTheUnitOfFarChainages();
     void importsExecutedLevelsWithBanks();
     void refusedInsertLeavesNoRow();
     void previewShowsTheFirstRows();
@@ -110,6 +134,16 @@ void LevelImporterTest::readsSpreadsheetFiles_data()
     QTest::newRow("UTF-16 with its byte-order mark")
         << utf16WithBom(QStringLiteral("Chainage\tOffset\tLevel\r\n0.02\t-5\t101.5\r\n")) << false << 1 << 0.02
         << -5.0 << 101.5 << 2;
+    QTest::newRow("UTF-16 big-endian with its byte-order mark")
+        << utf16WithBom(QStringLiteral("Chainage;Offset;Level\r\n0,02;-5;101,5\r\n"), QStringConverter::Utf16BE)
+        << false << 1 << 0.02 << -5.0 << 101.5 << 2;
+    // A tab in the header outranks a semicolon inside a column name.
+    QTest::newRow("tabs, a semicolon in a column name")
+        << QByteArray("Chainage\tOffset\tLevel\tRemark; peg\n0.02\t-5\t101.5\tby the tree; left\n") << false << 1
+        << 0.02 << -5.0 << 101.5 << 2;
+    QTest::newRow("several chunks") << longBook(4000).toUtf8() << false << 4000 << 3.99 << 9.0 << 100.5 << 8000;
+    QTest::newRow("several chunks of UTF-16 big-endian")
+        << utf16WithBom(longBook(4000), QStringConverter::Utf16BE) << false << 4000 << 3.99 << 9.0 << 100.5 << 8000;
     QTest::newRow("chainages in metres") << QByteArray("Chainage,Offset,Level\n20,-5,101.5\n1020,0,100\n") << true
                                          << 2 << 1.02 << 0.0 << 100.0 << 3;
     QTest::newRow("the limits themselves are good")
@@ -123,7 +157,8 @@ void LevelImporterTest::readsSpreadsheetFiles()
     QFETCH(QByteArray, file);
     QFETCH(bool, metres);
     QFETCH(int, rows);
-    const LevelCsv csv = LevelCsvReader::read(file, LevelTable::Initial, metres);
+    const LevelCsv csv =
+        LevelCsvReader::read(file, LevelTable::Initial, metres ? ChainageUnit::Metres : ChainageUnit::Unstated);
     QVERIFY2(csv.problems.empty(), qPrintable(messages(csv.problems).join(u'\n')));
     QCOMPARE(int(csv.rows.size()), rows);
     QCOMPARE(csv.rowCount, rows);
@@ -193,6 +228,16 @@ void LevelImporterTest::refusesBadFiles_data()
                                         << "Line 1: the header names the column Level twice.";
     QTest::newRow("quote not closed") << header + "0.02,\"-5,101\n" << false
                                       << "Line 3: a quoted value is not closed.";
+    QTest::newRow("line past the length limit")
+        << header + "0.02,-5," + QByteArray(70000, 'x') + "\n0.04,0,100\n" << false
+        << "Line 3: the line is longer than 65536 bytes; the file is read no further.";
+    QTest::newRow("quote not closed in a long file")
+        << header + "0.02,\"-5,101\n" + QByteArray(70000, '\n') << false
+        << "Line 3: the line is longer than 65536 bytes; the file is read no further.";
+    QTest::newRow("row past the field limit") << header + QByteArray(20000, ',') + "\n" << false
+                                              << "Line 3: the line has more than 16384 fields; the file is read no further.";
+    QTest::newRow("a header of nothing but commas") << QByteArray(150000, ',') << false
+                                                    << "Line 1: the line has more than 16384 fields; the file is read no further.";
     QTest::newRow("empty file") << QByteArray("\xEF\xBB\xBF\r\n\r\n") << false << "The file is empty.";
     QTest::newRow("header only") << QByteArray("Chainage,Offset,Level\r\n") << false
                                  << "The file holds no rows below its header.";
@@ -234,6 +279,117 @@ void LevelImporterTest::namesEveryBadRowInOnePass()
     QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 1);
 }
 
+void LevelImporterTest::asksTheUnitOfFarChainages_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("unit");
+    // Empty when the rows go in.
+    QTest::addColumn<QString>("doubt");
+
+    const auto unstated = int(ChainageUnit::Unstated);
+    // The sample section runs from 0 to 2 km; section 2 has no levels.
+    const QString sampleDoubt =
+        u"The file's chainages run from 2020 to 5000 km, more than the section's length of 2 km beyond its "
+        "chainages 0 to 2."_s;
+    const QByteArray metresFile("Chainage,Offset,Level\n2020,0,100\n5000,0,100\n");
+    QTest::newRow("metres taken for km") << 1 << metresFile << unstated << sampleDoubt;
+    QTest::newRow("metres said") << 1 << metresFile << int(ChainageUnit::Metres) << QString();
+    QTest::newRow("km said") << 1 << metresFile << int(ChainageUnit::Kilometres) << QString();
+    QTest::newRow("within a section's length beyond its end")
+        << 1 << QByteArray("Chainage,Offset,Level\n3.98,0,100\n") << unstated << QString();
+    QTest::newRow("beyond by more than its length")
+        << 1 << QByteArray("Chainage,Offset,Level\n4.02,0,100\n") << unstated
+        << u"The file's chainages run from 4.02 to 4.02 km, more than the section's length of 2 km beyond its "
+           "chainages 0 to 2."_s;
+    QTest::newRow("before its start") << 1 << QByteArray("Chainage,Offset,Level\n-2.5,0,100\n-1,0,100\n")
+                                      << unstated
+                                      << u"The file's chainages run from -2.5 to -1 km, more than the section's "
+                                         "length of 2 km beyond its chainages 0 to 2."_s;
+    QTest::newRow("empty section, within 10 km")
+        << 2 << QByteArray("Chainage,Offset,Level\n9.5,0,100\n") << unstated << QString();
+    QTest::newRow("empty section, beyond 10 km")
+        << 2 << QByteArray("Chainage,Offset,Level\n0,0,100\n20,0,100\n") << unstated
+        << u"The file's chainages run from 0 to 20 km, more than 10 km from chainage 0 of the section, which has "
+           "no levels yet."_s;
+}
+
+void LevelImporterTest::asksTheUnitOfFarChainages()
+{
+    QFETCH(int, section);
+    QFETCH(QByteArray, file);
+    QFETCH(int, unit);
+    QFETCH(QString, doubt);
+    ImportFixture f;
+    f.context.sectionId = section;
+    const QString countSql = QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=%1").arg(section);
+    const qint64 before = f.count(countSql);
+    const qint64 rows = file.count('\n') - 1;
+
+    const LevelImporter::Result result = f.import(file, LevelTable::Initial, ChainageUnit(unit));
+    QVERIFY2(result.problems.empty(), qPrintable(messages(result.problems).join(u'\n')));
+    if (doubt.isEmpty()) {
+        QVERIFY(!result.unitDoubt);
+        QCOMPARE(f.count(countSql), before + rows);
+    } else {
+        QVERIFY(result.unitDoubt);
+        QCOMPARE(result.unitDoubt->text(), doubt);
+        QCOMPARE(result.rowsWritten, 0);
+        QCOMPARE(f.count(countSql), before);
+    }
+}
+
+void LevelImporterTest::listsTheFirstThousandProblems()
+{
+    ImportFixture f;
+    f.project.run(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, 0.5, 7, 101)"));
+    // Line 2 and the last line repeat the stored point; 1200 bad rows between.
+    QByteArray file("Chainage,Offset,Level\n0.5,7,101\n");
+    for (int i = 0; i < 1200; ++i)
+        file += QByteArray::number(1 + i / 100) + ',' + QByteArray::number(i % 100) + ",x\n";
+    file += "0.5,7,101\n";
+    const LevelImporter::Result result = f.import(file);
+    QCOMPARE(int(result.problems.size()), LevelCsv::kListedProblems);
+    QCOMPARE(result.problemCount(), 1202);
+    QCOMPARE(result.problems.front().message, u"Line 2: chainage 0.5, offset 7 is already in Initial Levels."_s);
+    QCOMPARE(result.problems.back().message, u"Line 1001: Level \"x\" is not a number."_s);
+    QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 1);
+}
+
+void LevelImporterTest::opensRegularFilesOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error"); // empty: opened
+    QTest::newRow("regular file") << u"file"_s << QString();
+    QTest::newRow("named pipe without a writer") << u"fifo"_s << u"it is not a regular file"_s;
+    QTest::newRow("folder") << u"folder"_s << u"it is a folder, not a file"_s;
+    QTest::newRow("missing") << u"missing"_s << u"No such file or directory"_s;
+}
+
+void LevelImporterTest::opensRegularFilesOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("levels.csv"));
+    if (kind == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Chainage,Offset,Level\n0,0,100\n");
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("levels.csv")));
+    }
+    QFile file;
+    QString reason;
+    const bool opened = LevelCsvReader::open(file, path, &reason);
+    QCOMPARE(reason, error);
+    QCOMPARE(opened, error.isEmpty());
+    if (opened)
+        QCOMPARE(LevelCsvReader::read(file, LevelTable::Initial, ChainageUnit::Kilometres).rowCount, 1);
+}
+
 void LevelImporterTest::importsExecutedLevelsWithBanks()
 {
     ImportFixture f;
@@ -271,7 +427,7 @@ void LevelImporterTest::previewShowsTheFirstRows()
         file += QByteArray::number(20 * (i / 5)) + ',' + QByteArray::number(i % 5) + ",10" + QByteArray::number(i % 10)
               + '\n';
     file += "x,0,100\n";
-    const LevelCsv csv = LevelCsvReader::read(file, LevelTable::Initial, true);
+    const LevelCsv csv = LevelCsvReader::read(file, LevelTable::Initial, ChainageUnit::Metres);
     QCOMPARE(csv.rowCount, 51);
     QCOMPARE(int(csv.rows.size()), 50);
     QCOMPARE(int(csv.preview.size()), LevelCsv::kPreviewRows);

@@ -13,14 +13,18 @@
 #include "app/OptionsDialog.h"
 #include "app/QuantityCommands.h"
 #include "app/QuantityExportDialog.h"
+#include "app/ImportLevelsDialog.h"
+#include "app/SurveyExchangeCommands.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/GridControl.h"
 #include "sheets/QuantityReportWindow.h"
 #include "core/ApplicationState.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTableWidget>
 #include <QTimer>
@@ -242,6 +247,33 @@ int main(int argc, char** argv)
         options.show();
         options.chooseTab(OptionsDialog::Tab::XSection);
         save(&options, QStringLiteral("options-reopened"));
+    }
+
+    {
+        // A level book in metres, "Chainages in metres" left unticked: the
+        // preview, then the question about the unit, answered Cancel.
+        const QString csv = QDir(g_out).filePath(QStringLiteral("levels-in-metres.csv"));
+        QFile file(csv);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("Chainage;Offset;Level\r\n2020;-5;101,5\r\n2020;0;100,25\r\n2040;0;100,2\r\n");
+        file.close();
+        SurveyExchangeCommands::Dialogs dialogs;
+        dialogs.chooseCsvFile = [csv](QWidget*) { return csv; };
+        dialogs.confirmImport = [](ImportLevelsDialog& preview) {
+            preview.show();
+            save(&preview, QStringLiteral("import-levels"));
+            return true;
+        };
+        QTimer question;
+        QObject::connect(&question, &QTimer::timeout, [&question] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                question.stop();
+                save(box, QStringLiteral("import-levels-unit"));
+                box->button(QMessageBox::Cancel)->click();
+            }
+        });
+        question.start(50);
+        SurveyExchangeCommands::importLevels(main, state, dialogs);
     }
 
     main.helpContents();
