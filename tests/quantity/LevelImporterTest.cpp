@@ -351,7 +351,7 @@ void LevelImporterTest::listsTheFirstThousandProblems()
     const LevelImporter::Result result = f.import(file);
     QCOMPARE(int(result.problems.size()), LevelCsv::kListedProblems);
     QCOMPARE(result.problemCount(), 1202);
-    QCOMPARE(result.problems.front().message, u"Line 2: chainage 0.5, offset 7 is already in Initial Levels."_s);
+    QCOMPARE(result.problems.front().message, u"Line 2: offset 7 is already in Initial Levels at chainage 0.500."_s);
     QCOMPARE(result.problems.back().message, u"Line 1001: Level \"x\" is not a number."_s);
     QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), 1);
 }
