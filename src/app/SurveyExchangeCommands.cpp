@@ -130,14 +130,11 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
         return;
     const LevelCsv& levels = preview.levels();
 
-    // Values typed into an open sheet of the table are stored first, so that
-    // the check for points already in the table sees them.
+    // Values typed into an open sheet of the table stay that sheet's, unsaved:
+    // the sheets are read again after the import with their edits kept on
+    // the rows of their records, and only each sheet's own save stores them.
     const SheetKind kind = levels.table == LevelTable::Executed ? SheetKind::Executed : SheetKind::Initial;
     const QList<DataSheetWindow*> sheets = sheetsShowing(main, kind, section);
-    for (DataSheetWindow* sheet : sheets) {
-        if (!sheet->saveBeforeAdd())
-            return;
-    }
     QuantityEngine& quantity = engines->quantityEngine();
     quantity.setProgressSink(&main.progress());
     LevelImporter importer(state.session.database(), state.session.engineContext(), quantity);
@@ -161,7 +158,7 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
         return;
     }
     for (DataSheetWindow* sheet : sheets)
-        sheet->refreshData();
+        sheet->refreshKeepingEdits();
     main.prompts().information(
         QStringLiteral("%1 rows imported into %2.").arg(result.rowsWritten).arg(levelTableCaption(levels.table)),
         kImportTitle);

@@ -10,6 +10,7 @@
 #include "quantity/ProjectEngines.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/GridControl.h"
+#include "sheets/GridView.h"
 
 #include <QAction>
 #include <QDir>
@@ -116,6 +117,7 @@ private slots:
     void entriesFollowTheSection();
     void importShowsPreviewAndRefreshesTheSheet();
     void importFromTheExecutedSheet();
+    void importLeavesTheSheetsEditsUnsaved();
     void asksTheUnitOfFarChainages_data();
     void asksTheUnitOfFarChainages();
     void badFileGoesToTheErrorList();
@@ -167,6 +169,50 @@ void SurveyExchangeCommandsTest::importShowsPreviewAndRefreshesTheSheet()
     // The open sheet of the section shows the rows; the quantity chainages follow.
     QCOMPARE(sheet->grid()->rows(), 4);
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=2")), 2);
+}
+
+// An import reads the open sheets of its table again and leaves what was
+// typed into them unsaved, on the row of its record: only a sheet's own save
+// stores it.
+void SurveyExchangeCommandsTest::importLeavesTheSheetsEditsUnsaved()
+{
+    ExchangeMain w;
+    w.state.settings.autoSave = false;
+    w.chooseSection(2);
+    w.state.session.database().execute(
+        QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, 0.02, 0, 100.2)"));
+    w.main->action(QStringLiteral("mnuDataInitial"))->trigger();
+    ExchangeMain::settle();
+    auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
+    QVERIFY(sheet);
+    GridControl* g = sheet->grid();
+    QCOMPARE(g->rows(), 1);
+    g->gotoCell(0, 2);
+    for (const char key : {'1', '2', '2', '.', '2'})
+        QTest::keyClick(g->editor() ? g->editor() : static_cast<QWidget*>(g->view()), key);
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QVERIFY(sheet->dirty());
+
+    const QString storedLevel = QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=2 AND Chainage=0.02");
+    const QString csv = w.writeFile(QStringLiteral("start.csv"), "Chainage,Offset,Level\n0,-5,101.5\n0,0,100.25\n0,5,101\n");
+    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [](ImportLevelsDialog& preview) {
+        preview.setChainageUnit(ChainageUnit::Kilometres);
+    }));
+    ExchangeMain::settle();
+    QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
+    QCOMPARE(w.prompt.asked, QStringList{QStringLiteral("3 rows imported into Initial Levels.")});
+    QCOMPARE(w.state.session.database().scalar(storedLevel).toDouble(), 100.2);
+    // The three imported points come first; the edit moved with its record.
+    QCOMPARE(g->rows(), 4);
+    QCOMPARE(g->text(3, 2), QStringLiteral("122.2"));
+    QVERIFY(g->rowPending(3));
+    QCOMPARE(g->pendingRows().size(), 1);
+    QVERIFY(sheet->dirty());
+
+    w.prompt.answers = {Prompt::Answer::No};
+    sheet->subWindow()->close();
+    ExchangeMain::settle();
+    QCOMPARE(w.state.session.database().scalar(storedLevel).toDouble(), 100.2);
 }
 
 void SurveyExchangeCommandsTest::importFromTheExecutedSheet()
