@@ -11,7 +11,7 @@
 #include "core/EngineContext.h"
 #include "core/ErrorSink.h"
 #include "design/DesignEngine.h"
-#include "quantity/LevelCsvReader.h"
+#include "exchange/LevelCsvReader.h"
 #include "quantity/LevelImporter.h"
 #include "quantity/QuantityEngine.h"
 

@@ -1,7 +1,7 @@
 #include "app/ImportLevelsDialog.h"
 
 #include "db/NumberFormat.h"
-#include "quantity/LevelCsvReader.h"
+#include "exchange/LevelCsvReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>

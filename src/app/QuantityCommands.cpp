@@ -7,7 +7,7 @@
 #include "core/ApplicationState.h"
 #include "core/Prompt.h"
 #include "quantity/ProjectEngines.h"
-#include "quantity/QuantitySheetExport.h"
+#include "exchange/QuantitySheetExport.h"
 #include "sheets/QuantityReportWindow.h"
 
 #include <QDir>

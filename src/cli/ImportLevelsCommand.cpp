@@ -2,7 +2,7 @@
 
 #include "cli/CliQuantitySession.h"
 #include "db/DbError.h"
-#include "quantity/LevelCsvReader.h"
+#include "exchange/LevelCsvReader.h"
 #include "quantity/LevelImporter.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "cli/CliQuantitySession.h"
 #include "core/ProgressSink.h"
 #include "db/DbError.h"
-#include "quantity/LandXmlWriter.h"
+#include "exchange/LandXmlWriter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "design/DesignEngine.h"
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/QuantityEngine.h"
-#include "quantity/QuantitySheetExport.h"
+#include "exchange/QuantitySheetExport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "core/EngineContext.h"
 #include "db/DbError.h"
 #include "design/DesignEngine.h"
-#include "quantity/LevelCsvReader.h"
+#include "exchange/LevelCsvReader.h"
 #include "quantity/LevelImporter.h"
 #include "quantity/QuantityEngine.h"
 

@@ -1,7 +1,7 @@
-#include "quantity/LevelCsvReader.h"
+#include "exchange/LevelCsvReader.h"
 
 #include "db/NumberFormat.h"
-#include "quantity/LevelFileText.h"
+#include "exchange/LevelFileText.h"
 #include "quantity/LevelLimits.h"
 #include "quantity/SingleValue.h"
 

@@ -4,7 +4,7 @@
 #include "core/EngineContext.h"
 #include "core/ProgressSink.h"
 #include "design/DesignEngine.h"
-#include "quantity/LandXmlWriter.h"
+#include "exchange/LandXmlWriter.h"
 #include "quantity/QuantityEngine.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "quantity/QuantitySheetExport.h"
+#include "exchange/QuantitySheetExport.h"
 
 #include "core/OutputFile.h"
 #include "core/ProgressSink.h"

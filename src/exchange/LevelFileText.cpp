@@ -1,4 +1,4 @@
-#include "quantity/LevelFileText.h"
+#include "exchange/LevelFileText.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "quantity/LandXmlWriter.h"
+#include "exchange/LandXmlWriter.h"
 
 #include "core/EngineContext.h"
 #include "core/OutputFile.h"
