@@ -1,10 +1,10 @@
-#include "TestRegistry.h"
+#include "CliResult.h"
 #include "ProcessWait.h"
 #include "TestProject.h"
+#include "TestRegistry.h"
 
 #include "db/SampleProject.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,35 +14,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QStringList out;
-    QStringList err;
-};
-
-CliResult runCli(const QStringList& args, const QString& locale = QString())
-{
-    QProcess process;
-    if (!locale.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), locale);
-        env.insert(QStringLiteral("LANG"), locale);
-        process.setProcessEnvironment(env);
-    }
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"), args);
-    CliResult result;
-    if (!process.waitForFinished(120000))
-        return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    result.err = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    return result;
-}
-
-} // namespace
 
 class CliQuantityTest : public QObject {
     Q_OBJECT
@@ -67,7 +38,7 @@ private slots:
 
 void CliQuantityTest::initTestCase()
 {
-    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli")))
+    if (!cliBuilt())
         QSKIP("orvelta-cli is not built beside the tests");
 }
 
@@ -338,7 +309,7 @@ void CliQuantityTest::outputsAsRecorded()
     if (readOnly) {
         // Handed over read-only after a run, so that its areas are stored.
         QProcess run;
-        run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"),
+        run.start(cliPath(),
                   {QStringLiteral("quantities"), path, QStringLiteral("--section"), QStringLiteral("1")});
         QVERIFY(run.waitForFinished(120000) && run.exitCode() == 0);
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
@@ -348,7 +319,7 @@ void CliQuantityTest::outputsAsRecorded()
         QStringList args = commands[i].split(u' ');
         args.insert(1, path);
         QProcess process;
-        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"), args);
+        process.start(cliPath(), args);
         QVERIFY(process.waitForFinished(120000));
         const QString got = sha256(process.readAllStandardOutput()) + u'|' + sha256(process.readAllStandardError())
                             + u'|' + QString::number(process.exitCode());
@@ -368,7 +339,7 @@ void CliQuantityTest::concurrentRunsBothSucceed()
     options.chainages = 1500;
     SampleProject::fillSample(project.db(), options);
     const QStringList args{u"quantities"_s, project.path(), u"--section"_s, u"1"_s};
-    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+    const QString cli = cliPath();
     QByteArray expected;
     for (int round = 0; round < 6; ++round) {
         QProcess first, second;
@@ -405,7 +376,7 @@ void CliQuantityTest::runWaitsForAnotherWriter()
     other.execute(QStringLiteral("BEGIN IMMEDIATE"));
     other.execute(QStringLiteral("INSERT INTO Package (ID, [Name]) VALUES (9, 'other')"));
     QProcess run;
-    run.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"),
+    run.start(cliPath(),
               {u"quantities"_s, project.path(), u"--section"_s, u"1"_s});
     QVERIFY(run.waitForStarted());
     QTest::qWait(1000);
@@ -488,7 +459,7 @@ void CliQuantityTest::createDbRefusals()
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
         process.setProcessEnvironment(env);
     }
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"),
+    process.start(cliPath(),
                   QStringList{u"create-db"_s, path} + options);
     QVERIFY(process.waitForFinished(120000));
     const QString err = QString::fromUtf8(process.readAllStandardError());

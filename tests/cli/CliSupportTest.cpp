@@ -1,7 +1,7 @@
+#include "CliResult.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,13 +21,13 @@ struct Run {
     QString err;
 };
 
-Run runCli(const QStringList& args)
+Run runCliInTestConfig(const QStringList& args)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"XDG_CONFIG_HOME"_s, TestEnvironment::configHome());
     process.setProcessEnvironment(env);
-    process.start(QCoreApplication::applicationDirPath() + u"/orvelta-cli"_s, args);
+    process.start(cliPath(), args);
     Run run;
     if (!process.waitForFinished(300000))
         return run;
@@ -94,7 +94,7 @@ class CliSupportTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists(QCoreApplication::applicationDirPath() + u"/orvelta-cli"_s))
+        if (!cliBuilt())
             QSKIP("orvelta-cli is not built beside the tests");
     }
 
@@ -136,7 +136,7 @@ private slots:
                 QSKIP("a small file system cannot be mounted here (needs root)");
             path = disk.path(u"out"_s);
         }
-        const Run run = runCli(writing(command, project.path(), path));
+        const Run run = runCliInTestConfig(writing(command, project.path(), path));
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(QDir::toNativeSeparators(target == u"missing/out"_s ? dir.filePath(u"missing"_s) : path)),
                  qPrintable(run.err));
@@ -169,7 +169,7 @@ private slots:
         old.write("old");
         old.close();
         QCOMPARE(chmod(QFile::encodeName(path).constData(), 0640), 0);
-        const Run run = runCli(writing(command, project.path(), path));
+        const Run run = runCliInTestConfig(writing(command, project.path(), path));
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(contentOf(path) != "old");
         QCOMPARE(modeOf(path), 0640);
@@ -211,7 +211,7 @@ private slots:
         arguments.replaceInStrings(u"OUT"_s, dir.filePath(u"out.xml"_s));
         arguments.replaceInStrings(u"CSV"_s, csv.fileName());
         const QString command = QString::fromLatin1(QTest::currentDataTag());
-        const Run run = runCli(QStringList{command, path} + arguments);
+        const Run run = runCliInTestConfig(QStringList{command, path} + arguments);
         QVERIFY2(run.err.contains(u"database disk image is malformed (in \""_s + path + u"\")"_s), qPrintable(run.err));
         QCOMPARE(run.exitCode, 2);
     }
@@ -232,7 +232,7 @@ private slots:
         // cannot.
         if (QProcess::execute(u"chattr"_s, {u"+i"_s, folder}) != 0)
             QSKIP("the folder cannot be made immutable here (needs root and chattr)");
-        const Run run = runCli({u"quantities"_s, path, u"--section"_s, u"1"_s});
+        const Run run = runCliInTestConfig({u"quantities"_s, path, u"--section"_s, u"1"_s});
         QProcess::execute(u"chattr"_s, {u"-i"_s, folder});
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(u"The project database \""_s + path + u"\" cannot be changed: the journal file beside "
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(csv.open(QIODevice::WriteOnly));
         csv.write(QByteArray("Chainage,Offset,Level\n5,0,10") + '\0' + QByteArray("0\n"));
         csv.close();
-        const Run run = runCli({u"import-levels"_s, project.path(), u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s,
+        const Run run = runCliInTestConfig({u"import-levels"_s, project.path(), u"--section"_s, u"1"_s, u"--table"_s, u"Initial"_s,
                                 csv.fileName()});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(u"Line 2: "_s), qPrintable(run.err));

@@ -1,6 +1,6 @@
+#include "CliResult.h"
 #include "TestRegistry.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -46,7 +46,7 @@ void EvalCommandTest::eval()
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+    const QString program = cliPath();
     QVERIFY2(QFileInfo(program).isExecutable(), "orvelta-cli is built beside the tests");
     QProcess cli;
     cli.start(program, QStringList{u"eval"_s} + args);

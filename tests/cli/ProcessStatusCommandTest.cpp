@@ -1,6 +1,6 @@
+#include "CliResult.h"
 #include "TestRegistry.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -19,7 +19,7 @@ private slots:
 
 void ProcessStatusCommandTest::cliIsNotDumpable()
 {
-    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+    const QString cli = cliPath();
     if (!QFile::exists(cli))
         QSKIP("orvelta-cli is not built beside the tests");
     QProcess process;

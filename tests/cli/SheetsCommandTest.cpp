@@ -1,7 +1,7 @@
+#include "CliResult.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,7 +27,7 @@ struct Run {
 // orvelta-cli as a child process that may take at most 2 GB of memory, so
 // that a drawing which grows with the value of a level stops at the limit
 // instead of taking the machine.
-Run runCli(const QStringList& args)
+Run runBoundedCli(const QStringList& args)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -39,7 +39,7 @@ Run runCli(const QStringList& args)
             setrlimit(RLIMIT_AS, &limit);
         }
     });
-    process.start(QCoreApplication::applicationDirPath() + u"/orvelta-cli"_s, args);
+    process.start(cliPath(), args);
     Run run;
     if (!process.waitForFinished(300000)) {
         process.kill();
@@ -66,7 +66,7 @@ class SheetsCommandTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists(QCoreApplication::applicationDirPath() + u"/orvelta-cli"_s))
+        if (!cliBuilt())
             QSKIP("orvelta-cli is not built beside the tests");
     }
 
@@ -93,13 +93,13 @@ private slots:
         QFETCH(QString, fixture);
         TestProject project(true, fixture);
         const QStringList section = {project.path(), u"--section"_s, u"1"_s};
-        const Run check = runCli(QStringList{u"check"_s} + section);
+        const Run check = runBoundedCli(QStringList{u"check"_s} + section);
         QCOMPARE(check.exitCode, 1);
         QVERIFY(!check.err.isEmpty());
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"sheets.pdf"_s);
-        const Run sheets = runCli(QStringList{u"sheets"_s} + section + QStringList{u"--pdf"_s, pdf});
+        const Run sheets = runBoundedCli(QStringList{u"sheets"_s} + section + QStringList{u"--pdf"_s, pdf});
         QCOMPARE(sheets.exitCode, 1);
         QCOMPARE(withoutPlatformNotes(sheets.err),
                  check.err + QStringList{u"The level check found bad levels in the section; nothing was written."_s});

@@ -1,7 +1,7 @@
+#include "CliResult.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,35 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QStringList out;
-    QStringList err;
-};
-
-QString cliPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
-}
-
-CliResult runProgram(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    CliResult result;
-    if (!process.waitForFinished(120000))
-        return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    result.err = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    return result;
-}
-
-CliResult runCli(const QStringList& args)
-{
-    return runProgram(cliPath(), args);
-}
 
 QString writeText(const QString& path, const QByteArray& text)
 {
@@ -222,7 +193,7 @@ private:
 
 void SurveyExchangeCliTest::initTestCase()
 {
-    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli")))
+    if (!cliBuilt())
         QSKIP("orvelta-cli is not built beside the tests");
 }
 

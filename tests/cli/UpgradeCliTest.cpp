@@ -1,10 +1,10 @@
+#include "CliResult.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
 #include "db/ProjectUpgrade.h"
 #include "db/SampleProject.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,11 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString cliPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
-}
 
 // When the import starts, counted by what the upgrade has visibly done.
 enum class Moment {

@@ -1,3 +1,4 @@
+#include "CliResult.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
@@ -8,7 +9,6 @@
 #include "quantity/QuantityEngine.h"
 #include "exchange/QuantitySheetExport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -58,13 +58,11 @@ QStringList lines(const QString& path)
     return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
 }
 
-QStringList runCli(const QStringList& args)
+// What orvelta-cli writes to stdout; nothing when it fails.
+QStringList cliOutput(const QStringList& args)
 {
-    QProcess process;
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli"), args);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const CliResult run = runCli(args);
+    return run.exitCode == 0 ? run.out : QStringList();
 }
 
 // Only files left in the folder (no temporary files beside them).
@@ -133,9 +131,9 @@ void QuantitySheetExportTest::summaryAgreesWithTheCli()
     QCOMPARE(exported.first(), QStringLiteral("Package,Demo Package,Section,Main Canal,Date,2026-12-18"));
     QCOMPARE(exported.last(), QString()); // the last line ends with CR LF too
 
-    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli")))
+    if (!cliBuilt())
         QSKIP("orvelta-cli is not built beside the tests");
-    const QStringList cli = runCli({QStringLiteral("quantities"), f.project.path(), QStringLiteral("--section"),
+    const QStringList cli = cliOutput({QStringLiteral("quantities"), f.project.path(), QStringLiteral("--section"),
                                     QStringLiteral("1")});
     QCOMPARE(cli.size(), 1 + 101 + 1);
     // Header, rows and totals, cell by cell; the one difference is the
@@ -195,7 +193,7 @@ void QuantitySheetExportTest::areaFileHoldsEveryChainage()
     QCOMPARE(blocks.size(), 101);
     QCOMPARE(summaryRows.size(), blocks.size());
 
-    if (!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli")))
+    if (!cliBuilt())
         QSKIP("orvelta-cli is not built beside the tests");
     // Each block is the area calculation that orvelta-cli area-details
     // gives for its chainage, with the areas of its summary row.
@@ -206,7 +204,7 @@ void QuantitySheetExportTest::areaFileHoldsEveryChainage()
         QStringList args{u"area-details"_s, f.project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, chainage};
         if (executed)
             args << u"--executed"_s;
-        const QStringList details = runCli(args);
+        const QStringList details = cliOutput(args);
         QCOMPARE(block.mid(1), details);
         QCOMPARE(block.last().split(u',').mid(8, 2), summaryRows[i].split(u',').mid(1, 2));
     }

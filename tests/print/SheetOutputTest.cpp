@@ -1,3 +1,4 @@
+#include "CliResult.h"
 #include "TestRegistry.h"
 #include "TestProject.h"
 
@@ -8,7 +9,6 @@
 #include "print/preview/PrintPreviewWindow.h"
 #include "quantity/QuantityEngine.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -174,7 +174,7 @@ private slots:
     // orvelta-cli sheets writes the pages the program writes.
     void commandLineWritesTheProgramsPages()
     {
-        const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+        const QString cli = cliPath();
         if (!QFile::exists(cli))
             QSKIP("orvelta-cli is not built beside the tests");
         TestProject project(true);
@@ -203,7 +203,7 @@ private slots:
 
     void commandLineUsage()
     {
-        const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+        const QString cli = cliPath();
         if (!QFile::exists(cli))
             QSKIP("orvelta-cli is not built beside the tests");
         TestProject project(true);

@@ -1,3 +1,4 @@
+#include "CliResult.h"
 #include "TestRegistry.h"
 #include "ProcessWait.h"
 #include "TestProject.h"
@@ -16,7 +17,6 @@
 #include "quantity/QuantityStatusBar.h"
 #include "quantity/SectionScan.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
@@ -1293,7 +1293,7 @@ void QuantityEngineTest::noAreasAgainstAMissingDesignLevel()
 
 void QuantityEngineTest::killedRunLosesNothing()
 {
-    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/orvelta-cli");
+    const QString cli = cliPath();
     if (!QFile::exists(cli))
         QSKIP("orvelta-cli is not built beside the tests");
     const QString path = TestEnvironment::tempPath(QStringLiteral("kill.mdb"));

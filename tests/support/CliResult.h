@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How a run of a program ended and what it wrote, a line to an entry (blank
+// lines dropped).
+struct CliResult {
+    int exitCode = -1; // -1: it crashed, did not start or did not end in time
+    QStringList out;
+    QStringList err;
+};
+
+// orvelta-cli beside the test executable.
+QString cliPath();
+// Whether orvelta-cli was built beside the tests.
+bool cliBuilt();
+// Runs the program with these arguments and waits up to two minutes for it.
+CliResult runProgram(const QString& program, const QStringList& args);
+// Runs orvelta-cli; a locale ("de_DE.UTF-8") sets LC_ALL and LANG for it.
+CliResult runCli(const QStringList& args, const QString& locale = QString());
