@@ -1,10 +1,8 @@
+#include "MainWindowFixture.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include "app/MainCommands.h"
 #include "db/NumberFormat.h"
-#include "app/ProjectOpener.h"
-#include "core/ApplicationState.h"
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
 #include "sheets/GridControl.h"
@@ -23,7 +21,6 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
@@ -33,30 +30,8 @@
 namespace {
 
 // The program's main window on the sample project, wired as start-up wires it.
-struct WiredMain {
-    WiredMain() : project(true)
-    {
-        QString error;
-        if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
-            qFatal("cannot open the test project: %s", qPrintable(error));
-        opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
-        main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
-        main->setEngines(std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
-        MainCommands::wire(*main, state);
-        main->resize(1000, 700);
-        main->show();
-    }
-    ~WiredMain()
-    {
-        main->mdiArea()->closeAllSubWindows();
-        settle();
-    }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+struct WiredMain : MainWindowFixture {
+    WiredMain() : MainWindowFixture({.engines = Engines::Started}) {}
     DataSheetWindow* activeSheet() const { return dynamic_cast<DataSheetWindow*>(main->activeDataSheet()); }
     void trigger(const char* entry)
     {
@@ -74,14 +49,6 @@ struct WiredMain {
         QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
         settle();
     }
-
-    TestProject project;
-    QTemporaryDir folder;
-    ApplicationState state;
-    ScriptedPrompt prompt;
-    RecordingErrorSink errors;
-    std::unique_ptr<ProjectOpener> opener;
-    std::unique_ptr<MainWindow> main;
 };
 
 } // namespace

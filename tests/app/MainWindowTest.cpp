@@ -1,11 +1,10 @@
 #include "FakeDataSheet.h"
+#include "MainWindowFixture.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include "app/ProjectOpener.h"
 #include "sheets/RecordCommands.h"
 #include "sheets/QuantitySummarySheet.h"
-#include "core/ApplicationState.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 
@@ -19,11 +18,8 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -44,21 +40,11 @@ const QStringList kSectionEntries = {
     QStringLiteral("mnuOutputXSection"), QStringLiteral("mnuOutputQtyPrint"), QStringLiteral("mnuOutputQuantity")};
 
 // A main window on the sample project with its own state and prompt.
-struct MainFixture {
-    explicit MainFixture(bool readOnly = false) : project(true)
+struct MainFixture : MainWindowFixture {
+    explicit MainFixture(bool readOnly = false)
+        : MainWindowFixture({.readOnly = readOnly, .engines = Engines::None, .wired = false, .size = {900, 600}})
     {
-        QString error;
-        if (readOnly) {
-            project.db().close();
-            QFile::setPermissions(project.path(), QFileDevice::ReadOwner);
-        }
-        if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
-            qFatal("cannot open the test project: %s", qPrintable(error));
-        opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
-        main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
         main->setEndProgram([this](int code) { endCodes << code; });
-        main->resize(900, 600);
-        main->show();
     }
     // Adds a child window and makes it the active one.
     QMdiSubWindow* addChild(QWidget* widget)
@@ -78,13 +64,6 @@ struct MainFixture {
             main->setEntryHandler(name, [this, name] { opened << name; });
     }
 
-    TestProject project;
-    QTemporaryDir folder;
-    ApplicationState state;
-    ScriptedPrompt prompt;
-    RecordingErrorSink errors;
-    std::unique_ptr<ProjectOpener> opener;
-    std::unique_ptr<MainWindow> main;
     QStringList opened;
     QList<int> endCodes;
 };

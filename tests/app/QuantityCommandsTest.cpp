@@ -1,15 +1,12 @@
+#include "MainWindowFixture.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include "app/MainCommands.h"
 #include "app/MainWindow.h"
 #include "app/ProgressWindow.h"
-#include "app/ProjectOpener.h"
 #include "app/QuantityCommands.h"
 #include "app/QuantityExportDialog.h"
-#include "core/ApplicationState.h"
 #include "db/NumberFormat.h"
-#include "quantity/ProjectEngines.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
 #include "sheets/QuantityReportWindow.h"
@@ -31,35 +28,12 @@ namespace {
 
 // The program's main window on the sample project, wired as start-up wires
 // it, with section 1 ("Main Canal") current.
-struct QuantityMain {
-    QuantityMain() : project(true)
+struct QuantityMain : MainWindowFixture {
+    QuantityMain() : MainWindowFixture({})
     {
-        QString error;
-        if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
-            qFatal("cannot open the test project: %s", qPrintable(error));
-        opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
-        main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
-        auto engines = std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors);
-        if (engines->designEngine().loadDesignProfile())
-            qFatal("design profile not loaded");
-        main->setEngines(std::move(engines));
-        MainCommands::wire(*main, state);
-        main->resize(1000, 700);
-        main->show();
         state.session.selectPackage(1);
         state.session.selectSection(1);
         main->updateMenus();
-    }
-    ~QuantityMain()
-    {
-        main->mdiArea()->closeAllSubWindows();
-        settle();
-    }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
     QuantityReportWindow* activeReport() const
     {
@@ -85,14 +59,7 @@ struct QuantityMain {
     }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
-    TestProject project;
-    QTemporaryDir folder;
     QTemporaryDir dir;
-    ApplicationState state;
-    ScriptedPrompt prompt;
-    RecordingErrorSink errors;
-    std::unique_ptr<ProjectOpener> opener;
-    std::unique_ptr<MainWindow> main;
 };
 
 QByteArray contents(const QString& path)

@@ -1,13 +1,10 @@
+#include "MainWindowFixture.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
 #include "app/ImportLevelsDialog.h"
-#include "app/MainCommands.h"
 #include "app/MainWindow.h"
-#include "app/ProjectOpener.h"
 #include "app/SurveyExchangeCommands.h"
-#include "core/ApplicationState.h"
-#include "quantity/ProjectEngines.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
@@ -17,7 +14,6 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -30,36 +26,12 @@ namespace {
 
 // The main window on the sample project with a second, empty section of
 // the same package current, its commands wired as at start-up.
-struct ExchangeMain {
+struct ExchangeMain : MainWindowFixture {
     ExchangeMain()
-        : project(true, QStringLiteral("INSERT INTO Sections (ID, PackageID, Description, Title, DesignID) "
-                                       "VALUES (2, 1, 'Branch Canal', '', 1)"))
+        : MainWindowFixture({.projectSql = QStringLiteral("INSERT INTO Sections (ID, PackageID, Description, Title, "
+                                                          "DesignID) VALUES (2, 1, 'Branch Canal', '', 1)")})
     {
-        QString error;
-        if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
-            qFatal("cannot open the test project: %s", qPrintable(error));
         state.session.setDatabasePath(project.path());
-        opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
-        main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
-        main->setEngines(
-            std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
-        // As opening the project does.
-        if (const std::optional<QString> failure = main->engines()->designEngine().loadDesignProfile())
-            qFatal("design profile not loaded: %s", qPrintable(*failure));
-        MainCommands::wire(*main, state);
-        main->resize(1000, 700);
-        main->show();
-    }
-    ~ExchangeMain()
-    {
-        main->mdiArea()->closeAllSubWindows();
-        settle();
-    }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
     }
     void chooseSection(qint32 id)
     {
@@ -95,13 +67,6 @@ struct ExchangeMain {
     }
     int count(const QString& sql) { return state.session.database().scalar(sql).toInt(); }
 
-    TestProject project;
-    QTemporaryDir folder;
-    ApplicationState state;
-    ScriptedPrompt prompt;
-    RecordingErrorSink errors;
-    std::unique_ptr<ProjectOpener> opener;
-    std::unique_ptr<MainWindow> main;
     QString suggestedXml;
 };
 
