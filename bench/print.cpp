@@ -90,7 +90,8 @@ int main(int argc, char* argv[])
     const auto loadSheets = [&] {
         auto sheets = std::make_unique<CrossSectionSheets>();
         QString error;
-        if (!sheets->load(project.db(), quantity, state.session.engineContext(), errors, &error)) {
+        if (sheets->load(project.db(), quantity, state.session.engineContext(), errors, &error)
+            != CrossSectionSheets::Load::Done) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             std::exit(2);
         }
