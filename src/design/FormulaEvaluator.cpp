@@ -1,5 +1,7 @@
 #include "design/FormulaEvaluator.h"
 
+#include "db/Single.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -117,81 +119,12 @@ void appendGeneral(std::string& out, double value, int digits)
         out += *p == 'e' ? 'E' : *p;
 }
 
-constexpr double kSmallPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-
-// The seven significant digits %.7G gives a Single from 1E-03 up to 1E+06 (a
-// positive magnitude), as a whole number, and in *exponent the decimal
-// exponent x of the first: the text stands for digits * 10^(x-6). By integer
-// arithmetic: times 10^(6-x) the Single is exact in a double (its 24-bit
-// mantissa times 5^9 stays below 2^53), so rounding that product to a whole
-// number, ties to even as printf rounds, gives the seven digits.
-double sevenDigits(float magnitude, int* exponent)
-{
-    const double d = magnitude;
-    int x = 5;
-    double scaled = d * kSmallPowers[6 - x];
-    while (scaled < 1e6) {
-        --x;
-        scaled = d * kSmallPowers[6 - x];
-    }
-    double digits = std::nearbyint(scaled);
-    if (digits == 1e7) { // rounded up to the next power of ten
-        digits = 1e6;
-        ++x;
-    }
-    *exponent = x;
-    return digits;
-}
-
-// %.7G of a Single from 1E-03 up to 1E+06 (a positive magnitude).
-void appendSevenDigits(std::string& out, float magnitude)
-{
-    int x = 0;
-    const double digits = sevenDigits(magnitude, &x);
-    char text[7];
-    auto n = static_cast<std::uint32_t>(digits);
-    for (int i = 6; i >= 0; --i, n /= 10)
-        text[i] = char('0' + n % 10);
-    // Trailing zeros of the fraction are dropped, and the point with them.
-    int last = 7;
-    while (last > x + 1 && last > 0 && text[last - 1] == '0')
-        --last;
-    if (x >= 0) {
-        out.append(text, std::size_t(x + 1));
-        if (last > x + 1) {
-            out += '.';
-            out.append(text + x + 1, std::size_t(last - x - 1));
-        }
-    } else {
-        out += "0.";
-        out.append(std::size_t(-x - 1), '0');
-        out.append(text, std::size_t(last));
-    }
-}
-
 // A variable value's text (see FormulaEvaluator::variableText): %.7G of the
 // Single.
 std::string variableBytes(float value)
 {
-    // Letters stay in the text through every reduction, so a formula using
-    // such a value fails instead of computing with it.
-    if (!std::isfinite(value))
-        return std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF";
     std::string out;
-    if (value == 0) {
-        out += '0';
-        return out;
-    }
-    // The levels, offsets and parameters of a design lie in this range
-    // (checked against the general format over every Single in it).
-    const float magnitude = std::fabs(value);
-    if (magnitude >= 1e-3f && magnitude < 1e6f) {
-        if (value < 0)
-            out += '-';
-        appendSevenDigits(out, magnitude);
-        return out;
-    }
-    appendGeneral(out, double(value), 7);
+    Single::appendText(out, value);
     return out;
 }
 
@@ -342,9 +275,8 @@ Decimal variableDecimal(float value)
     if (value == 0)
         return Decimal{0, 0};
     if (value >= 1e-3f && value < 1e6f) {
-        int x = 0;
-        const double digits = sevenDigits(value, &x);
-        return Decimal{std::uint64_t(digits), 6 - x};
+        const Single::Digits digits = Single::digits(value);
+        return Decimal{std::uint64_t(digits.mantissa), digits.scale};
     }
     const std::string text = variableBytes(value);
     return plainDecimal(text) ? exactDecimal(text) : Decimal();
