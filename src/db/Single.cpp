@@ -1,5 +1,6 @@
 #include "db/Single.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +80,9 @@ double quotient(Single::Digits d, float value)
 // to 1E+06 (x = 6 - scale, the decimal exponent of the first digit).
 void appendPlainDigits(std::string& out, Single::Digits d)
 {
-    const int x = 6 - d.scale;
+    // From 1E-03 up to 1E+06 the first digit's exponent x lies in -3..5;
+    // the clamp states that to the compiler, which checks the appends.
+    const int x = std::clamp(6 - d.scale, -3, 5);
     char text[7];
     auto n = static_cast<std::uint32_t>(d.mantissa);
     for (int i = 6; i >= 0; --i, n /= 10)
