@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/DesignVariable.h"
+#include "design/FormulaReducer.h"
 
 #include <QList>
 #include <QString>
@@ -11,18 +12,16 @@
 #include <vector>
 
 // The formula evaluator and its variable table. Formulas are reduced by
-// rewriting their text: variables are substituted, then each operator of
-// OperatorList is visited in turn, its occurrences from right to left, and
-// every operation is replaced in the text by its result until only a number
-// is left. That visiting order is the precedence and the associativity every
-// stored design profile was written against, so it is kept exactly.
+// rewriting their text: variables are substituted, then the text is reduced
+// operation by operation (FormulaReducer) until only a number is left, read
+// as FormulaLexer reads numbers.
 class FormulaEvaluator {
 public:
     static constexpr int kCapacity = 128;
     // A nested reduction started after this many steps yields empty text.
-    static constexpr int kNestedStepLimit = 5000;
+    static constexpr int kNestedStepLimit = FormulaReducer::kNestedStepLimit;
     // No operator loop takes another step once this many have been taken.
-    static constexpr int kStepLimit = 22000;
+    static constexpr int kStepLimit = FormulaReducer::kStepLimit;
     // Design formulas are a line long; a longer one is refused unread, so
     // that the reduction of any accepted formula stays within a fixed time.
     static constexpr int kMaxFormulaLength = 1000;
@@ -173,10 +172,6 @@ private:
     bool valueOfBuffer(bool hasE, double* value);
     // The same for the prepared formula's pieces with the entries' texts.
     bool valueOfPieces(const PreparedFormula& prepared, double* value);
-    // Rewrites e in place. false (e unchanged) when the step budget for
-    // nested reductions was already spent on entry: the reduction then
-    // yields empty text.
-    bool reduce(std::string& e);
     double failFormula(const QString& substituted);
 
 public:
@@ -190,7 +185,6 @@ private:
     void newGeneration();
     void replaceValue(qsizetype index, float single);
 
-    QString m_operatorList;
     // Beside each entry of m_variables, at the same index: what substitution
     // needs, prepared once when the entry is set.
     struct Substitution {
@@ -241,8 +235,5 @@ private:
     std::string m_stepText; // addUp's step results
     QString m_errorLog;
     bool m_errorFlag = false;
-    int m_reductionSteps = 0;
-    // Set when an operation cannot give a finite number (division by zero
-    // and the like); the formula then fails instead of carrying inf or NaN.
-    bool m_invalidOperation = false;
+    FormulaReducer m_reducer;
 };
