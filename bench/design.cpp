@@ -11,7 +11,7 @@
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
 #include "db/Database.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "db/Statement.h"
 #include "design/DesignEngine.h"
 
@@ -52,7 +52,7 @@ public:
 
     double read(float c)
     {
-        const double value = NumberFormat::toSingle(c);
+        const double value = Single::fromDouble(c);
         double sum = 0;
         if (const QVariant exact = one(m_level, value); !exact.isNull()) {
             sum += exact.toDouble();
@@ -60,12 +60,12 @@ public:
             for (Statement* bound : {&m_lower, &m_upper}) {
                 const QVariant chainage = one(*bound, value);
                 if (!chainage.isNull())
-                    sum += one(m_level, NumberFormat::toSingle(chainage.toDouble())).toDouble();
+                    sum += one(m_level, Single::fromDouble(chainage.toDouble())).toDouble();
             }
         }
         const QVariant inForce = one(m_inForce, value);
         m_details.reset();
-        m_details.bind(1, NumberFormat::toSingle(inForce.toDouble()));
+        m_details.bind(1, Single::fromDouble(inForce.toDouble()));
         if (m_details.step()) {
             for (int i = 0; i < m_details.columnCount(); ++i)
                 sum += m_details.columnDouble(i);

@@ -14,7 +14,7 @@
 #include "core/ErrorSink.h"
 #include "core/Prompt.h"
 #include "db/Database.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "db/SampleProject.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
@@ -266,9 +266,9 @@ int main(int argc, char* argv[])
             st.reset();
             const Record& o = original[std::size_t(r)];
             if (pasted) {
-                st.bind(1, NumberFormat::toSingle(r * 0.001))
-                    .bind(2, NumberFormat::toSingle(r % 41 - 20))
-                    .bind(3, NumberFormat::toSingle(100.0 + r % 7));
+                st.bind(1, Single::fromDouble(r * 0.001))
+                    .bind(2, Single::fromDouble(r % 41 - 20))
+                    .bind(3, Single::fromDouble(100.0 + r % 7));
             } else {
                 st.bind(1, o.chainage).bind(2, o.offset).bind(3, o.level);
             }

@@ -2,7 +2,7 @@
 
 #include "cli/CliPrompt.h"
 #include "db/DbError.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 
 #include <QLocale>
 
@@ -54,7 +54,7 @@ int CliQuantitySession::open(const QStringList& args, const QString& usage, Chai
     QLocale::setDefault(QLocale::c());
     m_hasChainage = options.has(QStringLiteral("chainage"));
     // A chainage typed on the command line is a Single, as typed into a cell.
-    m_chainage = m_hasChainage ? float(NumberFormat::toSingle(c)) : -1.0f;
+    m_chainage = m_hasChainage ? float(Single::fromDouble(c)) : -1.0f;
 
     Database& db = m_state.session.database();
     if (!openProject(db, options.positional().first()))

@@ -1,6 +1,7 @@
 #include "core/UserSettings.h"
 
 #include "db/NumberFormat.h"
+#include "db/Single.h"
 
 #include <QSettings>
 
@@ -45,7 +46,7 @@ QString textOf(Kind kind, double value)
     case Kind::Integer:
         return QString::number(qint64(value));
     case Kind::Single:
-        return NumberFormat::singleText(value);
+        return Single::text(value);
     }
     return QString();
 }
@@ -91,7 +92,7 @@ double UserSettings::toSingle(const QString& text, double fallback)
 {
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(number) ? NumberFormat::toSingle(number) : fallback;
+    return ok && std::isfinite(number) ? Single::fromDouble(number) : fallback;
 }
 
 QRectF UserSettings::load()

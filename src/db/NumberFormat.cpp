@@ -18,21 +18,6 @@ QString generalText(double value, int digits)
     return QString::fromLatin1(buffer);
 }
 
-double toSingle(double value)
-{
-    const float f = static_cast<float>(value);
-    if (!std::isfinite(f))
-        return value;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.7G", double(f));
-    return std::strtod(buffer, nullptr);
-}
-
-QString singleText(double value)
-{
-    return generalText(toSingle(value), 7);
-}
-
 QString longText(qint64 value)
 {
     return QString::number(value);

@@ -2,7 +2,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 
 #include <QRegularExpression>
 
@@ -615,7 +615,7 @@ int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyCo
             bool ok = false;
             const double d = v.toDouble(&ok);
             if (ok)
-                v = NumberFormat::toSingle(d);
+                v = Single::fromDouble(d);
         }
         st.bind(index++, v);
     }

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
+#include "db/Single.h"
 
 #include <QFile>
 
@@ -55,7 +56,7 @@ QList<double> sampleOffsets(int points)
     const int n = points < 3 ? 3 : (points % 2 == 0 ? points + 1 : points);
     QList<double> offsets;
     for (int i = 0; i < n; ++i)
-        offsets << NumberFormat::toSingle(-kHalfWidth + 2.0 * kHalfWidth * i / (n - 1));
+        offsets << Single::fromDouble(-kHalfWidth + 2.0 * kHalfWidth * i / (n - 1));
     offsets[n / 2] = 0.0;
     return offsets;
 }
@@ -112,18 +113,18 @@ void SampleProject::fillSample(const Database& db, const Options& options)
     for (int i = 0; i <= designRows; ++i) {
         const double c = qMin(lastChainage, i * 0.5);
         level.reset();
-        level.bind(1, NumberFormat::toSingle(c)).bind(2, NumberFormat::toSingle(100.0 - 0.4 * c / lastChainage));
+        level.bind(1, Single::fromDouble(c)).bind(2, Single::fromDouble(100.0 - 0.4 * c / lastChainage));
         level.run();
     }
 
     const QList<double> offsets = sampleOffsets(options.points);
     Statement ground = db.prepare(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, ?, ?, ?)"));
     for (int k = 0; k < chainages; ++k) {
-        const double c = NumberFormat::toSingle(NumberFormat::roundHalfEven(k * kChainageStep, 3));
+        const double c = Single::fromDouble(NumberFormat::roundHalfEven(k * kChainageStep, 3));
         for (double offset : offsets) {
             ground.reset();
             ground.bind(1, c).bind(2, offset);
-            ground.bind(3, NumberFormat::toSingle(NumberFormat::roundHalfEven(groundLevel(c, offset, options.seed), 3)));
+            ground.bind(3, Single::fromDouble(NumberFormat::roundHalfEven(groundLevel(c, offset, options.seed), 3)));
             ground.run();
         }
     }

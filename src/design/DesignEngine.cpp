@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "db/Statement.h"
 
 #include <QVariant>
@@ -29,7 +30,7 @@ QString sectionText(qint32 sectionID)
 
 QString chainageText(double c)
 {
-    return NumberFormat::singleText(c);
+    return Single::text(c);
 }
 
 // Linear interpolation between two design levels, in double precision and
@@ -179,7 +180,7 @@ DesignEngine::LevelLookup DesignEngine::levelAt(float chainage, float* level) co
     st.reset();
     // The chainage as its 7-digit Single text reads back, the value the
     // same text in SQL would compare with.
-    st.bind(1, qint64(m_context.sectionId)).bind(2, NumberFormat::toSingle(chainage));
+    st.bind(1, qint64(m_context.sectionId)).bind(2, Single::fromDouble(chainage));
     LevelLookup result = LevelLookup::Missing;
     if (st.step()) {
         if (st.isNull(0)) {
@@ -199,7 +200,7 @@ QVariant DesignEngine::chainageBeside(std::optional<Statement>& slot, const char
         slot.emplace(m_db.prepare(QString::fromLatin1(sql)));
     Statement& st = *slot;
     st.reset();
-    st.bind(1, qint64(m_context.sectionId)).bind(2, NumberFormat::toSingle(c));
+    st.bind(1, qint64(m_context.sectionId)).bind(2, Single::fromDouble(c));
     const QVariant chainage = st.step() && !st.isNull(0) ? QVariant(st.columnDouble(0)) : QVariant();
     st.reset();
     return chainage;
@@ -222,7 +223,7 @@ bool DesignEngine::neighbourRow(std::optional<Statement>& slot, const char* sql,
         // reads back as itself.
         plain = (type == SQLITE_FLOAT || type == SQLITE_INTEGER) && std::isfinite(row->Chainage)
                 && std::fabs(row->Chainage) <= double(FLT_MAX)
-                && NumberFormat::toSingle(float(row->Chainage)) == row->Chainage;
+                && Single::fromDouble(float(row->Chainage)) == row->Chainage;
     }
     st.reset();
     return plain;
@@ -236,7 +237,7 @@ std::optional<float> DesignEngine::levelBetweenNeighbours(float c, bool& interpo
     // a Null level, a chainage that would not be found again by its value)
     // is left to the row-by-row reads, which say what is wrong.
     try {
-        const double at = NumberFormat::toSingle(c);
+        const double at = Single::fromDouble(c);
         LevelRow below;
         if (!neighbourRow(m_levelAtOrBelow,
                           "SELECT Chainage, [Level] FROM DesignLevels WHERE SectionID=?1 AND Chainage="

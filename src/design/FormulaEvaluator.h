@@ -1,28 +1,29 @@
 #pragma once
 
 #include "design/DesignVariable.h"
+#include "design/FormulaReducer.h"
+#include "design/FormulaVariables.h"
 
 #include <QList>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // The formula evaluator and its variable table. Formulas are reduced by
-// rewriting their text: variables are substituted, then each operator of
-// OperatorList is visited in turn, its occurrences from right to left, and
-// every operation is replaced in the text by its result until only a number
-// is left. That visiting order is the precedence and the associativity every
-// stored design profile was written against, so it is kept exactly.
+// rewriting their text: variables are substituted (FormulaVariables), then
+// the text is reduced operation by operation (FormulaReducer) until only a
+// number is left, read as FormulaLexer reads numbers. A chain of additions
+// of variables and numbers is added up without rewriting its text, to the
+// very value the reduction gives.
 class FormulaEvaluator {
 public:
-    static constexpr int kCapacity = 128;
+    static constexpr int kCapacity = FormulaVariables::kCapacity;
     // A nested reduction started after this many steps yields empty text.
-    static constexpr int kNestedStepLimit = 5000;
+    static constexpr int kNestedStepLimit = FormulaReducer::kNestedStepLimit;
     // No operator loop takes another step once this many have been taken.
-    static constexpr int kStepLimit = 22000;
+    static constexpr int kStepLimit = FormulaReducer::kStepLimit;
     // Design formulas are a line long; a longer one is refused unread, so
     // that the reduction of any accepted formula stays within a fixed time.
     static constexpr int kMaxFormulaLength = 1000;
@@ -120,7 +121,7 @@ public:
         m_errorLog = log;
     }
 
-    const QList<DesignVariable>& variables() const { return m_variables; }
+    const QList<DesignVariable>& variables() const { return m_table.variables(); }
     // The value of the entry named exactly `name`; false when absent.
     bool variableValue(const QString& name, float* value) const;
 
@@ -139,12 +140,6 @@ public:
     static bool variableNumber(float value, double* number);
 
 private:
-    // The substituted formula in m_buffer, and whether it contains an "E";
-    // false when the fast path does not apply (non-ASCII text or names).
-    bool substituteAscii(const QString& formula, bool* hasE);
-    // The entry whose name follows the "$" at text[at] in the one-pass
-    // substitution, or -1.
-    int entryAt(const QChar* text, std::size_t size, std::size_t at) const;
     // Copies the values of the entries the prepared formula names into it;
     // true when any of them changed.
     bool takeValues(PreparedFormula& prepared) const;
@@ -161,8 +156,6 @@ private:
     // The number a term's text reads as, and its exact decimal; false when
     // the text is not a plain decimal.
     bool termValue(const PreparedFormula::Term& term, double* value, Decimal* decimal) const;
-    // Works out entry k's number and decimal for its present value.
-    void refreshNumber(std::size_t k) const;
     // One step of addUp: what the text of left + right reads back as, and
     // the exact decimal of that text; false when the text is not a plain
     // decimal.
@@ -173,10 +166,6 @@ private:
     bool valueOfBuffer(bool hasE, double* value);
     // The same for the prepared formula's pieces with the entries' texts.
     bool valueOfPieces(const PreparedFormula& prepared, double* value);
-    // Rewrites e in place. false (e unchanged) when the step budget for
-    // nested reductions was already spent on entry: the reduction then
-    // yields empty text.
-    bool reduce(std::string& e);
     double failFormula(const QString& substituted);
 
 public:
@@ -184,65 +173,24 @@ public:
     static QString refusedText(const QString& formula);
 
 private:
-    void indexFirstLetters();
-    void updateOnePass();
-    // A new layout of the table: prepared formulas are split again.
-    void newGeneration();
-    void replaceValue(qsizetype index, float single);
-
-    QString m_operatorList;
-    // Beside each entry of m_variables, at the same index: what substitution
-    // needs, prepared once when the entry is set.
-    struct Substitution {
-        QString foldedName;     // case-folded name
-        std::string lowerName;  // lower-case name, when the name is ASCII
-        int nextSameLetter = -1; // next entry whose lowerName starts alike
-        // variableText of the value (ASCII), written when first needed: a
-        // point variable is often set again before any formula uses it.
-        mutable std::string valueText;
-        mutable bool textValid = false;
-        // variableNumber of the value and the exact decimal of its text,
-        // worked out when first needed.
-        mutable double number = 0;
-        mutable Decimal decimal;
-        mutable bool plainNumber = false;
-        mutable bool numberValid = false;
-    };
-    // variableText of entry k's value.
-    const std::string& entryText(std::size_t k) const;
-    // The values written last and their texts: the point variables take
-    // the values of the level and of one another.
-    struct WrittenValue {
+    // variableNumber of an entry's value and the exact decimal of its text,
+    // for the value of the bits it was worked out for.
+    struct EntryNumber {
         std::uint32_t bits = 0;
         bool valid = false;
-        std::string text;
+        double number = 0;
+        Decimal decimal;
+        bool plainNumber = false;
     };
-    mutable std::array<WrittenValue, 4> m_writtenValues;
-    mutable std::size_t m_nextWritten = 0;
-    QList<DesignVariable> m_variables;
-    std::vector<Substitution> m_substitutions;
-    // No name is empty or holds a "$": substitution can take one pass.
-    bool m_plainNames = true;
-    // No replaced value can form a name with the text before it (see
-    // updateOnePass): with plain names, substitution can take one pass.
-    bool m_onePassSafe = true;
-    // Some variable holds a value no number holds (its text INF or NAN).
-    bool m_nonFiniteValue = false;
-    // Every name is plain ASCII as well: formulas in ASCII are substituted
-    // straight into the reducer's buffer.
-    bool m_asciiNames = true;
-    // Per ASCII letter, the first entry whose lower-case name starts with it
-    // (-1: none); valid while every name is plain ASCII.
-    std::array<int, 128> m_firstByLetter{};
-    // Names this layout of the table (names, order and the substitution
-    // flags above); unique among all evaluators of the process.
-    std::uint64_t m_generation = 0;
+    static void refreshNumber(EntryNumber& entry, float value);
+
+    FormulaVariables m_table;
+    // Beside the table's entries, at the same index, worked out when first
+    // needed by a chain of additions.
+    mutable std::vector<EntryNumber> m_numbers;
     std::string m_buffer;
     std::string m_stepText; // addUp's step results
     QString m_errorLog;
     bool m_errorFlag = false;
-    int m_reductionSteps = 0;
-    // Set when an operation cannot give a finite number (division by zero
-    // and the like); the formula then fails instead of carrying inf or NaN.
-    bool m_invalidOperation = false;
+    FormulaReducer m_reducer;
 };

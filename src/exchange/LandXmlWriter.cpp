@@ -6,7 +6,7 @@
 #include "db/Database.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/SectionGeometry.h"
-#include "quantity/SingleValue.h"
+#include "db/Single.h"
 
 #include <QDateTime>
 #include <QPointF>
@@ -266,8 +266,8 @@ void LandXmlWriter::writeCrossSect(QXmlStreamWriter& xml, float chainage, const 
     xml.writeAttribute(QStringLiteral("sta"), metres(chainage));
     xml.writeAttribute(QStringLiteral("name"), number(double(chainage), 3));
     // The areas as DesignQty holds them and the quantity summary shows them.
-    xml.writeAttribute(QStringLiteral("areaCut"), number(singleValue(g.QuantityValues[1]), 3));
-    xml.writeAttribute(QStringLiteral("areaFill"), number(singleValue(g.QuantityValues[2]), 3));
+    xml.writeAttribute(QStringLiteral("areaCut"), number(Single::fromFloat(g.QuantityValues[1]), 3));
+    xml.writeAttribute(QStringLiteral("areaFill"), number(Single::fromFloat(g.QuantityValues[2]), 3));
     writeSurface(xml, QStringLiteral("Existing ground"), acrossSection(g.LeftGround, g.RightGround));
     writeSurface(xml, QStringLiteral("Executed levels"), acrossSection(g.LeftExecuted, g.RightExecuted));
     writeDesign(xml, acrossSection(g.LeftDesign, g.RightDesign));

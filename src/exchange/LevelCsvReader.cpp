@@ -1,9 +1,8 @@
 #include "exchange/LevelCsvReader.h"
 
-#include "db/NumberFormat.h"
 #include "exchange/LevelFileText.h"
 #include "quantity/LevelLimits.h"
-#include "quantity/SingleValue.h"
+#include "db/Single.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -209,7 +208,7 @@ QString shown(std::string_view text)
 // Stored values in messages: their Single text, as the level check writes them.
 QString valueText(double value)
 {
-    return NumberFormat::singleText(value);
+    return Single::text(value);
 }
 
 enum Column { ChainageColumn, OffsetColumn, LevelColumn, BankColumn, ColumnCount };
@@ -258,7 +257,7 @@ public:
             row.chainage = storedChainage(value);
         const bool hasOffset = read(fields, OffsetColumn, &value, problems);
         if (hasOffset) {
-            row.offset = singleValue(float(value));
+            row.offset = Single::fromFloat(float(value));
             if (const QString problem = LevelLimits::offsetProblem(row.offset); !problem.isNull())
                 problems << problem;
         }
@@ -320,7 +319,7 @@ private:
         double value = 0;
         if (!read(fields, column, &value, problems, m_csv.table == LevelTable::Executed))
             return std::nullopt;
-        const double stored = singleValue(float(value));
+        const double stored = Single::fromFloat(float(value));
         if (const QString problem = LevelLimits::levelProblem(QLatin1String(kColumnNames[column]), stored);
             !problem.isNull())
             problems << problem;
@@ -329,7 +328,7 @@ private:
 
     double storedChainage(double value) const
     {
-        return singleValue(float(m_csv.unit == ChainageUnit::Metres ? value / 1000.0 : value));
+        return Single::fromFloat(float(m_csv.unit == ChainageUnit::Metres ? value / 1000.0 : value));
     }
 
     void checkRepeat(const LevelCsvRow& row, QStringList& problems)

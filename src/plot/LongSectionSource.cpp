@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "design/DesignEngine.h"
 #include "quantity/LevelLimits.h"
-#include "quantity/SingleValue.h"
+#include "db/Single.h"
 
 #include <algorithm>
 
@@ -110,7 +110,7 @@ LongSectionSource::LevelRange LongSectionSource::levelRange(float first, float l
                                                    "Chainage<=? AND SectionID=? AND typeof([Level]) IN ('integer', "
                                                    "'real') AND abs([Level]) <= ?")
                                         .arg(table));
-        st.bind(1, singleValue(first)).bind(2, singleValue(last)).bind(3, qint64(m_section));
+        st.bind(1, Single::fromFloat(first)).bind(2, Single::fromFloat(last)).bind(3, qint64(m_section));
         st.bind(4, LevelLimits::kMaxDrawnLevel);
         if (!st.step())
             continue;

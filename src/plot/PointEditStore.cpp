@@ -1,19 +1,17 @@
 #include "plot/PointEditStore.h"
 
 #include "db/Database.h"
-#include "db/NumberFormat.h"
 #include "quantity/LevelLimits.h"
 #include "quantity/LevelTableWriter.h"
-#include "quantity/SingleValue.h"
+#include "db/Single.h"
 
-using NumberFormat::toSingle;
 
 PointEditStore::PointEditStore(const Database& db, qint32 sectionId) : m_db(db), m_section(sectionId) {}
 
 std::optional<double> PointEditStore::groundValue(const char* sql, float chainage, double value) const
 {
     Statement st = m_db.prepare(QLatin1String(sql));
-    st.bind(1, value).bind(2, qint64(m_section)).bind(3, singleValue(chainage));
+    st.bind(1, value).bind(2, qint64(m_section)).bind(3, Single::fromFloat(chainage));
     if (!st.step() || st.isNull(0))
         return std::nullopt;
     return st.columnDouble(0);
@@ -38,14 +36,14 @@ std::optional<double> PointEditStore::groundLevelAt(float chainage, double offse
 QStringList PointEditStore::groundProblems(float chainage, double offset, double level,
                                            std::optional<double> replacing) const
 {
-    const double storedOffset = toSingle(offset);
+    const double storedOffset = Single::fromDouble(offset);
     QStringList problems;
     for (const QString& problem : {LevelLimits::offsetProblem(storedOffset),
-                                   LevelLimits::levelProblem(QStringLiteral("Level"), toSingle(level))}) {
+                                   LevelLimits::levelProblem(QStringLiteral("Level"), Single::fromDouble(level))}) {
         if (!problem.isNull())
             problems << problem;
     }
-    const double storedChainage = singleValue(chainage);
+    const double storedChainage = Single::fromFloat(chainage);
     const LevelTableWriter initial(m_db, m_section, LevelTable::Initial);
     if (storedOffset != replacing && initial.holdsPoint(storedChainage, storedOffset))
         problems << LevelTableWriter::storedPointProblem(LevelTable::Initial, storedChainage, storedOffset);
@@ -54,9 +52,9 @@ QStringList PointEditStore::groundProblems(float chainage, double offset, double
 
 QStringList PointEditStore::designLevelProblems(double chainage, double level, std::optional<double> replacing) const
 {
-    const double storedChainage = toSingle(chainage);
+    const double storedChainage = Single::fromDouble(chainage);
     QStringList problems;
-    const QString problem = LevelLimits::levelProblem(QStringLiteral("Level"), toSingle(level));
+    const QString problem = LevelLimits::levelProblem(QStringLiteral("Level"), Single::fromDouble(level));
     if (!problem.isNull())
         problems << problem;
     if (storedChainage == replacing)
@@ -74,8 +72,8 @@ int PointEditStore::changeGround(float chainage, double oldOffset, double oldLev
 {
     Statement st = m_db.prepare(QStringLiteral("UPDATE Initial SET Offset=?, [Level]=? WHERE SectionID=? AND "
                                                "Chainage=? AND Offset=? AND [Level]=?"));
-    st.bind(1, toSingle(offset)).bind(2, toSingle(level)).bind(3, qint64(m_section));
-    st.bind(4, singleValue(chainage)).bind(5, oldOffset).bind(6, oldLevel);
+    st.bind(1, Single::fromDouble(offset)).bind(2, Single::fromDouble(level)).bind(3, qint64(m_section));
+    st.bind(4, Single::fromFloat(chainage)).bind(5, oldOffset).bind(6, oldLevel);
     st.run();
     return m_db.changes();
 }
@@ -84,7 +82,8 @@ int PointEditStore::addGround(float chainage, double offset, double level) const
 {
     Statement st = m_db.prepare(
         QStringLiteral("INSERT INTO Initial ([SectionID], Chainage, Offset, [Level]) VALUES (?, ?, ?, ?)"));
-    st.bind(1, qint64(m_section)).bind(2, singleValue(chainage)).bind(3, toSingle(offset)).bind(4, toSingle(level));
+    st.bind(1, qint64(m_section)).bind(2, Single::fromFloat(chainage));
+    st.bind(3, Single::fromDouble(offset)).bind(4, Single::fromDouble(level));
     st.run();
     return m_db.changes();
 }
@@ -93,7 +92,7 @@ int PointEditStore::deleteGround(float chainage, double oldOffset, double oldLev
 {
     Statement st = m_db.prepare(QStringLiteral(
         "DELETE * FROM Initial WHERE SectionID=? AND Chainage=? AND Offset=? AND [Level]=?"));
-    st.bind(1, qint64(m_section)).bind(2, singleValue(chainage)).bind(3, oldOffset).bind(4, oldLevel);
+    st.bind(1, qint64(m_section)).bind(2, Single::fromFloat(chainage)).bind(3, oldOffset).bind(4, oldLevel);
     st.run();
     return m_db.changes();
 }
@@ -102,7 +101,7 @@ int PointEditStore::changeDesignLevel(double oldChainage, double oldLevel, doubl
 {
     Statement st = m_db.prepare(QStringLiteral(
         "UPDATE DesignLevels SET Chainage=?, [Level]=? WHERE SectionID=? AND Chainage=? AND [Level]=?"));
-    st.bind(1, toSingle(chainage)).bind(2, toSingle(level)).bind(3, qint64(m_section));
+    st.bind(1, Single::fromDouble(chainage)).bind(2, Single::fromDouble(level)).bind(3, qint64(m_section));
     st.bind(4, oldChainage).bind(5, oldLevel);
     st.run();
     return m_db.changes();
@@ -112,7 +111,7 @@ int PointEditStore::addDesignLevel(double chainage, double level) const
 {
     Statement st =
         m_db.prepare(QStringLiteral("INSERT INTO DesignLevels ([SectionID], Chainage, [Level]) VALUES (?, ?, ?)"));
-    st.bind(1, qint64(m_section)).bind(2, toSingle(chainage)).bind(3, toSingle(level));
+    st.bind(1, qint64(m_section)).bind(2, Single::fromDouble(chainage)).bind(3, Single::fromDouble(level));
     st.run();
     return m_db.changes();
 }

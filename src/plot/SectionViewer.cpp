@@ -16,7 +16,7 @@
 #include "plot/TypedNumber.h"
 #include "quantity/ProjectEngines.h"
 #include "quantity/QuantityEngine.h"
-#include "quantity/SingleValue.h"
+#include "db/Single.h"
 #include "widgets/Twips.h"
 
 #include <QKeyEvent>
@@ -560,7 +560,7 @@ void SectionViewer::selectDesignChainage(QPointF plot)
         bool interpolated = false;
         const float level = m_engines.designEngine().designLevelAt(*chainage, interpolated, true);
         m_levelEdit->setText(fixedText(level, 3));
-        m_selected = QPointF(singleValue(*chainage), singleValue(level));
+        m_selected = QPointF(Single::fromFloat(*chainage), Single::fromFloat(level));
     } else {
         m_levelEdit->setText(fixedText(m_mapping.vToLevel(plot.y()), 3));
     }

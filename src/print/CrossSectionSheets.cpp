@@ -4,7 +4,7 @@
 #include "core/ErrorSink.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "print/PageSurface.h"
 #include "quantity/LevelLimits.h"
 #include "quantity/QuantityEngine.h"
@@ -67,7 +67,7 @@ CrossSectionSheets::Load CrossSectionSheets::load(const Database& db, QuantityEn
         for (float c : chainages) {
             quantity.computeSectionAreas(c);
             CrossSectionBlock b = CrossSectionBlock::fromGeometry(c, quantity.geometry(), context.useExecutedLevels);
-            const QString chainage = QStringLiteral("Chainage ") + NumberFormat::singleText(c);
+            const QString chainage = QStringLiteral("Chainage ") + Single::text(c);
             if (!b.hasLevels())
                 errors.showError(chainage + QStringLiteral(": no point with a level, left out of the cross-section sheets"));
             else if (!b.drawable())

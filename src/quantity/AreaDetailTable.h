@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quantity/SingleValue.h"
+#include "db/Single.h"
 
 #include <QString>
 
@@ -59,7 +59,7 @@ public:
     {
         const double v = column == kOffsetColumn   ? m_offsetValues.value(level)
                          : column == kDesignColumn ? m_designValues.value(level)
-                                                   : singleValue(level);
+                                                   : Single::fromFloat(level);
         set(row, column, v);
         return v;
     }
@@ -86,7 +86,7 @@ private:
             const std::uint32_t slot = (levelBits * 0x9e3779b1u) >> (32 - kSlotBits);
             if (m_bits[slot] != levelBits) {
                 m_bits[slot] = levelBits;
-                m_values[slot] = singleValue(level);
+                m_values[slot] = Single::fromFloat(level);
             }
             return m_values[slot];
         }

@@ -1,6 +1,7 @@
 #include "quantity/InitialLevelCheck.h"
 
 #include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "quantity/LevelCheck.h"
 #include "quantity/LevelLimits.h"
 
@@ -12,7 +13,7 @@ namespace {
 // A stored value in a message: its Single text, a Null as empty text.
 QString storedText(const StoredValue& v)
 {
-    return v.isNull() ? QString() : NumberFormat::singleText(v.number);
+    return v.isNull() ? QString() : Single::text(v.number);
 }
 
 // Whether the row's values are numbers in the accepted ranges, which have

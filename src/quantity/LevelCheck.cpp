@@ -5,6 +5,7 @@
 #include "core/ErrorSink.h"
 #include "db/Database.h"
 #include "db/NumberFormat.h"
+#include "db/Single.h"
 
 #include <QStringList>
 
@@ -16,7 +17,6 @@
 namespace {
 
 using NumberFormat::fixedText;
-using NumberFormat::singleText;
 
 // The largest magnitude a Single holds, in SQL text.
 #define ORVELTA_SINGLE_MAX "3.4028234663852886e38"
@@ -66,7 +66,7 @@ QString storedText(const Statement& st, int column, bool chainage = false)
     const double d = v.toDouble();
     if (!isSingle(d))
         return QString::number(d, 'g', 7);
-    return chainage ? fixedText(d, 3) : singleText(d);
+    return chainage ? fixedText(d, 3) : Single::text(d);
 }
 
 QString designRowText(const Statement& st)
@@ -98,7 +98,7 @@ QString rowValueText(const StoredValue& v, bool chainage = false)
     }
     if (!isSingle(v.number))
         return QString::number(v.number, 'g', 7);
-    return chainage ? fixedText(v.number, 3) : singleText(v.number);
+    return chainage ? fixedText(v.number, 3) : Single::text(v.number);
 }
 
 } // namespace
@@ -134,7 +134,7 @@ Statement LevelCheck::prepare(const QString& sql, qint64 section, float c) const
     Statement st = m_db.prepare(sql);
     st.bind(1, section);
     if (c != -1.0f)
-        st.bind(2, NumberFormat::toSingle(c));
+        st.bind(2, Single::fromDouble(c));
     return st;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/EngineContext.h"
 #include "db/Database.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "quantity/LevelTableWriter.h"
 #include "quantity/QuantityEngine.h"
 
@@ -16,7 +16,7 @@ LevelImporter::LevelImporter(const Database& db, EngineContext& context, Quantit
 
 QString LevelImporter::UnitDoubt::text() const
 {
-    const auto km = [](double value) { return NumberFormat::singleText(value); };
+    const auto km = [](double value) { return Single::text(value); };
     const QString fileText = QStringLiteral("The file's chainages run from %1 to %2 km").arg(km(file.first), km(file.last));
     if (!section) {
         return fileText

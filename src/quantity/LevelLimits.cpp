@@ -1,6 +1,6 @@
 #include "quantity/LevelLimits.h"
 
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 
 #include <cmath>
 
@@ -10,14 +10,14 @@ QString levelProblem(const QString& name, double level)
 {
     if (level >= kMinLevel && level <= kMaxLevel)
         return QString();
-    return QStringLiteral("%1 %2 is outside 50 to 200").arg(name, NumberFormat::singleText(level));
+    return QStringLiteral("%1 %2 is outside 50 to 200").arg(name, Single::text(level));
 }
 
 QString offsetProblem(double offset)
 {
     if (std::fabs(offset) <= kMaxOffset)
         return QString();
-    return QStringLiteral("Offset %1 is outside -100 to 100").arg(NumberFormat::singleText(offset));
+    return QStringLiteral("Offset %1 is outside -100 to 100").arg(Single::text(offset));
 }
 
 } // namespace LevelLimits

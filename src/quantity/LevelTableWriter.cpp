@@ -1,7 +1,7 @@
 #include "quantity/LevelTableWriter.h"
 
 #include "db/Database.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 
 #include <QSet>
 
@@ -59,7 +59,7 @@ bool LevelTableWriter::holdsPoint(double chainage, double offset) const
 QString LevelTableWriter::storedPointProblem(LevelTable table, double chainage, double offset)
 {
     return QStringLiteral("offset %1 is already in %2 at chainage %3")
-        .arg(NumberFormat::singleText(offset), levelTableCaption(table), QString::number(chainage, 'f', 3));
+        .arg(Single::text(offset), levelTableCaption(table), QString::number(chainage, 'f', 3));
 }
 
 void LevelTableWriter::append(const std::vector<LevelCsvRow>& rows) const

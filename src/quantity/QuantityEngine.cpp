@@ -13,7 +13,7 @@
 #include "quantity/LevelCheck.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantityStatusBar.h"
-#include "quantity/SingleValue.h"
+#include "db/Single.h"
 #include "quantity/SpillBuffer.h"
 
 #include <QElapsedTimer>
@@ -27,8 +27,6 @@
 namespace {
 
 using NumberFormat::fixedText;
-using NumberFormat::singleText;
-using NumberFormat::toSingle;
 
 // Closes the progress window when the operation that showed it ends, also
 // when a database error ends it: the window must not stay on the screen.
@@ -225,14 +223,14 @@ Statement& QuantityEngine::statement(std::optional<Statement>& slot, const QStri
 
 void QuantityEngine::report(float c, const QString& text)
 {
-    m_sink->showError(QStringLiteral("Chainage ") + singleText(c) + QStringLiteral(": ") + text);
+    m_sink->showError(QStringLiteral("Chainage ") + Single::text(c) + QStringLiteral(": ") + text);
 }
 
 bool QuantityEngine::checkLevels(float c)
 {
     InitialLevelCheck check;
     SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId,
-                     c != -1.0f ? std::optional<double>(singleValue(c)) : std::nullopt);
+                     c != -1.0f ? std::optional<double>(Single::fromFloat(c)) : std::nullopt);
     scan.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
     scan.finish();
     const QStringList messages = check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, c);
@@ -282,14 +280,14 @@ void QuantityEngine::orderInitialLevels()
     for (const Row& row : rows) {
         if (row.chainageMissing) {
             setChainage.reset();
-            setChainage.bind(1, toSingle(running)).bind(2, row.id);
+            setChainage.bind(1, Single::fromDouble(running)).bind(2, row.id);
             setChainage.run();
         } else {
             running = row.chainage;
         }
         if (row.centre) {
             flip.reset();
-            flip.bind(1, row.id).bind(2, toSingle(running)).bind(3, row.section);
+            flip.bind(1, row.id).bind(2, Single::fromDouble(running)).bind(3, row.section);
             flip.run();
         }
     }
@@ -466,7 +464,7 @@ bool QuantityEngine::readExecuted(const std::vector<LevelRow>& rows, float c)
         ++rightRead;
     }
     if (!anyRow) {
-        m_sink->showError(QStringLiteral("Chainage not found in executed levels : ") + singleText(c));
+        m_sink->showError(QStringLiteral("Chainage not found in executed levels : ") + Single::text(c));
         return false;
     }
     if (!centreFound) {
@@ -504,7 +502,7 @@ std::vector<LevelRow> QuantityEngine::readChainage(std::optional<Statement>& slo
 {
     Statement& st = statement(slot, SectionScan::chainageSql(table));
     st.reset();
-    st.bind(1, qint64(m_context.sectionId)).bind(2, singleValue(stored));
+    st.bind(1, qint64(m_context.sectionId)).bind(2, Single::fromFloat(stored));
     std::vector<LevelRow> rows = SectionScan::readAll(st, table);
     st.reset();
     return rows;
@@ -577,15 +575,15 @@ void QuantityEngine::computeAreas(float stored, float& c, const std::vector<Leve
 
     // A row that already holds these areas is not written again: a run over
     // an unchanged section then writes nothing.
-    const double cut = singleValue(g.QuantityValues[1]);
-    const double fill = singleValue(g.QuantityValues[2]);
+    const double cut = Single::fromFloat(g.QuantityValues[1]);
+    const double fill = Single::fromFloat(g.QuantityValues[2]);
     if (current && current->cut == cut && current->fill == fill)
         return;
     Statement& update = statement(m_updateAreas, QStringLiteral("UPDATE DesignQty SET AreaCut=?, AreaFill=? WHERE "
                                                                 "SectionID=? AND Chainage=?"));
     update.reset();
     update.bind(1, cut).bind(2, fill);
-    update.bind(3, qint64(m_context.sectionId)).bind(4, singleValue(stored));
+    update.bind(3, qint64(m_context.sectionId)).bind(4, Single::fromFloat(stored));
     update.run();
     update.reset();
 }
@@ -675,7 +673,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
                                          + QStringLiteral(" cum"));
         m_statusBar->setPanelText(2, QStringLiteral("Filling Volume : ") + fixedText(m_totalFill, 2)
                                          + QStringLiteral(" cum"));
-        m_statusBar->setPanelText(3, QStringLiteral("Time : ") + singleText(seconds) + QStringLiteral(" secs"));
+        m_statusBar->setPanelText(3, QStringLiteral("Time : ") + Single::text(seconds) + QStringLiteral(" secs"));
     }
     return true;
 }
@@ -709,12 +707,12 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
         const float stored = float(value.number);
         if (sheet) {
             if (sheet->wantsProgressCaptions())
-                sheet->progressCaption(QStringLiteral("Chainage : ") + singleText(stored) + QStringLiteral("..."));
+                sheet->progressCaption(QStringLiteral("Chainage : ") + Single::text(stored) + QStringLiteral("..."));
             progress.sink.updateValue(i);
         }
         // The chainage's points are those stored at the chainage's Single
         // value, as the per-chainage read selects them.
-        const StoredValue key = StoredValue::fromNumber(singleValue(stored));
+        const StoredValue key = StoredValue::fromNumber(Single::fromFloat(stored));
         float c = stored;
         if (chainage == -1.0f || chainage == c) {
             const ChainageGroup* points = ground.find(key);
@@ -734,8 +732,8 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
             // The areas as DesignQty now holds them (a Single's 7-digit
             // form): a run of one chainage reads the other rows back from
             // there, and must come to the same volumes as a full run.
-            g.QuantityValues[1] = float(singleValue(g.QuantityValues[1]));
-            g.QuantityValues[2] = float(singleValue(g.QuantityValues[2]));
+            g.QuantityValues[1] = float(Single::fromFloat(g.QuantityValues[1]));
+            g.QuantityValues[2] = float(Single::fromFloat(g.QuantityValues[2]));
         } else {
             g.QuantityValues[1] = storedCut;
             g.QuantityValues[2] = storedFill;

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "db/Recordset.h"
 
 #include <QBrush>
@@ -25,7 +26,7 @@ QString valueText(const QVariant& v, const QString& declType)
         return QString();
     switch (v.typeId()) {
     case QMetaType::Double:
-        return declType == QLatin1String("REAL") ? NumberFormat::singleText(v.toDouble())
+        return declType == QLatin1String("REAL") ? Single::text(v.toDouble())
                                                  : NumberFormat::generalText(v.toDouble(), 15);
     case QMetaType::LongLong:
     case QMetaType::Int:
@@ -53,7 +54,7 @@ QVariant typedValue(const QString& text, const QString& declType, const QString&
         // The columns hold 32-bit floats.
         if (!std::isfinite(static_cast<float>(d)))
             throw DbError(QStringLiteral("Overflow: \"%1\" is not a number the field can hold (field %2).").arg(t, field));
-        return NumberFormat::toSingle(d);
+        return Single::fromDouble(d);
     }
     if (declType == QLatin1String("INTEGER")) {
         bool ok = false;

@@ -3,7 +3,7 @@
 #include "core/ErrorSink.h"
 #include "core/ProgressSink.h"
 #include "db/DbError.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
@@ -182,7 +182,7 @@ QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, Quan
                                                             bool executedLevels, ErrorSink& errors)
 {
     auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantityDetails);
-    window->setWindowTitle(QStringLiteral("Area Calculation for Chainage : ") + NumberFormat::singleText(c));
+    window->setWindowTitle(QStringLiteral("Area Calculation for Chainage : ") + Single::text(c));
     window->prepareAreaGrid(executedLevels);
     try {
         float chainage = c;

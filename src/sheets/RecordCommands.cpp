@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "db/GetNextID.h"
 #include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "db/Statement.h"
 
 #include "sheets/LeadingNumber.h"
@@ -56,11 +57,11 @@ std::optional<double> askChainage(Prompt& prompt, const QString& title)
         return std::nullopt;
     const std::optional<double> number = leadingNumberOf(answer);
     // A chainage no Single can hold is an overflow.
-    if (!number || !std::isfinite(float(NumberFormat::toSingle(*number)))) {
+    if (!number || !std::isfinite(float(Single::fromDouble(*number)))) {
         refuse(prompt, title, answer, QStringLiteral("the chainage is a number of kilometres, such as 1.5."));
         return std::nullopt;
     }
-    return NumberFormat::toSingle(*number);
+    return Single::fromDouble(*number);
 }
 
 // Runs the INSERT n times: one prepared statement and one commit for the
@@ -136,7 +137,7 @@ bool RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
                 return false;
             const QString sql = QStringLiteral("INSERT INTO ") + sheetName(kind)
                 + QStringLiteral(" ([SectionID], Chainage) VALUES (") + NumberFormat::longText(state.session.sectionId())
-                + QStringLiteral(",") + NumberFormat::singleText(*c) + QStringLiteral(")");
+                + QStringLiteral(",") + Single::text(*c) + QStringLiteral(")");
             inserting = true;
             insertRows(db, sql, *n);
             sheet->refreshData();

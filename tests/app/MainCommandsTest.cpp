@@ -2,7 +2,7 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
 #include "sheets/GridControl.h"
@@ -474,7 +474,7 @@ QString storedBlock(const Database& db, int first, int count)
     while (st.step()) {
         QStringList cells;
         for (int c = 0; c < 3; ++c)
-            cells << (st.value(c).isNull() ? QString() : NumberFormat::singleText(st.value(c).toDouble()));
+            cells << (st.value(c).isNull() ? QString() : Single::text(st.value(c).toDouble()));
         lines << cells.join(u'\t');
     }
     return lines.join(QStringLiteral("\r\n"));

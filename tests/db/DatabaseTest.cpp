@@ -4,7 +4,7 @@
 #include "db/CleanOrphans.h"
 #include "db/DbError.h"
 #include "db/GetNextID.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "db/ProjectUpgrade.h"
 #include "db/SampleProject.h"
 
@@ -337,16 +337,16 @@ void DatabaseTest::singleValueSelectsItsOwnRow()
     TestProject project;
     Statement insert = project.db().prepare(
         QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, ?, 0, 100)"));
-    insert.bind(1, NumberFormat::toSingle(chainage)).run();
+    insert.bind(1, Single::fromDouble(chainage)).run();
 
     // Read back, then written into SQL text as the program writes Singles.
     const double stored = project.db().scalar(QStringLiteral("SELECT Chainage FROM Initial")).toDouble();
     const QString sql = QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1 AND Chainage=")
-        + NumberFormat::singleText(stored);
+        + Single::text(stored);
     QCOMPARE(project.db().scalar(sql).toInt(), 1);
     // The same value computed afresh also selects it.
     QCOMPARE(project.db()
-                 .scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=") + NumberFormat::singleText(chainage))
+                 .scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=") + Single::text(chainage))
                  .toInt(),
              1);
 }

@@ -7,7 +7,7 @@
 #include "quantity/IntersectLines.h"
 #include "quantity/MergeHalfSection.h"
 #include "quantity/SideSlopeEnd.h"
-#include "quantity/SingleValue.h"
+#include "db/Single.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -130,7 +130,6 @@ class GeometryTest : public QObject {
 private slots:
     void intersectionOfTwoLines_data();
     void intersectionOfTwoLines();
-    void singleValueMatchesSingleText();
     void endOfTheSideSlope_data();
     void endOfTheSideSlope();
     void mergeSharesRowsAndInterpolates();
@@ -184,28 +183,6 @@ void GeometryTest::intersectionOfTwoLines()
         QVERIFY2(std::fabs(y - ey) < 1e-4f, qPrintable(QString::number(y)));
     } else {
         QCOMPARE(x, -1.0f);
-    }
-}
-
-void GeometryTest::singleValueMatchesSingleText()
-{
-    // singleValue stands in for a round trip through NumberFormat::toSingle
-    // (7-digit text and back); it must give the very same double.
-    QRandomGenerator random(7);
-    QList<float> values = {0.5f, 1.0f, 100.0f, 101.123f, 0.02f, 1.02f, 12.346f, 9999999.5f, 1234567.5f,
-                           float(std::ldexp(1.0, -11)), 0.00048828125f, 1e-5f, 3.0e9f, -7.25f, 99.99999f};
-    for (int i = 0; i < 200000; ++i) {
-        const double magnitude = std::pow(10.0, random.bounded(-6.0) + random.bounded(12.0));
-        values << float((random.bounded(2) ? 1 : -1) * random.bounded(1.0) * magnitude);
-    }
-    for (int i = 0; i < 20000; ++i)
-        values << float(random.bounded(50000) / 1000.0 + 80);
-    for (float v : values) {
-        if (singleValue(v) != NumberFormat::toSingle(v))
-            QFAIL(qPrintable(QStringLiteral("%1: %2 != %3")
-                                 .arg(double(v), 0, 'g', 9)
-                                 .arg(singleValue(v), 0, 'g', 17)
-                                 .arg(NumberFormat::toSingle(v), 0, 'g', 17)));
     }
 }
 
@@ -643,11 +620,11 @@ void GeometryTest::levelCellsOverManyCrossSections()
             const float level = 100.0f + float(random.bounded(700)) * 0.001f;
             QCOMPARE(table->addRow(), r);
             const double written = table->setLevel(r, column, level);
-            QVERIFY2(written == singleValue(level), qPrintable(QString::number(double(level), 'g', 9)));
+            QVERIFY2(written == Single::fromFloat(level), qPrintable(QString::number(double(level), 'g', 9)));
             levels << level;
         }
         for (int r = 0; r < AreaDetailTable::kRows; ++r)
-            QVERIFY2(table->value(r, column) == singleValue(levels[r]),
+            QVERIFY2(table->value(r, column) == Single::fromFloat(levels[r]),
                      qPrintable(QStringLiteral("round %1 row %2").arg(round).arg(r)));
     }
 }
@@ -699,12 +676,12 @@ void GeometryTest::randomSectionsMatchShoelaceAreas()
             const auto& design = side == 0 ? g->LeftDesign : g->RightDesign;
             Polyline gl, dl;
             for (size_t i = 0; i < ground.size() && ground[i].Level > 0; ++i) {
-                gl.x.push_back(singleValue(ground[i].Offset));
-                gl.y.push_back(singleValue(ground[i].Level));
+                gl.x.push_back(Single::fromFloat(ground[i].Offset));
+                gl.y.push_back(Single::fromFloat(ground[i].Level));
             }
             for (size_t i = 0; i < design.size() && design[i].Level > 0; ++i) {
-                dl.x.push_back(singleValue(design[i].Offset));
-                dl.y.push_back(singleValue(design[i].Level));
+                dl.x.push_back(Single::fromFloat(design[i].Offset));
+                dl.y.push_back(Single::fromFloat(design[i].Level));
             }
             if (dl.x.size() < 2 || gl.x.size() < 2)
                 continue;

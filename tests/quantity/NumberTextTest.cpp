@@ -1,9 +1,7 @@
 #include "TestRegistry.h"
 
-#include "db/NumberFormat.h"
 #include "quantity/QuantitySummaryRow.h"
 #include "quantity/ReportNumber.h"
-#include "quantity/SingleValue.h"
 
 #include <QTest>
 
@@ -26,111 +24,25 @@ QString localeReference(double value, int decimals)
     return ReportNumber::localeText(value, decimals, Style::Plain);
 }
 
-bool sameBits(double a, double b)
-{
-    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
 QString bitsText(double v)
 {
     return QString::number(v, 'g', 17);
 }
 
-// The first float, of the bit patterns from `from` up to `to` (excluded) in
-// steps of `step` and their negatives, whose singleValue differs from the
-// text round trip; empty when there is none.
-QString singleValueMismatch(std::uint32_t from, std::uint32_t to, std::uint32_t step)
-{
-    for (std::uint32_t bits = from; bits < to; bits += step) {
-        for (const float v : {std::bit_cast<float>(bits), -std::bit_cast<float>(bits)}) {
-            const double fast = singleValue(v);
-            const double slow = NumberFormat::toSingle(v);
-            if (!sameBits(fast, slow))
-                return QStringLiteral("%1: %2 != %3").arg(double(v), 0, 'g', 9).arg(bitsText(fast), bitsText(slow));
-        }
-    }
-    return QString();
-}
-
 } // namespace
 
-// singleValue and ReportNumber::text take short cuts around text and
-// QLocale; each must give exactly what the long way gives.
+// ReportNumber::text takes short cuts around QLocale; it must give exactly
+// what the long way gives.
 class NumberTextTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void singleValueAtHardValues_data();
-    void singleValueAtHardValues();
-    void singleValueOverTheFloatRange();
-    void singleValueAroundDecadeEdges();
     void summaryTextAtHardValues_data();
     void summaryTextAtHardValues();
     void summaryTextOverSingles();
     void summaryRowAsCsv_data();
     void summaryRowAsCsv();
 };
-
-void NumberTextTest::singleValueAtHardValues_data()
-{
-    QTest::addColumn<float>("value");
-    const auto add = [](const char* name, float v) {
-        QTest::newRow(name) << v;
-        QTest::newRow(qPrintable(QStringLiteral("-%1").arg(QLatin1String(name)))) << -v;
-    };
-    add("zero", 0.0f);
-    add("denormal min", std::numeric_limits<float>::denorm_min());
-    add("float min", FLT_MIN);
-    add("float max", FLT_MAX);
-    add("infinity", std::numeric_limits<float>::infinity());
-    add("nan", std::numeric_limits<float>::quiet_NaN());
-    add("tie of the 7th digit", 9999999.5f);
-    add("tie 1234567.5", 1234567.5f);
-    add("2^-11", 0.00048828125f);
-    // Powers of ten and their neighbours, where the decimal exponent
-    // changes, also at and beyond the edges of the range taken without a
-    // logarithm (1e-14 and 1e26).
-    for (int e = -45; e <= 38; ++e) {
-        const float p = float(std::pow(10.0, e));
-        const QByteArray name = "1e" + QByteArray::number(e);
-        add(name.constData(), p);
-        add((name + " below").constData(), std::nextafter(p, 0.0f));
-        add((name + " above").constData(), std::nextafter(p, FLT_MAX));
-        add((name + " x 9.9999995").constData(), float(p * 9.9999995));
-    }
-}
-
-void NumberTextTest::singleValueAtHardValues()
-{
-    QFETCH(float, value);
-    const double fast = singleValue(value);
-    const double slow = NumberFormat::toSingle(value);
-    QVERIFY2(sameBits(fast, slow), qPrintable(bitsText(fast) + QStringLiteral(" != ") + bitsText(slow)));
-    // The conversion keeps no state: a second call gives the same value.
-    QVERIFY(sameBits(singleValue(value), slow));
-}
-
-void NumberTextTest::singleValueOverTheFloatRange()
-{
-    // Every 4099th bit pattern of the positive floats, and its negative.
-    const QString mismatch = singleValueMismatch(1, 0x7f800000u, 4099);
-    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-}
-
-void NumberTextTest::singleValueAroundDecadeEdges()
-{
-    // Every float within 512 steps of each power of ten and of each value
-    // whose seven digits round up to the next power (9.9999995 × 10^e):
-    // there the decimal exponent changes, so the scaling that gives the
-    // seven digits changes too.
-    for (int e = -16; e <= 27; ++e) {
-        for (const double edge : {std::pow(10.0, e), 9.9999995 * std::pow(10.0, e)}) {
-            const std::uint32_t centre = std::bit_cast<std::uint32_t>(float(edge));
-            const QString mismatch = singleValueMismatch(centre - 512, centre + 513, 1);
-            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-        }
-    }
-}
 
 void NumberTextTest::summaryTextAtHardValues_data()
 {

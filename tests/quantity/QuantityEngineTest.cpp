@@ -7,6 +7,7 @@
 #include "core/ProgressSink.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "db/SampleProject.h"
 #include "design/DesignEngine.h"
 #include "quantity/AreaDetailsGrid.h"
@@ -59,8 +60,8 @@ QString ground(double chainage, const QList<QPointF>& points, int section = 1)
     for (const QPointF& p : points)
         sql += QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (%1, %2, %3, %4);")
                    .arg(section)
-                   .arg(NumberFormat::singleText(chainage), NumberFormat::singleText(p.x()),
-                        NumberFormat::singleText(p.y()));
+                   .arg(Single::text(chainage), Single::text(p.x()),
+                        Single::text(p.y()));
     return sql;
 }
 
@@ -1261,10 +1262,10 @@ void QuantityEngineTest::runStoresAreasOfEveryChainage()
     f.quantity.prepareQuantities();
     f.quantity.computeSectionAreas(c);
     // The run works with the areas as stored (7 significant digits).
-    QCOMPARE(float(NumberFormat::toSingle(f.quantity.geometry().QuantityValues[1])), row.cut);
-    QCOMPARE(float(NumberFormat::toSingle(f.quantity.geometry().QuantityValues[2])), row.fill);
-    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty WHERE Chainage="_s + NumberFormat::singleText(row.chainage)),
-             QList<double>{NumberFormat::toSingle(row.cut)});
+    QCOMPARE(float(Single::fromDouble(f.quantity.geometry().QuantityValues[1])), row.cut);
+    QCOMPARE(float(Single::fromDouble(f.quantity.geometry().QuantityValues[2])), row.fill);
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty WHERE Chainage="_s + Single::text(row.chainage)),
+             QList<double>{Single::fromDouble(row.cut)});
 }
 
 void QuantityEngineTest::noAreasAgainstAMissingDesignLevel()

@@ -4,7 +4,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "sheets/GridModel.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/GridView.h"
@@ -89,7 +89,7 @@ void GridControlTest::updateRowStoresExactlyThatRow()
     g->updateRow(0);
     // 1.1 passes through the 32-bit float and its 7-digit text.
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE ID=") + id0).toDouble(),
-             NumberFormat::toSingle(1.1));
+             Single::fromDouble(1.1));
     QVERIFY(h.scalar(QStringLiteral("SELECT Offset FROM Initial WHERE ID=") + id0).isNull());
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE ID=") + id1).toDouble(), 101.0);
     QVERIFY(!g->rowPending(0));

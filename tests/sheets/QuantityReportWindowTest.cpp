@@ -4,6 +4,7 @@
 #include "core/ApplicationState.h"
 #include "core/ProgressSink.h"
 #include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "design/DesignEngine.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityStatusBar.h"
@@ -44,8 +45,8 @@ QString ground(const QString& table, double chainage, const QList<QPointF>& poin
     QString sql;
     for (const QPointF& p : points)
         sql += QStringLiteral("INSERT INTO %1 (SectionID, Chainage, Offset, [Level]) VALUES (1, %2, %3, %4);")
-                   .arg(table, NumberFormat::singleText(chainage), NumberFormat::singleText(p.x()),
-                        NumberFormat::singleText(p.y()));
+                   .arg(table, Single::text(chainage), Single::text(p.x()),
+                        Single::text(p.y()));
     return sql;
 }
 

@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 
 #include "sheets/RecordCommands.h"
-#include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "sheets/LeadingNumber.h"
 #include "sheets/DataSheetWindow.h"
 
@@ -191,7 +191,7 @@ void RecordCommandsTest::addLevelRows()
     QCOMPARE(countOf(h, sheet, 1) + countOf(h, sheet, 2), others);
     if (levels && added > 0) {
         QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SectionID=3 AND Chainage=%2 AND Offset IS NULL "
-                                         "AND [Level] IS NULL").arg(sheet, NumberFormat::singleText(chainage))).toInt(),
+                                         "AND [Level] IS NULL").arg(sheet, Single::text(chainage))).toInt(),
                  added);
     }
 }
