@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
+#include "document/ProjectDocument.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridModel.h"
 #include "sheets/GridView.h"
@@ -211,6 +212,46 @@ void DataSheetWindow::refreshKeepingEdits()
         reportDroppedEdits(dropped);
 }
 
+void DataSheetWindow::follow(ProjectDocument& document)
+{
+    if (m_document == &document)
+        return;
+    m_document = &document;
+    connect(&document, &ProjectDocument::changed, this, &DataSheetWindow::documentChanged);
+}
+
+qint32 DataSheetWindow::shownSection() const
+{
+    switch (m_kind) {
+    case SheetKind::Initial:
+    case SheetKind::Executed:
+    case SheetKind::DesignLevels:
+    case SheetKind::DesignDetails:
+    case SheetKind::Outlets:
+        return m_sectionId;
+    default:
+        return 0;
+    }
+}
+
+void DataSheetWindow::documentChanged(const ProjectChange& change)
+{
+    if (change.source != this && change.touches(sheetName(m_kind), shownSection()))
+        refreshKeepingEdits();
+}
+
+// The rows a save stored, for every other window that shows them.
+void DataSheetWindow::announceStored()
+{
+    if (!m_document)
+        return;
+    ProjectChange change;
+    change.table = sheetName(m_kind);
+    change.sectionId = shownSection();
+    change.source = this;
+    m_document->notifyChanged(change);
+}
+
 void DataSheetWindow::reportDroppedEdits(int rows)
 {
     m_prompt.message(QStringLiteral("%1 row(s) of the %2 sheet had changes not yet saved whose records are no "
@@ -284,9 +325,13 @@ bool DataSheetWindow::saveAllRows()
     // the loop: the rows before it are committed, it and those after it stay
     // pending and the sheet stays dirty.
     if (const std::optional<RowStore::Failure> failure = m_store.saveRows()) {
+        // The rows before a refused one are committed.
+        if (failure->stage == RowStore::Failure::Stage::Row)
+            announceStored();
         reportRefusal(*failure);
         return false;
     }
+    announceStored();
     m_dirty = false;
     m_grid->view()->viewport()->update();
     return true;
@@ -302,6 +347,7 @@ bool DataSheetWindow::writeRow(int row)
         reportRefusal(*failure);
         return false;
     }
+    announceStored();
     if (row == m_refusedRow)
         m_refusedRow = -1;
     // Other rows may still hold edits that an earlier write refused.

@@ -21,6 +21,8 @@ class Database;
 class ErrorSink;
 class GridControl;
 class Prompt;
+class ProjectDocument;
+struct ProjectChange;
 
 // A data sheet: one table of the project shown and edited in a grid, as a
 // child window of the main window. The layouts (SheetLayouts) set the query
@@ -64,6 +66,10 @@ public:
     // their records. Edits of records that are gone are dropped, and the
     // user is told.
     void refreshKeepingEdits();
+    // Follows the open project's document: a change it announces to the
+    // rows this sheet shows is read again (refreshKeepingEdits), and what
+    // this sheet's saves store is announced through it.
+    void follow(ProjectDocument& document);
     void seekRecord(qint32 id) override;
     QList<qint32> selectedRecords() override;
     bool deleteSelected(const QString& consequence) override { return deleteRows(QString(), consequence); }
@@ -177,6 +183,10 @@ private:
     // The row store's write of one row, a refusal reported like
     // saveAllRows reports it; the sheet stays dirty then.
     bool writeRow(int row);
+    void announceStored();
+    void documentChanged(const ProjectChange& change);
+    // The section whose rows the sheet shows; 0 for a table without sections.
+    qint32 shownSection() const;
     // Closes an open cell editor and stores the pending rows; false when a
     // row was refused.
     bool storePending();
@@ -200,6 +210,7 @@ private:
     SheetKind m_kind = SheetKind::Package;
     QString m_sheetQuery;
     qint32 m_sectionId = 0;
+    QPointer<ProjectDocument> m_document;
     Recordset m_rs;
     GridControl* m_grid = nullptr;
     BlockEditor m_editor;

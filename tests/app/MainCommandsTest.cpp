@@ -41,7 +41,7 @@ struct WiredMain {
             qFatal("cannot open the test project: %s", qPrintable(error));
         opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
         main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
-        main->setEngines(std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
+        main->document().setEngines(std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
         MainCommands::wire(*main, state);
         main->resize(1000, 700);
         main->show();
@@ -194,7 +194,7 @@ void MainCommandsTest::viewersOpenFromMenuAndToolbar()
     w.state.session.setSectionId(1);
     // As choosing the section does: the quantity chainages follow Initial.
     w.state.session.setQuantityResyncNeeded(true);
-    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
     int opened = 0;
     for (QAction* a : {w.main->action(entry), w.main->toolbarButton(button)}) {
@@ -584,7 +584,7 @@ void MainCommandsTest::writesInOneSheetShowInTheOthers()
 void MainCommandsTest::plotXSectionOpensTheSheets()
 {
     WiredMain w;
-    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.state.session.setPackageId(1);
     w.state.session.selectSection(1);
     w.main->updateMenus();
@@ -607,7 +607,7 @@ void MainCommandsTest::plotXSectionRefusesBadLevels()
     WiredMain w;
     w.state.session.database().execute(
         QStringLiteral("UPDATE Initial SET [Level]=9e999 WHERE SectionID=1 AND Chainage=0.5 AND Offset=0"));
-    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.state.session.setPackageId(1);
     w.state.session.selectSection(1);
     w.main->updateMenus();

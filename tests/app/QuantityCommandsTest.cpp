@@ -42,7 +42,7 @@ struct QuantityMain {
         auto engines = std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors);
         if (engines->designEngine().loadDesignProfile())
             qFatal("design profile not loaded");
-        main->setEngines(std::move(engines));
+        main->document().setEngines(std::move(engines));
         MainCommands::wire(*main, state);
         main->resize(1000, 700);
         main->show();

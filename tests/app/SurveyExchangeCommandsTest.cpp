@@ -41,10 +41,10 @@ struct ExchangeMain {
         state.session.setDatabasePath(project.path());
         opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
         main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
-        main->setEngines(
+        main->document().setEngines(
             std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
         // As opening the project does.
-        if (const std::optional<QString> failure = main->engines()->designEngine().loadDesignProfile())
+        if (const std::optional<QString> failure = main->document().engines()->designEngine().loadDesignProfile())
             qFatal("design profile not loaded: %s", qPrintable(*failure));
         MainCommands::wire(*main, state);
         main->resize(1000, 700);
