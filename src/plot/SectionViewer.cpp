@@ -239,7 +239,13 @@ void SectionViewer::loadCrossSections()
         plotCrossSection(m_chainages.current());
         return;
     }
-    // Nothing to navigate: the canvas says so.
+    drawNoChainages();
+}
+
+// Nothing to navigate: the canvas says so.
+void SectionViewer::drawNoChainages()
+{
+    m_chainageShown = false;
     m_mapping.surfaceHeight = Twips::fromPixels(m_canvas->height());
     PlotScene note;
     note.text(QStringLiteral("The section has no chainages to draw."),
@@ -828,13 +834,17 @@ void SectionViewer::documentChanged(const ProjectChange& change)
             plotLongSection();
             return;
         }
-        if (m_chainageShown && (change.allChainages() || change.chainages.contains(m_shownChainage))) {
-            plotCrossSection(m_shownChainage);
-        } else if (!m_chainageShown) {
-            m_chainages.setChainages(readChainages());
-            if (!m_chainages.isEmpty())
-                plotCrossSection(m_chainages.current());
+        // Chainages may have come or gone (an import, a deletion); the one
+        // on show stays on show while the section has it.
+        const bool shown = m_chainageShown;
+        m_chainages.setChainages(readChainages());
+        if (m_chainages.isEmpty()) {
+            drawNoChainages();
+            return;
         }
+        if (shown)
+            m_chainages.go(m_shownChainage);
+        plotCrossSection(m_chainages.current());
     } catch (const DbError& e) {
         m_errors.showError(e.description());
     }

@@ -104,6 +104,7 @@ private:
     void connectControls();
     void load();
     void loadCrossSections();
+    void drawNoChainages();
     void loadLongSection();
     void setupLongSectionMode();
     void loadLongSectionSeries(bool all);

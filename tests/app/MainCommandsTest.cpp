@@ -12,7 +12,10 @@
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/TypicalSectionWindow.h"
+#include "plot/PlotCanvas.h"
+#include "plot/PlotMapping.h"
 #include "plot/SectionViewer.h"
+#include "widgets/Twips.h"
 #include "print/PageDrawing.h"
 #include "print/preview/PrintPreviewWindow.h"
 
@@ -21,6 +24,7 @@
 #include <QGuiApplication>
 #include <QDate>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -84,6 +88,39 @@ struct WiredMain {
     std::unique_ptr<MainWindow> main;
 };
 
+// A user's click on the viewer's drawing at (position, level): offset in a
+// cross-section, chainage in the longitudinal section.
+void clickViewerAt(SectionViewer* v, double position, double level)
+{
+    const PlotMapping& m = v->mapping();
+    const bool cross = v->mode() == SectionViewer::Mode::CrossSection;
+    const double u = cross ? m.offsetToU(position) : m.chainageToU(position);
+    const QPointF surface = m.toSurface(QPointF(u, m.levelToV(level)));
+    QTest::mouseClick(v->canvas(), Qt::LeftButton, {},
+                      QPoint(int(std::lround(Twips::toPixels(surface.x()))), int(std::lround(Twips::toPixels(surface.y())))));
+}
+
+// The column of a sheet by its heading.
+int columnOf(const GridControl* g, const QString& heading)
+{
+    for (int c = 0; c < g->cols(); ++c) {
+        if (g->text(-1, c) == heading)
+            return c;
+    }
+    return -1;
+}
+
+// The first row of a sheet whose chainage (and offset, when one is given) are these.
+int rowAt(const GridControl* g, double chainage, std::optional<double> offset)
+{
+    const int offsetColumn = columnOf(g, QStringLiteral("Offset"));
+    for (int r = 0; r < g->rows(); ++r) {
+        if (g->text(r, 0).toDouble() == chainage && (!offset || g->text(r, offsetColumn).toDouble() == *offset))
+            return r;
+    }
+    return -1;
+}
+
 } // namespace
 
 class MainCommandsTest : public QObject {
@@ -105,6 +142,8 @@ private slots:
     void deleteInOneSheetLeavesTheEditsOfAnother();
     void writesInOneSheetShowInTheOthers_data();
     void writesInOneSheetShowInTheOthers();
+    void viewerEditsShowInTheOpenSheet_data();
+    void viewerEditsShowInTheOpenSheet();
     void plotXSectionOpensTheSheets();
     void plotXSectionRefusesBadLevels();
 };
@@ -581,6 +620,62 @@ void MainCommandsTest::writesInOneSheetShowInTheOthers()
 
 // Output > Plot X Section opens the page window with every sheet of the
 // current section.
+void MainCommandsTest::viewerEditsShowInTheOpenSheet_data()
+{
+    QTest::addColumn<QString>("sheetEntry");
+    QTest::addColumn<QString>("viewerEntry");
+    QTest::addColumn<double>("offset"); // NaN: a design level, which has none
+    QTest::addColumn<double>("level"); // where the point is clicked
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("ground point") << "mnuDataInitial" << "mnuOutputViewXSec" << 3.0 << 101.0 << "104.25";
+    QTest::newRow("design level") << "mnuDataDesign" << "mnuOutputViewLSec" << qQNaN() << 100.0 << "100.5";
+}
+
+// The sheet of a table and a viewer of the section are open; a point
+// changed in the viewer shows in the sheet at once, and the sheet keeps its
+// place. A stale row there would let a later save of the sheet undo the
+// viewer's edit.
+void MainCommandsTest::viewerEditsShowInTheOpenSheet()
+{
+    QFETCH(QString, sheetEntry);
+    QFETCH(QString, viewerEntry);
+    QFETCH(double, offset);
+    QFETCH(double, level);
+    QFETCH(QString, typed);
+    const bool ground = !qIsNaN(offset);
+    WiredMain w;
+    w.state.session.selectPackage(1);
+    w.state.session.selectSection(1);
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.main->updateMenus();
+    w.trigger(qPrintable(sheetEntry));
+    DataSheetWindow* sheet = w.activeSheet();
+    QVERIFY(sheet);
+    GridControl* g = sheet->grid();
+    const int row = rowAt(g, 0, ground ? std::optional<double>(offset) : std::nullopt);
+    const int levelColumn = columnOf(g, QStringLiteral("Level"));
+    QVERIFY(row >= 0 && levelColumn >= 0);
+    QVERIFY(g->text(row, levelColumn) != typed);
+    g->gotoCell(row + 1, levelColumn);
+
+    w.trigger(qPrintable(viewerEntry));
+    auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(viewer);
+    clickViewerAt(viewer, ground ? offset : 0.0, level);
+    QTest::keyClick(viewer->canvas(), Qt::Key_C);
+    QCOMPARE(viewer->editMode(), SectionViewer::EditMode::Change);
+    viewer->levelEdit()->selectAll();
+    QTest::keyClicks(viewer->levelEdit(), typed);
+    QTest::keyClick(viewer->levelEdit(), Qt::Key_Return);
+    WiredMain::settle();
+    QCOMPARE(w.errors.messages, QStringList());
+    QCOMPARE(viewer->editMode(), SectionViewer::EditMode::Idle);
+
+    QCOMPARE(g->text(row, levelColumn), typed);
+    QVERIFY(!sheet->dirty());
+    QCOMPARE(g->currentRow(), row + 1);
+}
+
 void MainCommandsTest::plotXSectionOpensTheSheets()
 {
     WiredMain w;
