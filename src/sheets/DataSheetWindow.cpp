@@ -68,6 +68,8 @@ DataSheetWindow::DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorS
     layout->addWidget(m_grid);
     resize(480, 360);
     wireGrid();
+    m_grid->model()->setStaleRowHandler(
+        [this](int row, const QList<GridModel::StaleCell>& cells) { return askStaleRow(row, cells); });
     connect(&m_editor.undoStack(), &QUndoStack::canUndoChanged, this, &DataSheetWindow::editCommandsChanged);
     if (m_area)
         connect(m_area, &QMdiArea::subWindowActivated, this, &DataSheetWindow::onSubWindowActivated);
@@ -236,8 +238,14 @@ qint32 DataSheetWindow::shownSection() const
 
 void DataSheetWindow::documentChanged(const ProjectChange& change)
 {
-    if (change.source != this && change.touches(sheetName(m_kind), shownSection()))
-        refreshKeepingEdits();
+    if (change.source == this || !change.touches(sheetName(m_kind), shownSection()))
+        return;
+    // What is typed here and not yet saved may now stand on rows changed
+    // elsewhere: its save compares them first. A value still in the cell
+    // editor is one of those edits.
+    m_grid->endEdit();
+    m_grid->model()->noteChangedElsewhere();
+    refreshKeepingEdits();
 }
 
 // The rows a save stored, for every other window that shows them.
@@ -303,6 +311,38 @@ void DataSheetWindow::reportRowError(const QString& description, int row)
     m_prompt.message(description + QStringLiteral("\n") + QStringLiteral("Error encountered while updating row ")
                          + QString::number(row + 1),
                      appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
+}
+
+namespace {
+
+QString cellValueText(const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("(empty)");
+    bool number = false;
+    const double d = value.toDouble(&number);
+    return number ? NumberFormat::singleText(d) : value.toString();
+}
+
+} // namespace
+
+// A row about to be stored whose record was changed elsewhere after this
+// sheet showed it: the user chooses, in words, whose values stay.
+GridModel::StaleChoice DataSheetWindow::askStaleRow(int row, const QList<GridModel::StaleCell>& cells)
+{
+    QStringList lines;
+    lines << QStringLiteral("Row %1 of the %2 sheet was changed in another window after this sheet showed it:")
+                 .arg(row + 1)
+                 .arg(sheetName(m_kind));
+    for (const GridModel::StaleCell& cell : cells)
+        lines << QStringLiteral("%1: shown %2, now stored %3, typed here %4")
+                     .arg(m_grid->model()->title(cell.col), cellValueText(cell.read), cellValueText(cell.stored),
+                          cell.typed);
+    lines << QStringLiteral("Keep mine (Yes): store what was typed here over the stored values.")
+          << QStringLiteral("Take the stored values (No): drop what was typed in this row.");
+    const Prompt::Answer answer = m_prompt.message(lines.join(u'\n'), appTitle(), Prompt::Icon::Question,
+                                                   Prompt::Buttons::YesNo);
+    return answer == Prompt::Answer::Yes ? GridModel::StaleChoice::KeepMine : GridModel::StaleChoice::TakeStored;
 }
 
 void DataSheetWindow::reportRefusal(const RowStore::Failure& failure)

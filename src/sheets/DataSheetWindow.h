@@ -2,6 +2,7 @@
 
 #include "sheets/BlockEditor.h"
 #include "sheets/DataSheet.h"
+#include "sheets/GridModel.h"
 #include "sheets/RowStore.h"
 #include "sheets/Transform.h"
 #include "db/Recordset.h"
@@ -192,6 +193,7 @@ private:
     bool storePending();
     void reportRowError(const QString& description, int row);
     void reportRefusal(const RowStore::Failure& failure);
+    GridModel::StaleChoice askStaleRow(int row, const QList<GridModel::StaleCell>& cells);
     // Says that the unsaved edits of rows whose records went were dropped.
     void reportDroppedEdits(int rows);
     bool deleteRows(const QString& deleteQuery, const QString& consequence);
