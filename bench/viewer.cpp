@@ -10,6 +10,7 @@
 #include "core/ErrorSink.h"
 #include "core/ProgressSink.h"
 #include "db/Statement.h"
+#include "document/ProjectDocument.h"
 #include "plot/SectionViewer.h"
 #include "quantity/ProjectEngines.h"
 
@@ -104,7 +105,9 @@ int main(int argc, char* argv[])
     state.session.setSectionId(1);
     CountingErrors errors;
     NullProgress progress;
-    ProjectEngines engines(db, state.session.engineContext(), errors);
+    ProjectDocument document(state.session);
+    document.setEngines(std::make_unique<ProjectEngines>(db, state.session.engineContext(), errors));
+    ProjectEngines& engines = *document.engines();
     if (engines.designEngine().loadDesignProfile())
         return 2;
     {
@@ -118,7 +121,7 @@ int main(int argc, char* argv[])
     const QSize size(1000, 640);
     using Mode = SectionViewer::Mode;
     const auto openViewer = [&](Mode mode) {
-        auto v = std::make_unique<SectionViewer>(mode, state, engines, errors, progress);
+        auto v = std::make_unique<SectionViewer>(mode, document, errors, progress);
         v->setAttribute(Qt::WA_DeleteOnClose, false);
         v->resize(size);
         v->show();

@@ -55,55 +55,55 @@ void wireSheets(MainWindow& main, ApplicationState& state)
     });
 }
 
-// The one place where a record command's write reaches the sheets other
-// than the active one: those that may show changed rows read them again.
-// Their unsaved edits stay theirs, unsaved: only each sheet's own save
-// stores them.
-void refreshOtherSheets(MainWindow& main, const DataSheet* active, const std::function<bool(SheetKind)>& affected)
+// A record command's write, announced through the document once it has run:
+// every other window that shows rows of the table reads them again (a data
+// sheet keeps its unsaved edits, unsaved: only its own save stores them).
+// The active sheet has read its rows already.
+void announce(MainWindow& main, const DataSheet* active, SheetKind table, qint32 section = 0)
 {
-    for (QMdiSubWindow* child : main.mdiArea()->subWindowList()) {
-        auto* sheet = qobject_cast<DataSheetWindow*>(child->widget());
-        if (sheet && sheet != dynamic_cast<const DataSheetWindow*>(active) && affected(sheet->sheetKind()))
-            sheet->refreshKeepingEdits();
-    }
+    ProjectChange change;
+    change.table = sheetName(table);
+    change.sectionId = section;
+    change.source = dynamic_cast<const QObject*>(active);
+    main.document().notifyChanged(change);
 }
 
-// Deletes in the active sheet; the other sheets that may show rows that
-// went (those of the records deleted, or owned by them) are read again.
+// Deletes in the active sheet; every table that may have lost rows with the
+// records deleted (those owned by them) is announced.
 void deleteRecords(MainWindow& main, ApplicationState& state)
 {
     DataSheet* active = main.activeDataSheet();
     if (!active || !RecordCommands::deleteRecords(active, state, main.prompts()))
         return;
     const SheetKind deleted = active->sheetKind();
-    refreshOtherSheets(main, active,
-                       [deleted](SheetKind shown) { return RecordCommands::affectedByDeletion(deleted, shown); });
+    for (SheetKind table : {SheetKind::Package, SheetKind::Sections, SheetKind::DesignDetails, SheetKind::DesignLevels,
+                            SheetKind::Initial, SheetKind::Executed, SheetKind::Outlets}) {
+        if (RecordCommands::affectedByDeletion(deleted, table))
+            announce(main, active, table);
+    }
 }
 
-// Adds to the table of the active sheet; the other sheets of that table
-// are read again.
+// Adds to the table of the active sheet.
 void addRecords(MainWindow& main, ApplicationState& state)
 {
     DataSheet* active = main.activeDataSheet();
     if (!active || !RecordCommands::addRecords(active, state, main.prompts()))
         return;
-    const SheetKind added = active->sheetKind();
-    refreshOtherSheets(main, active, [added](SheetKind shown) { return shown == added; });
+    announce(main, active, active->sheetKind());
 }
 
-// Orders the initial levels of the current section; every other sheet of
-// initial levels is read again.
+// Orders the initial levels of the current section.
 void initialSet(MainWindow& main, ApplicationState& state)
 {
     DataSheet* active = main.activeDataSheet();
     const bool ordered = RecordCommands::initialSet(active, state, main.prompts(), [&main] {
-        if (ProjectEngines* engines = main.engines()) {
+        if (ProjectEngines* engines = main.document().engines()) {
             engines->quantityEngine().setProgressSink(&main.progress());
             engines->quantityEngine().orderInitialLevels();
         }
     });
     if (ordered)
-        refreshOtherSheets(main, active, [](SheetKind shown) { return shown == SheetKind::Initial; });
+        announce(main, active, SheetKind::Initial, state.session.sectionId());
 }
 
 void wireRecordCommands(MainWindow& main, ApplicationState& state)
@@ -135,10 +135,9 @@ void wireViewers(MainWindow& main, ApplicationState& state)
 {
     const auto viewerEntry = [&](const char* entry, SectionViewer::Mode mode) {
         main.setEntryHandler(QLatin1String(entry), [&main, &state, mode] {
-            ProjectEngines* engines = main.engines();
-            if (!engines)
+            if (!main.document().engines())
                 return;
-            auto* viewer = new SectionViewer(mode, state, *engines, main.errors(), main.progress());
+            auto* viewer = new SectionViewer(mode, main.document(), main.errors(), main.progress());
             QMdiSubWindow* sub = main.mdiArea()->addSubWindow(viewer);
             sub->show();
         });
@@ -152,7 +151,7 @@ void wireViewers(MainWindow& main, ApplicationState& state)
 void wireSheetPrinting(MainWindow& main, ApplicationState& state)
 {
     main.setEntryHandler(QStringLiteral("mnuOutputXSection"), [&main, &state] {
-        ProjectEngines* engines = main.engines();
+        ProjectEngines* engines = main.document().engines();
         if (!engines || state.session.sectionId() <= 0)
             return;
         auto sheets = std::make_unique<CrossSectionSheets>();

@@ -13,6 +13,8 @@
 #include "print/preview/PrintPreviewWindow.h"
 #include "quantity/ProjectEngines.h"
 #include "sheets/DataSheet.h"
+#include "sheets/DataSheetWindow.h"
+#include "sheets/QuantityReportWindow.h"
 #include "sheets/QuantitySummarySheet.h"
 #include "widgets/ChildPlacement.h"
 #include "widgets/GuiResources.h"
@@ -129,10 +131,12 @@ MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& error
       m_errors(errors),
       m_opener(opener),
       m_programFolder(programFolder),
+      m_document(state.session),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       m_endProgram([](int code) { QCoreApplication::exit(code); })
 {
     GuiResources::load();
+    connect(&m_document, &ProjectDocument::enginesReplaced, this, &MainWindow::followEngines);
     setObjectName(QStringLiteral("MainWindow"));
     showTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
@@ -502,7 +506,7 @@ void MainWindow::openDatabaseCommand()
         case ProjectOpener::Result::Opened:
             break;
         }
-        setEngines(m_opener.takeEngines());
+        m_document.setEngines(m_opener.takeEngines());
         m_state.session.clearSelection();
         // No package or section of the new project is current yet.
         showTitle(QString());
@@ -514,13 +518,12 @@ void MainWindow::openDatabaseCommand()
     }
 }
 
-void MainWindow::setEngines(std::unique_ptr<ProjectEngines> engines)
+void MainWindow::followEngines()
 {
-    m_engines = std::move(engines);
     // Every quantity run reports its totals in the status bar, also the runs
     // of the viewer.
-    if (m_engines)
-        m_engines->quantityEngine().setStatusBar(this);
+    if (ProjectEngines* engines = m_document.engines())
+        engines->quantityEngine().setStatusBar(this);
 }
 
 void MainWindow::setStatusPanel(int panel, const QString& text)
@@ -696,8 +699,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         keepChildrenInside();
     } else if (event->type() == QEvent::Show) {
         auto* child = qobject_cast<QMdiSubWindow*>(watched);
-        if (child && child->parent() == m_mdi->viewport() && !child->property(kPlaced).toBool())
+        if (child && child->parent() == m_mdi->viewport() && !child->property(kPlaced).toBool()) {
             placeNewChild(child);
+            followDocument(child->widget());
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -723,6 +728,16 @@ void MainWindow::placeNewChild(QMdiSubWindow* child)
         last = m_lastPlaced->pos();
     child->setGeometry(ChildPlacement::newChild(m_mdi->viewport()->rect(), wantedSize(child), kUsable, last));
     m_lastPlaced = child;
+}
+
+// Sheets and reports follow the document from when they first show; a
+// viewer is made on it.
+void MainWindow::followDocument(QWidget* content)
+{
+    if (auto* sheet = qobject_cast<DataSheetWindow*>(content))
+        sheet->follow(m_document);
+    else if (auto* report = qobject_cast<QuantityReportWindow*>(content))
+        report->follow(m_document);
 }
 
 void MainWindow::keepChildrenInside()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/ProjectDocument.h"
 #include "quantity/QuantityStatusBar.h"
 #include "sheets/EditCommand.h"
 
@@ -18,7 +19,6 @@ class DataSheet;
 class ErrorSink;
 class HelpWindow;
 class ProgressWindow;
-class ProjectEngines;
 class ProjectOpener;
 class Prompt;
 class QAction;
@@ -70,8 +70,9 @@ public:
     // open-database command): QCoreApplication::exit unless replaced.
     void setEndProgram(std::function<void(int)> endProgram) { m_endProgram = std::move(endProgram); }
 
-    void setEngines(std::unique_ptr<ProjectEngines> engines);
-    ProjectEngines* engines() const { return m_engines.get(); }
+    // The open project: its data, its engines and the notices of its
+    // changes, which every child window follows.
+    ProjectDocument& document() { return m_document; }
 
     // Text panels 1 to 3 of the status bar; a quantity run writes its
     // totals and time there.
@@ -119,6 +120,7 @@ protected:
 private:
     // The caption: the program, then the selection (" - package - section").
     void showTitle(const QString& selection);
+    void followEngines();
     void createMenusAndToolbars();
     void addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, const QString& entry,
                           const QString& tooltip);
@@ -133,6 +135,7 @@ private:
     void cascadeChildren();
     void keepChildrenInside();
     void placeNewChild(QMdiSubWindow* child);
+    void followDocument(QWidget* content);
     // The size a child window is best worked in: what it asks for, a data
     // sheet as tall as the area, and never below a usable size.
     QSize wantedSize(QMdiSubWindow* child) const;
@@ -144,7 +147,7 @@ private:
     ErrorSink& m_errors;
     ProjectOpener& m_opener;
     QString m_programFolder;
-    std::unique_ptr<ProjectEngines> m_engines;
+    ProjectDocument m_document;
     std::unique_ptr<QPrinter> m_printer;
 
     QMdiArea* m_mdi = nullptr;

@@ -21,7 +21,7 @@ const QString kExportTitle = QStringLiteral("Export Quantity Sheet");
 // The quantity engine with the main window's progress window.
 QuantityEngine* quantityEngine(MainWindow& main)
 {
-    ProjectEngines* engines = main.engines();
+    ProjectEngines* engines = main.document().engines();
     if (!engines)
         return nullptr;
     QuantityEngine& engine = engines->quantityEngine();

@@ -45,7 +45,7 @@ bool Startup::run()
     if (!openProjectDatabase())
         return false;
     m_main = std::make_unique<MainWindow>(m_state, m_prompt, m_errors, m_opener, m_programFolder);
-    m_main->setEngines(m_opener.takeEngines());
+    m_main->document().setEngines(m_opener.takeEngines());
     MainCommands::wire(*m_main, m_state);
     m_main->applyGeometryTwips(m_state.settings.load());
     m_main->show();

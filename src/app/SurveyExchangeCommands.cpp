@@ -32,18 +32,6 @@ const QString kExportTitle = QStringLiteral("Export LandXML");
 // put a line per row into the error list.
 constexpr int kListedProblems = 200;
 
-// The open sheets that show the table of the section.
-QList<DataSheetWindow*> sheetsShowing(MainWindow& main, SheetKind table, qint32 section)
-{
-    QList<DataSheetWindow*> sheets;
-    for (QMdiSubWindow* child : main.mdiArea()->subWindowList()) {
-        auto* sheet = qobject_cast<DataSheetWindow*>(child->widget());
-        if (sheet && sheet->sheetKind() == table && sheet->sectionId() == section)
-            sheets << sheet;
-    }
-    return sheets;
-}
-
 void reportProblems(ErrorSink& errors, const LevelImporter::Result& result, const QString& fileName)
 {
     const int listed = std::min(int(result.problems.size()), kListedProblems);
@@ -106,7 +94,7 @@ void SurveyExchangeCommands::wire(MainWindow& main, ApplicationState& state)
 void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& state, const Dialogs& dialogs)
 {
     const qint32 section = state.session.sectionId();
-    ProjectEngines* engines = main.engines();
+    ProjectEngines* engines = main.document().engines();
     if (section <= 0 || !engines)
         return;
     const QString path = dialogs.chooseCsvFile(&main);
@@ -130,11 +118,6 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
         return;
     const LevelCsv& levels = preview.levels();
 
-    // Values typed into an open sheet of the table stay that sheet's, unsaved:
-    // the sheets are read again after the import with their edits kept on
-    // the rows of their records, and only each sheet's own save stores them.
-    const SheetKind kind = levels.table == LevelTable::Executed ? SheetKind::Executed : SheetKind::Initial;
-    const QList<DataSheetWindow*> sheets = sheetsShowing(main, kind, section);
     QuantityEngine& quantity = engines->quantityEngine();
     quantity.setProgressSink(&main.progress());
     LevelImporter importer(state.session.database(), state.session.engineContext(), quantity);
@@ -157,8 +140,16 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
         reportProblems(main.errors(), result, fileName);
         return;
     }
-    for (DataSheetWindow* sheet : sheets)
-        sheet->refreshKeepingEdits();
+    // Values typed into an open sheet of the table stay that sheet's, unsaved:
+    // the sheets read their rows again with their edits kept on the rows of
+    // their records, and only each sheet's own save stores them. The import
+    // brought the section's quantity chainages up to date too.
+    ProjectChange change;
+    change.table = levels.table == LevelTable::Executed ? QStringLiteral("Executed") : QStringLiteral("Initial");
+    change.sectionId = section;
+    main.document().notifyChanged(change);
+    if (levels.table == LevelTable::Initial)
+        main.document().notifyChanged({QStringLiteral("DesignQty"), section, {}, nullptr});
     main.prompts().information(
         QStringLiteral("%1 rows imported into %2.").arg(result.rowsWritten).arg(levelTableCaption(levels.table)),
         kImportTitle);
@@ -166,7 +157,7 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
 
 void SurveyExchangeCommands::exportLandXml(MainWindow& main, ApplicationState& state, const Dialogs& dialogs)
 {
-    ProjectEngines* engines = main.engines();
+    ProjectEngines* engines = main.document().engines();
     if (state.session.sectionId() <= 0 || !engines)
         return;
     const QString path = dialogs.chooseXmlFile(&main, suggestedXmlPath(state));

@@ -575,19 +575,48 @@ int Recordset::idColumnOf(int row, const char* action) const
     return idColumn;
 }
 
-Statement& Recordset::updateStatement(const QString& sql)
+Statement& Recordset::preparedOnce(PreparedUpdate& prepared, const Database& db, const QString& sql)
 {
-    if (!m_update.statement || m_update.connection != m_db->handle() || m_update.sql != sql) {
-        m_update = PreparedUpdate();
-        m_update.statement.emplace(m_db->prepare(sql));
-        m_update.connection = m_db->handle();
-        m_update.sql = sql;
+    if (!prepared.statement || prepared.connection != db.handle() || prepared.sql != sql) {
+        prepared = Recordset::PreparedUpdate();
+        prepared.statement.emplace(db.prepare(sql));
+        prepared.connection = db.handle();
+        prepared.sql = sql;
     } else {
         // A step that failed left the statement reset already; one that
         // ran through is reset here before its new values are bound.
-        m_update.statement->reset();
+        prepared.statement->reset();
     }
-    return *m_update.statement;
+    return *prepared.statement;
+}
+
+Statement& Recordset::updateStatement(const QString& sql)
+{
+    return preparedOnce(m_update, *m_db, sql);
+}
+
+Statement& Recordset::storedStatement(const QString& sql) const
+{
+    return preparedOnce(m_stored, *m_db, sql);
+}
+
+std::optional<QVariantList> Recordset::storedValues(int row, const QString& table, const QList<int>& columns) const
+{
+    const int idColumn = idColumnOf(row, "compared with what is stored");
+    QStringList names;
+    for (int column : columns)
+        names << QStringLiteral("[%1]").arg(QString(m_fields.at(column)).replace(u']', QStringLiteral("]]")));
+    Statement& st = storedStatement(QStringLiteral("SELECT %1 FROM [%2] WHERE ID=?").arg(names.join(u','), table));
+    st.bind(1, value(row, idColumn));
+    std::optional<QVariantList> values;
+    if (st.step()) {
+        values.emplace();
+        for (int i = 0; i < int(columns.size()); ++i)
+            *values << st.value(i);
+    }
+    // Reset at once, so that the read holds no lock into the write.
+    st.reset();
+    return values;
 }
 
 int Recordset::updateRow(int row, const QString& table, const QList<int>& onlyColumns)

@@ -131,6 +131,10 @@ public:
     // returns the number of rows changed.
     int updateRow(int row, const QString& table, const QList<int>& onlyColumns = {});
 
+    // What the database holds now in the given fields of row's record, read
+    // by its ID field; none when the record no longer exists. Throws DbError.
+    std::optional<QVariantList> storedValues(int row, const QString& table, const QList<int>& columns) const;
+
     // Deletes the record of row from table with one DELETE keyed by its ID
     // field; the row stays in memory (removeRow). Throws DbError.
     void deleteRecord(int row, const QString& table) const;
@@ -184,7 +188,10 @@ private:
         QString sql;
         std::optional<Statement> statement;
     };
+    static Statement& preparedOnce(PreparedUpdate& prepared, const Database& db, const QString& sql);
     Statement& updateStatement(const QString& sql);
+    // The same for the read of a record's stored values before its write.
+    Statement& storedStatement(const QString& sql) const;
 
     const Database* m_db = nullptr;
     QString m_sql;
@@ -214,4 +221,5 @@ private:
     std::vector<int> m_removed; // indexes of removed rows, ascending
     mutable int m_pagesRead = 0;
     PreparedUpdate m_update;
+    mutable PreparedUpdate m_stored;
 };

@@ -1,11 +1,12 @@
 #include "plot/SectionViewer.h"
 
-#include "core/ApplicationState.h"
+#include "core/ProjectSession.h"
 #include "core/ErrorSink.h"
 #include "core/ProgressSink.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
 #include "design/DesignEngine.h"
+#include "document/ProjectDocument.h"
 #include "plot/CrossSectionLayout.h"
 #include "plot/LongSectionLayout.h"
 #include "plot/LongSectionSource.h"
@@ -66,10 +67,10 @@ double boxValue(const QLineEdit* box)
 
 } // namespace
 
-SectionViewer::SectionViewer(Mode mode, ApplicationState& state, ProjectEngines& engines, ErrorSink& errors,
-                             ProgressSink& progress, QWidget* parent)
-    : QWidget(parent), m_state(state), m_engines(engines), m_errors(errors), m_progress(progress), m_mode(mode),
-      m_section(state.session.sectionId())
+SectionViewer::SectionViewer(Mode mode, ProjectDocument& document, ErrorSink& errors, ProgressSink& progress,
+                             QWidget* parent)
+    : QWidget(parent), m_document(document), m_session(document.session()), m_engines(*document.engines()),
+      m_errors(errors), m_progress(progress), m_mode(mode), m_section(m_session.sectionId())
 {
     setObjectName(QStringLiteral("SectionViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -77,10 +78,11 @@ SectionViewer::SectionViewer(Mode mode, ApplicationState& state, ProjectEngines&
     QFont band = font();
     band.setPixelSize(11);
     setFont(band);
-    m_store = std::make_unique<PointEditStore>(state.session.database(), m_section);
-    m_source = std::make_unique<LongSectionSource>(state.session.database(), engines.designEngine(), m_section);
+    m_store = std::make_unique<PointEditStore>(m_session.database(), m_section);
+    m_source = std::make_unique<LongSectionSource>(m_session.database(), m_engines.designEngine(), m_section);
     createControls();
     connectControls();
+    connect(&m_document, &ProjectDocument::changed, this, &SectionViewer::documentChanged);
     load();
     resize(Twips::toPixels(QRectF(0, 0, 12000, 7200)).size());
 }
@@ -219,7 +221,7 @@ void SectionViewer::load()
 QList<float> SectionViewer::readChainages()
 {
     QList<float> chainages;
-    Statement st = m_state.session.database().prepare(
+    Statement st = m_session.database().prepare(
         QStringLiteral("SELECT Chainage from DesignQty WHERE SectionID=? AND Chainage IS NOT NULL ORDER BY Chainage"));
     st.bind(1, qint64(m_section));
     while (st.step())
@@ -237,7 +239,13 @@ void SectionViewer::loadCrossSections()
         plotCrossSection(m_chainages.current());
         return;
     }
-    // Nothing to navigate: the canvas says so.
+    drawNoChainages();
+}
+
+// Nothing to navigate: the canvas says so.
+void SectionViewer::drawNoChainages()
+{
+    m_chainageShown = false;
     m_mapping.surfaceHeight = Twips::fromPixels(m_canvas->height());
     PlotScene note;
     note.text(QStringLiteral("The section has no chainages to draw."),
@@ -316,7 +324,7 @@ void SectionViewer::drawCrossSection(float chainage)
     m_chainageEdit->setText(fixedText(chainage, 3));
     m_cutAreaLabel->setText(fixedText(g.QuantityValues[1], 2) + QStringLiteral(" Sqm."));
     m_fillAreaLabel->setText(fixedText(g.QuantityValues[2], 2) + QStringLiteral(" Sqm."));
-    const CrossSectionLayout layout(g, m_state.session.useExecutedLevels(), fixedText(chainage, 3));
+    const CrossSectionLayout layout(g, m_session.useExecutedLevels(), fixedText(chainage, 3));
     const PlotScene& scene = layout.scene();
     m_canvas->clear(QSize(pixels(scene.width), pixels(scene.height)));
     m_mapping.surfaceHeight = Twips::fromPixels(m_canvas->height());
@@ -347,7 +355,7 @@ void SectionViewer::drawLongSection()
 {
     const float first = float(m_mapping.currentChainage);
     const float last = first + float(m_windowSpan);
-    const bool executed = m_state.session.useExecutedLevels();
+    const bool executed = m_session.useExecutedLevels();
     const LongSectionSource::LevelRange range = m_source->levelRange(first, last, executed);
     const double width = Twips::fromPixels(m_canvas->width()) / PlotMapping::kPlotUnit;
     const LongSectionLayout layout(m_series, first, float(m_windowSpan), range.min, range.max, executed, width);
@@ -701,8 +709,10 @@ void SectionViewer::confirm()
         cancel();
         return;
     }
-    if (writeEdit(newPosition, newLevel))
+    if (writeEdit(newPosition, newLevel)) {
         recompute();
+        announceEdit();
+    }
     m_editMode = EditMode::Idle;
 }
 
@@ -788,6 +798,56 @@ void SectionViewer::recompute()
     }
     plotLongSection();
     quantities.runQuantities(nullptr, -1);
+}
+
+// A ground point belongs to the chainage on show; a design level moves the
+// design line of every chainage, and the quantity run that followed has
+// rewritten the section's quantity chainages.
+void SectionViewer::announceEdit()
+{
+    ProjectChange change;
+    change.sectionId = m_section;
+    change.source = this;
+    if (m_mode == Mode::CrossSection) {
+        change.table = QStringLiteral("Initial");
+        change.chainages = {m_shownChainage};
+    } else {
+        change.table = QStringLiteral("DesignLevels");
+    }
+    m_document.notifyChanged(change);
+}
+
+// A write elsewhere to what the section is drawn from: the drawing is made
+// again from the stored rows. A point being edited keeps its confirm step;
+// its write matches the stored row by the values it read, so a row changed
+// meanwhile is reported, not overwritten.
+void SectionViewer::documentChanged(const ProjectChange& change)
+{
+    if (change.source == this || !m_open || !change.changesSectionGeometry(m_section)
+        || m_editMode != EditMode::Idle)
+        return;
+    try {
+        QuantityEngine& quantities = m_engines.quantityEngine();
+        quantities.prepareQuantities();
+        if (m_mode == Mode::LongSection) {
+            loadLongSectionSeries(true);
+            plotLongSection();
+            return;
+        }
+        // Chainages may have come or gone (an import, a deletion); the one
+        // on show stays on show while the section has it.
+        const bool shown = m_chainageShown;
+        m_chainages.setChainages(readChainages());
+        if (m_chainages.isEmpty()) {
+            drawNoChainages();
+            return;
+        }
+        if (shown)
+            m_chainages.go(m_shownChainage);
+        plotCrossSection(m_chainages.current());
+    } catch (const DbError& e) {
+        m_errors.showError(e.description());
+    }
 }
 
 void SectionViewer::cancel()

@@ -10,13 +10,15 @@
 #include <memory>
 #include <optional>
 
-class ApplicationState;
 class ErrorSink;
 class LongSectionSource;
 class PlotCanvas;
 class PointEditStore;
 class ProgressSink;
+class ProjectDocument;
 class ProjectEngines;
+class ProjectSession;
+struct ProjectChange;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -41,8 +43,10 @@ public:
     enum class Mode { LongSection, CrossSection };
     enum class EditMode { Idle, Change, Add, Delete };
 
-    SectionViewer(Mode mode, ApplicationState& state, ProjectEngines& engines, ErrorSink& errors,
-                  ProgressSink& progress, QWidget* parent = nullptr);
+    // The document must have engines. The viewer follows its changes: a
+    // write to the section's levels made elsewhere is drawn at once.
+    SectionViewer(Mode mode, ProjectDocument& document, ErrorSink& errors, ProgressSink& progress,
+                  QWidget* parent = nullptr);
     ~SectionViewer() override;
 
     Mode mode() const { return m_mode; }
@@ -100,6 +104,7 @@ private:
     void connectControls();
     void load();
     void loadCrossSections();
+    void drawNoChainages();
     void loadLongSection();
     void setupLongSectionMode();
     void loadLongSectionSeries(bool all);
@@ -133,6 +138,8 @@ private:
     QString editRefusal(double position, double level) const;
     bool writeEdit(double position, double level);
     void recompute();
+    void announceEdit();
+    void documentChanged(const ProjectChange& change);
     void cancel();
     void clearSelection();
     void markSelection();
@@ -140,7 +147,8 @@ private:
     void takeOldValues();
     void setBoxesLocked(bool locked);
 
-    ApplicationState& m_state;
+    ProjectDocument& m_document;
+    ProjectSession& m_session;
     ProjectEngines& m_engines;
     ErrorSink& m_errors;
     ProgressSink& m_progress;

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
+#include "document/ProjectDocument.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridModel.h"
 #include "sheets/GridView.h"
@@ -67,6 +68,8 @@ DataSheetWindow::DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorS
     layout->addWidget(m_grid);
     resize(480, 360);
     wireGrid();
+    m_grid->model()->setStaleRowHandler(
+        [this](int row, const QList<GridModel::StaleCell>& cells) { return askStaleRow(row, cells); });
     connect(&m_editor.undoStack(), &QUndoStack::canUndoChanged, this, &DataSheetWindow::editCommandsChanged);
     if (m_area)
         connect(m_area, &QMdiArea::subWindowActivated, this, &DataSheetWindow::onSubWindowActivated);
@@ -211,6 +214,52 @@ void DataSheetWindow::refreshKeepingEdits()
         reportDroppedEdits(dropped);
 }
 
+void DataSheetWindow::follow(ProjectDocument& document)
+{
+    if (m_document == &document)
+        return;
+    m_document = &document;
+    connect(&document, &ProjectDocument::changed, this, &DataSheetWindow::documentChanged);
+}
+
+qint32 DataSheetWindow::shownSection() const
+{
+    switch (m_kind) {
+    case SheetKind::Initial:
+    case SheetKind::Executed:
+    case SheetKind::DesignLevels:
+    case SheetKind::DesignDetails:
+    case SheetKind::Outlets:
+        return m_sectionId;
+    default:
+        return 0;
+    }
+}
+
+void DataSheetWindow::documentChanged(const ProjectChange& change)
+{
+    if (change.source == this || !change.touches(sheetName(m_kind), shownSection()))
+        return;
+    // What is typed here and not yet saved may now stand on rows changed
+    // elsewhere: its save compares them first. A value still in the cell
+    // editor is one of those edits.
+    m_grid->endEdit();
+    m_grid->model()->noteChangedElsewhere();
+    refreshKeepingEdits();
+}
+
+// The rows a save stored, for every other window that shows them.
+void DataSheetWindow::announceStored()
+{
+    if (!m_document)
+        return;
+    ProjectChange change;
+    change.table = sheetName(m_kind);
+    change.sectionId = shownSection();
+    change.source = this;
+    m_document->notifyChanged(change);
+}
+
 void DataSheetWindow::reportDroppedEdits(int rows)
 {
     m_prompt.message(QStringLiteral("%1 row(s) of the %2 sheet had changes not yet saved whose records are no "
@@ -264,6 +313,38 @@ void DataSheetWindow::reportRowError(const QString& description, int row)
                      appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
 }
 
+namespace {
+
+QString cellValueText(const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("(empty)");
+    bool number = false;
+    const double d = value.toDouble(&number);
+    return number ? NumberFormat::singleText(d) : value.toString();
+}
+
+} // namespace
+
+// A row about to be stored whose record was changed elsewhere after this
+// sheet showed it: the user chooses, in words, whose values stay.
+GridModel::StaleChoice DataSheetWindow::askStaleRow(int row, const QList<GridModel::StaleCell>& cells)
+{
+    QStringList lines;
+    lines << QStringLiteral("Row %1 of the %2 sheet was changed in another window after this sheet showed it:")
+                 .arg(row + 1)
+                 .arg(sheetName(m_kind));
+    for (const GridModel::StaleCell& cell : cells)
+        lines << QStringLiteral("%1: shown %2, now stored %3, typed here %4")
+                     .arg(m_grid->model()->title(cell.col), cellValueText(cell.read), cellValueText(cell.stored),
+                          cell.typed);
+    lines << QStringLiteral("Keep mine (Yes): store what was typed here over the stored values.")
+          << QStringLiteral("Take the stored values (No): drop what was typed in this row.");
+    const Prompt::Answer answer = m_prompt.message(lines.join(u'\n'), appTitle(), Prompt::Icon::Question,
+                                                   Prompt::Buttons::YesNo);
+    return answer == Prompt::Answer::Yes ? GridModel::StaleChoice::KeepMine : GridModel::StaleChoice::TakeStored;
+}
+
 void DataSheetWindow::reportRefusal(const RowStore::Failure& failure)
 {
     if (failure.stage == RowStore::Failure::Stage::Row) {
@@ -284,9 +365,13 @@ bool DataSheetWindow::saveAllRows()
     // the loop: the rows before it are committed, it and those after it stay
     // pending and the sheet stays dirty.
     if (const std::optional<RowStore::Failure> failure = m_store.saveRows()) {
+        // The rows before a refused one are committed.
+        if (failure->stage == RowStore::Failure::Stage::Row)
+            announceStored();
         reportRefusal(*failure);
         return false;
     }
+    announceStored();
     m_dirty = false;
     m_grid->view()->viewport()->update();
     return true;
@@ -302,6 +387,7 @@ bool DataSheetWindow::writeRow(int row)
         reportRefusal(*failure);
         return false;
     }
+    announceStored();
     if (row == m_refusedRow)
         m_refusedRow = -1;
     // Other rows may still hold edits that an earlier write refused.

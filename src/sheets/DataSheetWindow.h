@@ -2,6 +2,7 @@
 
 #include "sheets/BlockEditor.h"
 #include "sheets/DataSheet.h"
+#include "sheets/GridModel.h"
 #include "sheets/RowStore.h"
 #include "sheets/Transform.h"
 #include "db/Recordset.h"
@@ -21,6 +22,8 @@ class Database;
 class ErrorSink;
 class GridControl;
 class Prompt;
+class ProjectDocument;
+struct ProjectChange;
 
 // A data sheet: one table of the project shown and edited in a grid, as a
 // child window of the main window. The layouts (SheetLayouts) set the query
@@ -64,6 +67,10 @@ public:
     // their records. Edits of records that are gone are dropped, and the
     // user is told.
     void refreshKeepingEdits();
+    // Follows the open project's document: a change it announces to the
+    // rows this sheet shows is read again (refreshKeepingEdits), and what
+    // this sheet's saves store is announced through it.
+    void follow(ProjectDocument& document);
     void seekRecord(qint32 id) override;
     QList<qint32> selectedRecords() override;
     bool deleteSelected(const QString& consequence) override { return deleteRows(QString(), consequence); }
@@ -177,11 +184,16 @@ private:
     // The row store's write of one row, a refusal reported like
     // saveAllRows reports it; the sheet stays dirty then.
     bool writeRow(int row);
+    void announceStored();
+    void documentChanged(const ProjectChange& change);
+    // The section whose rows the sheet shows; 0 for a table without sections.
+    qint32 shownSection() const;
     // Closes an open cell editor and stores the pending rows; false when a
     // row was refused.
     bool storePending();
     void reportRowError(const QString& description, int row);
     void reportRefusal(const RowStore::Failure& failure);
+    GridModel::StaleChoice askStaleRow(int row, const QList<GridModel::StaleCell>& cells);
     // Says that the unsaved edits of rows whose records went were dropped.
     void reportDroppedEdits(int rows);
     bool deleteRows(const QString& deleteQuery, const QString& consequence);
@@ -200,6 +212,7 @@ private:
     SheetKind m_kind = SheetKind::Package;
     QString m_sheetQuery;
     qint32 m_sectionId = 0;
+    QPointer<ProjectDocument> m_document;
     Recordset m_rs;
     GridControl* m_grid = nullptr;
     BlockEditor m_editor;

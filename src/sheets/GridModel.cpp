@@ -101,6 +101,7 @@ void GridModel::setRecordset(Recordset* rs)
         m_titles.clear();
     }
     m_pending.clear();
+    m_read.clear();
     m_rowFore.clear();
     m_cellFore.clear();
     m_cellBack.clear();
@@ -500,9 +501,9 @@ void GridModel::writeRow(int row)
         return;
     if (row < 0 || row >= m_rs->recordCount())
         throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
-    const auto it = m_pending.constFind(row);
-    if (it == m_pending.cend())
+    if (!m_pending.contains(row) || !keepsEditsOf(row))
         return;
+    const auto it = m_pending.constFind(row);
     // Convert everything first, so that a refused value changes nothing.
     QList<QPair<int, QVariant>> values;
     for (auto cell = it->cbegin(); cell != it->cend(); ++cell) {
@@ -532,8 +533,82 @@ void GridModel::writeRow(int row)
         throw;
     }
     m_pending.remove(row);
+    m_read.remove(row);
+    if (m_pending.isEmpty())
+        m_changedElsewhere = false;
     if (columnCount() > 0)
         emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+namespace {
+
+// Whether two values of a field are the same: numbers as the Single the
+// column keeps (a value the sheet wrote is stored rounded), other values as
+// text.
+bool sameStoredValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    bool aNumber = false;
+    bool bNumber = false;
+    const double x = a.toDouble(&aNumber);
+    const double y = b.toDouble(&bNumber);
+    if (aNumber && bNumber)
+        return NumberFormat::toSingle(x) == NumberFormat::toSingle(y);
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+void GridModel::noteChangedElsewhere()
+{
+    for (auto row = m_pending.cbegin(); row != m_pending.cend(); ++row) {
+        QHash<int, QVariant>& read = m_read[row.key()];
+        for (auto cell = row->cbegin(); cell != row->cend(); ++cell) {
+            if (!read.contains(cell.key()))
+                read.insert(cell.key(), storedValue(row.key(), cell.key()));
+        }
+    }
+    if (!m_pending.isEmpty())
+        m_changedElsewhere = true;
+}
+
+bool GridModel::keepsEditsOf(int row)
+{
+    if (!m_staleRowHandler || !m_changedElsewhere)
+        return true;
+    const QHash<int, QString>& cells = m_pending.value(row);
+    const QHash<int, QVariant>& read = m_read.value(row);
+    QList<int> cols;
+    QList<int> fields;
+    for (auto cell = cells.cbegin(); cell != cells.cend(); ++cell) {
+        const int field = m_columns.value(cell.key(), -1);
+        if (field >= 0 && read.contains(cell.key())) {
+            cols << cell.key();
+            fields << field;
+        }
+    }
+    if (fields.isEmpty())
+        return true;
+    // A record that is gone is reported by the write itself.
+    const std::optional<QVariantList> stored = m_rs->storedValues(row, m_table, fields);
+    if (!stored)
+        return true;
+    QList<StaleCell> stale;
+    for (int i = 0; i < int(cols.size()); ++i) {
+        if (!sameStoredValue(read.value(cols[i]), stored->at(i)))
+            stale << StaleCell{cols[i], read.value(cols[i]), stored->at(i), cells.value(cols[i])};
+    }
+    if (stale.isEmpty() || m_staleRowHandler(row, stale) == StaleChoice::KeepMine)
+        return true;
+    for (int i = 0; i < int(fields.size()); ++i)
+        m_rs->setValue(row, fields[i], stored->at(i));
+    m_pending.remove(row);
+    m_read.remove(row);
+    m_changedElsewhere = !m_pending.isEmpty();
+    if (columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+    return false;
 }
 
 void GridModel::restorePendingEdits(const QMap<int, QHash<int, QString>>& edits)
@@ -560,7 +635,7 @@ QList<GridModel::RecordEdits> GridModel::pendingRecordEdits(int* unplaced) const
             ++*unplaced;
             continue;
         }
-        edits << RecordEdits{record, it.key(), it.value()};
+        edits << RecordEdits{record, it.key(), it.value(), m_read.value(it.key())};
     }
     return edits;
 }
@@ -596,10 +671,14 @@ int GridModel::placeRecordEdits(const QList<RecordEdits>& edits, int reach)
     int dropped = 0;
     for (const RecordEdits& edit : edits) {
         const int row = rowOfRecord(idField, edit.id, edit.row, reach);
-        if (row < 0)
+        if (row < 0) {
             ++dropped;
-        else
-            placed.insert(row, edit.cells);
+            continue;
+        }
+        placed.insert(row, edit.cells);
+        // The edits were made against what the sheet showed then, not
+        // against the rows just read.
+        m_read.insert(row, edit.read);
     }
     restorePendingEdits(placed);
     return dropped;
@@ -618,6 +697,7 @@ void GridModel::shiftRowsAfterDelete(int row)
         map = shifted;
     };
     shiftMap(m_pending);
+    shiftMap(m_read);
     shiftMap(m_rowFore);
     auto shiftCells = [row](QHash<qint64, QColor>& cells) {
         QHash<qint64, QColor> shifted;

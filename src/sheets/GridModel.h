@@ -11,6 +11,8 @@
 
 #include "db/Recordset.h"
 
+#include <functional>
+
 // How a column shows the numbers it holds, in the regional number format:
 // as stored (the shortest form), with 3 decimals (chainages, offsets,
 // levels), or with the significant digits a Single holds and no trailing
@@ -114,6 +116,7 @@ public:
         qint64 id;
         int row;
         QHash<int, QString> cells;
+        QHash<int, QVariant> read; // what the edits stand on (noteChangedElsewhere)
     };
     // The pending edits by record; empty when the rows have no ID field
     // (then every pending row is in unplaced).
@@ -129,7 +132,27 @@ public:
     // goes to the database with one UPDATE keyed by its ID. A row without
     // pending edits already holds what the database holds and is not written.
     // Throws DbError; on failure the row stays pending and unchanged.
+    // Once rows were stored elsewhere while edits were pending here
+    // (noteChangedElsewhere), a row's edits are checked against the database
+    // before it is stored: a cell whose stored value is no longer the one
+    // the sheet showed when its edit began was changed meanwhile. Then the
+    // handler is asked; TakeStored drops the row's edits and shows what is
+    // stored, and the row is not written. Without a handler the edits are
+    // written. The check ends when no edits are pending any more.
     void writeRow(int row);
+    // Rows of the table were stored elsewhere and are about to be read
+    // again: every pending cell keeps what it showed until now as the value
+    // its edit stands on (the first such value, when this comes again).
+    void noteChangedElsewhere();
+    struct StaleCell {
+        int col;
+        QVariant read;   // what the sheet showed when the edit began
+        QVariant stored; // what the database holds now
+        QString typed;
+    };
+    enum class StaleChoice { KeepMine, TakeStored };
+    using StaleRowHandler = std::function<StaleChoice(int row, const QList<StaleCell>& cells)>;
+    void setStaleRowHandler(StaleRowHandler handler) { m_staleRowHandler = std::move(handler); }
     // Deletes the row's record from the database and the row from the grid.
     void deleteRow(int row);
     // Adds empty rows up to index row (only for an unbound grid).
@@ -153,6 +176,10 @@ private:
     void rowsCounted() override;
     void shiftRowsAfterDelete(int row);
     int rowOfRecord(int idField, qint64 id, int near, int reach) const;
+    // Whether a row with pending edits may be written: true unless cells of
+    // it changed elsewhere and the handler chose the stored values, which
+    // the row then shows.
+    bool keepsEditsOf(int row);
 
     Recordset* m_rs = nullptr;
     bool m_countFailed = false;
@@ -160,6 +187,11 @@ private:
     QStringList m_fieldsSeen;
     QList<int> m_columns;                    // grid column -> recordset field
     QMap<int, QHash<int, QString>> m_pending; // row -> grid column -> typed text
+    // row -> grid column -> the stored value a pending cell's edit stands on,
+    // kept from the first change elsewhere while it is pending
+    QMap<int, QHash<int, QVariant>> m_read;
+    StaleRowHandler m_staleRowHandler;
+    bool m_changedElsewhere = false;
     QHash<int, QString> m_titles;
     QHash<int, int> m_align;
     QHash<int, NumberDisplay> m_display;

@@ -4,6 +4,8 @@
 #include "core/ProgressSink.h"
 #include "db/DbError.h"
 #include "db/Single.h"
+#include "document/ProjectDocument.h"
+#include "core/ProjectSession.h"
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
@@ -162,6 +164,23 @@ void QuantityReportWindow::showInArea(QMdiArea* area, const QSize& size)
     area->setActiveSubWindow(child);
     m_scg->setRedraw(true);
     m_scg->view()->viewport()->update();
+}
+
+void QuantityReportWindow::follow(ProjectDocument& document)
+{
+    m_sectionId = document.session().sectionId();
+    connect(&document, &ProjectDocument::changed, this, &QuantityReportWindow::documentChanged,
+            Qt::UniqueConnection);
+}
+
+void QuantityReportWindow::documentChanged(const ProjectChange& change)
+{
+    if (m_outOfDate || !change.changesSectionGeometry(m_sectionId))
+        return;
+    m_outOfDate = true;
+    setWindowTitle(windowTitle() + QStringLiteral(" (out of date)"));
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        child->setWindowTitle(windowTitle());
 }
 
 QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, QuantityEngine& engine,

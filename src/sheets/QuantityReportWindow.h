@@ -7,6 +7,8 @@
 class ErrorSink;
 class GridControl;
 class ProgressSink;
+class ProjectDocument;
+struct ProjectChange;
 class QMdiArea;
 class QMdiSubWindow;
 class QuantityEngine;
@@ -51,6 +53,13 @@ public:
     // copies its area calculation into the grid. Throws DbError.
     void fillAreaDetails(float& c, QuantityEngine& engine, bool executedLevels);
 
+    // Follows the open project's document: once the levels, design levels
+    // or design parameters of the current section change, the figures shown
+    // are no longer those of the project, and the caption says so
+    // ("(out of date)") until the window is opened again.
+    void follow(ProjectDocument& document);
+    bool outOfDate() const { return m_outOfDate; }
+
 signals:
     void rowHeaderDoubleClicked(int row);
 
@@ -62,8 +71,11 @@ private:
     void prepareAreaGrid(bool executedLevels);
     void showInArea(QMdiArea* area, const QSize& size);
     void onSubWindowActivated(QMdiSubWindow* window);
+    void documentChanged(const ProjectChange& change);
 
     SheetKind m_kind;
     GridControl* m_scg;
     QMdiArea* m_area = nullptr;
+    qint32 m_sectionId = 0;
+    bool m_outOfDate = false;
 };

@@ -10,7 +10,10 @@
 #include "sheets/FilterWindow.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/TypicalSectionWindow.h"
+#include "plot/PlotCanvas.h"
+#include "plot/PlotMapping.h"
 #include "plot/SectionViewer.h"
+#include "widgets/Twips.h"
 #include "print/PageDrawing.h"
 #include "print/preview/PrintPreviewWindow.h"
 
@@ -19,6 +22,7 @@
 #include <QGuiApplication>
 #include <QDate>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -51,6 +55,53 @@ struct WiredMain : MainWindowFixture {
     }
 };
 
+// A user's click on the viewer's drawing at (position, level): offset in a
+// cross-section, chainage in the longitudinal section.
+void clickViewerAt(SectionViewer* v, double position, double level)
+{
+    const PlotMapping& m = v->mapping();
+    const bool cross = v->mode() == SectionViewer::Mode::CrossSection;
+    const double u = cross ? m.offsetToU(position) : m.chainageToU(position);
+    const QPointF surface = m.toSurface(QPointF(u, m.levelToV(level)));
+    QTest::mouseClick(v->canvas(), Qt::LeftButton, {},
+                      QPoint(int(std::lround(Twips::toPixels(surface.x()))), int(std::lround(Twips::toPixels(surface.y())))));
+}
+
+// Changes the point at (position, level) in the viewer to the level typed,
+// as the user does: select, C, type, Enter.
+void changeLevelInViewer(SectionViewer* v, double position, double level, const QString& typed)
+{
+    clickViewerAt(v, position, level);
+    QTest::keyClick(v->canvas(), Qt::Key_C);
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Change);
+    v->levelEdit()->selectAll();
+    QTest::keyClicks(v->levelEdit(), typed);
+    QTest::keyClick(v->levelEdit(), Qt::Key_Return);
+    WiredMain::settle();
+    QCOMPARE(v->editMode(), SectionViewer::EditMode::Idle);
+}
+
+// The column of a sheet by its heading.
+int columnOf(const GridControl* g, const QString& heading)
+{
+    for (int c = 0; c < g->cols(); ++c) {
+        if (g->text(-1, c) == heading)
+            return c;
+    }
+    return -1;
+}
+
+// The first row of a sheet whose chainage (and offset, when one is given) are these.
+int rowAt(const GridControl* g, double chainage, std::optional<double> offset)
+{
+    const int offsetColumn = columnOf(g, QStringLiteral("Offset"));
+    for (int r = 0; r < g->rows(); ++r) {
+        if (g->text(r, 0).toDouble() == chainage && (!offset || g->text(r, offsetColumn).toDouble() == *offset))
+            return r;
+    }
+    return -1;
+}
+
 } // namespace
 
 class MainCommandsTest : public QObject {
@@ -72,6 +123,10 @@ private slots:
     void deleteInOneSheetLeavesTheEditsOfAnother();
     void writesInOneSheetShowInTheOthers_data();
     void writesInOneSheetShowInTheOthers();
+    void viewerEditsShowInTheOpenSheet_data();
+    void viewerEditsShowInTheOpenSheet();
+    void staleRowSaveAsks_data();
+    void staleRowSaveAsks();
     void plotXSectionOpensTheSheets();
     void plotXSectionRefusesBadLevels();
 };
@@ -161,7 +216,7 @@ void MainCommandsTest::viewersOpenFromMenuAndToolbar()
     w.state.session.setSectionId(1);
     // As choosing the section does: the quantity chainages follow Initial.
     w.state.session.setQuantityResyncNeeded(true);
-    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
     int opened = 0;
     for (QAction* a : {w.main->action(entry), w.main->toolbarButton(button)}) {
@@ -548,10 +603,147 @@ void MainCommandsTest::writesInOneSheetShowInTheOthers()
 
 // Output > Plot X Section opens the page window with every sheet of the
 // current section.
+void MainCommandsTest::viewerEditsShowInTheOpenSheet_data()
+{
+    QTest::addColumn<QString>("sheetEntry");
+    QTest::addColumn<QString>("viewerEntry");
+    QTest::addColumn<double>("offset"); // NaN: a design level, which has none
+    QTest::addColumn<double>("level"); // where the point is clicked
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("ground point") << "mnuDataInitial" << "mnuOutputViewXSec" << 3.0 << 101.0 << "104.25";
+    QTest::newRow("design level") << "mnuDataDesign" << "mnuOutputViewLSec" << qQNaN() << 100.0 << "100.5";
+}
+
+// The sheet of a table and a viewer of the section are open; a point
+// changed in the viewer shows in the sheet at once, and the sheet keeps its
+// place. A stale row there would let a later save of the sheet undo the
+// viewer's edit.
+void MainCommandsTest::viewerEditsShowInTheOpenSheet()
+{
+    QFETCH(QString, sheetEntry);
+    QFETCH(QString, viewerEntry);
+    QFETCH(double, offset);
+    QFETCH(double, level);
+    QFETCH(QString, typed);
+    const bool ground = !qIsNaN(offset);
+    WiredMain w;
+    w.state.session.selectPackage(1);
+    w.state.session.selectSection(1);
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.main->updateMenus();
+    w.trigger(qPrintable(sheetEntry));
+    DataSheetWindow* sheet = w.activeSheet();
+    QVERIFY(sheet);
+    GridControl* g = sheet->grid();
+    const int row = rowAt(g, 0, ground ? std::optional<double>(offset) : std::nullopt);
+    const int levelColumn = columnOf(g, QStringLiteral("Level"));
+    QVERIFY(row >= 0 && levelColumn >= 0);
+    QVERIFY(g->text(row, levelColumn) != typed);
+    g->gotoCell(row + 1, levelColumn);
+
+    w.trigger(qPrintable(viewerEntry));
+    auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(viewer);
+    changeLevelInViewer(viewer, ground ? offset : 0.0, level, typed);
+    QCOMPARE(w.errors.messages, QStringList());
+
+    QCOMPARE(g->text(row, levelColumn), typed);
+    QVERIFY(!sheet->dirty());
+    QCOMPARE(g->currentRow(), row + 1);
+}
+
+void MainCommandsTest::staleRowSaveAsks_data()
+{
+    QTest::addColumn<double>("viewerOffset"); // the point the viewer changes, at chainage 0
+    QTest::addColumn<int>("answer");          // to the question, when it is asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("stored");      // the level of offset 3 after the save
+    QTest::newRow("keep mine") << 3.0 << int(Prompt::Answer::Yes) << true << "122.2";
+    QTest::newRow("take the stored values") << 3.0 << int(Prompt::Answer::No) << true << "104.25";
+    // Another record of the sheet changed: nothing to ask.
+    QTest::newRow("another point") << -3.0 << int(Prompt::Answer::No) << false << "122.2";
+}
+
+// A level typed into the Initial sheet and not yet saved; meanwhile the
+// viewer changes the same point. The save finds that the stored row is no
+// longer the one the sheet showed, and asks whose value stays instead of
+// writing over the viewer's edit.
+void MainCommandsTest::staleRowSaveAsks()
+{
+    QFETCH(double, viewerOffset);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, stored);
+    WiredMain w;
+    w.state.settings.autoSave = false;
+    w.state.session.selectPackage(1);
+    w.state.session.selectSection(1);
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.main->updateMenus();
+    w.trigger("mnuDataInitial");
+    DataSheetWindow* sheet = w.activeSheet();
+    QVERIFY(sheet);
+    GridControl* g = sheet->grid();
+    const int row = rowAt(g, 0, 3.0);
+    const int levelColumn = columnOf(g, QStringLiteral("Level"));
+    QVERIFY(row >= 0 && levelColumn >= 0);
+    const QString shown = g->text(row, levelColumn);
+    g->gotoCell(row, levelColumn);
+    for (const char key : {'1', '2', '2', '.', '2'})
+        QTest::keyClick(g->editor() ? g->editor() : static_cast<QWidget*>(g->view()), key);
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QVERIFY(sheet->dirty());
+
+    w.trigger("mnuOutputViewXSec");
+    auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(viewer);
+    changeLevelInViewer(viewer, viewerOffset, 101, QStringLiteral("104.25"));
+    QCOMPARE(w.errors.messages, QStringList());
+    // The sheet still holds what was typed, unsaved.
+    QCOMPARE(g->text(row, levelColumn), QStringLiteral("122.2"));
+    QVERIFY(sheet->dirty());
+
+    w.prompt.asked.clear();
+    w.prompt.answers = {Prompt::Answer(answer)};
+    sheet->perform(EditCommand::Save);
+    WiredMain::settle();
+    const QString question =
+        QStringLiteral("Row %1 of the Initial sheet was changed in another window after this sheet showed it:\n"
+                       "Level: shown %2, now stored 104.25, typed here 122.2\n"
+                       "Keep mine (Yes): store what was typed here over the stored values.\n"
+                       "Take the stored values (No): drop what was typed in this row.")
+            .arg(row + 1)
+            .arg(shown);
+    QCOMPARE(w.prompt.asked, asked ? QStringList{question} : QStringList());
+    const QVariant level = w.state.session.database().scalar(
+        QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Chainage=0 AND Offset=3"));
+    QCOMPARE(NumberFormat::singleText(level.toDouble()), stored);
+    QCOMPARE(g->text(row, levelColumn), stored);
+    QVERIFY(!sheet->dirty());
+
+    // A new edit of the row stands on what the row shows now: edited again
+    // while the viewer changes another point, it is saved without a question.
+    w.prompt.asked.clear();
+    g->gotoCell(row, levelColumn);
+    for (const char key : {'1', '2', '3', '.', '4'})
+        QTest::keyClick(g->editor() ? g->editor() : static_cast<QWidget*>(g->view()), key);
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    changeLevelInViewer(viewer, -6.0, 101, QStringLiteral("104.5"));
+    QCOMPARE(g->text(row, levelColumn), QStringLiteral("123.4"));
+    sheet->perform(EditCommand::Save);
+    WiredMain::settle();
+    QCOMPARE(w.prompt.asked, QStringList());
+    QCOMPARE(NumberFormat::singleText(w.state.session.database()
+                                          .scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 "
+                                                                 "AND Chainage=0 AND Offset=3"))
+                                          .toDouble()),
+             QStringLiteral("123.4"));
+}
+
 void MainCommandsTest::plotXSectionOpensTheSheets()
 {
     WiredMain w;
-    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.state.session.setPackageId(1);
     w.state.session.selectSection(1);
     w.main->updateMenus();
@@ -574,7 +766,7 @@ void MainCommandsTest::plotXSectionRefusesBadLevels()
     WiredMain w;
     w.state.session.database().execute(
         QStringLiteral("UPDATE Initial SET [Level]=9e999 WHERE SectionID=1 AND Chainage=0.5 AND Offset=0"));
-    QVERIFY(!w.main->engines()->designEngine().loadDesignProfile());
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.state.session.setPackageId(1);
     w.state.session.selectSection(1);
     w.main->updateMenus();

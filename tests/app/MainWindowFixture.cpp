@@ -46,9 +46,9 @@ void MainWindowFixture::startEngines(Engines engines)
 {
     if (engines == Engines::None)
         return;
-    main->setEngines(std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
+    main->document().setEngines(std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
     if (engines == Engines::Loaded) {
-        if (const std::optional<QString> failure = main->engines()->designEngine().loadDesignProfile())
+        if (const std::optional<QString> failure = main->document().engines()->designEngine().loadDesignProfile())
             qFatal("design profile not loaded: %s", qPrintable(*failure));
     }
 }

@@ -7,6 +7,8 @@
 #include "app/QuantityCommands.h"
 #include "app/QuantityExportDialog.h"
 #include "db/NumberFormat.h"
+#include "quantity/ProjectEngines.h"
+#include "sheets/DataSheetWindow.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
 #include "sheets/QuantityReportWindow.h"
@@ -84,6 +86,8 @@ private slots:
     void viewQuantityShowsTheSummary();
     void summaryRowDoubleClick_data();
     void summaryRowDoubleClick();
+    void summaryFollowsTheSavesOfTheSheets_data();
+    void summaryFollowsTheSavesOfTheSheets();
     void exportAsksBeforeReplacing_data();
     void exportAsksBeforeReplacing();
     void exportRefusesAFolder();
@@ -128,6 +132,56 @@ void QuantityCommandsTest::viewQuantityShowsTheSummary()
     GridControl* g = report->scg();
     QVERIFY(g->view()->columnViewportPosition(4) + g->colWidth(4) <= g->view()->viewport()->width());
     QCOMPARE(report->parentWidget()->height(), f.main->mdiArea()->viewport()->height());
+}
+
+void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets_data()
+{
+    QTest::addColumn<QString>("sheetEntry");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("outOfDate");
+    QTest::newRow("ground level") << "mnuDataInitial" << "Level" << "122.2" << true;
+    QTest::newRow("design level") << "mnuDataDesign" << "Level" << "100.5" << true;
+    // A package's district is no part of a cross-section.
+    QTest::newRow("package") << "mnuDataPackage" << "District" << "North" << false;
+}
+
+// The quantity summary is open beside a sheet; a value saved in the sheet
+// that the quantities are computed from leaves the summary's figures behind,
+// and its caption says so. The status bar is not the only place that knows.
+void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets()
+{
+    QFETCH(QString, sheetEntry);
+    QFETCH(QString, heading);
+    QFETCH(QString, typed);
+    QFETCH(bool, outOfDate);
+    QuantityMain f;
+    f.state.settings.autoSave = false;
+    QuantityReportWindow* report = f.viewQuantity();
+    QVERIFY(report);
+    QCOMPARE(report->windowTitle(), QStringLiteral("Quantity Summary"));
+    f.main->action(sheetEntry)->trigger();
+    QuantityMain::settle();
+    auto* sheet = dynamic_cast<DataSheetWindow*>(f.main->activeDataSheet());
+    QVERIFY(sheet);
+    GridControl* g = sheet->grid();
+    int column = 0;
+    while (column < g->cols() && g->text(-1, column) != heading)
+        ++column;
+    QVERIFY(column < g->cols());
+    g->gotoCell(0, column);
+    for (const QChar key : typed)
+        QTest::keyClick(g->editor() ? g->editor() : static_cast<QWidget*>(g->view()), key.toLatin1());
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QVERIFY(sheet->dirty());
+    f.main->handleEditCommand(EditCommand::Save);
+    QuantityMain::settle();
+    QVERIFY(!sheet->dirty());
+    QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
+
+    const QString caption = outOfDate ? QStringLiteral("Quantity Summary (out of date)") : QStringLiteral("Quantity Summary");
+    QCOMPARE(report->windowTitle(), caption);
+    QCOMPARE(report->parentWidget()->windowTitle(), caption);
 }
 
 void QuantityCommandsTest::summaryRowDoubleClick_data()

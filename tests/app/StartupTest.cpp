@@ -74,8 +74,8 @@ void StartupTest::startsOnChosenProject()
     QCOMPARE(state.session.databasePath(), project.path());
     QCOMPARE(state.session.designId(), 1);
     QVERIFY(startup.mainWindow()->isVisible());
-    QVERIFY(startup.mainWindow()->engines());
-    QCOMPARE(startup.mainWindow()->engines()->designEngine().designProfile().size(), 7);
+    QVERIFY(startup.mainWindow()->document().engines());
+    QCOMPARE(startup.mainWindow()->document().engines()->designEngine().designProfile().size(), 7);
     QCOMPARE(startup.mainWindow()->windowTitle(), QStringLiteral("Orvelta"));
     QVERIFY(!startup.mainWindow()->tbBlockBar()->isVisible());
     QVERIFY(prompt.asked.isEmpty());
@@ -199,7 +199,7 @@ void StartupTest::openCommandWrongFileKeepsCurrentDatabase()
     TestProject project(true);
     QTemporaryDir dir;
     Running run(project.path());
-    ProjectEngines* engines = run.main().engines();
+    ProjectEngines* engines = run.main().document().engines();
     run.chooser.answers = {junkFile(dir)};
     run.main().openDatabaseCommand();
     QCOMPARE(run.prompt.asked.size(), 1);
@@ -207,7 +207,7 @@ void StartupTest::openCommandWrongFileKeepsCurrentDatabase()
     QVERIFY(run.state.session.database().isOpen());
     QCOMPARE(run.state.session.database().path(), project.path());
     QCOMPARE(run.state.session.databasePath(), project.path());
-    QCOMPARE(run.main().engines(), engines);
+    QCOMPARE(run.main().document().engines(), engines);
     QCOMPARE(run.state.session.sectionId(), 1);
     QVERIFY(run.endCodes.isEmpty());
 }

@@ -5,14 +5,21 @@
 #include "app/ImportLevelsDialog.h"
 #include "app/MainWindow.h"
 #include "app/SurveyExchangeCommands.h"
+#include "core/ApplicationState.h"
+#include "plot/PlotCanvas.h"
+#include "plot/SectionViewer.h"
+#include "quantity/ProjectEngines.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
+#include "sheets/QuantityReportWindow.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QTest>
 
@@ -83,6 +90,7 @@ private slots:
     void importShowsPreviewAndRefreshesTheSheet();
     void importFromTheExecutedSheet();
     void importLeavesTheSheetsEditsUnsaved();
+    void importReachesTheOpenWindowsOfItsSection();
     void asksTheUnitOfFarChainages_data();
     void asksTheUnitOfFarChainages();
     void badFileGoesToTheErrorList();
@@ -178,6 +186,49 @@ void SurveyExchangeCommandsTest::importLeavesTheSheetsEditsUnsaved()
     sheet->subWindow()->close();
     ExchangeMain::settle();
     QCOMPARE(w.state.session.database().scalar(storedLevel).toDouble(), 100.2);
+}
+
+// With a sheet and a cross-section viewer of the section open, and the
+// quantity summary of another section, an import shows in the sheet and the
+// viewer; the summary's figures are still those of its section.
+void SurveyExchangeCommandsTest::importReachesTheOpenWindowsOfItsSection()
+{
+    ExchangeMain w;
+    w.chooseSection(1);
+    w.main->action(QStringLiteral("mnuOutputViewQty"))->trigger();
+    ExchangeMain::settle();
+    auto* summary = qobject_cast<QuantityReportWindow*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(summary);
+    // The new section has its design, so that its cross-sections can be drawn.
+    w.state.session.database().execute(
+        QStringLiteral("INSERT INTO DesignLevels (SectionID, Chainage, [Level]) VALUES (2, 0, 100), (2, 0.02, 100)"));
+    w.state.session.database().execute(QStringLiteral(
+        "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID) "
+        "SELECT Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, 2 FROM DesignDetails WHERE SectionID=1"));
+    w.chooseSection(2);
+    w.main->action(QStringLiteral("mnuDataInitial"))->trigger();
+    ExchangeMain::settle();
+    auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
+    QVERIFY(sheet);
+    w.main->action(QStringLiteral("mnuOutputViewXSec"))->trigger();
+    ExchangeMain::settle();
+    auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(viewer);
+    QVERIFY(viewer->chainageCursor().isEmpty());
+    const QImage empty = viewer->canvas()->image();
+    w.errors.messages.clear();
+
+    const QString csv = w.writeFile(QStringLiteral("book.csv"), kBook);
+    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [](ImportLevelsDialog& preview) {
+        preview.setChainageUnit(ChainageUnit::Metres);
+    }));
+    ExchangeMain::settle();
+    QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
+    QCOMPARE(sheet->grid()->rows(), 4);
+    QCOMPARE(viewer->chainageCursor().chainages(), QList<float>({0.0f, 0.02f}));
+    QCOMPARE(viewer->shownChainage(), 0.0f);
+    QVERIFY(viewer->canvas()->image() != empty);
+    QCOMPARE(summary->windowTitle(), QStringLiteral("Quantity Summary"));
 }
 
 void SurveyExchangeCommandsTest::importFromTheExecutedSheet()

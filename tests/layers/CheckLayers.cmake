@@ -12,17 +12,19 @@ set(allowed_db "db")
 set(allowed_core "db;core")
 set(allowed_design "db;core;design")
 set(allowed_quantity "db;core;design;quantity")
-# File formats, the page drawing and the widgets stand side by side on the core.
-set(allowed_exchange "db;core;design;quantity;exchange")
-set(allowed_print "db;core;design;quantity;print")
-set(allowed_widgets "db;core;design;quantity;widgets")
-set(allowed_sheets "db;core;design;quantity;exchange;widgets;sheets")
-set(allowed_plot "db;core;design;quantity;exchange;widgets;plot")
-set(allowed_print/preview "db;core;design;quantity;exchange;print;widgets;print/preview")
-set(allowed_app "db;core;design;quantity;exchange;print;widgets;sheets;plot;print/preview;app")
+set(allowed_document "db;core;design;quantity;document")
+# File formats, the page drawing and the widgets stand side by side on the
+# core, whose top is the open project's document.
+set(allowed_exchange "db;core;design;quantity;document;exchange")
+set(allowed_print "db;core;design;quantity;document;print")
+set(allowed_widgets "db;core;design;quantity;document;widgets")
+set(allowed_sheets "db;core;design;quantity;document;exchange;widgets;sheets")
+set(allowed_plot "db;core;design;quantity;document;exchange;widgets;plot")
+set(allowed_print/preview "db;core;design;quantity;document;exchange;print;widgets;print/preview")
+set(allowed_app "db;core;design;quantity;document;exchange;print;widgets;sheets;plot;print/preview;app")
 # The command-line tool runs without windows.
-set(allowed_cli "db;core;design;quantity;exchange;print;cli")
-set(layers db core design quantity exchange print widgets sheets plot print/preview app cli)
+set(allowed_cli "db;core;design;quantity;document;exchange;print;cli")
+set(layers db core design quantity document exchange print widgets sheets plot print/preview app cli)
 
 # The layer of a path relative to src/ ("print/preview/X.h", "print/X.cpp"):
 # the longest layer folder it lies in, or "" for none.

@@ -12,7 +12,9 @@ ViewerHarness::ViewerHarness(bool sample, const QString& fixtureSql) : project(s
     state.session.setPackageId(1);
     state.session.setSectionId(1);
     state.session.setQuantityResyncNeeded(true);
-    engines = std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors);
+    document.setEngines(
+        std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
+    engines = document.engines();
     // A project without a design profile still opens; its design is empty.
     const std::optional<QString> failure = engines->designEngine().loadDesignProfile();
     if (sample && failure)
@@ -23,7 +25,7 @@ ViewerHarness::~ViewerHarness() = default;
 
 SectionViewer* ViewerHarness::open(SectionViewer::Mode mode, QSize size)
 {
-    viewer = std::make_unique<SectionViewer>(mode, state, *engines, errors, progress);
+    viewer = std::make_unique<SectionViewer>(mode, document, errors, progress);
     viewer->setAttribute(Qt::WA_DeleteOnClose, false);
     viewer->resize(size);
     viewer->show();

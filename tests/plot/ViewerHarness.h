@@ -3,6 +3,7 @@
 #include "TestProject.h"
 #include "core/ApplicationState.h"
 #include "core/ProgressSink.h"
+#include "document/ProjectDocument.h"
 #include "plot/SectionViewer.h"
 #include "quantity/ProjectEngines.h"
 
@@ -12,7 +13,8 @@
 #include <memory>
 
 // A project (the sample one unless told otherwise), an application state
-// open on it with section 1 current, the engines of the project, and the
+// open on it with section 1 current, its document holding the engines of
+// the project, and the
 // viewers the tests open on it, shown headless at a fixed size.
 class ViewerHarness {
 public:
@@ -28,6 +30,7 @@ public:
     ApplicationState state;
     RecordingErrorSink errors;
     NullProgress progress;
-    std::unique_ptr<ProjectEngines> engines;
+    ProjectDocument document{state.session};
+    ProjectEngines* engines = nullptr; // owned by document
     std::unique_ptr<SectionViewer> viewer;
 };

@@ -1,0 +1,21 @@
+#include "document/ProjectDocument.h"
+
+#include "core/ProjectSession.h"
+#include "quantity/ProjectEngines.h"
+
+ProjectDocument::ProjectDocument(ProjectSession& session, QObject* parent) : QObject(parent), m_session(session)
+{
+}
+
+ProjectDocument::~ProjectDocument() = default;
+
+void ProjectDocument::setEngines(std::unique_ptr<ProjectEngines> engines)
+{
+    m_engines = std::move(engines);
+    emit enginesReplaced();
+}
+
+void ProjectDocument::notifyChanged(const ProjectChange& change)
+{
+    emit changed(change);
+}
