@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
+#include "db/Single.h"
 #include "document/ProjectDocument.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridModel.h"
@@ -321,7 +322,7 @@ QString cellValueText(const QVariant& value)
         return QStringLiteral("(empty)");
     bool number = false;
     const double d = value.toDouble(&number);
-    return number ? NumberFormat::singleText(d) : value.toString();
+    return number ? Single::text(d) : value.toString();
 }
 
 } // namespace

@@ -554,7 +554,7 @@ bool sameStoredValue(const QVariant& a, const QVariant& b)
     const double x = a.toDouble(&aNumber);
     const double y = b.toDouble(&bNumber);
     if (aNumber && bNumber)
-        return NumberFormat::toSingle(x) == NumberFormat::toSingle(y);
+        return Single::fromDouble(x) == Single::fromDouble(y);
     return a.toString() == b.toString();
 }
 

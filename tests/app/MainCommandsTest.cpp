@@ -717,7 +717,7 @@ void MainCommandsTest::staleRowSaveAsks()
     QCOMPARE(w.prompt.asked, asked ? QStringList{question} : QStringList());
     const QVariant level = w.state.session.database().scalar(
         QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Chainage=0 AND Offset=3"));
-    QCOMPARE(NumberFormat::singleText(level.toDouble()), stored);
+    QCOMPARE(Single::text(level.toDouble()), stored);
     QCOMPARE(g->text(row, levelColumn), stored);
     QVERIFY(!sheet->dirty());
 
@@ -733,7 +733,7 @@ void MainCommandsTest::staleRowSaveAsks()
     sheet->perform(EditCommand::Save);
     WiredMain::settle();
     QCOMPARE(w.prompt.asked, QStringList());
-    QCOMPARE(NumberFormat::singleText(w.state.session.database()
+    QCOMPARE(Single::text(w.state.session.database()
                                           .scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 "
                                                                  "AND Chainage=0 AND Offset=3"))
                                           .toDouble()),
