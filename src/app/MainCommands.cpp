@@ -6,6 +6,7 @@
 #include "core/ErrorSink.h"
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
+#include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
 #include "app/SurveyExchangeCommands.h"
 #include "sheets/FilterWindow.h"
@@ -41,16 +42,16 @@ void openSheet(MainWindow& main, ApplicationState& state, const std::function<bo
 void wireSheets(MainWindow& main, ApplicationState& state)
 {
     using namespace SheetLayouts;
-    const auto sheetEntry = [&](const char* entry, std::function<bool(DataSheetWindow*)> layout) {
-        main.setEntryHandler(QLatin1String(entry), [&main, &state, layout] { openSheet(main, state, layout); });
+    const auto sheetEntry = [&](MenuCommand entry, std::function<bool(DataSheetWindow*)> layout) {
+        main.setEntryHandler(entry, [&main, &state, layout] { openSheet(main, state, layout); });
     };
-    sheetEntry("mnuDataPackage", showPackageSheet);
-    sheetEntry("mnuDataSections", showSectionsSheet);
-    sheetEntry("mnuDataDesign", showDesignLevelsSheet);
-    sheetEntry("mnuDataInitial", [](DataSheetWindow* w) { return showLevelSheet(w, SheetKind::Initial); });
-    sheetEntry("mnuDataExecuted", [](DataSheetWindow* w) { return showLevelSheet(w, SheetKind::Executed); });
-    sheetEntry("mnuDataOutlets", showOutletsSheet);
-    main.setEntryHandler(QStringLiteral("mnuDataDesignSummary"), [&main, &state] {
+    sheetEntry(MenuCommand::DataPackage, showPackageSheet);
+    sheetEntry(MenuCommand::DataSections, showSectionsSheet);
+    sheetEntry(MenuCommand::DataDesign, showDesignLevelsSheet);
+    sheetEntry(MenuCommand::DataInitial, [](DataSheetWindow* w) { return showLevelSheet(w, SheetKind::Initial); });
+    sheetEntry(MenuCommand::DataExecuted, [](DataSheetWindow* w) { return showLevelSheet(w, SheetKind::Executed); });
+    sheetEntry(MenuCommand::DataOutlets, showOutletsSheet);
+    main.setEntryHandler(MenuCommand::DataDesignSummary, [&main, &state] {
         showDesignProfileValues(main.mdiArea(), state, main.prompts(), main.errors());
     });
 }
@@ -108,17 +109,17 @@ void initialSet(MainWindow& main, ApplicationState& state)
 
 void wireRecordCommands(MainWindow& main, ApplicationState& state)
 {
-    main.setEntryHandler(QStringLiteral("mnuEditAdd"), [&main, &state] { addRecords(main, state); });
-    main.setEntryHandler(QStringLiteral("mnuEditDelete"), [&main, &state] { deleteRecords(main, state); });
-    main.setEntryHandler(QStringLiteral("InitialSet"), [&main, &state] { initialSet(main, state); });
+    main.setEntryHandler(MenuCommand::EditAdd, [&main, &state] { addRecords(main, state); });
+    main.setEntryHandler(MenuCommand::EditDelete, [&main, &state] { deleteRecords(main, state); });
+    main.setEntryHandler(MenuCommand::InitialSet, [&main, &state] { initialSet(main, state); });
 }
 
 // "Filter Window" is checkable: checked shows the filter window for the
 // active sheet, unchecked closes it; closing the window unchecks the entry.
 void wireFilterWindow(MainWindow& main)
 {
-    main.setEntryHandler(QStringLiteral("mnuViewDetail"), [&main] {
-        QAction* entry = main.action(QStringLiteral("mnuViewDetail"));
+    main.setEntryHandler(MenuCommand::ViewDetail, [&main] {
+        QAction* entry = main.action(MenuCommand::ViewDetail);
         if (!entry->isChecked()) {
             FilterWindow::closeFilterWindow();
             return;
@@ -133,8 +134,8 @@ void wireFilterWindow(MainWindow& main)
 // Lsection and Xsection) each open a new viewer of the current section.
 void wireViewers(MainWindow& main, ApplicationState& state)
 {
-    const auto viewerEntry = [&](const char* entry, SectionViewer::Mode mode) {
-        main.setEntryHandler(QLatin1String(entry), [&main, &state, mode] {
+    const auto viewerEntry = [&](MenuCommand entry, SectionViewer::Mode mode) {
+        main.setEntryHandler(entry, [&main, &state, mode] {
             if (!main.document().engines())
                 return;
             auto* viewer = new SectionViewer(mode, main.document(), main.errors(), main.progress());
@@ -142,15 +143,15 @@ void wireViewers(MainWindow& main, ApplicationState& state)
             sub->show();
         });
     };
-    viewerEntry("mnuOutputViewLSec", SectionViewer::Mode::LongSection);
-    viewerEntry("mnuOutputViewXSec", SectionViewer::Mode::CrossSection);
+    viewerEntry(MenuCommand::OutputViewLSec, SectionViewer::Mode::LongSection);
+    viewerEntry(MenuCommand::OutputViewXSec, SectionViewer::Mode::CrossSection);
 }
 
 // "Plot X Section": the cross-section sheets of the current section in the
 // page window, which prints them or saves them as PDF.
 void wireSheetPrinting(MainWindow& main, ApplicationState& state)
 {
-    main.setEntryHandler(QStringLiteral("mnuOutputXSection"), [&main, &state] {
+    main.setEntryHandler(MenuCommand::OutputXSection, [&main, &state] {
         ProjectEngines* engines = main.document().engines();
         if (!engines || state.session.sectionId() <= 0)
             return;

@@ -58,7 +58,8 @@ enum Flag { None = 0, SeparatorAfter = 1, Checkable = 2, Checked = 4 };
 
 struct MenuEntry {
     const char* menu;
-    const char* name;
+    MenuCommand command;
+    const char* name; // the QAction's object name
     const char* caption;
     const char* shortcut;
     Rule rule;
@@ -66,57 +67,57 @@ struct MenuEntry {
 };
 
 const MenuEntry kEntries[] = {
-    {"&File", "mnuFileOpen", "&Open DB...", "Ctrl+O", Always, None},
-    {"&File", "mnuFileSave", "&Save", "Ctrl+S", Always, SeparatorAfter},
-    {"&File", "mnuFileProperties", "Propert&ies", "", Always, SeparatorAfter},
-    {"&File", "mnuFileImportLevels", "Import Levels...", "", WithSection, None},
-    {"&File", "mnuFileExportLandXml", "Export LandXML...", "", WithSection, SeparatorAfter},
-    {"&File", "mnuFilePageSetup", "Page Set&up...", "", Always, None},
-    {"&File", "mnuFilePrint", "&Print...", "", Always, SeparatorAfter},
-    {"&File", "mnuFileExit", "E&xit", "", Always, None},
-    {"&Edit", "mnuEditUndo", "&Undo", "Ctrl+Z", SheetCommand, SeparatorAfter},
-    {"&Edit", "mnuEditCut", "Cu&t", "Ctrl+X", SheetCommand, None},
-    {"&Edit", "mnuEditCopy", "&Copy", "Ctrl+C", SheetCommand, None},
-    {"&Edit", "mnuEditPaste", "&Paste", "Ctrl+V", SheetCommand, SeparatorAfter},
-    {"&Edit", "mnuEditTransform", "T&ransform...", "Ctrl+T", SheetCommand, SeparatorAfter},
-    {"&Edit", "mnuEditAdd", "&Add", "Ctrl+N", WhileSheet, None},
-    {"&Edit", "mnuEditDelete", "&Delete", "Ctrl+D", WhileSheet, None},
-    {"&Edit", "mnuEditSelect", "&Select", "", WhileSheet, None},
-    {"&View", "mnuViewToolbar", "&Toolbar", "", Always, Checkable | Checked},
-    {"&View", "mnuViewStatusBar", "Status &Bar", "", Always, Checkable | Checked},
-    {"&View", "mnuViewDetail", "Filter Window", "", WhileSheet, Checkable | SeparatorAfter},
-    {"&View", "mnuLockColumn", "Lock/Unlock Column", "Ctrl+F3", WhileSheet, None},
-    {"&View", "mnuViewFreeze", "Freeze/Unfreeze Column", "", WhileSheet, None},
-    {"&View", "mnuViewRefresh", "&Refresh", "", WhileSheet, None},
-    {"&Data", "mnuDataPackage", "Package", "", Always, SeparatorAfter},
-    {"&Data", "mnuDataSections", "Sections", "", WithPackage, SeparatorAfter},
-    {"&Data", "mnuDataDesignSummary", "Design Profile Values", "", WithSection, SeparatorAfter},
-    {"&Data", "mnuDataDesign", "Design Levels", "", WithSection, None},
-    {"&Data", "mnuDataInitial", "Initial Levels", "", WithSection, None},
-    {"&Data", "mnuDataExecuted", "Executed Levels", "", WithSection, SeparatorAfter},
-    {"&Data", "mnuDataOutlets", "Outlets", "", WithSection, None},
-    {"&Output", "mnuOutputViewLSec", "View L Section", "", WithSection, None},
-    {"&Output", "mnuOutputViewXSec", "View X Section", "", WithSection, None},
-    {"&Output", "mnuOutputViewQty", "View Quantity", "", WithSection, SeparatorAfter},
-    {"&Output", "mnuOutputLSection", "Plot L Section", "", WithSection, None},
-    {"&Output", "mnuOutputXSection", "Plot X Section", "", WithSection, None},
-    {"&Output", "mnuOutputQtyPrint", "Print Quantity", "", WithSection, None},
-    {"&Output", "mnuOutputQuantity", "Export Quantity Sheet", "", WithSection, None},
-    {"&Tools", "mnuToolsOptions", "&Options...", "", Always, None},
-    {"&Window", "mnuWindowNewWindow", "&New Window", "", Always, SeparatorAfter},
-    {"&Window", "mnuWindowCascade", "&Cascade", "", Always, None},
-    {"&Window", "mnuWindowTileHorizontal", "Tile &Horizontal", "", Always, None},
-    {"&Window", "mnuWindowTileVertical", "Tile &Vertical", "", Always, None},
-    {"&Window", "mnuWindowArrangeIcons", "&Arrange Icons", "", Always, None},
-    {"&Help", "mnuHelpContents", "&Contents", "F1", Always, SeparatorAfter},
-    {"&Help", "mnuHelpAbout", "&About ", "", Always, None},
+    {"&File", MenuCommand::FileOpen, "mnuFileOpen", "&Open DB...", "Ctrl+O", Always, None},
+    {"&File", MenuCommand::FileSave, "mnuFileSave", "&Save", "Ctrl+S", Always, SeparatorAfter},
+    {"&File", MenuCommand::FileProperties, "mnuFileProperties", "Propert&ies", "", Always, SeparatorAfter},
+    {"&File", MenuCommand::FileImportLevels, "mnuFileImportLevels", "Import Levels...", "", WithSection, None},
+    {"&File", MenuCommand::FileExportLandXml, "mnuFileExportLandXml", "Export LandXML...", "", WithSection, SeparatorAfter},
+    {"&File", MenuCommand::FilePageSetup, "mnuFilePageSetup", "Page Set&up...", "", Always, None},
+    {"&File", MenuCommand::FilePrint, "mnuFilePrint", "&Print...", "", Always, SeparatorAfter},
+    {"&File", MenuCommand::FileExit, "mnuFileExit", "E&xit", "", Always, None},
+    {"&Edit", MenuCommand::EditUndo, "mnuEditUndo", "&Undo", "Ctrl+Z", SheetCommand, SeparatorAfter},
+    {"&Edit", MenuCommand::EditCut, "mnuEditCut", "Cu&t", "Ctrl+X", SheetCommand, None},
+    {"&Edit", MenuCommand::EditCopy, "mnuEditCopy", "&Copy", "Ctrl+C", SheetCommand, None},
+    {"&Edit", MenuCommand::EditPaste, "mnuEditPaste", "&Paste", "Ctrl+V", SheetCommand, SeparatorAfter},
+    {"&Edit", MenuCommand::EditTransform, "mnuEditTransform", "T&ransform...", "Ctrl+T", SheetCommand, SeparatorAfter},
+    {"&Edit", MenuCommand::EditAdd, "mnuEditAdd", "&Add", "Ctrl+N", WhileSheet, None},
+    {"&Edit", MenuCommand::EditDelete, "mnuEditDelete", "&Delete", "Ctrl+D", WhileSheet, None},
+    {"&Edit", MenuCommand::EditSelect, "mnuEditSelect", "&Select", "", WhileSheet, None},
+    {"&View", MenuCommand::ViewToolbar, "mnuViewToolbar", "&Toolbar", "", Always, Checkable | Checked},
+    {"&View", MenuCommand::ViewStatusBar, "mnuViewStatusBar", "Status &Bar", "", Always, Checkable | Checked},
+    {"&View", MenuCommand::ViewDetail, "mnuViewDetail", "Filter Window", "", WhileSheet, Checkable | SeparatorAfter},
+    {"&View", MenuCommand::LockColumn, "mnuLockColumn", "Lock/Unlock Column", "Ctrl+F3", WhileSheet, None},
+    {"&View", MenuCommand::ViewFreeze, "mnuViewFreeze", "Freeze/Unfreeze Column", "", WhileSheet, None},
+    {"&View", MenuCommand::ViewRefresh, "mnuViewRefresh", "&Refresh", "", WhileSheet, None},
+    {"&Data", MenuCommand::DataPackage, "mnuDataPackage", "Package", "", Always, SeparatorAfter},
+    {"&Data", MenuCommand::DataSections, "mnuDataSections", "Sections", "", WithPackage, SeparatorAfter},
+    {"&Data", MenuCommand::DataDesignSummary, "mnuDataDesignSummary", "Design Profile Values", "", WithSection, SeparatorAfter},
+    {"&Data", MenuCommand::DataDesign, "mnuDataDesign", "Design Levels", "", WithSection, None},
+    {"&Data", MenuCommand::DataInitial, "mnuDataInitial", "Initial Levels", "", WithSection, None},
+    {"&Data", MenuCommand::DataExecuted, "mnuDataExecuted", "Executed Levels", "", WithSection, SeparatorAfter},
+    {"&Data", MenuCommand::DataOutlets, "mnuDataOutlets", "Outlets", "", WithSection, None},
+    {"&Output", MenuCommand::OutputViewLSec, "mnuOutputViewLSec", "View L Section", "", WithSection, None},
+    {"&Output", MenuCommand::OutputViewXSec, "mnuOutputViewXSec", "View X Section", "", WithSection, None},
+    {"&Output", MenuCommand::OutputViewQty, "mnuOutputViewQty", "View Quantity", "", WithSection, SeparatorAfter},
+    {"&Output", MenuCommand::OutputLSection, "mnuOutputLSection", "Plot L Section", "", WithSection, None},
+    {"&Output", MenuCommand::OutputXSection, "mnuOutputXSection", "Plot X Section", "", WithSection, None},
+    {"&Output", MenuCommand::OutputQtyPrint, "mnuOutputQtyPrint", "Print Quantity", "", WithSection, None},
+    {"&Output", MenuCommand::OutputQuantity, "mnuOutputQuantity", "Export Quantity Sheet", "", WithSection, None},
+    {"&Tools", MenuCommand::ToolsOptions, "mnuToolsOptions", "&Options...", "", Always, None},
+    {"&Window", MenuCommand::WindowNewWindow, "mnuWindowNewWindow", "&New Window", "", Always, SeparatorAfter},
+    {"&Window", MenuCommand::WindowCascade, "mnuWindowCascade", "&Cascade", "", Always, None},
+    {"&Window", MenuCommand::WindowTileHorizontal, "mnuWindowTileHorizontal", "Tile &Horizontal", "", Always, None},
+    {"&Window", MenuCommand::WindowTileVertical, "mnuWindowTileVertical", "Tile &Vertical", "", Always, None},
+    {"&Window", MenuCommand::WindowArrangeIcons, "mnuWindowArrangeIcons", "&Arrange Icons", "", Always, None},
+    {"&Help", MenuCommand::HelpContents, "mnuHelpContents", "&Contents", "F1", Always, SeparatorAfter},
+    {"&Help", MenuCommand::HelpAbout, "mnuHelpAbout", "&About ", "", Always, None},
 };
 
 // The entries of the edit commands passed to the active data sheet.
-const std::pair<const char*, EditCommand> kEditCommands[] = {
-    {"mnuEditCopy", EditCommand::Copy}, {"mnuEditCut", EditCommand::Cut},
-    {"mnuFileSave", EditCommand::Save}, {"mnuEditPaste", EditCommand::Paste},
-    {"mnuEditUndo", EditCommand::Undo}, {"mnuEditTransform", EditCommand::Transform},
+const std::pair<MenuCommand, EditCommand> kEditCommands[] = {
+    {MenuCommand::EditCopy, EditCommand::Copy}, {MenuCommand::EditCut, EditCommand::Cut},
+    {MenuCommand::FileSave, EditCommand::Save}, {MenuCommand::EditPaste, EditCommand::Paste},
+    {MenuCommand::EditUndo, EditCommand::Undo}, {MenuCommand::EditTransform, EditCommand::Transform},
 };
 
 const QString kTitle = QStringLiteral("Orvelta");
@@ -152,39 +153,39 @@ MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& error
 
     // The entries that work from the start; the others are wired as their
     // windows arrive.
-    for (const auto& [name, command] : kEditCommands) {
+    for (const auto& [entry, command] : kEditCommands) {
         const EditCommand c = command;
-        m_handlers.insert(QString::fromLatin1(name), [this, c] { handleEditCommand(c); });
-        m_commands.insert(QString::fromLatin1(name), c);
+        m_handlers.insert(entry, [this, c] { handleEditCommand(c); });
+        m_commands.insert(entry, c);
     }
-    m_handlers.insert(QStringLiteral("mnuFileOpen"), [this] { openDatabaseCommand(); });
-    m_handlers.insert(QStringLiteral("mnuFilePageSetup"), [this] { pageSetup(); });
-    m_handlers.insert(QStringLiteral("mnuFilePrint"), [this] { print(); });
-    m_handlers.insert(QStringLiteral("mnuFileExit"), [this] { exitProgram(); });
-    m_handlers.insert(QStringLiteral("mnuViewToolbar"), [this] {
-        m_tbToolBar->setVisible(action(QStringLiteral("mnuViewToolbar"))->isChecked());
+    m_handlers.insert(MenuCommand::FileOpen, [this] { openDatabaseCommand(); });
+    m_handlers.insert(MenuCommand::FilePageSetup, [this] { pageSetup(); });
+    m_handlers.insert(MenuCommand::FilePrint, [this] { print(); });
+    m_handlers.insert(MenuCommand::FileExit, [this] { exitProgram(); });
+    m_handlers.insert(MenuCommand::ViewToolbar, [this] {
+        m_tbToolBar->setVisible(action(MenuCommand::ViewToolbar)->isChecked());
     });
-    m_handlers.insert(QStringLiteral("mnuViewStatusBar"), [this] {
-        statusBar()->setVisible(action(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    m_handlers.insert(MenuCommand::ViewStatusBar, [this] {
+        statusBar()->setVisible(action(MenuCommand::ViewStatusBar)->isChecked());
     });
-    m_handlers.insert(QStringLiteral("mnuLockColumn"), [this] {
+    m_handlers.insert(MenuCommand::LockColumn, [this] {
         if (DataSheet* sheet = activeDataSheet())
             sheet->lockColumns();
     });
-    m_handlers.insert(QStringLiteral("mnuViewFreeze"), [this] {
+    m_handlers.insert(MenuCommand::ViewFreeze, [this] {
         if (DataSheet* sheet = activeDataSheet())
             sheet->freezeCol();
     });
-    m_handlers.insert(QStringLiteral("mnuViewRefresh"), [this] {
+    m_handlers.insert(MenuCommand::ViewRefresh, [this] {
         if (DataSheet* sheet = activeDataSheet())
             sheet->refreshData();
     });
-    m_handlers.insert(QStringLiteral("mnuWindowCascade"), [this] { cascadeChildren(); });
-    m_handlers.insert(QStringLiteral("mnuWindowTileHorizontal"), [this] { tileChildren(Qt::Horizontal); });
-    m_handlers.insert(QStringLiteral("mnuWindowTileVertical"), [this] { tileChildren(Qt::Vertical); });
-    m_handlers.insert(QStringLiteral("mnuWindowArrangeIcons"), [this] { arrangeIcons(); });
-    m_handlers.insert(QStringLiteral("mnuHelpContents"), [this] { helpContents(); });
-    m_handlers.insert(QStringLiteral("mnuHelpAbout"), [this] { about(); });
+    m_handlers.insert(MenuCommand::WindowCascade, [this] { cascadeChildren(); });
+    m_handlers.insert(MenuCommand::WindowTileHorizontal, [this] { tileChildren(Qt::Horizontal); });
+    m_handlers.insert(MenuCommand::WindowTileVertical, [this] { tileChildren(Qt::Vertical); });
+    m_handlers.insert(MenuCommand::WindowArrangeIcons, [this] { arrangeIcons(); });
+    m_handlers.insert(MenuCommand::HelpContents, [this] { helpContents(); });
+    m_handlers.insert(MenuCommand::HelpAbout, [this] { about(); });
 
     createMenusAndToolbars();
     // The load step: the menus for no package and no section.
@@ -209,16 +210,16 @@ void MainWindow::createMenusAndToolbars()
             menu = menuBar()->addMenu(menuCaption);
             menu->setObjectName(QStringLiteral("mnu") + QString(menuCaption).remove(QLatin1Char('&')));
         }
-        const QString name = QString::fromLatin1(e.name);
+        const MenuCommand command = e.command;
         QAction* a = menu->addAction(QString::fromLatin1(e.caption));
-        a->setObjectName(name);
+        a->setObjectName(QString::fromLatin1(e.name));
         if (*e.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
         a->setCheckable(e.flags & Checkable);
         a->setChecked(e.flags & Checked);
-        connect(a, &QAction::triggered, this, [this, name] { runEntry(name); });
-        m_entries.insert(name, a);
-        m_rules.insert(name, e.rule);
+        connect(a, &QAction::triggered, this, [this, command] { runEntry(command); });
+        m_entries.insert(command, a);
+        m_rules.insert(command, e.rule);
         if (e.flags & SeparatorAfter)
             menu->addSeparator();
     }
@@ -231,30 +232,30 @@ void MainWindow::createMenusAndToolbars()
     // of its own; it is kept as an entry so that it is wired like the others.
     auto* initialSet = new QAction(QStringLiteral("Set Initial Levels in order"), this);
     initialSet->setObjectName(QStringLiteral("InitialSet"));
-    m_entries.insert(QStringLiteral("InitialSet"), initialSet);
-    m_rules.insert(QStringLiteral("InitialSet"), WithSection);
+    m_entries.insert(MenuCommand::InitialSet, initialSet);
+    m_rules.insert(MenuCommand::InitialSet, WithSection);
 
     m_tbToolBar = addToolBar(QStringLiteral("Toolbar"));
     m_tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     m_tbToolBar->setMovable(false);
     m_tbToolBar->setIconSize(QSize(24, 24));
-    addToolbarButton(m_tbToolBar, QStringLiteral("Open"), QStringLiteral("Open"), QStringLiteral("mnuFileOpen"), {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Save"), QStringLiteral("Save"), QStringLiteral("mnuFileSave"), {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Print"), QStringLiteral("Print"), QStringLiteral("mnuFilePrint"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Open"), QStringLiteral("Open"), MenuCommand::FileOpen, {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Save"), QStringLiteral("Save"), MenuCommand::FileSave, {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Print"), QStringLiteral("Print"), MenuCommand::FilePrint, {});
     m_tbToolBar->addSeparator();
     addToolbarButton(m_tbToolBar, QStringLiteral("Packages"), QStringLiteral("Packages"),
-                     QStringLiteral("mnuDataPackage"), {});
+                     MenuCommand::DataPackage, {});
     m_tbToolBar->addSeparator();
-    addToolbarButton(m_tbToolBar, QStringLiteral("Cut"), QStringLiteral("Cut"), QStringLiteral("mnuEditCut"), {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Copy"), QStringLiteral("Copy"), QStringLiteral("mnuEditCopy"), {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Paste"), QStringLiteral("Paste"), QStringLiteral("mnuEditPaste"), {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Undo"), QStringLiteral("Undo"), QStringLiteral("mnuEditUndo"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Cut"), QStringLiteral("Cut"), MenuCommand::EditCut, {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Copy"), QStringLiteral("Copy"), MenuCommand::EditCopy, {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Paste"), QStringLiteral("Paste"), MenuCommand::EditPaste, {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Undo"), QStringLiteral("Undo"), MenuCommand::EditUndo, {});
     m_tbToolBar->addSeparator();
-    addToolbarButton(m_tbToolBar, QStringLiteral("Filter"), QStringLiteral("Find"), QStringLiteral("mnuViewDetail"), {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Help"), QStringLiteral("Help"), QStringLiteral("mnuHelpContents"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Filter"), QStringLiteral("Find"), MenuCommand::ViewDetail, {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Help"), QStringLiteral("Help"), MenuCommand::HelpContents, {});
     m_tbToolBar->addSeparator();
-    addToolbarButton(m_tbToolBar, QStringLiteral("Add"), QStringLiteral("Add"), QStringLiteral("mnuEditAdd"), {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Delete"), QStringLiteral("Delete"), QStringLiteral("mnuEditDelete"), {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Add"), QStringLiteral("Add"), MenuCommand::EditAdd, {});
+    addToolbarButton(m_tbToolBar, QStringLiteral("Delete"), QStringLiteral("Delete"), MenuCommand::EditDelete, {});
 
     addToolBarBreak();
     m_tbBlockBar = addToolBar(QStringLiteral("Section"));
@@ -262,20 +263,20 @@ void MainWindow::createMenusAndToolbars()
     m_tbBlockBar->setMovable(false);
     m_tbBlockBar->setIconSize(QSize(24, 24));
     addToolbarButton(m_tbBlockBar, QStringLiteral("Profile"), QStringLiteral("Profile"),
-                     QStringLiteral("mnuDataDesignSummary"), QStringLiteral("Design Profile Values"));
+                     MenuCommand::DataDesignSummary, QStringLiteral("Design Profile Values"));
     addToolbarButton(m_tbBlockBar, QStringLiteral("DesignLevels"), QStringLiteral("DesignLevels"),
-                     QStringLiteral("mnuDataDesign"), QStringLiteral("Design Levels"));
+                     MenuCommand::DataDesign, QStringLiteral("Design Levels"));
     addToolbarButton(m_tbBlockBar, QStringLiteral("InitialLevels"), QStringLiteral("InitialLevels"),
-                     QStringLiteral("mnuDataInitial"), QStringLiteral("Initial Levels"));
+                     MenuCommand::DataInitial, QStringLiteral("Initial Levels"));
     addToolbarButton(m_tbBlockBar, QStringLiteral("InitialSet"), QStringLiteral("InitialSet"),
-                     QStringLiteral("InitialSet"), QStringLiteral("Set Initial Levels in order"));
+                     MenuCommand::InitialSet, QStringLiteral("Set Initial Levels in order"));
     m_tbBlockBar->addSeparator();
     addToolbarButton(m_tbBlockBar, QStringLiteral("Lsection"), QStringLiteral("Lsection"),
-                     QStringLiteral("mnuOutputViewLSec"), QStringLiteral("Longitudinal Section"));
+                     MenuCommand::OutputViewLSec, QStringLiteral("Longitudinal Section"));
     addToolbarButton(m_tbBlockBar, QStringLiteral("Xsection"), QStringLiteral("Xsection"),
-                     QStringLiteral("mnuOutputViewXSec"), QStringLiteral("Cross Section"));
+                     MenuCommand::OutputViewXSec, QStringLiteral("Cross Section"));
     addToolbarButton(m_tbBlockBar, QStringLiteral("QuantityReport"), QStringLiteral("QuantityReport"),
-                     QStringLiteral("mnuOutputViewQty"), QStringLiteral("View Quantity Report"));
+                     MenuCommand::OutputViewQty, QStringLiteral("View Quantity Report"));
     // These two carry their caption beside the icon.
     for (const QString& key : {QStringLiteral("Lsection"), QStringLiteral("Xsection")}) {
         QAction* a = m_buttons.value(key);
@@ -304,7 +305,7 @@ void MainWindow::createMenusAndToolbars()
     }
 }
 
-void MainWindow::addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, const QString& entry,
+void MainWindow::addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, MenuCommand entry,
                                const QString& tooltip)
 {
     QAction* a = bar->addAction(QIcon(QStringLiteral(":/icons/%1.png").arg(icon)), key);
@@ -321,10 +322,10 @@ void MainWindow::addToolbarButton(QToolBar* bar, const QString& key, const QStri
     m_buttonEntries.insert(key, entry);
 }
 
-QAction* MainWindow::action(const QString& entryName) const
+QAction* MainWindow::action(MenuCommand command) const
 {
-    QAction* entry = m_entries.value(entryName);
-    Q_ASSERT_X(entry, "MainWindow::action", qPrintable(QStringLiteral("no menu entry named ") + entryName));
+    QAction* entry = m_entries.value(command);
+    Q_ASSERT_X(entry, "MainWindow::action", "every command has an entry");
     return entry;
 }
 
@@ -333,17 +334,16 @@ QAction* MainWindow::toolbarButton(const QString& key) const
     return m_buttons.value(key);
 }
 
-void MainWindow::setEntryHandler(const QString& entryName, std::function<void()> handler)
+void MainWindow::setEntryHandler(MenuCommand command, std::function<void()> handler)
 {
-    Q_ASSERT_X(m_entries.contains(entryName), "MainWindow::setEntryHandler",
-               qPrintable(QStringLiteral("no menu entry named ") + entryName));
-    m_handlers.insert(entryName, std::move(handler));
+    Q_ASSERT_X(m_entries.contains(command), "MainWindow::setEntryHandler", "every command has an entry");
+    m_handlers.insert(command, std::move(handler));
     updateMenus();
 }
 
-void MainWindow::runEntry(const QString& entryName)
+void MainWindow::runEntry(MenuCommand command)
 {
-    const auto handler = m_handlers.constFind(entryName);
+    const auto handler = m_handlers.constFind(command);
     if (handler == m_handlers.constEnd())
         return;
     try {
@@ -403,10 +403,10 @@ void MainWindow::childActivated()
         return;
     m_sheetActive = sheet;
     if (!sheet) {
-        QAction* filter = action(QStringLiteral("mnuViewDetail"));
+        QAction* filter = action(MenuCommand::ViewDetail);
         if (filter->isChecked()) {
             filter->setChecked(false);
-            runEntry(QStringLiteral("mnuViewDetail"));
+            runEntry(MenuCommand::ViewDetail);
         }
     }
     updateMenus();
@@ -451,7 +451,7 @@ void MainWindow::doubleClickHandler(int& row)
             m_state.session.selectPackage(id);
             showTitle(QStringLiteral(" - ") + m_state.session.packageName());
             updateMenus();
-            runEntry(QStringLiteral("mnuDataSections"));
+            runEntry(MenuCommand::DataSections);
         } else if (kind == SheetKind::Sections) {
             const qint32 id = sheet->currentSelectedRecord();
             child->close();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/MenuCommand.h"
 #include "document/ProjectDocument.h"
 #include "quantity/QuantityStatusBar.h"
 #include "sheets/EditCommand.h"
 
 #include <QHash>
+#include <QMap>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -49,10 +51,10 @@ public:
     ~MainWindow() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
-    // A menu entry by its name ("mnuFileOpen", ...); the section toolbar's
-    // initialSet button is the entry "InitialSet". A name that is not an
-    // entry is a programming error (asserted).
-    QAction* action(const QString& entryName) const;
+    // The entry of a command; the section toolbar's initialSet button is the
+    // entry of MenuCommand::InitialSet. The entry's object name stays its
+    // mnu-prefixed name (mnuFileOpen, ...) for whatever finds it by name.
+    QAction* action(MenuCommand command) const;
     // A toolbar button by its key ("Open", "Profile", ...).
     QAction* toolbarButton(const QString& key) const;
     QToolBar* tbToolBar() const { return m_tbToolBar; }
@@ -60,10 +62,10 @@ public:
     QCheckBox* useExecutedLevelsBox() const { return m_useExecutedLevelsBox; }
 
     // Makes the entry work: the handler runs when the entry or its toolbar
-    // button is chosen. The entry must exist (asserted). For the checkable "mnuViewDetail" the handler shows
-    // the filter window when the entry is checked and closes it when not.
-    void setEntryHandler(const QString& entryName, std::function<void()> handler);
-    bool hasHandler(const QString& entryName) const { return m_handlers.contains(entryName); }
+    // button is chosen. For the checkable MenuCommand::ViewDetail the handler
+    // shows the filter window when the entry is checked and closes it when not.
+    void setEntryHandler(MenuCommand command, std::function<void()> handler);
+    bool hasHandler(MenuCommand command) const { return m_handlers.contains(command); }
     // ShowAreaDetails of the quantity summary, for its row double-clicks.
     void setAreaDetailsHandler(std::function<void(float)> handler) { m_areaDetails = std::move(handler); }
     // How the program ends (File > Exit, a failed profile load after the
@@ -122,9 +124,9 @@ private:
     void showTitle(const QString& selection);
     void followEngines();
     void createMenusAndToolbars();
-    void addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, const QString& entry,
+    void addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, MenuCommand entry,
                           const QString& tooltip);
-    void runEntry(const QString& entryName);
+    void runEntry(MenuCommand command);
     void childActivated();
     void rebuildWindowList();
     void print();
@@ -161,15 +163,15 @@ private:
     HelpWindow* m_help = nullptr;         // owned as a child window
     ProgressWindow* m_progress = nullptr; // owned as a child window
 
-    QHash<QString, QAction*> m_entries;
-    // Which rule of updateMenus governs each entry, by name.
-    QHash<QString, int> m_rules;
-    // The edit command of each edit entry, by name.
-    QHash<QString, EditCommand> m_commands;
+    QMap<MenuCommand, QAction*> m_entries;
+    // Which rule of updateMenus governs each entry.
+    QMap<MenuCommand, int> m_rules;
+    // The edit command of each edit entry.
+    QMap<MenuCommand, EditCommand> m_commands;
     QHash<QString, QAction*> m_buttons;
     // Toolbar key -> the entry whose handler and state it follows.
-    QHash<QString, QString> m_buttonEntries;
-    QHash<QString, std::function<void()>> m_handlers;
+    QHash<QString, MenuCommand> m_buttonEntries;
+    QMap<MenuCommand, std::function<void()>> m_handlers;
     std::function<void(float)> m_areaDetails;
     std::function<void(int)> m_endProgram;
     bool m_sheetActive = false;

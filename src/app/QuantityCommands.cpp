@@ -1,6 +1,7 @@
 #include "app/QuantityCommands.h"
 
 #include "app/MainWindow.h"
+#include "app/MenuCommand.h"
 #include "app/OptionsDialog.h"
 #include "app/ProgressWindow.h"
 #include "app/QuantityExportDialog.h"
@@ -141,8 +142,8 @@ void QuantityCommands::exportQuantitySheet(MainWindow& main, ApplicationState& s
 
 void QuantityCommands::wire(MainWindow& main, ApplicationState& state)
 {
-    main.setEntryHandler(QStringLiteral("mnuOutputViewQty"), [&main] { viewQuantity(main); });
+    main.setEntryHandler(MenuCommand::OutputViewQty, [&main] { viewQuantity(main); });
     main.setAreaDetailsHandler([&main, &state](float chainage) { showAreaDetails(main, state, chainage); });
-    main.setEntryHandler(QStringLiteral("mnuOutputQuantity"), [&main, &state] { chooseExportFile(main, state); });
-    main.setEntryHandler(QStringLiteral("mnuToolsOptions"), [&main, &state] { showOptions(main, state); });
+    main.setEntryHandler(MenuCommand::OutputQuantity, [&main, &state] { chooseExportFile(main, state); });
+    main.setEntryHandler(MenuCommand::ToolsOptions, [&main, &state] { showOptions(main, state); });
 }

@@ -2,6 +2,7 @@
 
 #include "app/ImportLevelsDialog.h"
 #include "app/MainWindow.h"
+#include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
@@ -85,9 +86,9 @@ SurveyExchangeCommands::Dialogs SurveyExchangeCommands::standardDialogs()
 
 void SurveyExchangeCommands::wire(MainWindow& main, ApplicationState& state)
 {
-    main.setEntryHandler(QStringLiteral("mnuFileImportLevels"),
+    main.setEntryHandler(MenuCommand::FileImportLevels,
                          [&main, &state] { importLevels(main, state, standardDialogs()); });
-    main.setEntryHandler(QStringLiteral("mnuFileExportLandXml"),
+    main.setEntryHandler(MenuCommand::FileExportLandXml,
                          [&main, &state] { exportLandXml(main, state, standardDialogs()); });
 }
 

@@ -5,6 +5,7 @@
 #include "db/Single.h"
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
+#include "app/MenuCommand.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
 #include "sheets/FilterWindow.h"
@@ -37,10 +38,11 @@ namespace {
 struct WiredMain : MainWindowFixture {
     WiredMain() : MainWindowFixture({.engines = Engines::Started}) {}
     DataSheetWindow* activeSheet() const { return dynamic_cast<DataSheetWindow*>(main->activeDataSheet()); }
-    void trigger(const char* entry)
+    void trigger(MenuCommand entry)
     {
-        QAction* a = main->action(QLatin1String(entry));
-        QVERIFY2(a && a->isEnabled(), entry);
+        QAction* a = main->action(entry);
+        QVERIFY(a);
+        QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
         a->trigger();
         settle();
     }
@@ -134,13 +136,13 @@ private slots:
 void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
 {
     WiredMain w;
-    QVERIFY(!w.main->action(QStringLiteral("mnuDataSections"))->isEnabled());
+    QVERIFY(!w.main->action(MenuCommand::DataSections)->isEnabled());
     w.main->toolbarButton(QStringLiteral("Packages"))->trigger();
     WiredMain::settle();
     DataSheetWindow* packages = w.activeSheet();
     QVERIFY(packages);
     QCOMPARE(sheetName(packages->sheetKind()), QStringLiteral("Package"));
-    QVERIFY(w.main->action(QStringLiteral("mnuEditAdd"))->isEnabled());
+    QVERIFY(w.main->action(MenuCommand::EditAdd)->isEnabled());
 
     WiredMain::doubleClickRowHeader(packages, 0);
     QCOMPARE(w.state.session.packageId(), 1);
@@ -154,25 +156,25 @@ void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
     QCOMPARE(w.state.session.sectionId(), 1);
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
     QVERIFY(w.main->tbBlockBar()->isVisible());
-    QVERIFY(w.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
+    QVERIFY(w.main->action(MenuCommand::DataInitial)->isEnabled());
     QVERIFY(w.errors.messages.isEmpty());
 }
 
 void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar_data()
 {
-    QTest::addColumn<QString>("entry");
+    QTest::addColumn<MenuCommand>("entry");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<int>("rows");
-    QTest::newRow("initial") << "mnuDataInitial" << "InitialLevels" << "Initial" << 2121;
-    QTest::newRow("design levels") << "mnuDataDesign" << "DesignLevels" << "DesignLevels" << 5;
-    QTest::newRow("executed") << "mnuDataExecuted" << "" << "Executed" << 0;
-    QTest::newRow("outlets") << "mnuDataOutlets" << "" << "Outlets" << 0;
+    QTest::newRow("initial") << MenuCommand::DataInitial << "InitialLevels" << "Initial" << 2121;
+    QTest::newRow("design levels") << MenuCommand::DataDesign << "DesignLevels" << "DesignLevels" << 5;
+    QTest::newRow("executed") << MenuCommand::DataExecuted << "" << "Executed" << 0;
+    QTest::newRow("outlets") << MenuCommand::DataOutlets << "" << "Outlets" << 0;
 }
 
 void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar()
 {
-    QFETCH(QString, entry);
+    QFETCH(MenuCommand, entry);
     QFETCH(QString, button);
     QFETCH(QString, sheet);
     QFETCH(int, rows);
@@ -195,18 +197,18 @@ void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar()
 
 void MainCommandsTest::viewersOpenFromMenuAndToolbar_data()
 {
-    QTest::addColumn<QString>("entry");
+    QTest::addColumn<MenuCommand>("entry");
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("longSection");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("L section") << "mnuOutputViewLSec" << "Lsection" << true << "Longitudinal Section";
-    QTest::newRow("X section") << "mnuOutputViewXSec" << "Xsection" << false << "Cross Section";
+    QTest::newRow("L section") << MenuCommand::OutputViewLSec << "Lsection" << true << "Longitudinal Section";
+    QTest::newRow("X section") << MenuCommand::OutputViewXSec << "Xsection" << false << "Cross Section";
 }
 
 // Every command opens a new viewer of the current section.
 void MainCommandsTest::viewersOpenFromMenuAndToolbar()
 {
-    QFETCH(QString, entry);
+    QFETCH(MenuCommand, entry);
     QFETCH(QString, button);
     QFETCH(bool, longSection);
     QFETCH(QString, caption);
@@ -243,7 +245,7 @@ void MainCommandsTest::designProfileValuesKeepsOnePicture()
     w.state.session.setPackageId(1);
     w.state.session.setSectionId(1);
     w.main->updateMenus();
-    w.trigger("mnuDataDesignSummary");
+    w.trigger(MenuCommand::DataDesignSummary);
     w.main->toolbarButton(QStringLiteral("Profile"))->trigger();
     WiredMain::settle();
     int pictures = 0, sheets = 0;
@@ -261,16 +263,16 @@ void MainCommandsTest::deletingAPackageRefreshesTheSheetsOfItsRows()
     w.state.session.setPackageId(1);
     w.state.session.setSectionId(1);
     w.main->updateMenus();
-    w.trigger("mnuDataInitial");
+    w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* levels = w.activeSheet();
     QVERIFY(levels);
     QCOMPARE(levels->grid()->rows(), 2121);
-    w.trigger("mnuDataPackage");
+    w.trigger(MenuCommand::DataPackage);
     DataSheetWindow* packages = w.activeSheet();
     QVERIFY(packages && packages != levels);
     packages->grid()->selectRows({0});
     w.prompt.answers = {Prompt::Answer::Yes};
-    w.trigger("mnuEditDelete");
+    w.trigger(MenuCommand::EditDelete);
     QCOMPARE(w.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
                                                      "1 section, 2121 level rows and 6 design rows."));
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Initial")).toInt(), 0);
@@ -286,7 +288,7 @@ void MainCommandsTest::childWindowsStayInsideTheAreaAtAUsableSize()
     // the section toolbar that appears makes the area smaller.
     w.state.session.setPackageId(1);
     w.main->updateMenus();
-    w.trigger("mnuDataSections");
+    w.trigger(MenuCommand::DataSections);
     QMdiSubWindow* early = w.activeSheet()->subWindow();
     const int tallBefore = early->height();
     w.state.session.setSectionId(1);
@@ -306,7 +308,7 @@ void MainCommandsTest::childWindowsStayInsideTheAreaAtAUsableSize()
                          what);
         }
     };
-    w.trigger("mnuDataPackage");
+    w.trigger(MenuCommand::DataPackage);
     DataSheetWindow* packages = w.activeSheet();
     QVERIFY(packages);
     inside("Package");
@@ -315,15 +317,15 @@ void MainCommandsTest::childWindowsStayInsideTheAreaAtAUsableSize()
     GridControl* g = packages->grid();
     QVERIFY(g->view()->columnViewportPosition(2) + g->colWidth(2) <= g->view()->viewport()->width());
     QVERIFY(g->colWidth(0) >= g->colWidth(1));
-    w.trigger("mnuDataInitial");
+    w.trigger(MenuCommand::DataInitial);
     inside("Initial");
     QVERIFY(w.activeSheet()->subWindow()->pos() != packages->subWindow()->pos());
-    w.trigger("mnuDataDesign");
-    w.trigger("mnuDataDesignSummary");
+    w.trigger(MenuCommand::DataDesign);
+    w.trigger(MenuCommand::DataDesignSummary);
     // Design Profile Values tiles every child window horizontally.
     inside("Design Profile Values", false);
     QCOMPARE(w.main->mdiArea()->subWindowList().size(), 5);
-    w.trigger("mnuWindowCascade");
+    w.trigger(MenuCommand::WindowCascade);
     inside("Cascade");
     // Nothing pushes the area into scrolling.
     QVERIFY(!w.main->mdiArea()->horizontalScrollBar()->isVisible());
@@ -333,8 +335,8 @@ void MainCommandsTest::childWindowsStayInsideTheAreaAtAUsableSize()
 void MainCommandsTest::addOnThePackageSheet()
 {
     WiredMain w;
-    w.trigger("mnuDataPackage");
-    w.trigger("mnuEditAdd");
+    w.trigger(MenuCommand::DataPackage);
+    w.trigger(MenuCommand::EditAdd);
     QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
     QCOMPARE(w.activeSheet()->grid()->rows(), 2);
     // The new row is the current one, ready for its name.
@@ -346,9 +348,9 @@ void MainCommandsTest::addOnThePackageSheet()
 void MainCommandsTest::filterWindowFollowsItsEntry()
 {
     WiredMain w;
-    w.trigger("mnuDataPackage");
-    QAction* entry = w.main->action(QStringLiteral("mnuViewDetail"));
-    w.trigger("mnuViewDetail");
+    w.trigger(MenuCommand::DataPackage);
+    QAction* entry = w.main->action(MenuCommand::ViewDetail);
+    w.trigger(MenuCommand::ViewDetail);
     QVERIFY(entry->isChecked());
     QVERIFY(FilterWindow::instance());
     // Closing the window itself unchecks the entry.
@@ -356,9 +358,9 @@ void MainCommandsTest::filterWindowFollowsItsEntry()
     WiredMain::settle();
     QVERIFY(!entry->isChecked());
     QVERIFY(!FilterWindow::instance());
-    w.trigger("mnuViewDetail");
+    w.trigger(MenuCommand::ViewDetail);
     QVERIFY(FilterWindow::instance());
-    w.trigger("mnuViewDetail");
+    w.trigger(MenuCommand::ViewDetail);
     QVERIFY(!entry->isChecked());
     QVERIFY(!FilterWindow::instance());
 }
@@ -373,7 +375,7 @@ void MainCommandsTest::initialSetOrdersTheLevels()
     // a right-side offset entered before the centre point of chainage 2.
     w.state.session.database().execute(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
     w.state.session.database().execute(QStringLiteral("UPDATE Initial SET Offset=5 WHERE SectionID=1 AND Chainage=2 AND Offset=-30"));
-    w.trigger("mnuDataInitial");
+    w.trigger(MenuCommand::DataInitial);
     w.prompt.answers = {Prompt::Answer::Yes};
     w.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
     WiredMain::settle();
@@ -392,10 +394,10 @@ void MainCommandsTest::undoEntryFollowsWhatCanBeUndone()
     w.state.session.setSectionId(1);
     w.state.settings.autoSave = false;
     w.main->updateMenus();
-    w.trigger("mnuDataInitial");
+    w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* levels = w.activeSheet();
     QVERIFY(levels);
-    QAction* undo = w.main->action(QStringLiteral("mnuEditUndo"));
+    QAction* undo = w.main->action(MenuCommand::EditUndo);
     QVERIFY(!undo->isEnabled());
     GridControl* g = levels->grid();
     g->gotoCell(3, 2);
@@ -405,7 +407,7 @@ void MainCommandsTest::undoEntryFollowsWhatCanBeUndone()
     QVERIFY(w.main->toolbarButton(QStringLiteral("Undo"))->isEnabled());
     g->selectRows({0});
     w.prompt.answers = {Prompt::Answer::Yes};
-    w.trigger("mnuEditDelete");
+    w.trigger(MenuCommand::EditDelete);
     QCOMPARE(g->rows(), 2120);
     QVERIFY(!undo->isEnabled());
     QVERIFY(!w.main->toolbarButton(QStringLiteral("Undo"))->isEnabled());
@@ -449,9 +451,9 @@ void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother()
     w.state.session.setSectionId(1);
     w.state.settings.autoSave = false;
     w.main->updateMenus();
-    w.trigger("mnuDataInitial");
+    w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* b = w.activeSheet();
-    w.trigger("mnuDataInitial");
+    w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* a = w.activeSheet();
     QVERIFY(a && b && a != b);
     const Database& db = w.state.session.database();
@@ -470,7 +472,7 @@ void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother()
     w.main->mdiArea()->setActiveSubWindow(a->subWindow());
     a->grid()->selectRows({deleted});
     w.prompt.answers = {Prompt::Answer::Yes};
-    w.trigger("mnuEditDelete");
+    w.trigger(MenuCommand::EditDelete);
     QStringList expected = before;
     expected.removeIf([&](const QString& r) { return r.startsWith(deletedId + u':'); });
     QCOMPARE(expected.size(), before.size() - 1);
@@ -539,14 +541,14 @@ QString storedBlock(const Database& db, int first, int count)
 
 void MainCommandsTest::writesInOneSheetShowInTheOthers_data()
 {
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<MenuCommand>("command");
     QTest::addColumn<int>("rows");
     // 20 points at chainage 1, rows 1050 to 1069: far past the first page
     // of sheet B, and before the place it shows.
-    QTest::newRow("Add") << QStringLiteral("mnuEditAdd") << 2141;
+    QTest::newRow("Add") << MenuCommand::EditAdd << 2141;
     // The point without a chainage goes from the top to the last
     // cross-section.
-    QTest::newRow("initial set") << QStringLiteral("InitialSet") << 2122;
+    QTest::newRow("initial set") << MenuCommand::InitialSet << 2122;
 }
 
 // Sheet B of the initial levels is scrolled far down; a record command in
@@ -555,19 +557,19 @@ void MainCommandsTest::writesInOneSheetShowInTheOthers_data()
 // written rows is what the table holds.
 void MainCommandsTest::writesInOneSheetShowInTheOthers()
 {
-    QFETCH(QString, command);
+    QFETCH(MenuCommand, command);
     QFETCH(int, rows);
     WiredMain w;
     w.state.session.setPackageId(1);
     w.state.session.setSectionId(1);
     w.main->updateMenus();
     const Database& db = w.state.session.database();
-    if (command == QLatin1String("InitialSet"))
+    if (command == MenuCommand::InitialSet)
         w.state.session.database().execute(
             QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
-    w.trigger("mnuDataInitial");
+    w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* b = w.activeSheet();
-    w.trigger("mnuDataInitial");
+    w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* a = w.activeSheet();
     QVERIFY(a && b && a != b);
     GridControl* g = b->grid();
@@ -578,10 +580,10 @@ void MainCommandsTest::writesInOneSheetShowInTheOthers()
 
     w.prompt.inputs = QStringList{QStringLiteral("20"), QStringLiteral("1")};
     w.prompt.answers = {Prompt::Answer::Yes};
-    if (command == QLatin1String("InitialSet"))
+    if (command == MenuCommand::InitialSet)
         w.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
     else
-        w.trigger("mnuEditAdd");
+        w.trigger(MenuCommand::EditAdd);
     WiredMain::settle();
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=1")).toInt(), rows);
     QCOMPARE(g->rows(), rows);
@@ -597,7 +599,7 @@ void MainCommandsTest::writesInOneSheetShowInTheOthers()
     QTest::keyClick(g->view(), Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(g->view(), Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(b->block(), QRect(QPoint(0, 1040), QPoint(2, 1080)));
-    w.trigger("mnuEditCopy");
+    w.trigger(MenuCommand::EditCopy);
     QCOMPARE(QGuiApplication::clipboard()->text(), storedBlock(db, 1040, 41));
 }
 
@@ -605,13 +607,13 @@ void MainCommandsTest::writesInOneSheetShowInTheOthers()
 // current section.
 void MainCommandsTest::viewerEditsShowInTheOpenSheet_data()
 {
-    QTest::addColumn<QString>("sheetEntry");
-    QTest::addColumn<QString>("viewerEntry");
+    QTest::addColumn<MenuCommand>("sheetEntry");
+    QTest::addColumn<MenuCommand>("viewerEntry");
     QTest::addColumn<double>("offset"); // NaN: a design level, which has none
     QTest::addColumn<double>("level"); // where the point is clicked
     QTest::addColumn<QString>("typed");
-    QTest::newRow("ground point") << "mnuDataInitial" << "mnuOutputViewXSec" << 3.0 << 101.0 << "104.25";
-    QTest::newRow("design level") << "mnuDataDesign" << "mnuOutputViewLSec" << qQNaN() << 100.0 << "100.5";
+    QTest::newRow("ground point") << MenuCommand::DataInitial << MenuCommand::OutputViewXSec << 3.0 << 101.0 << "104.25";
+    QTest::newRow("design level") << MenuCommand::DataDesign << MenuCommand::OutputViewLSec << qQNaN() << 100.0 << "100.5";
 }
 
 // The sheet of a table and a viewer of the section are open; a point
@@ -620,8 +622,8 @@ void MainCommandsTest::viewerEditsShowInTheOpenSheet_data()
 // viewer's edit.
 void MainCommandsTest::viewerEditsShowInTheOpenSheet()
 {
-    QFETCH(QString, sheetEntry);
-    QFETCH(QString, viewerEntry);
+    QFETCH(MenuCommand, sheetEntry);
+    QFETCH(MenuCommand, viewerEntry);
     QFETCH(double, offset);
     QFETCH(double, level);
     QFETCH(QString, typed);
@@ -631,7 +633,7 @@ void MainCommandsTest::viewerEditsShowInTheOpenSheet()
     w.state.session.selectSection(1);
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
-    w.trigger(qPrintable(sheetEntry));
+    w.trigger(sheetEntry);
     DataSheetWindow* sheet = w.activeSheet();
     QVERIFY(sheet);
     GridControl* g = sheet->grid();
@@ -641,7 +643,7 @@ void MainCommandsTest::viewerEditsShowInTheOpenSheet()
     QVERIFY(g->text(row, levelColumn) != typed);
     g->gotoCell(row + 1, levelColumn);
 
-    w.trigger(qPrintable(viewerEntry));
+    w.trigger(viewerEntry);
     auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
     QVERIFY(viewer);
     changeLevelInViewer(viewer, ground ? offset : 0.0, level, typed);
@@ -680,7 +682,7 @@ void MainCommandsTest::staleRowSaveAsks()
     w.state.session.selectSection(1);
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
-    w.trigger("mnuDataInitial");
+    w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* sheet = w.activeSheet();
     QVERIFY(sheet);
     GridControl* g = sheet->grid();
@@ -694,7 +696,7 @@ void MainCommandsTest::staleRowSaveAsks()
     QTest::keyClick(g->editor(), Qt::Key_Return);
     QVERIFY(sheet->dirty());
 
-    w.trigger("mnuOutputViewXSec");
+    w.trigger(MenuCommand::OutputViewXSec);
     auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
     QVERIFY(viewer);
     changeLevelInViewer(viewer, viewerOffset, 101, QStringLiteral("104.25"));
@@ -747,7 +749,7 @@ void MainCommandsTest::plotXSectionOpensTheSheets()
     w.state.session.setPackageId(1);
     w.state.session.selectSection(1);
     w.main->updateMenus();
-    w.trigger("mnuOutputXSection");
+    w.trigger(MenuCommand::OutputXSection);
     QMdiSubWindow* child = w.main->mdiArea()->activeSubWindow();
     QVERIFY(child);
     auto* window = qobject_cast<PrintPreviewWindow*>(child->widget());
@@ -770,7 +772,7 @@ void MainCommandsTest::plotXSectionRefusesBadLevels()
     w.state.session.setPackageId(1);
     w.state.session.selectSection(1);
     w.main->updateMenus();
-    w.trigger("mnuOutputXSection");
+    w.trigger(MenuCommand::OutputXSection);
     QVERIFY(!w.main->mdiArea()->activeSubWindow());
     QCOMPARE(w.errors.messages, QStringList{QStringLiteral("Chainage [0.500], Offset [0], Level [inf]: Level is infinite "
                                                            "or beyond the range of a Single in Initial Levels.")});

@@ -7,6 +7,7 @@
 #include "sheets/QuantitySummarySheet.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
+#include "app/MenuCommand.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,11 +34,11 @@ public:
     QString scgText(int row, int col) const override { return col == 0 ? chainages.value(row) : QString(); }
 };
 
-const QStringList kSectionEntries = {
-    QStringLiteral("mnuDataDesignSummary"), QStringLiteral("mnuDataDesign"), QStringLiteral("mnuDataInitial"),
-    QStringLiteral("mnuDataExecuted"), QStringLiteral("mnuDataOutlets"), QStringLiteral("mnuOutputViewLSec"),
-    QStringLiteral("mnuOutputViewXSec"), QStringLiteral("mnuOutputViewQty"), QStringLiteral("mnuOutputLSection"),
-    QStringLiteral("mnuOutputXSection"), QStringLiteral("mnuOutputQtyPrint"), QStringLiteral("mnuOutputQuantity")};
+const QList<MenuCommand> kSectionEntries = {
+    MenuCommand::DataDesignSummary, MenuCommand::DataDesign, MenuCommand::DataInitial,
+    MenuCommand::DataExecuted, MenuCommand::DataOutlets, MenuCommand::OutputViewLSec,
+    MenuCommand::OutputViewXSec, MenuCommand::OutputViewQty, MenuCommand::OutputLSection,
+    MenuCommand::OutputXSection, MenuCommand::OutputQtyPrint, MenuCommand::OutputQuantity};
 
 // A main window on the sample project with its own state and prompt.
 struct MainFixture : MainWindowFixture {
@@ -59,12 +60,12 @@ struct MainFixture : MainWindowFixture {
     // Wires every package- and section-level entry to a counter.
     void wireAll()
     {
-        for (const QString& name : kSectionEntries + QStringList{QStringLiteral("mnuDataSections"),
-                                                                 QStringLiteral("mnuDataPackage")})
-            main->setEntryHandler(name, [this, name] { opened << name; });
+        for (MenuCommand command :
+             kSectionEntries + QList<MenuCommand>{MenuCommand::DataSections, MenuCommand::DataPackage})
+            main->setEntryHandler(command, [this, command] { opened << command; });
     }
 
-    QStringList opened;
+    QList<MenuCommand> opened;
     QList<int> endCodes;
 };
 
@@ -109,11 +110,11 @@ void MainWindowTest::menuTree()
     QCOMPARE(file, (QStringList{u"&Open DB...|Ctrl+O"_s, u"&Save|Ctrl+S"_s, u"-"_s, u"Propert&ies|"_s, u"-"_s,
                                 u"Import Levels...|"_s, u"Export LandXML...|"_s, u"-"_s, u"Page Set&up...|"_s,
                                 u"&Print...|"_s, u"-"_s, u"E&xit|"_s}));
-    QCOMPARE(f.main->action(QStringLiteral("mnuLockColumn"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
-    QCOMPARE(f.main->action(QStringLiteral("mnuHelpContents"))->shortcut(), QKeySequence(Qt::Key_F1));
-    QCOMPARE(f.main->action(QStringLiteral("mnuHelpAbout"))->text(), QStringLiteral("&About "));
-    QVERIFY(f.main->action(QStringLiteral("mnuViewToolbar"))->isChecked());
-    QVERIFY(f.main->action(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    QCOMPARE(f.main->action(MenuCommand::LockColumn)->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
+    QCOMPARE(f.main->action(MenuCommand::HelpContents)->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(f.main->action(MenuCommand::HelpAbout)->text(), QStringLiteral("&About "));
+    QVERIFY(f.main->action(MenuCommand::ViewToolbar)->isChecked());
+    QVERIFY(f.main->action(MenuCommand::ViewStatusBar)->isChecked());
 
     QStringList keys;
     for (QAction* a : f.main->tbToolBar()->actions()) {
@@ -162,15 +163,16 @@ void MainWindowTest::updateMenusByState()
     f.state.session.setSectionId(sectionID);
     f.main->updateMenus();
 
-    QVERIFY(f.main->action(QStringLiteral("mnuDataPackage"))->isEnabled());
-    QCOMPARE(f.main->action(QStringLiteral("mnuDataSections"))->isEnabled(), sections);
-    for (const QString& name : kSectionEntries)
-        QVERIFY2(f.main->action(name)->isEnabled() == sectionLevel, qPrintable(name));
+    QVERIFY(f.main->action(MenuCommand::DataPackage)->isEnabled());
+    QCOMPARE(f.main->action(MenuCommand::DataSections)->isEnabled(), sections);
+    for (MenuCommand command : kSectionEntries)
+        QVERIFY2(f.main->action(command)->isEnabled() == sectionLevel,
+                 qPrintable(f.main->action(command)->objectName()));
     QCOMPARE(f.main->tbBlockBar()->isVisible(), sectionLevel);
     QCOMPARE(f.main->toolbarButton(QStringLiteral("Profile"))->isEnabled(), sectionLevel);
     // The sheet entries follow the active child, not the package or section.
-    QVERIFY(!f.main->action(QStringLiteral("mnuEditCopy"))->isEnabled());
-    QVERIFY(!f.main->action(QStringLiteral("mnuViewRefresh"))->isEnabled());
+    QVERIFY(!f.main->action(MenuCommand::EditCopy)->isEnabled());
+    QVERIFY(!f.main->action(MenuCommand::ViewRefresh)->isEnabled());
 }
 
 void MainWindowTest::unwiredEntriesStayDisabled()
@@ -179,15 +181,15 @@ void MainWindowTest::unwiredEntriesStayDisabled()
     f.state.session.setPackageId(1);
     f.state.session.setSectionId(1);
     f.main->updateMenus();
-    QVERIFY(!f.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
+    QVERIFY(!f.main->action(MenuCommand::DataInitial)->isEnabled());
     QVERIFY(!f.main->toolbarButton(QStringLiteral("InitialLevels"))->isEnabled());
-    QVERIFY(!f.main->action(QStringLiteral("mnuToolsOptions"))->isEnabled());
+    QVERIFY(!f.main->action(MenuCommand::ToolsOptions)->isEnabled());
     QVERIFY(!f.main->toolbarButton(QStringLiteral("Packages"))->isEnabled());
 
-    f.main->setEntryHandler(QStringLiteral("mnuDataInitial"), [&] { f.opened << QStringLiteral("Initial"); });
-    QVERIFY(f.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
+    f.main->setEntryHandler(MenuCommand::DataInitial, [&] { f.opened << MenuCommand::DataInitial; });
+    QVERIFY(f.main->action(MenuCommand::DataInitial)->isEnabled());
     f.main->toolbarButton(QStringLiteral("InitialLevels"))->trigger();
-    QCOMPARE(f.opened, QStringList{QStringLiteral("Initial")});
+    QCOMPARE(f.opened, QList<MenuCommand>{MenuCommand::DataInitial});
 }
 
 void MainWindowTest::choosingPackageThenSection()
@@ -206,8 +208,8 @@ void MainWindowTest::choosingPackageThenSection()
     QCOMPARE(f.state.session.packageDistrict(), QStringLiteral("North"));
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package"));
     QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
-    QCOMPARE(f.opened, QStringList{QStringLiteral("mnuDataSections")});
-    QVERIFY(f.main->action(QStringLiteral("mnuDataSections"))->isEnabled());
+    QCOMPARE(f.opened, QList<MenuCommand>{MenuCommand::DataSections});
+    QVERIFY(f.main->action(MenuCommand::DataSections)->isEnabled());
     QVERIFY(!f.main->tbBlockBar()->isVisible());
 
     f.addChild(new FakeDataSheet(SheetKind::Sections, 1));
@@ -223,7 +225,7 @@ void MainWindowTest::choosingPackageThenSection()
     for (int panel = 1; panel <= 3; ++panel)
         QVERIFY(f.main->statusPanel(panel).isEmpty());
     QVERIFY(f.main->tbBlockBar()->isVisible());
-    QVERIFY(f.main->action(QStringLiteral("mnuOutputViewXSec"))->isEnabled());
+    QVERIFY(f.main->action(MenuCommand::OutputViewXSec)->isEnabled());
     QVERIFY(f.errors.messages.isEmpty());
 }
 
@@ -261,7 +263,7 @@ void MainWindowTest::choosingAnotherPackageKeepsSection()
     // Null Phase and District read as empty text.
     QCOMPARE(f.state.session.packagePhase(), QString());
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Second"));
-    QVERIFY(f.main->action(QStringLiteral("mnuDataInitial"))->isEnabled());
+    QVERIFY(f.main->action(MenuCommand::DataInitial)->isEnabled());
     QVERIFY(f.main->tbBlockBar()->isVisible());
 }
 
@@ -318,7 +320,7 @@ void MainWindowTest::initialSetAsksFirst()
     QFETCH(bool, ordered);
     MainFixture f;
     int orderings = 0;
-    f.main->setEntryHandler(QStringLiteral("InitialSet"), [&] {
+    f.main->setEntryHandler(MenuCommand::InitialSet, [&] {
         RecordCommands::initialSet(f.main->activeDataSheet(), f.state, f.prompt, [&] { ++orderings; });
     });
     f.state.session.setSectionId(1);
@@ -335,20 +337,20 @@ void MainWindowTest::initialSetAsksFirst()
 
 void MainWindowTest::editCommandsReachActiveSheet_data()
 {
-    QTest::addColumn<QString>("entry");
+    QTest::addColumn<MenuCommand>("entry");
     QTest::addColumn<QString>("button");
     QTest::addColumn<EditCommand>("command");
-    QTest::newRow("copy") << "mnuEditCopy" << "Copy" << EditCommand::Copy;
-    QTest::newRow("cut") << "mnuEditCut" << "Cut" << EditCommand::Cut;
-    QTest::newRow("paste") << "mnuEditPaste" << "Paste" << EditCommand::Paste;
-    QTest::newRow("save") << "mnuFileSave" << "Save" << EditCommand::Save;
-    QTest::newRow("undo") << "mnuEditUndo" << "Undo" << EditCommand::Undo;
-    QTest::newRow("transform") << "mnuEditTransform" << "" << EditCommand::Transform;
+    QTest::newRow("copy") << MenuCommand::EditCopy << "Copy" << EditCommand::Copy;
+    QTest::newRow("cut") << MenuCommand::EditCut << "Cut" << EditCommand::Cut;
+    QTest::newRow("paste") << MenuCommand::EditPaste << "Paste" << EditCommand::Paste;
+    QTest::newRow("save") << MenuCommand::FileSave << "Save" << EditCommand::Save;
+    QTest::newRow("undo") << MenuCommand::EditUndo << "Undo" << EditCommand::Undo;
+    QTest::newRow("transform") << MenuCommand::EditTransform << "" << EditCommand::Transform;
 }
 
 void MainWindowTest::editCommandsReachActiveSheet()
 {
-    QFETCH(QString, entry);
+    QFETCH(MenuCommand, entry);
     QFETCH(QString, button);
     QFETCH(EditCommand, command);
     MainFixture f;
@@ -368,7 +370,7 @@ void MainWindowTest::editCommandsWithoutSheet()
 {
     MainFixture f;
     // No child at all: Save does nothing.
-    f.main->action(QStringLiteral("mnuFileSave"))->trigger();
+    f.main->action(MenuCommand::FileSave)->trigger();
     QVERIFY(f.prompt.asked.isEmpty());
 
     // A child that is not a data sheet (a viewer): Save says so, Copy is
@@ -378,7 +380,7 @@ void MainWindowTest::editCommandsWithoutSheet()
     f.addChild(viewer);
     f.main->handleEditCommand(EditCommand::Copy);
     QVERIFY(f.prompt.asked.isEmpty());
-    f.main->action(QStringLiteral("mnuFileSave"))->trigger();
+    f.main->action(MenuCommand::FileSave)->trigger();
     QCOMPARE(f.prompt.asked, QStringList{QStringLiteral("Disabled")});
     QCOMPARE(f.prompt.icons, QList<Prompt::Icon>{Prompt::Icon::Information});
 }
@@ -387,8 +389,8 @@ void MainWindowTest::sheetActivationTogglesSheetControls()
 {
     MainFixture f;
     bool filterShown = false;
-    f.main->setEntryHandler(QStringLiteral("mnuViewDetail"),
-                            [&] { filterShown = f.main->action(QStringLiteral("mnuViewDetail"))->isChecked(); });
+    f.main->setEntryHandler(MenuCommand::ViewDetail,
+                            [&] { filterShown = f.main->action(MenuCommand::ViewDetail)->isChecked(); });
     QMenu* edit = f.main->findChild<QMenu*>(QStringLiteral("mnuEdit"));
     QVERIFY(!edit->menuAction()->isEnabled());
     QVERIFY(!f.main->toolbarButton(QStringLiteral("Add"))->isVisible());
@@ -399,15 +401,16 @@ void MainWindowTest::sheetActivationTogglesSheetControls()
     QVERIFY(f.main->toolbarButton(QStringLiteral("Add"))->isVisible());
     QVERIFY(f.main->toolbarButton(QStringLiteral("Delete"))->isVisible());
     QVERIFY(f.main->toolbarButton(QStringLiteral("Filter"))->isEnabled());
-    for (const char* name : {"mnuViewDetail", "mnuLockColumn", "mnuViewFreeze", "mnuViewRefresh"})
-        QVERIFY2(f.main->action(QString::fromLatin1(name))->isEnabled(), name);
-    f.main->action(QStringLiteral("mnuViewRefresh"))->trigger();
-    f.main->action(QStringLiteral("mnuLockColumn"))->trigger();
-    f.main->action(QStringLiteral("mnuViewFreeze"))->trigger();
+    for (MenuCommand command :
+         {MenuCommand::ViewDetail, MenuCommand::LockColumn, MenuCommand::ViewFreeze, MenuCommand::ViewRefresh})
+        QVERIFY2(f.main->action(command)->isEnabled(), qPrintable(f.main->action(command)->objectName()));
+    f.main->action(MenuCommand::ViewRefresh)->trigger();
+    f.main->action(MenuCommand::LockColumn)->trigger();
+    f.main->action(MenuCommand::ViewFreeze)->trigger();
     QCOMPARE(sheet->calls, (QStringList{u"RefreshData"_s, u"LockColumns"_s, u"FreezeCol"_s}));
     f.main->toolbarButton(QStringLiteral("Filter"))->trigger();
     QVERIFY(filterShown);
-    QVERIFY(f.main->action(QStringLiteral("mnuViewDetail"))->isChecked());
+    QVERIFY(f.main->action(MenuCommand::ViewDetail)->isChecked());
 
     // Another child becomes active: the sheet's controls go, the filter
     // window closes.
@@ -415,9 +418,9 @@ void MainWindowTest::sheetActivationTogglesSheetControls()
     QVERIFY(!edit->menuAction()->isEnabled());
     QVERIFY(!f.main->toolbarButton(QStringLiteral("Add"))->isVisible());
     QVERIFY(!f.main->toolbarButton(QStringLiteral("Filter"))->isEnabled());
-    QVERIFY(!f.main->action(QStringLiteral("mnuViewDetail"))->isChecked());
+    QVERIFY(!f.main->action(MenuCommand::ViewDetail)->isChecked());
     QVERIFY(!filterShown);
-    QVERIFY(!f.main->action(QStringLiteral("mnuViewRefresh"))->isEnabled());
+    QVERIFY(!f.main->action(MenuCommand::ViewRefresh)->isEnabled());
 
     f.main->mdiArea()->setActiveSubWindow(sheetWindow);
     QVERIFY(edit->menuAction()->isEnabled());
@@ -432,11 +435,11 @@ void MainWindowTest::viewTogglesAndExecutedLevel()
 {
     MainFixture f;
     QVERIFY(f.main->tbToolBar()->isVisible());
-    f.main->action(QStringLiteral("mnuViewToolbar"))->trigger();
+    f.main->action(MenuCommand::ViewToolbar)->trigger();
     QVERIFY(!f.main->tbToolBar()->isVisible());
-    f.main->action(QStringLiteral("mnuViewToolbar"))->trigger();
+    f.main->action(MenuCommand::ViewToolbar)->trigger();
     QVERIFY(f.main->tbToolBar()->isVisible());
-    f.main->action(QStringLiteral("mnuViewStatusBar"))->trigger();
+    f.main->action(MenuCommand::ViewStatusBar)->trigger();
     QVERIFY(!f.main->statusBar()->isVisible());
 
     QVERIFY(!f.state.session.useExecutedLevels());
@@ -452,11 +455,11 @@ void MainWindowTest::tileHorizontalStacksChildren()
     QMdiSubWindow* a = f.addChild(new QWidget);
     QMdiSubWindow* b = f.addChild(new QWidget);
     const QRect area = f.main->mdiArea()->viewport()->rect();
-    f.main->action(QStringLiteral("mnuWindowTileHorizontal"))->trigger();
+    f.main->action(MenuCommand::WindowTileHorizontal)->trigger();
     QCOMPARE(a->width(), area.width());
     QCOMPARE(b->width(), area.width());
     QVERIFY(a->geometry().bottom() < b->geometry().top() || b->geometry().bottom() < a->geometry().top());
-    f.main->action(QStringLiteral("mnuWindowTileVertical"))->trigger();
+    f.main->action(MenuCommand::WindowTileVertical)->trigger();
     QCOMPARE(a->height(), area.height());
     QVERIFY(a->geometry().right() < b->geometry().left() || b->geometry().right() < a->geometry().left());
 }
@@ -484,7 +487,7 @@ void MainWindowTest::printsActiveChildToPdf()
 void MainWindowTest::helpContents()
 {
     MainFixture f;
-    f.main->action(QStringLiteral("mnuHelpContents"))->trigger();
+    f.main->action(MenuCommand::HelpContents)->trigger();
     QCOMPARE(f.prompt.asked.size(), 1);
     QVERIFY(f.prompt.asked.first().contains(QStringLiteral("index.html")));
     QCOMPARE(f.prompt.icons.first(), Prompt::Icon::None);
@@ -494,7 +497,7 @@ void MainWindowTest::helpContents()
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.write("<html><head><title>Contents</title></head><body><h1>Orvelta help</h1></body></html>");
     page.close();
-    f.main->action(QStringLiteral("mnuHelpContents"))->trigger();
+    f.main->action(MenuCommand::HelpContents)->trigger();
     QCOMPARE(f.prompt.asked.size(), 1);
     QVERIFY(f.main->helpWindow() && f.main->helpWindow()->isVisible());
     QCOMPARE(f.main->helpWindow()->windowTitle(), QStringLiteral("Orvelta Help - Contents"));

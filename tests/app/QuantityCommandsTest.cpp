@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 
 #include "app/MainWindow.h"
+#include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
 #include "app/QuantityCommands.h"
 #include "app/QuantityExportDialog.h"
@@ -44,7 +45,7 @@ struct QuantityMain : MainWindowFixture {
     }
     QuantityReportWindow* viewQuantity()
     {
-        QAction* entry = main->action(QStringLiteral("mnuOutputViewQty"));
+        QAction* entry = main->action(MenuCommand::OutputViewQty);
         if (!entry->isEnabled())
             return nullptr;
         entry->trigger();
@@ -97,15 +98,15 @@ private slots:
 void QuantityCommandsTest::entriesAreEnabledWithASection()
 {
     QuantityMain f;
-    for (const char* entry : {"mnuOutputViewQty", "mnuOutputQuantity", "mnuToolsOptions"})
-        QVERIFY2(f.main->action(QLatin1String(entry))->isEnabled(), entry);
+    for (MenuCommand entry : {MenuCommand::OutputViewQty, MenuCommand::OutputQuantity, MenuCommand::ToolsOptions})
+        QVERIFY2(f.main->action(entry)->isEnabled(), qPrintable(f.main->action(entry)->objectName()));
     QVERIFY(f.main->toolbarButton(QStringLiteral("QuantityReport"))->isEnabled());
     // Without a section the quantity entries are off; the options are not.
     f.state.session.clearSelection();
     f.main->updateMenus();
-    QVERIFY(!f.main->action(QStringLiteral("mnuOutputViewQty"))->isEnabled());
-    QVERIFY(!f.main->action(QStringLiteral("mnuOutputQuantity"))->isEnabled());
-    QVERIFY(f.main->action(QStringLiteral("mnuToolsOptions"))->isEnabled());
+    QVERIFY(!f.main->action(MenuCommand::OutputViewQty)->isEnabled());
+    QVERIFY(!f.main->action(MenuCommand::OutputQuantity)->isEnabled());
+    QVERIFY(f.main->action(MenuCommand::ToolsOptions)->isEnabled());
 }
 
 void QuantityCommandsTest::viewQuantityShowsTheSummary()
@@ -136,14 +137,14 @@ void QuantityCommandsTest::viewQuantityShowsTheSummary()
 
 void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets_data()
 {
-    QTest::addColumn<QString>("sheetEntry");
+    QTest::addColumn<MenuCommand>("sheetEntry");
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("outOfDate");
-    QTest::newRow("ground level") << "mnuDataInitial" << "Level" << "122.2" << true;
-    QTest::newRow("design level") << "mnuDataDesign" << "Level" << "100.5" << true;
+    QTest::newRow("ground level") << MenuCommand::DataInitial << "Level" << "122.2" << true;
+    QTest::newRow("design level") << MenuCommand::DataDesign << "Level" << "100.5" << true;
     // A package's district is no part of a cross-section.
-    QTest::newRow("package") << "mnuDataPackage" << "District" << "North" << false;
+    QTest::newRow("package") << MenuCommand::DataPackage << "District" << "North" << false;
 }
 
 // The quantity summary is open beside a sheet; a value saved in the sheet
@@ -151,7 +152,7 @@ void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets_data()
 // and its caption says so. The status bar is not the only place that knows.
 void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets()
 {
-    QFETCH(QString, sheetEntry);
+    QFETCH(MenuCommand, sheetEntry);
     QFETCH(QString, heading);
     QFETCH(QString, typed);
     QFETCH(bool, outOfDate);

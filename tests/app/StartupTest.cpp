@@ -5,6 +5,7 @@
 #include "core/ApplicationState.h"
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
+#include "app/MenuCommand.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -184,7 +185,7 @@ void StartupTest::openCommandCancelKeepsEverything()
     TestProject project(true);
     Running run(project.path());
     run.chooser.answers = {QString()};
-    run.main().action(QStringLiteral("mnuFileOpen"))->trigger();
+    run.main().action(MenuCommand::FileOpen)->trigger();
     QCOMPARE(run.chooser.shown, 2);
     QVERIFY(run.state.session.database().isOpen());
     QCOMPARE(run.state.session.databasePath(), project.path());
@@ -247,7 +248,7 @@ void StartupTest::openCommandClosesTheOldProjectsWindows()
     TestProject first(true);
     TestProject second(true);
     Running run(first.path());
-    run.main().action(QStringLiteral("mnuDataPackage"))->trigger();
+    run.main().action(MenuCommand::DataPackage)->trigger();
     QCOMPARE(run.main().mdiArea()->subWindowList().size(), 1);
     run.chooser.answers = {second.path()};
     run.main().openDatabaseCommand();
@@ -276,7 +277,7 @@ void StartupTest::exitEndsUnlessAWindowStaysOpen()
     Running run(project.path());
     QMdiSubWindow* child = run.main().mdiArea()->addSubWindow(new StubbornWindow);
     child->show();
-    run.main().action(QStringLiteral("mnuFileExit"))->trigger();
+    run.main().action(MenuCommand::FileExit)->trigger();
     QVERIFY(run.endCodes.isEmpty());
     QVERIFY(run.main().isVisible());
 
@@ -284,7 +285,7 @@ void StartupTest::exitEndsUnlessAWindowStaysOpen()
     QWidget* stubborn = child->widget();
     child->setWidget(new QWidget);
     delete stubborn;
-    run.main().action(QStringLiteral("mnuFileExit"))->trigger();
+    run.main().action(MenuCommand::FileExit)->trigger();
     QCOMPARE(run.endCodes, QList<int>{0});
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/ImportLevelsDialog.h"
 #include "app/MainWindow.h"
+#include "app/MenuCommand.h"
 #include "app/SurveyExchangeCommands.h"
 #include "core/ApplicationState.h"
 #include "plot/PlotCanvas.h"
@@ -102,8 +103,8 @@ private slots:
 void SurveyExchangeCommandsTest::entriesFollowTheSection()
 {
     ExchangeMain w;
-    QAction* import = w.main->action(QStringLiteral("mnuFileImportLevels"));
-    QAction* exportXml = w.main->action(QStringLiteral("mnuFileExportLandXml"));
+    QAction* import = w.main->action(MenuCommand::FileImportLevels);
+    QAction* exportXml = w.main->action(MenuCommand::FileExportLandXml);
     QVERIFY(import && exportXml);
     QCOMPARE(import->text(), QStringLiteral("Import Levels..."));
     QCOMPARE(exportXml->text(), QStringLiteral("Export LandXML..."));
@@ -118,7 +119,7 @@ void SurveyExchangeCommandsTest::importShowsPreviewAndRefreshesTheSheet()
 {
     ExchangeMain w;
     w.chooseSection(2);
-    w.main->action(QStringLiteral("mnuDataInitial"))->trigger();
+    w.main->action(MenuCommand::DataInitial)->trigger();
     ExchangeMain::settle();
     auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
     QVERIFY(sheet);
@@ -154,7 +155,7 @@ void SurveyExchangeCommandsTest::importLeavesTheSheetsEditsUnsaved()
     w.chooseSection(2);
     w.state.session.database().execute(
         QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, 0.02, 0, 100.2)"));
-    w.main->action(QStringLiteral("mnuDataInitial"))->trigger();
+    w.main->action(MenuCommand::DataInitial)->trigger();
     ExchangeMain::settle();
     auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
     QVERIFY(sheet);
@@ -195,7 +196,7 @@ void SurveyExchangeCommandsTest::importReachesTheOpenWindowsOfItsSection()
 {
     ExchangeMain w;
     w.chooseSection(1);
-    w.main->action(QStringLiteral("mnuOutputViewQty"))->trigger();
+    w.main->action(MenuCommand::OutputViewQty)->trigger();
     ExchangeMain::settle();
     auto* summary = qobject_cast<QuantityReportWindow*>(w.main->mdiArea()->activeSubWindow()->widget());
     QVERIFY(summary);
@@ -206,11 +207,11 @@ void SurveyExchangeCommandsTest::importReachesTheOpenWindowsOfItsSection()
         "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID) "
         "SELECT Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, 2 FROM DesignDetails WHERE SectionID=1"));
     w.chooseSection(2);
-    w.main->action(QStringLiteral("mnuDataInitial"))->trigger();
+    w.main->action(MenuCommand::DataInitial)->trigger();
     ExchangeMain::settle();
     auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
     QVERIFY(sheet);
-    w.main->action(QStringLiteral("mnuOutputViewXSec"))->trigger();
+    w.main->action(MenuCommand::OutputViewXSec)->trigger();
     ExchangeMain::settle();
     auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
     QVERIFY(viewer);
@@ -235,7 +236,7 @@ void SurveyExchangeCommandsTest::importFromTheExecutedSheet()
 {
     ExchangeMain w;
     w.chooseSection(2);
-    w.main->action(QStringLiteral("mnuDataExecuted"))->trigger();
+    w.main->action(MenuCommand::DataExecuted)->trigger();
     ExchangeMain::settle();
     auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
     QVERIFY(sheet);

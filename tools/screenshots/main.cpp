@@ -8,6 +8,7 @@
 #include "app/ProjectChooser.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
+#include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
 #include "app/AboutWindow.h"
 #include "app/OptionsDialog.h"
@@ -153,7 +154,7 @@ int main(int argc, char** argv)
         saveMenu(main, QString::fromLatin1(menu));
 
     // Output > Plot X Section: the page window with the first sheet.
-    main.action(QStringLiteral("mnuOutputXSection"))->trigger();
+    main.action(MenuCommand::OutputXSection)->trigger();
     save(&main, QStringLiteral("sheets-preview"));
     if (QWidget* page = main.findChild<QWidget*>(QStringLiteral("PrintPreviewWindow")))
         save(page, QStringLiteral("sheets-window"));
@@ -176,7 +177,7 @@ int main(int argc, char** argv)
     // Data > Initial levels: the sheet of the section's surveyed levels, at
     // its top and scrolled to its last row.
     main.mdiArea()->closeAllSubWindows();
-    main.action(QStringLiteral("mnuDataInitial"))->trigger();
+    main.action(MenuCommand::DataInitial)->trigger();
     QCoreApplication::processEvents();
     if (QMdiSubWindow* initial = main.mdiArea()->currentSubWindow()) {
         initial->resize(520, 420);
@@ -190,7 +191,7 @@ int main(int argc, char** argv)
     // The quantity summary of the section, the area calculation of its
     // second row, and both export files.
     main.mdiArea()->closeAllSubWindows();
-    main.action(QStringLiteral("mnuOutputViewQty"))->trigger();
+    main.action(MenuCommand::OutputViewQty)->trigger();
     QCoreApplication::processEvents();
     save(&main, QStringLiteral("quantity-summary"));
     if (auto* summary = qobject_cast<QuantityReportWindow*>(main.mdiArea()->currentSubWindow()->widget())) {
