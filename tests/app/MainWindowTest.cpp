@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -75,6 +76,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void menuTree();
+    void everyMenuEntryIsOneCommand();
     void updateMenusByState_data();
     void updateMenusByState();
     void unwiredEntriesStayDisabled();
@@ -134,6 +136,34 @@ void MainWindowTest::menuTree()
                                            u"View Quantity Report"_s}));
     QCOMPARE(f.main->useExecutedLevelsBox()->text(), QStringLiteral("Executed Lvl"));
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta"));
+}
+
+// Each command has its own entry with its own object name, and every entry
+// of the menus is the entry of a command; InitialSet is in no menu.
+void MainWindowTest::everyMenuEntryIsOneCommand()
+{
+    MainFixture f;
+    QSet<QAction*> inMenus;
+    for (QAction* top : f.main->menuBar()->actions())
+        for (QAction* a : top->menu()->actions())
+            if (!a->isSeparator())
+                inMenus << a;
+    QSet<QAction*> entries;
+    QSet<QString> names;
+    for (int i = 0; i <= int(MenuCommand::InitialSet); ++i) {
+        QAction* a = f.main->action(MenuCommand(i));
+        QVERIFY(a);
+        QVERIFY2(!entries.contains(a), qPrintable(a->objectName()));
+        QVERIFY2(!names.contains(a->objectName()), qPrintable(a->objectName()));
+        entries << a;
+        names << a->objectName();
+    }
+    QAction* initialSet = f.main->action(MenuCommand::InitialSet);
+    QVERIFY(!inMenus.contains(initialSet));
+    entries.remove(initialSet);
+    QCOMPARE(entries, inMenus);
+    for (QAction* a : std::as_const(entries))
+        QVERIFY2(a->objectName().startsWith(u"mnu"), qPrintable(a->objectName()));
 }
 
 void MainWindowTest::updateMenusByState_data()
