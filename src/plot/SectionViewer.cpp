@@ -9,7 +9,7 @@
 #include "document/ProjectDocument.h"
 #include "plot/CrossSectionLayout.h"
 #include "plot/LongSectionLayout.h"
-#include "plot/LongSectionSource.h"
+#include "quantity/LongSectionSource.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PlotScene.h"
 #include "plot/PointEditStore.h"

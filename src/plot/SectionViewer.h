@@ -2,7 +2,7 @@
 
 #include "plot/ChainageCursor.h"
 #include "plot/PlotMapping.h"
-#include "plot/SeriesPoint.h"
+#include "quantity/SeriesPoint.h"
 
 #include <QPointF>
 #include <QWidget>
