@@ -17,6 +17,7 @@
 #include "plot/TypedNumber.h"
 #include "quantity/ProjectEngines.h"
 #include "quantity/QuantityEngine.h"
+#include "quantity/SectionChainages.h"
 #include "db/Single.h"
 #include "widgets/Twips.h"
 
@@ -220,13 +221,7 @@ void SectionViewer::load()
 
 QList<float> SectionViewer::readChainages()
 {
-    QList<float> chainages;
-    Statement st = m_session.database().prepare(
-        QStringLiteral("SELECT Chainage from DesignQty WHERE SectionID=? AND Chainage IS NOT NULL ORDER BY Chainage"));
-    st.bind(1, qint64(m_section));
-    while (st.step())
-        chainages.append(float(st.columnDouble(0)));
-    return chainages;
+    return SectionChainages::read(m_session.database(), m_section);
 }
 
 void SectionViewer::loadCrossSections()
