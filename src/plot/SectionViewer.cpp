@@ -12,7 +12,7 @@
 #include "quantity/LongSectionSource.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PlotScene.h"
-#include "plot/PointEditStore.h"
+#include "quantity/LevelPointStore.h"
 #include "plot/ScenePainter.h"
 #include "plot/TypedNumber.h"
 #include "quantity/ProjectEngines.h"
@@ -79,7 +79,7 @@ SectionViewer::SectionViewer(Mode mode, ProjectDocument& document, ErrorSink& er
     QFont band = font();
     band.setPixelSize(11);
     setFont(band);
-    m_store = std::make_unique<PointEditStore>(m_session.database(), m_section);
+    m_store = std::make_unique<LevelPointStore>(m_session.database(), m_section);
     m_source = std::make_unique<LongSectionSource>(m_session.database(), m_engines.designEngine(), m_section);
     createControls();
     connectControls();
