@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plot/PlotScene.h"
-#include "plot/SeriesPoint.h"
+#include "quantity/SeriesPoint.h"
 
 #include <optional>
 #include <utility>

@@ -9,14 +9,15 @@
 #include "document/ProjectDocument.h"
 #include "plot/CrossSectionLayout.h"
 #include "plot/LongSectionLayout.h"
-#include "plot/LongSectionSource.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PlotScene.h"
-#include "plot/PointEditStore.h"
 #include "plot/ScenePainter.h"
 #include "plot/TypedNumber.h"
+#include "quantity/LevelPointStore.h"
+#include "quantity/LongSectionSource.h"
 #include "quantity/ProjectEngines.h"
 #include "quantity/QuantityEngine.h"
+#include "quantity/SectionChainages.h"
 #include "db/Single.h"
 #include "widgets/Twips.h"
 
@@ -78,7 +79,7 @@ SectionViewer::SectionViewer(Mode mode, ProjectDocument& document, ErrorSink& er
     QFont band = font();
     band.setPixelSize(11);
     setFont(band);
-    m_store = std::make_unique<PointEditStore>(m_session.database(), m_section);
+    m_store = std::make_unique<LevelPointStore>(m_session.database(), m_section);
     m_source = std::make_unique<LongSectionSource>(m_session.database(), m_engines.designEngine(), m_section);
     createControls();
     connectControls();
@@ -220,13 +221,7 @@ void SectionViewer::load()
 
 QList<float> SectionViewer::readChainages()
 {
-    QList<float> chainages;
-    Statement st = m_session.database().prepare(
-        QStringLiteral("SELECT Chainage from DesignQty WHERE SectionID=? AND Chainage IS NOT NULL ORDER BY Chainage"));
-    st.bind(1, qint64(m_section));
-    while (st.step())
-        chainages.append(float(st.columnDouble(0)));
-    return chainages;
+    return SectionChainages::read(m_session.database(), m_section);
 }
 
 void SectionViewer::loadCrossSections()

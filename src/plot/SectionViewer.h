@@ -2,7 +2,7 @@
 
 #include "plot/ChainageCursor.h"
 #include "plot/PlotMapping.h"
-#include "plot/SeriesPoint.h"
+#include "quantity/SeriesPoint.h"
 
 #include <QPointF>
 #include <QWidget>
@@ -13,7 +13,7 @@
 class ErrorSink;
 class LongSectionSource;
 class PlotCanvas;
-class PointEditStore;
+class LevelPointStore;
 class ProgressSink;
 class ProjectDocument;
 class ProjectEngines;
@@ -172,7 +172,7 @@ private:
     std::optional<QPointF> m_oldSelected;
     double m_oldOffset = 0;
     double m_oldLevel = 0;
-    std::unique_ptr<PointEditStore> m_store;
+    std::unique_ptr<LevelPointStore> m_store;
     std::unique_ptr<LongSectionSource> m_source;
     PlotCanvas* m_canvas = nullptr;
     QLabel* m_chainageLabel = nullptr;

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
+#include "db/RecordDeletion.h"
 #include "db/Single.h"
 #include "document/ProjectDocument.h"
 #include "sheets/GridControl.h"
@@ -500,13 +501,12 @@ bool DataSheetWindow::deleteByQuery(const QString& deleteQuery, const QList<int>
 {
     try {
         // The IDs come from the sheet's own records, never from typed text.
-        QStringList ids;
+        QList<qint64> ids;
         for (int r : rows) {
             m_rs.setAbsolutePosition(r + 1);
-            ids << NumberFormat::longText(m_rs.field(QStringLiteral("ID")).toLongLong());
+            ids << m_rs.field(QStringLiteral("ID")).toLongLong();
         }
-        QString sql = deleteQuery;
-        m_database.execute(sql.replace(QStringLiteral("<paramID>"), ids.join(QStringLiteral(", "))));
+        RecordDeletion::deleteByIds(m_database, deleteQuery, ids);
         m_rs.requery();
         m_grid->refresh();
     } catch (const DbError& e) {

@@ -5,12 +5,12 @@
 #include "core/Prompt.h"
 #include "db/CleanOrphans.h"
 #include "db/OwnedRows.h"
+#include "db/RecordInsertion.h"
 #include "db/DbError.h"
 #include "db/Database.h"
 #include "db/GetNextID.h"
 #include "db/NumberFormat.h"
 #include "db/Single.h"
-#include "db/Statement.h"
 
 #include "sheets/LeadingNumber.h"
 #include "sheets/DataSheetWindow.h"
@@ -18,8 +18,8 @@
 #include <QDate>
 
 #include <cmath>
-#include <optional>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -64,45 +64,16 @@ std::optional<double> askChainage(Prompt& prompt, const QString& title)
     return Single::fromDouble(*number);
 }
 
-// Runs the INSERT n times: one prepared statement and one commit for the
-// batch (up to 32767 rows) instead of one of each per row. Rows inserted
-// before a refused one stay, as they would with a commit per row; a failed
-// commit rolls the batch back, so that later writes of the sheets do not end
-// up inside it.
-void insertRows(const Database& db, const QString& sql, int n)
-{
-    if (n < 1)
-        return;
-    Statement st = db.prepare(sql);
-    Transaction transaction(db);
-    std::exception_ptr refusal;
-    try {
-        for (; n >= 1; --n) {
-            st.run();
-            st.reset();
-        }
-    } catch (const DbError&) {
-        refusal = std::current_exception();
-    }
-    transaction.commit();
-    if (refusal)
-        std::rethrow_exception(refusal);
-}
-
 void addPackageOrSection(DataSheet* sheet, const Database& db, SheetKind kind, qint32 packageId)
 {
     const QString table = sheetName(kind);
     const qint32 id = nextId(db, table);
-    {
-        // A package's phase is the current year; a section belongs to the
-        // current package.
-        Statement insert = db.prepare(kind == SheetKind::Package
-                                          ? QStringLiteral("INSERT INTO Package (ID, PHASE) VALUES (?, ?)")
-                                          : QStringLiteral("INSERT INTO Sections (ID, PackageID) VALUES (?, ?)"));
-        insert.bind(1, qint64(id));
-        insert.bind(2, kind == SheetKind::Package ? qint64(QDate::currentDate().year()) : qint64(packageId));
-        insert.run();
-    }
+    // A package's phase is the current year; a section belongs to the
+    // current package.
+    if (kind == SheetKind::Package)
+        RecordInsertion::addPackage(db, id, QDate::currentDate().year());
+    else
+        RecordInsertion::addSection(db, id, packageId);
     sheet->refreshData();
     sheet->seekRecord(id);
 }
@@ -135,11 +106,8 @@ bool RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
             const std::optional<double> c = askChainage(prompt, title);
             if (!c)
                 return false;
-            const QString sql = QStringLiteral("INSERT INTO ") + sheetName(kind)
-                + QStringLiteral(" ([SectionID], Chainage) VALUES (") + NumberFormat::longText(state.session.sectionId())
-                + QStringLiteral(",") + Single::text(*c) + QStringLiteral(")");
             inserting = true;
-            insertRows(db, sql, *n);
+            RecordInsertion::addSectionRows(db, sheetName(kind), state.session.sectionId(), *c, *n);
             sheet->refreshData();
             return true;
         }
@@ -149,10 +117,8 @@ bool RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
             const std::optional<int> n = askCount(prompt, QStringLiteral("Add Data"));
             if (!n)
                 return false;
-            const QString sql = QStringLiteral("INSERT INTO ") + sheetName(kind) + QStringLiteral(" ([SectionID]) VALUES (")
-                + NumberFormat::longText(state.session.sectionId()) + QStringLiteral(")");
             inserting = true;
-            insertRows(db, sql, *n);
+            RecordInsertion::addSectionRows(db, sheetName(kind), state.session.sectionId(), std::nullopt, *n);
             sheet->refreshData();
             return true;
         }

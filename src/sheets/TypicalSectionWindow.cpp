@@ -2,7 +2,7 @@
 
 #include "core/ApplicationState.h"
 #include "db/DbError.h"
-#include "db/Statement.h"
+#include "design/TypicalSectionName.h"
 #include "sheets/WheelScroller.h"
 
 #include <QCoreApplication>
@@ -55,13 +55,13 @@ void TypicalSectionWindow::loadPicture(ApplicationState& state, const QString& f
 {
     QString name;
     try {
-        Statement st = state.session.database().prepare(QStringLiteral("SELECT [Name] FROM DesignList WHERE ID=1"));
-        if (!st.step()) {
+        const std::optional<QString> designName = TypicalSectionName::read(state.session.database());
+        if (!designName) {
             m_errorLabel->setText(QStringLiteral("No image name associated with database"));
             m_errorLabel->show();
             return;
         }
-        name = st.value(0).toString();
+        name = *designName;
     } catch (const DbError& e) {
         m_errorLabel->setText(e.description());
         m_errorLabel->show();

@@ -1,4 +1,4 @@
-#include "plot/PointEditStore.h"
+#include "quantity/LevelPointStore.h"
 
 #include "db/Database.h"
 #include "quantity/LevelLimits.h"
@@ -6,9 +6,9 @@
 #include "db/Single.h"
 
 
-PointEditStore::PointEditStore(const Database& db, qint32 sectionId) : m_db(db), m_section(sectionId) {}
+LevelPointStore::LevelPointStore(const Database& db, qint32 sectionId) : m_db(db), m_section(sectionId) {}
 
-std::optional<double> PointEditStore::groundValue(const char* sql, float chainage, double value) const
+std::optional<double> LevelPointStore::groundValue(const char* sql, float chainage, double value) const
 {
     Statement st = m_db.prepare(QLatin1String(sql));
     st.bind(1, value).bind(2, qint64(m_section)).bind(3, Single::fromFloat(chainage));
@@ -17,23 +17,23 @@ std::optional<double> PointEditStore::groundValue(const char* sql, float chainag
     return st.columnDouble(0);
 }
 
-std::optional<double> PointEditStore::groundOffsetAtOrBelow(float chainage, double u) const
+std::optional<double> LevelPointStore::groundOffsetAtOrBelow(float chainage, double u) const
 {
     return groundValue("SELECT Max(Offset) FROM Initial WHERE Offset <= ? AND SectionID=? AND Chainage=?", chainage, u);
 }
 
-std::optional<double> PointEditStore::groundOffsetAbove(float chainage, double u) const
+std::optional<double> LevelPointStore::groundOffsetAbove(float chainage, double u) const
 {
     return groundValue("SELECT Min(Offset) FROM Initial WHERE Offset > ? AND SectionID=? AND Chainage=?", chainage, u);
 }
 
-std::optional<double> PointEditStore::groundLevelAt(float chainage, double offset) const
+std::optional<double> LevelPointStore::groundLevelAt(float chainage, double offset) const
 {
     return groundValue("SELECT [Level] FROM Initial WHERE Offset=? AND SectionID=? AND Chainage=? ORDER BY ID",
                        chainage, offset);
 }
 
-QStringList PointEditStore::groundProblems(float chainage, double offset, double level,
+QStringList LevelPointStore::groundProblems(float chainage, double offset, double level,
                                            std::optional<double> replacing) const
 {
     const double storedOffset = Single::fromDouble(offset);
@@ -50,7 +50,7 @@ QStringList PointEditStore::groundProblems(float chainage, double offset, double
     return problems;
 }
 
-QStringList PointEditStore::designLevelProblems(double chainage, double level, std::optional<double> replacing) const
+QStringList LevelPointStore::designLevelProblems(double chainage, double level, std::optional<double> replacing) const
 {
     const double storedChainage = Single::fromDouble(chainage);
     QStringList problems;
@@ -67,7 +67,7 @@ QStringList PointEditStore::designLevelProblems(double chainage, double level, s
     return problems;
 }
 
-int PointEditStore::changeGround(float chainage, double oldOffset, double oldLevel, double offset,
+int LevelPointStore::changeGround(float chainage, double oldOffset, double oldLevel, double offset,
                                  double level) const
 {
     Statement st = m_db.prepare(QStringLiteral("UPDATE Initial SET Offset=?, [Level]=? WHERE SectionID=? AND "
@@ -78,7 +78,7 @@ int PointEditStore::changeGround(float chainage, double oldOffset, double oldLev
     return m_db.changes();
 }
 
-int PointEditStore::addGround(float chainage, double offset, double level) const
+int LevelPointStore::addGround(float chainage, double offset, double level) const
 {
     Statement st = m_db.prepare(
         QStringLiteral("INSERT INTO Initial ([SectionID], Chainage, Offset, [Level]) VALUES (?, ?, ?, ?)"));
@@ -88,7 +88,7 @@ int PointEditStore::addGround(float chainage, double offset, double level) const
     return m_db.changes();
 }
 
-int PointEditStore::deleteGround(float chainage, double oldOffset, double oldLevel) const
+int LevelPointStore::deleteGround(float chainage, double oldOffset, double oldLevel) const
 {
     Statement st = m_db.prepare(QStringLiteral(
         "DELETE * FROM Initial WHERE SectionID=? AND Chainage=? AND Offset=? AND [Level]=?"));
@@ -97,7 +97,7 @@ int PointEditStore::deleteGround(float chainage, double oldOffset, double oldLev
     return m_db.changes();
 }
 
-int PointEditStore::changeDesignLevel(double oldChainage, double oldLevel, double chainage, double level) const
+int LevelPointStore::changeDesignLevel(double oldChainage, double oldLevel, double chainage, double level) const
 {
     Statement st = m_db.prepare(QStringLiteral(
         "UPDATE DesignLevels SET Chainage=?, [Level]=? WHERE SectionID=? AND Chainage=? AND [Level]=?"));
@@ -107,7 +107,7 @@ int PointEditStore::changeDesignLevel(double oldChainage, double oldLevel, doubl
     return m_db.changes();
 }
 
-int PointEditStore::addDesignLevel(double chainage, double level) const
+int LevelPointStore::addDesignLevel(double chainage, double level) const
 {
     Statement st =
         m_db.prepare(QStringLiteral("INSERT INTO DesignLevels ([SectionID], Chainage, [Level]) VALUES (?, ?, ?)"));
@@ -116,7 +116,7 @@ int PointEditStore::addDesignLevel(double chainage, double level) const
     return m_db.changes();
 }
 
-int PointEditStore::deleteDesignLevel(double oldChainage, double oldLevel) const
+int LevelPointStore::deleteDesignLevel(double oldChainage, double oldLevel) const
 {
     Statement st =
         m_db.prepare(QStringLiteral("DELETE * FROM DesignLevels WHERE SectionID=? AND Chainage=? AND [Level]=?"));

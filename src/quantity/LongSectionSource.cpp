@@ -1,4 +1,4 @@
-#include "plot/LongSectionSource.h"
+#include "quantity/LongSectionSource.h"
 
 #include "db/Database.h"
 #include "design/DesignEngine.h"

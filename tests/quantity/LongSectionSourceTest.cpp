@@ -3,7 +3,7 @@
 
 #include "core/EngineContext.h"
 #include "design/DesignEngine.h"
-#include "plot/LongSectionSource.h"
+#include "quantity/LongSectionSource.h"
 
 #include <QTest>
 

@@ -14,9 +14,9 @@ class Database;
 // that select the row are matched as given. Each edit is one
 // statement, committed as it runs; a failure reaches the caller as DbError
 // and leaves the table as it was. The edits return the rows they changed.
-class PointEditStore {
+class LevelPointStore {
 public:
-    PointEditStore(const Database& db, qint32 sectionId);
+    LevelPointStore(const Database& db, qint32 sectionId);
 
     // The offsets next to u among the points of the chainage: the greatest at
     // or left of u and the least right of it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plot/SeriesPoint.h"
+#include "quantity/SeriesPoint.h"
 
 #include <QtGlobal>
 
