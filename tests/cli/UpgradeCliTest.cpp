@@ -1,4 +1,5 @@
 #include "CliResult.h"
+#include "ProcessWait.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
@@ -66,11 +67,6 @@ bool waitUntil(QProcess& process, const std::function<bool()>& condition)
             return false;
     }
     return true;
-}
-
-bool finish(QProcess& process)
-{
-    return process.state() == QProcess::NotRunning || process.waitForFinished(120000);
 }
 
 QString output(QProcess& process)
@@ -162,15 +158,15 @@ void UpgradeCliTest::keepsEveryRowWrittenDuringAnUpgrade()
         seen = waitUntil(upgrade, [&] { return inodeOf(path) != original; });
         break;
     case Moment::AfterUpgrade:
-        QVERIFY(finish(upgrade));
+        QVERIFY(waitUntilFinished(upgrade));
         break;
     }
     if (!seen)
         qInfo("the upgrade ended before the moment was seen");
     if (moment != Moment::BeforeUpgrade)
         import.start(cliPath(), importArgs);
-    QVERIFY(finish(import));
-    QVERIFY(finish(upgrade));
+    QVERIFY(waitUntilFinished(import));
+    QVERIFY(waitUntilFinished(upgrade));
     const QString upgradeOutput = output(upgrade);
     const QString importOutput = output(import);
     QCOMPARE(upgrade.exitStatus(), QProcess::NormalExit);
