@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "SheetInput.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
@@ -463,9 +464,8 @@ void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother()
     GridControl* g = b->grid();
     QCOMPARE(g->rows(), 2121);
     g->gotoCell(edited, 2);
-    for (const char key : {'1', '2', '2', '.', '2'})
-        QTest::keyClick(g->editor() ? g->editor() : static_cast<QWidget*>(g->view()), key);
-    QTest::keyClick(g->editor(), Qt::Key_Return);
+    SheetInput::type(g, QStringLiteral("122.2"));
+    SheetInput::key(g, Qt::Key_Return);
     QVERIFY(b->dirty());
     const QStringList before = storedLevels(db);
 
@@ -691,9 +691,8 @@ void MainCommandsTest::staleRowSaveAsks()
     QVERIFY(row >= 0 && levelColumn >= 0);
     const QString shown = g->text(row, levelColumn);
     g->gotoCell(row, levelColumn);
-    for (const char key : {'1', '2', '2', '.', '2'})
-        QTest::keyClick(g->editor() ? g->editor() : static_cast<QWidget*>(g->view()), key);
-    QTest::keyClick(g->editor(), Qt::Key_Return);
+    SheetInput::type(g, QStringLiteral("122.2"));
+    SheetInput::key(g, Qt::Key_Return);
     QVERIFY(sheet->dirty());
 
     w.trigger(MenuCommand::OutputViewXSec);
@@ -727,9 +726,8 @@ void MainCommandsTest::staleRowSaveAsks()
     // while the viewer changes another point, it is saved without a question.
     w.prompt.asked.clear();
     g->gotoCell(row, levelColumn);
-    for (const char key : {'1', '2', '3', '.', '4'})
-        QTest::keyClick(g->editor() ? g->editor() : static_cast<QWidget*>(g->view()), key);
-    QTest::keyClick(g->editor(), Qt::Key_Return);
+    SheetInput::type(g, QStringLiteral("123.4"));
+    SheetInput::key(g, Qt::Key_Return);
     changeLevelInViewer(viewer, -6.0, 101, QStringLiteral("104.5"));
     QCOMPARE(g->text(row, levelColumn), QStringLiteral("123.4"));
     sheet->perform(EditCommand::Save);

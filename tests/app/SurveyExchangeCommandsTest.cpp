@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "SheetInput.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
@@ -12,7 +13,6 @@
 #include "quantity/ProjectEngines.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/GridControl.h"
-#include "sheets/GridView.h"
 #include "sheets/QuantityReportWindow.h"
 
 #include <QAction>
@@ -162,9 +162,8 @@ void SurveyExchangeCommandsTest::importLeavesTheSheetsEditsUnsaved()
     GridControl* g = sheet->grid();
     QCOMPARE(g->rows(), 1);
     g->gotoCell(0, 2);
-    for (const char key : {'1', '2', '2', '.', '2'})
-        QTest::keyClick(g->editor() ? g->editor() : static_cast<QWidget*>(g->view()), key);
-    QTest::keyClick(g->editor(), Qt::Key_Return);
+    SheetInput::type(g, QStringLiteral("122.2"));
+    SheetInput::key(g, Qt::Key_Return);
     QVERIFY(sheet->dirty());
 
     const QString storedLevel = QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=2 AND Chainage=0.02");
