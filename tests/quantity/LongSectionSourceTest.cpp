@@ -27,6 +27,21 @@ const char* const kPoints =
     "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES (1, 0, 0, 102.5), (1, 0.1, 0, 106.5);"
     "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (0, 100, 1), (0.1, 99, 1)";
 
+// The points above as section 1, with the source of its long section.
+struct SourceFixture {
+    static EngineContext sectionOne()
+    {
+        EngineContext context;
+        context.sectionId = 1;
+        return context;
+    }
+    TestProject project{false, QLatin1String(kPoints)};
+    EngineContext context = sectionOne();
+    RecordingErrorSink errors;
+    DesignEngine design{project.db(), context, errors};
+    LongSectionSource source{project.db(), design, 1};
+};
+
 } // namespace
 
 class LongSectionSourceTest : public QObject {
@@ -40,12 +55,8 @@ private slots:
 
 void LongSectionSourceTest::groundSeries()
 {
-    TestProject project(false, QLatin1String(kPoints));
-    EngineContext context;
-    context.sectionId = 1;
-    RecordingErrorSink errors;
-    DesignEngine design(project.db(), context, errors);
-    LongSectionSource source(project.db(), design, 1);
+    SourceFixture f;
+    LongSectionSource& source = f.source;
     LongSectionSeries series;
     source.loadGround(series);
     QCOMPARE(pointsOf(series.centre), QStringList({QStringLiteral("0:103"), QStringLiteral("0.1:107")}));
@@ -57,12 +68,8 @@ void LongSectionSourceTest::groundSeries()
 
 void LongSectionSourceTest::levelRangeOfWindow()
 {
-    TestProject project(false, QLatin1String(kPoints));
-    EngineContext context;
-    context.sectionId = 1;
-    RecordingErrorSink errors;
-    DesignEngine design(project.db(), context, errors);
-    LongSectionSource source(project.db(), design, 1);
+    SourceFixture f;
+    LongSectionSource& source = f.source;
     const LongSectionSource::LevelRange both = source.levelRange(0, 0.1f, false);
     QCOMPARE(both.min, 99.0f);
     QCOMPARE(both.max, 109.0f);
@@ -89,15 +96,11 @@ void LongSectionSourceTest::levelRangeLeavesOutWhatCannotBeDrawn_data()
 void LongSectionSourceTest::levelRangeLeavesOutWhatCannotBeDrawn()
 {
     QFETCH(QString, level);
-    TestProject project(false, QLatin1String(kPoints));
+    SourceFixture f;
     for (const char* table : {"Initial", "Executed", "DesignLevels"})
-        project.db().execute(QStringLiteral("UPDATE %1 SET [Level]=%2 WHERE SectionID=1 AND Chainage=0.1")
+        f.project.db().execute(QStringLiteral("UPDATE %1 SET [Level]=%2 WHERE SectionID=1 AND Chainage=0.1")
                                  .arg(QLatin1String(table), level));
-    EngineContext context;
-    context.sectionId = 1;
-    RecordingErrorSink errors;
-    DesignEngine design(project.db(), context, errors);
-    LongSectionSource source(project.db(), design, 1);
+    LongSectionSource& source = f.source;
     const LongSectionSource::LevelRange range = source.levelRange(0, 0.1f, true);
     QCOMPARE(range.min, 100.0f);
     QCOMPARE(range.max, 105.0f);
