@@ -31,7 +31,7 @@
 
 namespace {
 
-const QColor kHeaderStyleColour(130, 162, 255);
+const QColor kHeaderColour(130, 162, 255);
 const QColor kUnlockedHeader(255, 162, 130);
 const QColor kLockedHeader(255, 102, 51);
 
@@ -143,8 +143,8 @@ bool DataSheetWindow::openRecordset()
 
 bool DataSheetWindow::load()
 {
-    m_grid->setRowStyle(-1, 3, kHeaderStyleColour);
-    m_grid->setColStyle(-1, 3, kHeaderStyleColour);
+    m_grid->setHeaderColour(Qt::Horizontal, kHeaderColour);
+    m_grid->setHeaderColour(Qt::Vertical, kHeaderColour);
     m_rs.close();
     m_sectionId = m_state.session.sectionId();
     const bool opened = openRecordset();
@@ -641,7 +641,7 @@ void DataSheetWindow::lockColumns()
         const int c = m_grid->selItem(i);
         if (!m_grid->colEditable(c)) {
             m_grid->setColEditable(c, true);
-            m_grid->setCellStyle(-1, c, 3, kUnlockedHeader);
+            m_grid->setCellBackColor(-1, c, kUnlockedHeader);
         } else {
             m_grid->setColEditable(c, false);
             m_grid->setCellBackColor(-1, c, kLockedHeader);

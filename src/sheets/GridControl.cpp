@@ -333,14 +333,14 @@ int GridControl::preferredWidth() const
     return width + shared;
 }
 
-void GridControl::setColTextAlign(int col, int code)
+void GridControl::setColAlignment(int col, Qt::Alignment alignment)
 {
-    m_model->setColTextAlign(col, code);
+    m_model->setColAlignment(col, alignment);
 }
 
-int GridControl::colTextAlign(int col) const
+Qt::Alignment GridControl::colAlignment(int col) const
 {
-    return m_model->colTextAlign(col);
+    return m_model->colAlignment(col);
 }
 
 void GridControl::deleteCols(int first, int count)
@@ -354,22 +354,9 @@ void GridControl::setCellBackColor(int row, int col, const QColor& colour) { m_m
 QColor GridControl::cellBackColor(int row, int col) const { return m_model->cellBackColor(row, col); }
 QColor GridControl::cellForeColor(int row, int col) const { return m_model->cellForeColor(row, col); }
 
-void GridControl::setRowStyle(int row, int code, const QColor& colour)
+void GridControl::setHeaderColour(Qt::Orientation orientation, const QColor& colour)
 {
-    if (row == -1)
-        m_model->setHeaderStyle(Qt::Horizontal, code, colour);
-}
-
-void GridControl::setColStyle(int col, int code, const QColor& colour)
-{
-    if (col == -1)
-        m_model->setHeaderStyle(Qt::Vertical, code, colour);
-}
-
-void GridControl::setCellStyle(int row, int col, int code, const QColor& colour)
-{
-    if (row == -1)
-        m_model->setHeaderCellStyle(col, code, colour);
+    m_model->setHeaderColour(orientation, colour);
 }
 
 QColor GridControl::headerColour(int col) const

@@ -69,8 +69,9 @@ public:
     // One notch of the mouse wheel: rotation below 1 scrolls down by two
     // rows, 1 or more up by two (one at the ends of the grid).
     void wheelStep(int rotation);
-    void setColTextAlign(int col, int code);
-    int colTextAlign(int col) const;
+    // The horizontal alignment of the column's cells and of its cell editor.
+    void setColAlignment(int col, Qt::Alignment alignment);
+    Qt::Alignment colAlignment(int col) const;
     // How the column shows stored numbers (the editor always opens on the
     // full stored value).
     void setNumberDisplay(int col, NumberDisplay display);
@@ -81,11 +82,11 @@ public:
     void setCellBackColor(int row, int col, const QColor& colour);
     QColor cellBackColor(int row, int col) const;
     QColor cellForeColor(int row, int col) const;
-    // Style code 3 with a colour: row -1 is the header row, column -1 the
-    // row-header column.
-    void setRowStyle(int row, int code, const QColor& colour);
-    void setColStyle(int col, int code, const QColor& colour);
-    void setCellStyle(int row, int col, int code, const QColor& colour);
+    // The background of every cell of a header: Qt::Horizontal the column
+    // titles, Qt::Vertical the row-header column. setCellBackColor(-1, col, ...)
+    // colours one title over it.
+    void setHeaderColour(Qt::Orientation orientation, const QColor& colour);
+    // The colour of column col's title; col -1: of the row-header column.
     QColor headerColour(int col) const;
 
     bool colEditable(int col) const;

@@ -17,8 +17,9 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     m_owner->notifyEditStarting();
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
-    const int code = index.model()->data(index, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
-    editor->setAlignment(Qt::Alignment(code) | Qt::AlignVCenter);
+    // The editor keeps the column's alignment.
+    const auto alignment = index.model()->data(index, Qt::TextAlignmentRole).value<Qt::Alignment>();
+    editor->setAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
     m_editor = editor;
     m_index = index;
     return editor;

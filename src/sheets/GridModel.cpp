@@ -267,12 +267,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         } catch (const DbError&) {
             return QVariant();
         }
-    case Qt::TextAlignmentRole: {
-        // Alignment codes: 0 left, 1 centred, 2 right (the DrawText flags).
-        const int code = colTextAlign(col);
-        const Qt::Alignment h = code == 1 ? Qt::AlignHCenter : code == 2 ? Qt::AlignRight : Qt::AlignLeft;
-        return QVariant::fromValue(h | Qt::AlignVCenter);
-    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(colAlignment(col) | Qt::AlignVCenter);
     case Qt::BackgroundRole:
         if (inBlock)
             return QBrush(kHighlightBack);
@@ -366,9 +362,9 @@ void GridModel::setColEditable(int col, bool editable)
         m_locked << col;
 }
 
-void GridModel::setColTextAlign(int col, int code)
+void GridModel::setColAlignment(int col, Qt::Alignment alignment)
 {
-    m_align.insert(col, code);
+    m_alignment.insert(col, alignment & Qt::AlignHorizontal_Mask);
     if (rowCount() > 0)
         emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::TextAlignmentRole});
 }
@@ -416,10 +412,8 @@ QColor GridModel::cellForeColor(int row, int col) const
     return m_rowFore.value(row, QColor(Qt::black));
 }
 
-void GridModel::setHeaderStyle(Qt::Orientation orientation, int code, const QColor& colour)
+void GridModel::setHeaderColour(Qt::Orientation orientation, const QColor& colour)
 {
-    if (code != 3)
-        return;
     if (orientation == Qt::Horizontal)
         m_headerRowColour = colour;
     else
@@ -429,16 +423,9 @@ void GridModel::setHeaderStyle(Qt::Orientation orientation, int code, const QCol
         emit headerDataChanged(orientation, 0, n - 1);
 }
 
-void GridModel::setHeaderCellStyle(int col, int code, const QColor& colour)
-{
-    if (code == 3)
-        setHeaderCellBackColor(col, colour);
-}
-
 void GridModel::setHeaderCellBackColor(int col, const QColor& colour)
 {
-    // The last colour given to a header cell, as style or as background, is
-    // the one it shows.
+    // The last colour given to a header cell is the one it shows.
     m_headerCellColour.insert(col, colour);
     if (col >= 0 && col < columnCount())
         emit headerDataChanged(Qt::Horizontal, col, col);

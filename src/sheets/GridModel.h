@@ -71,8 +71,10 @@ public:
 
     bool colEditable(int col) const { return !m_locked.contains(col); }
     void setColEditable(int col, bool editable);
-    int colTextAlign(int col) const { return m_align.value(col, 0); }
-    void setColTextAlign(int col, int code);
+    // The horizontal alignment of the column's cells (left unless set); the
+    // cells are centred vertically.
+    Qt::Alignment colAlignment(int col) const { return m_alignment.value(col, Qt::AlignLeft); }
+    void setColAlignment(int col, Qt::Alignment alignment);
     // Applies to stored numbers only: text typed and not yet stored shows as
     // typed, and the cell editor and text() keep the full stored value.
     void setNumberDisplay(int col, NumberDisplay display);
@@ -85,9 +87,9 @@ public:
     void setCellBackColor(int row, int col, const QColor& colour);
     QColor cellBackColor(int row, int col) const;
     QColor cellForeColor(int row, int col) const;
-    // Header decoration: style code 3 paints the style colour.
-    void setHeaderStyle(Qt::Orientation orientation, int code, const QColor& colour);
-    void setHeaderCellStyle(int col, int code, const QColor& colour);
+    // The background of a header's cells; a colour given to one column
+    // title (setHeaderCellBackColor) shows over it.
+    void setHeaderColour(Qt::Orientation orientation, const QColor& colour);
     void setHeaderCellBackColor(int col, const QColor& colour);
     QColor headerColour(Qt::Orientation orientation, int section) const;
 
@@ -193,7 +195,7 @@ private:
     StaleRowHandler m_staleRowHandler;
     bool m_changedElsewhere = false;
     QHash<int, QString> m_titles;
-    QHash<int, int> m_align;
+    QHash<int, Qt::Alignment> m_alignment; // horizontal flags only
     QHash<int, NumberDisplay> m_display;
     QList<int> m_locked;
     QHash<int, QColor> m_rowFore;

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr auto kRegional = ReportNumber::Style::Regional;
-constexpr int kRightAligned = 2;
 constexpr int kSummaryColumnWidth = 95;
 constexpr int kAreaColumnWidth = 80;
 
@@ -112,7 +111,7 @@ void QuantityReportWindow::prepareSummaryGrid()
     for (int col = 0; col < QuantitySummaryRow::kColumns; ++col) {
         m_scg->setText(-1, col, titles.at(col));
         m_scg->setColWidth(col, kSummaryColumnWidth);
-        m_scg->setColTextAlign(col, kRightAligned);
+        m_scg->setColAlignment(col, Qt::AlignRight);
     }
     m_scg->addRows(0);
 }
@@ -126,7 +125,7 @@ void QuantityReportWindow::prepareAreaGrid(bool executedLevels)
         if (col < 10)
             m_scg->setText(-1, col, AreaDetailsGrid::title(col));
         m_scg->setColWidth(col, kAreaColumnWidth);
-        m_scg->setColTextAlign(col, kRightAligned);
+        m_scg->setColAlignment(col, Qt::AlignRight);
     }
     m_scg->addRows(0);
 }

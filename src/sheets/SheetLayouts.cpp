@@ -51,12 +51,12 @@ bool layout(DataSheetWindow* window, const QString& query, SheetKind kind, const
 // Every column of a sheet of chainages, offsets and levels: its width and
 // alignment, and 3 decimals. Columns titled otherwise are design parameters,
 // shown with the digits they hold.
-auto everyColumn(int width, int align)
+auto everyColumn(int width, Qt::Alignment alignment)
 {
-    return [width, align](GridControl* grid) {
+    return [width, alignment](GridControl* grid) {
         for (int c = 0; c < grid->cols(); ++c) {
             grid->setColWidth(c, width);
-            grid->setColTextAlign(c, align);
+            grid->setColAlignment(c, alignment);
             const QString title = grid->text(-1, c);
             const bool measured = title == QLatin1String("Chainage") || title == QLatin1String("Offset")
                 || title == QLatin1String("Level");
@@ -79,7 +79,7 @@ bool showPackageSheet(DataSheetWindow* window)
                       // The Name takes what Phase and District leave; they
                       // are as wide as what they hold.
                       grid->setColWidthPercent(0, 100);
-                      grid->setColTextAlign(1, 1);
+                      grid->setColAlignment(1, Qt::AlignHCenter);
                       grid->fitColWidth(1, 50);
                       grid->fitColWidth(2, 100);
                   });
@@ -99,14 +99,14 @@ bool showDesignDetailsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select * from DesignDetails WHERE [SectionID]=")
         + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" order by Chainage");
-    return layout(window, query, SheetKind::DesignDetails, kIdAndSectionId, everyColumn(70, 2));
+    return layout(window, query, SheetKind::DesignDetails, kIdAndSectionId, everyColumn(70, Qt::AlignRight));
 }
 
 bool showDesignLevelsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select * from DesignLevels WHERE [SectionID]=")
         + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
-    return layout(window, query, SheetKind::DesignLevels, kIdAndSectionId, everyColumn(80, 2));
+    return layout(window, query, SheetKind::DesignLevels, kIdAndSectionId, everyColumn(80, Qt::AlignRight));
 }
 
 bool showLevelSheet(DataSheetWindow* window, SheetKind table)
@@ -115,14 +115,14 @@ bool showLevelSheet(DataSheetWindow* window, SheetKind table)
     const QString query = QStringLiteral("SELECT Chainage, Offset, [Level], ID from ") + sheetName(kind)
         + QStringLiteral(" WHERE [SectionID]=") + NumberFormat::longText(window->state().session.sectionId())
         + QStringLiteral(" ORDER BY Chainage, Offset, ID");
-    return layout(window, query, kind, kIdOnly, everyColumn(60, 2));
+    return layout(window, query, kind, kIdOnly, everyColumn(60, Qt::AlignRight));
 }
 
 bool showOutletsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("SELECT Chainage, ID from Outlets WHERE [SectionID]=")
         + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
-    return layout(window, query, SheetKind::Outlets, kIdOnly, everyColumn(60, 2));
+    return layout(window, query, SheetKind::Outlets, kIdOnly, everyColumn(60, Qt::AlignRight));
 }
 
 bool showDesignProfileValues(QMdiArea* area, ApplicationState& state, Prompt& prompt, ErrorSink& errors)

@@ -167,7 +167,7 @@ void DataSheetWindowTest::queryTakesTheCurrentSection()
     QCOMPARE(g->text(-1, 2), QStringLiteral("Level"));
     QCOMPARE(g->text(1, 1), QStringLiteral("5"));
     QCOMPARE(g->colWidth(0), 60);
-    QCOMPARE(g->colTextAlign(2), 2);
+    QCOMPARE(g->colAlignment(2), Qt::AlignRight);
     // A query with the section placeholder takes the section current when it opens.
     w->setSheetQuery(QStringLiteral("SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=<paramSectionID> "
                                     "ORDER BY Chainage, Offset, ID"));
@@ -544,7 +544,7 @@ void DataSheetWindowTest::addedParameterIsTypedAndDesigned()
     QCOMPARE(titles, (QStringList{u"Chainage"_s, u"BW"_s, u"FSD"_s, u"FB"_s, u"SSI"_s, u"TW"_s, u"SRS_LEFT"_s,
                                   u"SRS_RIGHT"_s, u"BERM"_s}));
     QCOMPARE(g->colWidth(8), 70);
-    QCOMPARE(g->colTextAlign(8), 2);
+    QCOMPARE(g->colAlignment(8), Qt::AlignRight);
     SheetInput::clickCell(g, 0, 8);
     SheetInput::type(g, u"2.5"_s);
     SheetInput::key(g, Qt::Key_Return);

@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFont>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +40,8 @@ private slots:
     void updateRowRefusal();
     void frozenColumnStaysInView();
     void unboundGridForComputedSheets();
+    void layoutAlignsCellsAndEditor_data();
+    void layoutAlignsCellsAndEditor();
     void showsTheFirstPageBeforeCountingTheRows_data();
     void showsTheFirstPageBeforeCountingTheRows();
     void aCountRefusedByALockIsReportedOnce();
@@ -180,6 +183,38 @@ void GridControlTest::unboundGridForComputedSheets()
     QCOMPARE(g.text(9, 9), QString());
     g.deleteCols(3, 2);
     QCOMPARE(g.cols(), 3);
+}
+
+void GridControlTest::layoutAlignsCellsAndEditor_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<Qt::Alignment>("alignment");
+    QTest::newRow("package name") << u"Package"_s << 0 << Qt::Alignment(Qt::AlignLeft);
+    QTest::newRow("package phase") << u"Package"_s << 1 << Qt::Alignment(Qt::AlignHCenter);
+    QTest::newRow("package district") << u"Package"_s << 2 << Qt::Alignment(Qt::AlignLeft);
+    QTest::newRow("initial level") << u"Initial"_s << 2 << Qt::Alignment(Qt::AlignRight);
+}
+
+// What the cell shows and the editor that opens on it take the column's
+// alignment, centred vertically.
+void GridControlTest::layoutAlignsCellsAndEditor()
+{
+    QFETCH(QString, sheet);
+    QFETCH(int, col);
+    QFETCH(Qt::Alignment, alignment);
+    SheetHarness h(false, QString::fromLatin1(kLevels));
+    DataSheetWindow* w = h.open(sheet);
+    QVERIFY(w);
+    GridControl* g = w->grid();
+    QCOMPARE(g->colAlignment(col), alignment);
+    QCOMPARE(g->model()->index(0, col).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             alignment | Qt::AlignVCenter);
+    SheetInput::clickCell(g, 0, col);
+    g->startEdit();
+    auto* editor = qobject_cast<QLineEdit*>(g->editor());
+    QVERIFY(editor);
+    QCOMPARE(editor->alignment(), alignment | Qt::AlignVCenter);
 }
 
 void GridControlTest::showsTheFirstPageBeforeCountingTheRows_data()

@@ -481,6 +481,9 @@ void GridEditingTest::lockColumns()
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
     GridControl* g = w->grid();
+    // Both headers of a sheet are blue until a column is locked.
+    QCOMPARE(g->headerColour(1), QColor(130, 162, 255));
+    QCOMPARE(g->headerColour(-1), QColor(130, 162, 255));
     clickCell(g, 0, 0);
     w->lockColumns();
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Select a column by clicking on the column header to lock it"));
