@@ -198,7 +198,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 200; ++i) {
         t.restart();
         if (i % 2 == 0)
-            last->mouseWheel(0, -120, 0, 0);
+            last->scrollByWheel(-120);
         else
             grid->setTopRow((grid->topRow() + grid->rows() / 5) % grid->rows());
         grid->view()->viewport()->repaint();

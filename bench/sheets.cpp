@@ -228,7 +228,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < steps; ++i) {
         t.restart();
         if (i % 2 == 0)
-            sheet->mouseWheel(0, -120, 0, 0);
+            sheet->scrollByWheel(-120);
         else
             grid->setTopRow(grid->topRow() + 4000);
         grid->view()->viewport()->repaint();

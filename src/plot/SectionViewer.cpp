@@ -460,7 +460,7 @@ void SectionViewer::placeConfirmControls()
     place(m_noButton, left + 7680, top, 735, 255);
 }
 
-void SectionViewer::mouseWheel(int, int rotation, int, int)
+void SectionViewer::scrollByWheel(int rotation)
 {
     if (!m_horizontalBar->isEnabled())
         return;
@@ -473,8 +473,7 @@ void SectionViewer::mouseWheel(int, int rotation, int, int)
 
 void SectionViewer::wheelEvent(QWheelEvent* event)
 {
-    const QPoint at = event->globalPosition().toPoint();
-    mouseWheel(int(event->buttons()), event->angleDelta().y(), at.x(), at.y());
+    scrollByWheel(event->angleDelta().y());
     event->accept();
 }
 

@@ -61,8 +61,9 @@ public:
 
     // Moves the selection marker to plot point (u, v); (0, 0) removes it.
     void markPoint(double u, double v);
-    // Wheel rotation moves the horizontal scroll bar by one large step.
-    Q_INVOKABLE void mouseWheel(int mouseKeys, int rotation, int xpos, int ypos);
+    // One notch of the mouse wheel moves the horizontal scroll bar by one
+    // large step, forward when rotation < 1.
+    void scrollByWheel(int rotation);
 
     // The canvas events, in surface twips, as the mouse delivers them.
     void releaseAt(QPointF surfaceTwips);

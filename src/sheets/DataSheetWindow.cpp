@@ -106,7 +106,7 @@ void DataSheetWindow::wireGrid()
 
 DataSheetWindow::~DataSheetWindow()
 {
-    WheelScroller::unhookMouseWheel(this);
+    WheelScroller::unhook(this);
     // The grid (a child, deleted after this window's members) must not
     // outlive its binding to the record set.
     m_grid->setDataSource(nullptr);
@@ -659,7 +659,7 @@ void DataSheetWindow::freezeCol()
     }
 }
 
-void DataSheetWindow::mouseWheel(int, int rotation, int, int)
+void DataSheetWindow::scrollByWheel(int rotation)
 {
     m_grid->wheelStep(rotation);
 }
@@ -1060,7 +1060,7 @@ void DataSheetWindow::onSubWindowActivated(QMdiSubWindow* window)
 
 void DataSheetWindow::activate()
 {
-    WheelScroller::hookMouseWheel(this);
+    WheelScroller::hook(this);
     if (!m_active) {
         m_active = true;
         emit sheetActivated();
@@ -1069,7 +1069,7 @@ void DataSheetWindow::activate()
 
 void DataSheetWindow::deactivate()
 {
-    WheelScroller::unhookMouseWheel(this);
+    WheelScroller::unhook(this);
     FilterWindow::closeFilterWindow();
     if (m_active) {
         m_active = false;

@@ -93,7 +93,8 @@ public:
     // Deletes the records of the selected rows after asking; with a query,
     // by running it with "<paramID>" replaced by their IDs.
     bool deleteRecord(const QString& deleteQuery) { return deleteRows(deleteQuery, QString()); }
-    Q_INVOKABLE void mouseWheel(int mouseKeys, int rotation, int xpos, int ypos);
+    // One notch of the mouse wheel (WheelScroller), for the grid's wheelStep.
+    Q_INVOKABLE void scrollByWheel(int rotation);
 
     // Shows the sheet as a child window of its area.
     void showSheet();

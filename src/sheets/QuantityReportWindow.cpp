@@ -85,7 +85,7 @@ QuantityReportWindow::QuantityReportWindow(SheetKind kind, QWidget* parent)
 
 QuantityReportWindow::~QuantityReportWindow()
 {
-    WheelScroller::unhookMouseWheel(this);
+    WheelScroller::unhook(this);
 }
 
 QSize QuantityReportWindow::sizeHint() const
@@ -98,7 +98,7 @@ QString QuantityReportWindow::scgText(int row, int col) const
     return m_scg->text(row, col);
 }
 
-void QuantityReportWindow::mouseWheel(int, int rotation, int, int)
+void QuantityReportWindow::scrollByWheel(int rotation)
 {
     m_scg->wheelStep(rotation);
 }
@@ -222,13 +222,13 @@ void QuantityReportWindow::showEvent(QShowEvent* event)
     connect(m_area, &QMdiArea::subWindowActivated, this, &QuantityReportWindow::onSubWindowActivated,
             Qt::UniqueConnection);
     if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()); child && m_area->activeSubWindow() == child)
-        WheelScroller::hookMouseWheel(this);
+        WheelScroller::hook(this);
 }
 
 void QuantityReportWindow::onSubWindowActivated(QMdiSubWindow* window)
 {
     if (window && window->widget() == this)
-        WheelScroller::hookMouseWheel(this);
+        WheelScroller::hook(this);
     else if (window)
-        WheelScroller::unhookMouseWheel(this);
+        WheelScroller::unhook(this);
 }

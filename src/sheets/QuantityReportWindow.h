@@ -34,9 +34,9 @@ public:
     SheetKind sheetKind() const override { return m_kind; }
     QString scgText(int row, int col) const override;
 
-    // Rotation below 1 scrolls down by two rows, 1 or more up by two (one
-    // at the ends of the grid).
-    Q_INVOKABLE void mouseWheel(int MouseKeys, int Rotation, int Xpos, int Ypos);
+    // One notch of the mouse wheel (WheelScroller): rotation below 1 scrolls
+    // down by two rows, 1 or more up by two (one at the ends of the grid).
+    Q_INVOKABLE void scrollByWheel(int rotation);
 
     // The summary of the current section, filled by a full quantity run
     // with the progress window, in a new child window of area. nullptr,

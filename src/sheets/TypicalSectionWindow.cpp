@@ -48,7 +48,7 @@ TypicalSectionWindow::TypicalSectionWindow(ApplicationState& state, const QStrin
 
 TypicalSectionWindow::~TypicalSectionWindow()
 {
-    WheelScroller::unhookMouseWheel(this);
+    WheelScroller::unhook(this);
 }
 
 void TypicalSectionWindow::loadPicture(ApplicationState& state, const QString& folder)
@@ -121,7 +121,7 @@ void TypicalSectionWindow::showEvent(QShowEvent* event)
         if (m_area) {
             connect(m_area, &QMdiArea::subWindowActivated, this, &TypicalSectionWindow::onSubWindowActivated);
             if (m_area->activeSubWindow() == sub)
-                WheelScroller::hookMouseWheel(this);
+                WheelScroller::hook(this);
         }
     }
 }
@@ -129,12 +129,12 @@ void TypicalSectionWindow::showEvent(QShowEvent* event)
 void TypicalSectionWindow::onSubWindowActivated(QMdiSubWindow* window)
 {
     if (window && window->widget() == this)
-        WheelScroller::hookMouseWheel(this);
+        WheelScroller::hook(this);
     else if (window)
-        WheelScroller::unhookMouseWheel(this);
+        WheelScroller::unhook(this);
 }
 
-void TypicalSectionWindow::mouseWheel(int, int rotation, int, int)
+void TypicalSectionWindow::scrollByWheel(int rotation)
 {
     if (m_horizontalBar->maximum() < 1)
         return;

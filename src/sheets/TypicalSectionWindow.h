@@ -25,7 +25,9 @@ public:
     // The picture at its natural size with the bars beside it.
     QSize sizeHint() const override;
 
-    Q_INVOKABLE void mouseWheel(int mouseKeys, int rotation, int xpos, int ypos);
+    // One notch of the mouse wheel (WheelScroller): the picture moves one
+    // step along the horizontal bar, forward when rotation < 1.
+    Q_INVOKABLE void scrollByWheel(int rotation);
 
     // The picture at its natural size; its position is what the bars change.
     QLabel* picture() const { return m_picture; }

@@ -9,7 +9,7 @@ WheelScroller& WheelScroller::instance()
     return module;
 }
 
-void WheelScroller::hookMouseWheel(QWidget* window)
+void WheelScroller::hook(QWidget* window)
 {
     WheelScroller& m = instance();
     m.m_window = window;
@@ -21,7 +21,7 @@ void WheelScroller::hookMouseWheel(QWidget* window)
     }
 }
 
-void WheelScroller::unhookMouseWheel(QWidget* window)
+void WheelScroller::unhook(QWidget* window)
 {
     WheelScroller& m = instance();
     if (window && m.m_window != window)
@@ -46,23 +46,10 @@ bool WheelScroller::eventFilter(QObject* watched, QEvent* event)
     if (!widget || (widget != m_window && !m_window->isAncestorOf(widget)))
         return false;
     auto* wheel = static_cast<QWheelEvent*>(event);
-    int keys = 0;
-    if (wheel->buttons() & Qt::LeftButton)
-        keys |= 1;
-    if (wheel->buttons() & Qt::RightButton)
-        keys |= 2;
-    if (wheel->modifiers() & Qt::ShiftModifier)
-        keys |= 4;
-    if (wheel->modifiers() & Qt::ControlModifier)
-        keys |= 8;
-    if (wheel->buttons() & Qt::MiddleButton)
-        keys |= 16;
     const int rotation = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
     if (rotation == 0)
         return true;
-    const QPoint global = wheel->globalPosition().toPoint();
-    // Looked up by name, so that any window declaring mouseWheel can be hooked.
-    QMetaObject::invokeMethod(m_window, "mouseWheel", Qt::DirectConnection, Q_ARG(int, keys), Q_ARG(int, rotation),
-                              Q_ARG(int, global.x()), Q_ARG(int, global.y()));
+    // Looked up by name, so that any window declaring scrollByWheel can be hooked.
+    QMetaObject::invokeMethod(m_window, "scrollByWheel", Qt::DirectConnection, Q_ARG(int, rotation));
     return true;
 }

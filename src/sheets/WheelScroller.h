@@ -5,19 +5,17 @@
 #include <QWidget>
 
 // Routes the mouse wheel to the active window that declares
-// `Q_INVOKABLE void mouseWheel(int MouseKeys, int Rotation, int Xpos, int Ypos)`:
-// the data sheet, the report window, the typical-section window, the viewer
-// and the page window. One window is hooked at a time; a wheel event over it
-// (or any of its children) is delivered to its mouseWheel with the keys mask
-// (1 left, 2 right, 4 Shift, 8 Ctrl, 16 middle button), the rotation (+-120 a
-// notch, positive away from the user) and the screen position, and is not
-// scrolled by the child as well.
+// `Q_INVOKABLE void scrollByWheel(int rotation)`: the data sheet, the report
+// window and the typical-section window. One window is hooked at a time; a
+// wheel event over it (or any of its children) is delivered to its
+// scrollByWheel with the rotation (+-120 a notch, positive away from the
+// user), and is not scrolled by the child as well.
 class WheelScroller : public QObject {
     Q_OBJECT
 public:
-    static void hookMouseWheel(QWidget* window);
+    static void hook(QWidget* window);
     // Unhooks window when it is the hooked one; nullptr unhooks whatever is hooked.
-    static void unhookMouseWheel(QWidget* window = nullptr);
+    static void unhook(QWidget* window = nullptr);
     static QWidget* hookedWindow();
 
 protected:

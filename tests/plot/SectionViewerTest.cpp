@@ -126,7 +126,7 @@ void SectionViewerTest::crossSectionSteps()
     QCOMPARE(h.errors.messages, QStringList());
     // A cross-section wider than the viewport pans with the wheel.
     QVERIFY(v->horizontalBar()->isEnabled());
-    v->mouseWheel(0, -120, 0, 0);
+    v->scrollByWheel(-120);
     QCOMPARE(v->horizontalBar()->value(), v->horizontalBar()->pageStep());
     QCOMPARE(v->canvas()->x(), -v->horizontalBar()->pageStep());
 }
@@ -522,11 +522,11 @@ void SectionViewerTest::longSectionWindowAndScroll()
     QCOMPARE(v->horizontalBar()->minimum(), 1);
     v->horizontalBar()->setValue(11);
     QCOMPARE(v->mapping().currentChainage, double(0.2f));
-    v->mouseWheel(0, -120, 0, 0);
+    v->scrollByWheel(-120);
     QCOMPARE(v->horizontalBar()->value(), 16);
     QCOMPARE(v->mapping().currentChainage, double(0.3f));
     for (int i = 0; i < 4; ++i)
-        v->mouseWheel(0, 120, 0, 0);
+        v->scrollByWheel(120);
     QCOMPARE(v->horizontalBar()->value(), 1);
     QCOMPARE(v->mapping().currentChainage, 0.0);
     h.state.session.setUseExecutedLevels(true);

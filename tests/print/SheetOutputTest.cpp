@@ -282,11 +282,11 @@ private slots:
         const int inner = window.pagePicture()->parentWidget()->width() * 15;
         QCOMPARE(h->maximum(), int(std::lround((16838 + 250 - inner) / 250.0)));
         QVERIFY(!window.verticalBar()->isVisible());
-        window.mouseWheel(0, -120, 0, 0);
+        window.scrollByWheel(-120);
         QCOMPARE(h->value(), 1);
         QCOMPARE(window.pagePicture()->x(), int(std::lround(-250 / 15.0)));
-        window.mouseWheel(0, 120, 0, 0);
-        window.mouseWheel(0, 120, 0, 0);
+        window.scrollByWheel(120);
+        window.scrollByWheel(120);
         QCOMPARE(h->value(), 0);
     }
 };

@@ -541,7 +541,7 @@ void GridEditingTest::wheelStepsTwoRows()
     notch(-120);
     QCOMPARE(g->topRow(), top);
     // A window that is not hooked gets nothing.
-    WheelScroller::unhookMouseWheel(w);
+    WheelScroller::unhook(w);
     QVERIFY(!WheelScroller::hookedWindow());
 }
 

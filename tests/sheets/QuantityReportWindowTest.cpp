@@ -311,17 +311,17 @@ void QuantityReportWindowTest::wheelScrollsTwoRows()
     GridControl* g = w->scg();
     QCOMPARE(g->rows(), 61);
     const int bottom = g->bottomRow();
-    w->mouseWheel(0, -120, 0, 0);
+    w->scrollByWheel(-120);
     QCOMPARE(g->bottomRow(), bottom + 2);
-    w->mouseWheel(0, 120, 0, 0);
+    w->scrollByWheel(120);
     QCOMPARE(g->topRow(), 0);
-    w->mouseWheel(0, 120, 0, 0);
+    w->scrollByWheel(120);
     QCOMPARE(g->topRow(), 0);
     // At the end one row is left, then none.
     g->setBottomRow(g->rows() - 2);
-    w->mouseWheel(0, -120, 0, 0);
+    w->scrollByWheel(-120);
     QCOMPARE(g->bottomRow(), g->rows() - 1);
-    w->mouseWheel(0, -120, 0, 0);
+    w->scrollByWheel(-120);
     QCOMPARE(g->bottomRow(), g->rows() - 1);
 }
 

@@ -99,7 +99,7 @@ void TypicalSectionTest::smallPictureDoesNotScroll()
     QCOMPARE(w.picture()->size(), QSize(40, 30));
     QCOMPARE(w.horizontalBar()->maximum(), 0);
     QCOMPARE(w.verticalBar()->maximum(), 0);
-    w.mouseWheel(0, -120, 0, 0);
+    w.scrollByWheel(-120);
     QCOMPARE(w.horizontalBar()->value(), 0);
     QCOMPARE(w.picture()->pos(), QPoint(0, 0));
 }
@@ -123,14 +123,14 @@ void TypicalSectionTest::largePictureScrollsAndTheWheelPans()
     QCOMPARE(w.picture()->y(), -30);
     // The wheel pans sideways only, one step a notch, within the bar's range.
     const int step = w.horizontalBar()->singleStep();
-    w.mouseWheel(0, -120, 0, 0);
+    w.scrollByWheel(-120);
     QCOMPARE(w.horizontalBar()->value(), step);
     QCOMPARE(w.picture()->pos(), QPoint(-step, -30));
-    w.mouseWheel(0, 120, 0, 0);
-    w.mouseWheel(0, 120, 0, 0);
+    w.scrollByWheel(120);
+    w.scrollByWheel(120);
     QCOMPARE(w.horizontalBar()->value(), 0);
     for (int i = 0; i < 100; ++i)
-        w.mouseWheel(0, -120, 0, 0);
+        w.scrollByWheel(-120);
     QCOMPARE(w.horizontalBar()->value(), w.horizontalBar()->maximum());
     QCOMPARE(w.verticalBar()->value(), 30);
 }

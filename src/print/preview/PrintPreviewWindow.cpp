@@ -169,7 +169,7 @@ void PrintPreviewWindow::placePicture()
     m_picture->move(pixels(left), pixels(top));
 }
 
-void PrintPreviewWindow::mouseWheel(int, int rotation, int, int)
+void PrintPreviewWindow::scrollByWheel(int rotation)
 {
     if (m_horizontalBar->maximum() < 1 && m_verticalBar->maximum() < 1)
         return;
@@ -182,8 +182,7 @@ void PrintPreviewWindow::mouseWheel(int, int rotation, int, int)
 
 void PrintPreviewWindow::wheelEvent(QWheelEvent* event)
 {
-    const QPoint at = event->position().toPoint();
-    mouseWheel(int(event->buttons()), event->angleDelta().y(), at.x(), at.y());
+    scrollByWheel(event->angleDelta().y());
     event->accept();
 }
 

@@ -42,9 +42,9 @@ public:
     QSpinBox* pageSelector() const { return m_pageSelector; }
     QWidget* pagePicture() const;
 
-    // Scrolls by the wheel: the bar with the larger maximum moves one step,
-    // forward when rotation < 1; nothing when neither bar has a maximum of 1.
-    void mouseWheel(int mouseKeys, int rotation, int x, int y);
+    // One notch of the mouse wheel: the bar with the larger maximum moves one
+    // step, forward when rotation < 1; nothing when neither bar has a maximum of 1.
+    void scrollByWheel(int rotation);
     // The print button: every page on the printer chosen in the print
     // dialog; with no printer installed, says so and offers the PDF instead.
     void printSheets();
