@@ -168,9 +168,9 @@ int main(int argc, char* argv[])
         last = QuantityReportWindow::showQuantitySummary(&area, engine, &progress);
         if (!last)
             return 1;
-        last->scg()->view()->viewport()->repaint();
+        last->grid()->view()->viewport()->repaint();
         window.add(ms(t));
-        summaryRows = last->scg()->rows();
+        summaryRows = last->grid()->rows();
 
         CsvOut out(devNull);
         t.restart();
@@ -193,7 +193,7 @@ int main(int argc, char* argv[])
         std::printf("ratio window / orvelta-cli process (medians): %.2f\n", window.median() / process.median());
 
     // Scrolling the summary: a wheel notch down, then a jump of a fifth of the rows.
-    GridControl* grid = last->scg();
+    GridControl* grid = last->grid();
     Figures scroll;
     for (int i = 0; i < 200; ++i) {
         t.restart();

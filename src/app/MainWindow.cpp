@@ -437,7 +437,7 @@ void MainWindow::doubleClickHandler(int& row)
         if (summary && summary->sheetKind() == SheetKind::QuantitySummary) {
             // The chainage cell is in the regional format the grid shows.
             bool numeric = false;
-            const float chainage = QLocale().toFloat(summary->scgText(row, 0).trimmed(), &numeric);
+            const float chainage = QLocale().toFloat(summary->cellText(row, 0).trimmed(), &numeric);
             if (numeric && m_areaDetails)
                 m_areaDetails(chainage);
         }

@@ -70,14 +70,14 @@ private:
 } // namespace
 
 QuantityReportWindow::QuantityReportWindow(SheetKind kind, QWidget* parent)
-    : QWidget(parent), m_kind(kind), m_scg(new GridControl(this))
+    : QWidget(parent), m_kind(kind), m_grid(new GridControl(this))
 {
     setObjectName(QStringLiteral("QuantityReportWindow"));
-    m_scg->setObjectName(QStringLiteral("scg"));
+    m_grid->setObjectName(QStringLiteral("grid"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scg);
-    connect(m_scg, &GridControl::cellDoubleClick, this, [this](int row, int col) {
+    layout->addWidget(m_grid);
+    connect(m_grid, &GridControl::cellDoubleClick, this, [this](int row, int col) {
         if (row >= 0 && col < 0)
             emit rowHeaderDoubleClicked(row);
     });
@@ -90,63 +90,63 @@ QuantityReportWindow::~QuantityReportWindow()
 
 QSize QuantityReportWindow::sizeHint() const
 {
-    return QSize(m_scg->preferredWidth(), 380);
+    return QSize(m_grid->preferredWidth(), 380);
 }
 
-QString QuantityReportWindow::scgText(int row, int col) const
+QString QuantityReportWindow::cellText(int row, int col) const
 {
-    return m_scg->text(row, col);
+    return m_grid->text(row, col);
 }
 
 void QuantityReportWindow::scrollByWheel(int rotation)
 {
-    m_scg->wheelStep(rotation);
+    m_grid->wheelStep(rotation);
 }
 
 void QuantityReportWindow::prepareSummaryGrid()
 {
-    m_scg->setRedraw(false);
-    m_scg->setCols(QuantitySummaryRow::kColumns);
+    m_grid->setRedraw(false);
+    m_grid->setCols(QuantitySummaryRow::kColumns);
     const QStringList titles = QuantitySummaryRow::titles();
     for (int col = 0; col < QuantitySummaryRow::kColumns; ++col) {
-        m_scg->setText(-1, col, titles.at(col));
-        m_scg->setColWidth(col, kSummaryColumnWidth);
-        m_scg->setColAlignment(col, Qt::AlignRight);
+        m_grid->setText(-1, col, titles.at(col));
+        m_grid->setColWidth(col, kSummaryColumnWidth);
+        m_grid->setColAlignment(col, Qt::AlignRight);
     }
-    m_scg->addRows(0);
+    m_grid->addRows(0);
 }
 
 void QuantityReportWindow::prepareAreaGrid(bool executedLevels)
 {
-    m_scg->setRedraw(false);
+    m_grid->setRedraw(false);
     const int cols = executedLevels ? 19 : 10;
-    m_scg->setCols(cols);
+    m_grid->setCols(cols);
     for (int col = 0; col < cols; ++col) {
         if (col < 10)
-            m_scg->setText(-1, col, AreaDetailsGrid::title(col));
-        m_scg->setColWidth(col, kAreaColumnWidth);
-        m_scg->setColAlignment(col, Qt::AlignRight);
+            m_grid->setText(-1, col, AreaDetailsGrid::title(col));
+        m_grid->setColWidth(col, kAreaColumnWidth);
+        m_grid->setColAlignment(col, Qt::AlignRight);
     }
-    m_scg->addRows(0);
+    m_grid->addRows(0);
 }
 
-void QuantityReportWindow::fillAreaDetails(float& c, QuantityEngine& engine, bool executedLevels)
+void QuantityReportWindow::fillAreaDetails(float chainage, QuantityEngine& engine, bool executedLevels)
 {
     // The design caches are read afresh, as for every quantity computation:
     // design details or levels edited since the last run count.
     engine.prepareQuantities();
-    engine.computeSectionAreas(c);
+    engine.computeSectionAreas(chainage);
     const AreaDetailsGrid table(engine.geometry(), executedLevels);
-    m_scg->addRows(table.rowCount() - 1);
-    const int cols = std::min(table.columnCount(), m_scg->cols());
+    m_grid->addRows(table.rowCount() - 1);
+    const int cols = std::min(table.columnCount(), m_grid->cols());
     for (int row = 0; row < table.rowCount(); ++row) {
         for (int col = 0; col < cols; ++col) {
             const QString text = table.text(row, col, kRegional);
             if (text.isEmpty())
                 continue;
-            m_scg->setText(row, col, text);
+            m_grid->setText(row, col, text);
             if (table.emphasised(row, col))
-                m_scg->setCellEmphasis(row, col, true);
+                m_grid->setCellEmphasis(row, col, true);
         }
     }
 }
@@ -161,8 +161,8 @@ void QuantityReportWindow::showInArea(QMdiArea* area, const QSize& size)
     child->resize(size.boundedTo(area->viewport()->size()));
     child->show();
     area->setActiveSubWindow(child);
-    m_scg->setRedraw(true);
-    m_scg->view()->viewport()->update();
+    m_grid->setRedraw(true);
+    m_grid->view()->viewport()->update();
 }
 
 void QuantityReportWindow::follow(ProjectDocument& document)
@@ -188,7 +188,7 @@ QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, 
     auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantitySummary);
     window->setWindowTitle(QStringLiteral("Quantity Summary"));
     window->prepareSummaryGrid();
-    SummaryFiller filler(*window->m_scg, progress);
+    SummaryFiller filler(*window->m_grid, progress);
     if (!engine.runQuantities(&filler, -1) || !filler.complete())
         return nullptr;
     QuantityReportWindow* shown = window.release();
@@ -196,14 +196,13 @@ QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, 
     return shown;
 }
 
-QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, QuantityEngine& engine, float c,
+QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, QuantityEngine& engine, float chainage,
                                                             bool executedLevels, ErrorSink& errors)
 {
     auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantityDetails);
-    window->setWindowTitle(QStringLiteral("Area Calculation for Chainage : ") + Single::text(c));
+    window->setWindowTitle(QStringLiteral("Area Calculation for Chainage : ") + Single::text(chainage));
     window->prepareAreaGrid(executedLevels);
     try {
-        float chainage = c;
         window->fillAreaDetails(chainage, engine, executedLevels);
     } catch (const DbError& e) {
         errors.showError(e.description());

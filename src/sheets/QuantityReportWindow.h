@@ -14,7 +14,7 @@ class QMdiSubWindow;
 class QuantityEngine;
 
 // The read-only report window of the quantities, a child window whose only
-// content is the grid scg: either the quantity summary of the current
+// content is its grid: either the quantity summary of the current
 // section (one row per chainage with its areas and volumes, then the volume
 // totals) or the area calculation of one chainage (10 columns, 19 with
 // executed levels). A double-click on a row header is passed on as
@@ -27,12 +27,12 @@ public:
     explicit QuantityReportWindow(SheetKind kind, QWidget* parent = nullptr);
     ~QuantityReportWindow() override;
 
-    GridControl* scg() const { return m_scg; }
+    GridControl* grid() const { return m_grid; }
     // Wide enough for every column of the grid.
     QSize sizeHint() const override;
 
     SheetKind sheetKind() const override { return m_kind; }
-    QString scgText(int row, int col) const override;
+    QString cellText(int row, int col) const override;
 
     // One notch of the mouse wheel (WheelScroller): rotation below 1 scrolls
     // down by two rows, 1 or more up by two (one at the ends of the grid).
@@ -43,15 +43,11 @@ public:
     // and no window, when the run stopped (the level check or a database
     // failure has reported why).
     static QuantityReportWindow* showQuantitySummary(QMdiArea* area, QuantityEngine& engine, ProgressSink* progress);
-    // The area calculation of chainage c in a new child window of area.
+    // The area calculation of the chainage in a new child window of area.
     // nullptr, and no window, when a database failure ended the
     // computation (reported through errors).
-    static QuantityReportWindow* showAreaDetails(QMdiArea* area, QuantityEngine& engine, float c,
+    static QuantityReportWindow* showAreaDetails(QMdiArea* area, QuantityEngine& engine, float chainage,
                                                  bool executedLevels, ErrorSink& errors);
-
-    // Computes chainage c (which comes back rounded to 3 decimals) and
-    // copies its area calculation into the grid. Throws DbError.
-    void fillAreaDetails(float& c, QuantityEngine& engine, bool executedLevels);
 
     // Follows the open project's document: once the levels, design levels
     // or design parameters of the current section change, the figures shown
@@ -69,12 +65,15 @@ protected:
 private:
     void prepareSummaryGrid();
     void prepareAreaGrid(bool executedLevels);
+    // Computes the chainage and copies its area calculation into the grid.
+    // Throws DbError.
+    void fillAreaDetails(float chainage, QuantityEngine& engine, bool executedLevels);
     void showInArea(QMdiArea* area, const QSize& size);
     void onSubWindowActivated(QMdiSubWindow* window);
     void documentChanged(const ProjectChange& change);
 
     SheetKind m_kind;
-    GridControl* m_scg;
+    GridControl* m_grid;
     QMdiArea* m_area = nullptr;
     qint32 m_sectionId = 0;
     bool m_outOfDate = false;

@@ -32,7 +32,7 @@ class FakeSummary : public QWidget, public QuantitySummarySheet {
 public:
     QStringList chainages;
     SheetKind sheetKind() const override { return SheetKind::QuantitySummary; }
-    QString scgText(int row, int col) const override { return col == 0 ? chainages.value(row) : QString(); }
+    QString cellText(int row, int col) const override { return col == 0 ? chainages.value(row) : QString(); }
 };
 
 const QList<MenuCommand> kSectionEntries = {

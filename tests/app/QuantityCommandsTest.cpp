@@ -54,8 +54,8 @@ struct QuantityMain : MainWindowFixture {
     }
     void doubleClickRowHeader(QuantityReportWindow* report, int row)
     {
-        QHeaderView* header = report->scg()->view()->verticalHeader();
-        report->scg()->setTopRow(std::max(0, row - 2));
+        QHeaderView* header = report->grid()->view()->verticalHeader();
+        report->grid()->setTopRow(std::max(0, row - 2));
         const QPoint p(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2);
         QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
         settle();
@@ -118,19 +118,19 @@ void QuantityCommandsTest::viewQuantityShowsTheSummary()
     QuantityReportWindow* report = f.activeReport();
     QVERIFY(report);
     QCOMPARE(report->sheetKind(), SheetKind::QuantitySummary);
-    QCOMPARE(report->scg()->rows(), 101 + 1);
+    QCOMPARE(report->grid()->rows(), 101 + 1);
     QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
     // The status bar carries the run's totals, which are the totals row's.
-    const int totals = report->scg()->rows() - 1;
+    const int totals = report->grid()->rows() - 1;
     QCOMPARE(f.main->statusPanel(1),
-             QStringLiteral("Cutting Volume : ") + report->scg()->text(totals, 3) + QStringLiteral(" cum"));
+             QStringLiteral("Cutting Volume : ") + report->grid()->text(totals, 3) + QStringLiteral(" cum"));
     QCOMPARE(f.main->statusPanel(2),
-             QStringLiteral("Filling Volume : ") + report->scg()->text(totals, 4) + QStringLiteral(" cum"));
+             QStringLiteral("Filling Volume : ") + report->grid()->text(totals, 4) + QStringLiteral(" cum"));
     QVERIFY(f.main->statusPanel(3).startsWith(QStringLiteral("Time : ")));
     // The progress window has come and gone.
     QVERIFY(!f.main->progress().isVisible());
     // Every column in view, and as tall as the child-window area.
-    GridControl* g = report->scg();
+    GridControl* g = report->grid();
     QVERIFY(g->view()->columnViewportPosition(4) + g->colWidth(4) <= g->view()->viewport()->width());
     QCOMPARE(report->parentWidget()->height(), f.main->mdiArea()->viewport()->height());
 }
@@ -217,11 +217,11 @@ void QuantityCommandsTest::summaryRowDoubleClick()
     }
     QCOMPARE(active->windowTitle(), opened);
     QCOMPARE(active->sheetKind(), SheetKind::QuantityDetails);
-    QCOMPARE(active->scg()->cols(), 10);
+    QCOMPARE(active->grid()->cols(), 10);
     // Its summary row holds the areas of the summary's row.
-    const int last = active->scg()->rows() - 1;
-    QCOMPARE(active->scg()->text(last, 8), summary->scg()->text(row, 1));
-    QCOMPARE(active->scg()->text(last, 9), summary->scg()->text(row, 2));
+    const int last = active->grid()->rows() - 1;
+    QCOMPARE(active->grid()->text(last, 8), summary->grid()->text(row, 1));
+    QCOMPARE(active->grid()->text(last, 9), summary->grid()->text(row, 2));
     // A double-click on the area calculation's own rows opens nothing more.
     f.doubleClickRowHeader(active, 1);
     QCOMPARE(f.main->mdiArea()->subWindowList().size(), 2);

@@ -140,7 +140,7 @@ void QuantityReportWindowTest::summaryOfTwoChainages()
     QCOMPARE(w->windowTitle(), QStringLiteral("Quantity Summary"));
     QCOMPARE(w->sheetKind(), SheetKind::QuantitySummary);
 
-    GridControl* g = w->scg();
+    GridControl* g = w->grid();
     QCOMPARE(g->cols(), 5);
     QCOMPARE(g->rows(), 3);
     QStringList titles;
@@ -173,7 +173,7 @@ void QuantityReportWindowTest::summaryOfOneChainage()
     Fixture f(flatGround(1));
     QuantityReportWindow* w = f.summary();
     QVERIFY(w);
-    GridControl* g = w->scg();
+    GridControl* g = w->grid();
     QCOMPARE(g->rows(), 2);
     QCOMPARE(g->text(0, 1), fixed(10, 3));
     QCOMPARE(g->text(0, 3), QString());
@@ -216,7 +216,7 @@ void QuantityReportWindowTest::incompleteSectionsStillShowASummary()
     Fixture f(sql);
     QuantityReportWindow* w = f.summary();
     QVERIFY(w);
-    GridControl* g = w->scg();
+    GridControl* g = w->grid();
     QCOMPARE(g->rows(), rows);
     // What could be computed: no areas, no volumes, totals of 0.
     for (int row = 0; row + 1 < rows; ++row)
@@ -252,7 +252,7 @@ void QuantityReportWindowTest::areaDetails()
     QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
     QCOMPARE(w->windowTitle(), QStringLiteral("Area Calculation for Chainage : 1"));
     QCOMPARE(w->sheetKind(), SheetKind::QuantityDetails);
-    GridControl* g = w->scg();
+    GridControl* g = w->grid();
     QCOMPARE(g->cols(), columns);
     QCOMPARE(g->text(-1, 0), QStringLiteral("Offset"));
     QCOMPARE(g->text(-1, 9), QStringLiteral("Fill Area"));
@@ -291,11 +291,11 @@ void QuantityReportWindowTest::executedLevelsSwitchedOffAfterAComputation()
     f.state.session.setUseExecutedLevels(false);
     QuantityReportWindow* w = f.areas(1);
     QVERIFY(w);
-    QCOMPARE(w->scg()->cols(), 10);
+    QCOMPARE(w->grid()->cols(), 10);
     // Computed again without them: no executed quantities are left over.
     for (int slot = 3; slot <= 6; ++slot)
         QCOMPARE(f.engine.geometry().QuantityValues[size_t(slot)], 0.0f);
-    QCOMPARE(w->scg()->text(w->scg()->rows() - 1, 8), fixed(10, 3));
+    QCOMPARE(w->grid()->text(w->grid()->rows() - 1, 8), fixed(10, 3));
 }
 
 void QuantityReportWindowTest::wheelScrollsTwoRows()
@@ -308,7 +308,7 @@ void QuantityReportWindowTest::wheelScrollsTwoRows()
     QVERIFY(w);
     // The active report window receives the wheel.
     QCOMPARE(WheelScroller::hookedWindow(), w);
-    GridControl* g = w->scg();
+    GridControl* g = w->grid();
     QCOMPARE(g->rows(), 61);
     const int bottom = g->bottomRow();
     w->scrollByWheel(-120);
@@ -331,14 +331,14 @@ void QuantityReportWindowTest::rowHeaderDoubleClick()
     QuantityReportWindow* w = f.summary();
     QVERIFY(w);
     QSignalSpy spy(w, &QuantityReportWindow::rowHeaderDoubleClicked);
-    QHeaderView* header = w->scg()->view()->verticalHeader();
+    QHeaderView* header = w->grid()->view()->verticalHeader();
     const QPoint p(header->width() / 2, header->sectionViewportPosition(1) + header->sectionSize(1) / 2);
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.first().first().toInt(), 1);
     // A double-click on a cell is no row-header double-click.
-    const QRect cell = w->scg()->view()->visualRect(w->scg()->model()->index(1, 1));
-    QTest::mouseDClick(w->scg()->view()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    const QRect cell = w->grid()->view()->visualRect(w->grid()->model()->index(1, 1));
+    QTest::mouseDClick(w->grid()->view()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QCOMPARE(spy.size(), 1);
 }
 
@@ -347,7 +347,7 @@ void QuantityReportWindowTest::typingChangesNothing()
     Fixture f(flatGround(1) + flatGround(1.02));
     QuantityReportWindow* w = f.summary();
     QVERIFY(w);
-    GridControl* g = w->scg();
+    GridControl* g = w->grid();
     g->gotoCell(0, 1);
     const QString before = g->text(0, 1);
     for (Qt::Key key : {Qt::Key_F2, Qt::Key_5, Qt::Key_Delete, Qt::Key_Return})

@@ -195,9 +195,9 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     save(&main, QStringLiteral("quantity-summary"));
     if (auto* summary = qobject_cast<QuantityReportWindow*>(main.mdiArea()->currentSubWindow()->widget())) {
-        summary->scg()->setBottomRow(summary->scg()->rows() - 1);
+        summary->grid()->setBottomRow(summary->grid()->rows() - 1);
         save(main.mdiArea()->currentSubWindow(), QStringLiteral("quantity-summary-end"));
-        summary->scg()->setTopRow(0);
+        summary->grid()->setTopRow(0);
     }
     int second = 1;
     main.doubleClickHandler(second);
