@@ -31,10 +31,8 @@ namespace {
 void openSheet(MainWindow& main, ApplicationState& state, const std::function<bool(DataSheetWindow*)>& layout)
 {
     DataSheetWindow* sheet = SheetLayouts::newSheet(main.mdiArea(), state, main.prompts(), main.errors());
-    QObject::connect(sheet, &DataSheetWindow::rowHeaderDoubleClicked, &main, [&main](int row) {
-        int r = row;
-        main.doubleClickHandler(r);
-    }, Qt::QueuedConnection);
+    QObject::connect(sheet, &DataSheetWindow::rowHeaderDoubleClicked, &main, &MainWindow::chooseRow,
+                     Qt::QueuedConnection);
     QObject::connect(sheet, &DataSheetWindow::editCommandsChanged, &main, &MainWindow::updateMenus);
     layout(sheet);
 }

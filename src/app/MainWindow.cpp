@@ -163,7 +163,7 @@ MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& error
     m_handlers.insert(MenuCommand::FilePrint, [this] { print(); });
     m_handlers.insert(MenuCommand::FileExit, [this] { exitProgram(); });
     m_handlers.insert(MenuCommand::ViewToolbar, [this] {
-        m_tbToolBar->setVisible(action(MenuCommand::ViewToolbar)->isChecked());
+        m_mainToolBar->setVisible(action(MenuCommand::ViewToolbar)->isChecked());
     });
     m_handlers.insert(MenuCommand::ViewStatusBar, [this] {
         statusBar()->setVisible(action(MenuCommand::ViewStatusBar)->isChecked());
@@ -235,69 +235,69 @@ void MainWindow::createMenusAndToolbars()
     m_entries.insert(MenuCommand::InitialSet, initialSet);
     m_rules.insert(MenuCommand::InitialSet, WithSection);
 
-    m_tbToolBar = addToolBar(QStringLiteral("Toolbar"));
-    m_tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
-    m_tbToolBar->setMovable(false);
-    m_tbToolBar->setIconSize(QSize(24, 24));
-    addToolbarButton(m_tbToolBar, QStringLiteral("Open"), QStringLiteral("Open"), MenuCommand::FileOpen, {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Save"), QStringLiteral("Save"), MenuCommand::FileSave, {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Print"), QStringLiteral("Print"), MenuCommand::FilePrint, {});
-    m_tbToolBar->addSeparator();
-    addToolbarButton(m_tbToolBar, QStringLiteral("Packages"), QStringLiteral("Packages"),
+    m_mainToolBar = addToolBar(QStringLiteral("Toolbar"));
+    m_mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    m_mainToolBar->setMovable(false);
+    m_mainToolBar->setIconSize(QSize(24, 24));
+    addToolbarButton(m_mainToolBar, QStringLiteral("Open"), QStringLiteral("Open"), MenuCommand::FileOpen, {});
+    addToolbarButton(m_mainToolBar, QStringLiteral("Save"), QStringLiteral("Save"), MenuCommand::FileSave, {});
+    addToolbarButton(m_mainToolBar, QStringLiteral("Print"), QStringLiteral("Print"), MenuCommand::FilePrint, {});
+    m_mainToolBar->addSeparator();
+    addToolbarButton(m_mainToolBar, QStringLiteral("Packages"), QStringLiteral("Packages"),
                      MenuCommand::DataPackage, {});
-    m_tbToolBar->addSeparator();
-    addToolbarButton(m_tbToolBar, QStringLiteral("Cut"), QStringLiteral("Cut"), MenuCommand::EditCut, {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Copy"), QStringLiteral("Copy"), MenuCommand::EditCopy, {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Paste"), QStringLiteral("Paste"), MenuCommand::EditPaste, {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Undo"), QStringLiteral("Undo"), MenuCommand::EditUndo, {});
-    m_tbToolBar->addSeparator();
-    addToolbarButton(m_tbToolBar, QStringLiteral("Filter"), QStringLiteral("Find"), MenuCommand::ViewDetail, {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Help"), QStringLiteral("Help"), MenuCommand::HelpContents, {});
-    m_tbToolBar->addSeparator();
-    addToolbarButton(m_tbToolBar, QStringLiteral("Add"), QStringLiteral("Add"), MenuCommand::EditAdd, {});
-    addToolbarButton(m_tbToolBar, QStringLiteral("Delete"), QStringLiteral("Delete"), MenuCommand::EditDelete, {});
+    m_mainToolBar->addSeparator();
+    addToolbarButton(m_mainToolBar, QStringLiteral("Cut"), QStringLiteral("Cut"), MenuCommand::EditCut, {});
+    addToolbarButton(m_mainToolBar, QStringLiteral("Copy"), QStringLiteral("Copy"), MenuCommand::EditCopy, {});
+    addToolbarButton(m_mainToolBar, QStringLiteral("Paste"), QStringLiteral("Paste"), MenuCommand::EditPaste, {});
+    addToolbarButton(m_mainToolBar, QStringLiteral("Undo"), QStringLiteral("Undo"), MenuCommand::EditUndo, {});
+    m_mainToolBar->addSeparator();
+    addToolbarButton(m_mainToolBar, QStringLiteral("Filter"), QStringLiteral("Find"), MenuCommand::ViewDetail, {});
+    addToolbarButton(m_mainToolBar, QStringLiteral("Help"), QStringLiteral("Help"), MenuCommand::HelpContents, {});
+    m_mainToolBar->addSeparator();
+    addToolbarButton(m_mainToolBar, QStringLiteral("Add"), QStringLiteral("Add"), MenuCommand::EditAdd, {});
+    addToolbarButton(m_mainToolBar, QStringLiteral("Delete"), QStringLiteral("Delete"), MenuCommand::EditDelete, {});
 
     addToolBarBreak();
-    m_tbBlockBar = addToolBar(QStringLiteral("Section"));
-    m_tbBlockBar->setObjectName(QStringLiteral("tbBlockBar"));
-    m_tbBlockBar->setMovable(false);
-    m_tbBlockBar->setIconSize(QSize(24, 24));
-    addToolbarButton(m_tbBlockBar, QStringLiteral("Profile"), QStringLiteral("Profile"),
+    m_sectionToolBar = addToolBar(QStringLiteral("Section"));
+    m_sectionToolBar->setObjectName(QStringLiteral("sectionToolBar"));
+    m_sectionToolBar->setMovable(false);
+    m_sectionToolBar->setIconSize(QSize(24, 24));
+    addToolbarButton(m_sectionToolBar, QStringLiteral("Profile"), QStringLiteral("Profile"),
                      MenuCommand::DataDesignSummary, QStringLiteral("Design Profile Values"));
-    addToolbarButton(m_tbBlockBar, QStringLiteral("DesignLevels"), QStringLiteral("DesignLevels"),
+    addToolbarButton(m_sectionToolBar, QStringLiteral("DesignLevels"), QStringLiteral("DesignLevels"),
                      MenuCommand::DataDesign, QStringLiteral("Design Levels"));
-    addToolbarButton(m_tbBlockBar, QStringLiteral("InitialLevels"), QStringLiteral("InitialLevels"),
+    addToolbarButton(m_sectionToolBar, QStringLiteral("InitialLevels"), QStringLiteral("InitialLevels"),
                      MenuCommand::DataInitial, QStringLiteral("Initial Levels"));
-    addToolbarButton(m_tbBlockBar, QStringLiteral("InitialSet"), QStringLiteral("InitialSet"),
+    addToolbarButton(m_sectionToolBar, QStringLiteral("InitialSet"), QStringLiteral("InitialSet"),
                      MenuCommand::InitialSet, QStringLiteral("Set Initial Levels in order"));
-    m_tbBlockBar->addSeparator();
-    addToolbarButton(m_tbBlockBar, QStringLiteral("Lsection"), QStringLiteral("Lsection"),
+    m_sectionToolBar->addSeparator();
+    addToolbarButton(m_sectionToolBar, QStringLiteral("Lsection"), QStringLiteral("Lsection"),
                      MenuCommand::OutputViewLSec, QStringLiteral("Longitudinal Section"));
-    addToolbarButton(m_tbBlockBar, QStringLiteral("Xsection"), QStringLiteral("Xsection"),
+    addToolbarButton(m_sectionToolBar, QStringLiteral("Xsection"), QStringLiteral("Xsection"),
                      MenuCommand::OutputViewXSec, QStringLiteral("Cross Section"));
-    addToolbarButton(m_tbBlockBar, QStringLiteral("QuantityReport"), QStringLiteral("QuantityReport"),
+    addToolbarButton(m_sectionToolBar, QStringLiteral("QuantityReport"), QStringLiteral("QuantityReport"),
                      MenuCommand::OutputViewQty, QStringLiteral("View Quantity Report"));
     // These two carry their caption beside the icon.
     for (const QString& key : {QStringLiteral("Lsection"), QStringLiteral("Xsection")}) {
         QAction* a = m_buttons.value(key);
         a->setText(a->toolTip());
-        if (auto* button = qobject_cast<QToolButton*>(m_tbBlockBar->widgetForAction(a)))
+        if (auto* button = qobject_cast<QToolButton*>(m_sectionToolBar->widgetForAction(a)))
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
-    m_tbBlockBar->addSeparator();
-    m_useExecutedLevelsBox = new QCheckBox(QStringLiteral("Executed Lvl"), m_tbBlockBar);
+    m_sectionToolBar->addSeparator();
+    m_useExecutedLevelsBox = new QCheckBox(QStringLiteral("Executed Lvl"), m_sectionToolBar);
     m_useExecutedLevelsBox->setObjectName(QStringLiteral("useExecutedLevelsBox"));
     m_useExecutedLevelsBox->setChecked(false);
     m_state.session.setUseExecutedLevels(false);
-    m_tbBlockBar->addWidget(m_useExecutedLevelsBox);
+    m_sectionToolBar->addWidget(m_useExecutedLevelsBox);
     connect(m_useExecutedLevelsBox, &QCheckBox::toggled, this,
             [this](bool checked) { m_state.session.setUseExecutedLevels(checked); });
 
     QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    bar->setObjectName(QStringLiteral("statusBar"));
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(bar);
-        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        m_panels[i]->setObjectName(QStringLiteral("statusPanel%1").arg(i + 1));
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
         m_panels[i]->setFrameShadow(QFrame::Sunken);
         m_panels[i]->setMinimumWidth(60);
@@ -309,7 +309,8 @@ void MainWindow::addToolbarButton(QToolBar* bar, const QString& key, const QStri
                                const QString& tooltip)
 {
     QAction* a = bar->addAction(QIcon(QStringLiteral(":/icons/%1.png").arg(icon)), key);
-    a->setObjectName(QStringLiteral("tb") + key);
+    // openButton, designLevelsButton, ...
+    a->setObjectName(key.at(0).toLower() + key.mid(1) + QStringLiteral("Button"));
     a->setToolTip(tooltip.isEmpty() ? key : tooltip);
     connect(a, &QAction::triggered, this, [this, entry] {
         QAction* target = action(entry);
@@ -374,7 +375,7 @@ void MainWindow::updateMenus()
         it.value()->setEnabled(allowed && m_handlers.contains(it.key()));
     }
     m_editMenu->menuAction()->setEnabled(m_sheetActive);
-    m_tbBlockBar->setVisible(section);
+    m_sectionToolBar->setVisible(section);
 
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
         it.value()->setEnabled(action(m_buttonEntries.value(it.key()))->isEnabled());
@@ -426,7 +427,7 @@ void MainWindow::handleEditCommand(EditCommand command)
         m_prompt.information(QStringLiteral("Disabled"), kTitle);
 }
 
-void MainWindow::doubleClickHandler(int& row)
+void MainWindow::chooseRow(int row)
 {
     QMdiSubWindow* child = activeChild();
     if (!child)

@@ -33,11 +33,10 @@ class QPrinter;
 class QToolBar;
 
 // The main window: a multiple-document window holding every sheet, viewer
-// and report as a child window. It owns the menus, the main toolbar
-// tbToolBar, the section toolbar tbBlockBar with the "Executed Lvl" check
-// box, and the status bar; it keeps the current package and section and
-// shows them in its caption, and passes edit commands to the active data
-// sheet.
+// and report as a child window. It owns the menus, the main toolbar, the
+// section toolbar with the "Executed Lvl" check box, and the status bar; it
+// keeps the current package and section and shows them in its caption, and
+// passes edit commands to the active data sheet.
 //
 // Every menu entry and toolbar button works through the handler of its
 // entry. An entry without a handler (its window is not part of the program
@@ -57,8 +56,9 @@ public:
     QAction* action(MenuCommand command) const;
     // A toolbar button by its key ("Open", "Profile", ...).
     QAction* toolbarButton(const QString& key) const;
-    QToolBar* tbToolBar() const { return m_tbToolBar; }
-    QToolBar* tbBlockBar() const { return m_tbBlockBar; }
+    QToolBar* mainToolBar() const { return m_mainToolBar; }
+    // Shown while a section is current.
+    QToolBar* sectionToolBar() const { return m_sectionToolBar; }
     QCheckBox* useExecutedLevelsBox() const { return m_useExecutedLevelsBox; }
 
     // Makes the entry work: the handler runs when the entry or its toolbar
@@ -90,9 +90,10 @@ public:
     // toolbar by the current package and section; enables the sheet entries
     // while a data sheet is the active child.
     void updateMenus();
-    // A row-header double-click of a sheet: chooses the current package or
-    // section, or opens the area calculation of a quantity summary row.
-    void doubleClickHandler(int& row);
+    // A row-header double-click of a sheet, acted on in the active child:
+    // its selected record becomes the current package or section, or the
+    // area calculation of the summary row opens; nothing in other children.
+    void chooseRow(int row);
     // An edit command to the active data sheet; Save with another child
     // active says "Disabled".
     void handleEditCommand(EditCommand command);
@@ -156,8 +157,8 @@ private:
     QMenu* m_editMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QList<QAction*> m_windowListActions;
-    QToolBar* m_tbToolBar = nullptr;
-    QToolBar* m_tbBlockBar = nullptr;
+    QToolBar* m_mainToolBar = nullptr;
+    QToolBar* m_sectionToolBar = nullptr;
     QCheckBox* m_useExecutedLevelsBox = nullptr;
     QLabel* m_panels[3] = {nullptr, nullptr, nullptr};
     HelpWindow* m_help = nullptr;         // owned as a child window

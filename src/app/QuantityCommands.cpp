@@ -36,10 +36,8 @@ void connectDoubleClick(MainWindow& main, QuantityReportWindow* window)
 {
     if (!window)
         return;
-    QObject::connect(window, &QuantityReportWindow::rowHeaderDoubleClicked, &main, [&main](int row) {
-        int r = row;
-        main.doubleClickHandler(r);
-    }, Qt::QueuedConnection);
+    QObject::connect(window, &QuantityReportWindow::rowHeaderDoubleClicked, &main, &MainWindow::chooseRow,
+                     Qt::QueuedConnection);
 }
 
 void viewQuantity(MainWindow& main)

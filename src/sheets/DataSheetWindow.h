@@ -122,7 +122,7 @@ public:
     const TransformChooser& transformChooser() const { return m_chooseTransform; }
 
 signals:
-    // A row header was double-clicked: the main window's doubleClickHandler.
+    // A row header was double-clicked: the main window's chooseRow.
     void rowHeaderDoubleClicked(int row);
     // The sheet stopped being the active child window or was closed: the
     // filter window closes and the main window resets its sheet controls.

@@ -156,7 +156,7 @@ void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
     WiredMain::doubleClickRowHeader(sections, 0);
     QCOMPARE(w.state.session.sectionId(), 1);
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
-    QVERIFY(w.main->tbBlockBar()->isVisible());
+    QVERIFY(w.main->sectionToolBar()->isVisible());
     QVERIFY(w.main->action(MenuCommand::DataInitial)->isEnabled());
     QVERIFY(w.errors.messages.isEmpty());
 }

@@ -119,7 +119,7 @@ void MainWindowTest::menuTree()
     QVERIFY(f.main->action(MenuCommand::ViewStatusBar)->isChecked());
 
     QStringList keys;
-    for (QAction* a : f.main->tbToolBar()->actions()) {
+    for (QAction* a : f.main->mainToolBar()->actions()) {
         if (a->isSeparator())
             continue;
         keys << a->toolTip();
@@ -128,7 +128,7 @@ void MainWindowTest::menuTree()
     QCOMPARE(keys, (QStringList{u"Open"_s, u"Save"_s, u"Print"_s, u"Packages"_s, u"Cut"_s, u"Copy"_s, u"Paste"_s, u"Undo"_s, u"Filter"_s, u"Help"_s,
                                 u"Add"_s, u"Delete"_s}));
     QStringList block;
-    for (QAction* a : f.main->tbBlockBar()->actions())
+    for (QAction* a : f.main->sectionToolBar()->actions())
         if (!a->isSeparator() && !a->toolTip().isEmpty())
             block << a->toolTip();
     QCOMPARE(block.mid(0, 7), (QStringList{u"Design Profile Values"_s, u"Design Levels"_s, u"Initial Levels"_s,
@@ -198,7 +198,7 @@ void MainWindowTest::updateMenusByState()
     for (MenuCommand command : kSectionEntries)
         QVERIFY2(f.main->action(command)->isEnabled() == sectionLevel,
                  qPrintable(f.main->action(command)->objectName()));
-    QCOMPARE(f.main->tbBlockBar()->isVisible(), sectionLevel);
+    QCOMPARE(f.main->sectionToolBar()->isVisible(), sectionLevel);
     QCOMPARE(f.main->toolbarButton(QStringLiteral("Profile"))->isEnabled(), sectionLevel);
     // The sheet entries follow the active child, not the package or section.
     QVERIFY(!f.main->action(MenuCommand::EditCopy)->isEnabled());
@@ -230,8 +230,7 @@ void MainWindowTest::choosingPackageThenSection()
     f.main->setStatusPanel(3, QStringLiteral("Fill 4 cum"));
 
     f.addChild(new FakeDataSheet(SheetKind::Package, 1));
-    int row = 0;
-    f.main->doubleClickHandler(row);
+    f.main->chooseRow(0);
     QCoreApplication::processEvents();
     QCOMPARE(f.state.session.packageId(), 1);
     QCOMPARE(f.state.session.packageName(), QStringLiteral("Demo Package"));
@@ -240,10 +239,10 @@ void MainWindowTest::choosingPackageThenSection()
     QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(f.opened, QList<MenuCommand>{MenuCommand::DataSections});
     QVERIFY(f.main->action(MenuCommand::DataSections)->isEnabled());
-    QVERIFY(!f.main->tbBlockBar()->isVisible());
+    QVERIFY(!f.main->sectionToolBar()->isVisible());
 
     f.addChild(new FakeDataSheet(SheetKind::Sections, 1));
-    f.main->doubleClickHandler(row);
+    f.main->chooseRow(0);
     QCoreApplication::processEvents();
     QCOMPARE(f.state.session.sectionId(), 1);
     QCOMPARE(f.state.session.sectionDescription(), QStringLiteral("Main Canal"));
@@ -254,7 +253,7 @@ void MainWindowTest::choosingPackageThenSection()
     QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
     for (int panel = 1; panel <= 3; ++panel)
         QVERIFY(f.main->statusPanel(panel).isEmpty());
-    QVERIFY(f.main->tbBlockBar()->isVisible());
+    QVERIFY(f.main->sectionToolBar()->isVisible());
     QVERIFY(f.main->action(MenuCommand::OutputViewXSec)->isEnabled());
     QVERIFY(f.errors.messages.isEmpty());
 }
@@ -265,12 +264,11 @@ void MainWindowTest::readOnlyProjectSaysSoInTheCaption()
     QVERIFY(f.state.session.database().isReadOnly());
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta (read-only)"));
     f.wireAll();
-    int row = 0;
     f.addChild(new FakeDataSheet(SheetKind::Package, 1));
-    f.main->doubleClickHandler(row);
+    f.main->chooseRow(0);
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package (read-only)"));
     f.addChild(new FakeDataSheet(SheetKind::Sections, 1));
-    f.main->doubleClickHandler(row);
+    f.main->chooseRow(0);
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal (read-only)"));
     QVERIFY(QFile::setPermissions(f.project.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
@@ -286,15 +284,14 @@ void MainWindowTest::choosingAnotherPackageKeepsSection()
     f.main->updateMenus();
 
     f.addChild(new FakeDataSheet(SheetKind::Package, 2));
-    int row = 0;
-    f.main->doubleClickHandler(row);
+    f.main->chooseRow(0);
     QCOMPARE(f.state.session.packageId(), 2);
     QCOMPARE(f.state.session.sectionId(), 1);
     // Null Phase and District read as empty text.
     QCOMPARE(f.state.session.packagePhase(), QString());
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Second"));
     QVERIFY(f.main->action(MenuCommand::DataInitial)->isEnabled());
-    QVERIFY(f.main->tbBlockBar()->isVisible());
+    QVERIFY(f.main->sectionToolBar()->isVisible());
 }
 
 void MainWindowTest::doubleClickWithoutSelectionReports()
@@ -302,8 +299,7 @@ void MainWindowTest::doubleClickWithoutSelectionReports()
     MainFixture f;
     f.wireAll();
     f.addChild(new FakeDataSheet(SheetKind::Package, 0));
-    int row = 3;
-    f.main->doubleClickHandler(row);
+    f.main->chooseRow(3);
     QCoreApplication::processEvents();
     QCOMPARE(f.errors.messages.size(), 1);
     QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
@@ -313,7 +309,7 @@ void MainWindowTest::doubleClickWithoutSelectionReports()
     // Other sheets do nothing on a row-header double-click.
     auto* levels = new FakeDataSheet(SheetKind::Initial, 5);
     f.addChild(levels);
-    f.main->doubleClickHandler(row);
+    f.main->chooseRow(3);
     QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(f.state.session.sectionId(), 0);
 }
@@ -326,12 +322,9 @@ void MainWindowTest::summaryRowOpensAreaDetails()
     auto* summary = new FakeSummary;
     summary->chainages = {QStringLiteral("0.000"), QStringLiteral("1.250"), QStringLiteral("Total")};
     f.addChild(summary);
-    int row = 1;
-    f.main->doubleClickHandler(row);
-    row = 2;
-    f.main->doubleClickHandler(row);
-    row = 7;
-    f.main->doubleClickHandler(row);
+    f.main->chooseRow(1);
+    f.main->chooseRow(2);
+    f.main->chooseRow(7);
     QCOMPARE(shown, QList<float>{1.25f});
     QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
 }
@@ -464,11 +457,11 @@ void MainWindowTest::sheetActivationTogglesSheetControls()
 void MainWindowTest::viewTogglesAndExecutedLevel()
 {
     MainFixture f;
-    QVERIFY(f.main->tbToolBar()->isVisible());
+    QVERIFY(f.main->mainToolBar()->isVisible());
     f.main->action(MenuCommand::ViewToolbar)->trigger();
-    QVERIFY(!f.main->tbToolBar()->isVisible());
+    QVERIFY(!f.main->mainToolBar()->isVisible());
     f.main->action(MenuCommand::ViewToolbar)->trigger();
-    QVERIFY(f.main->tbToolBar()->isVisible());
+    QVERIFY(f.main->mainToolBar()->isVisible());
     f.main->action(MenuCommand::ViewStatusBar)->trigger();
     QVERIFY(!f.main->statusBar()->isVisible());
 

@@ -78,7 +78,7 @@ void StartupTest::startsOnChosenProject()
     QVERIFY(startup.mainWindow()->document().engines());
     QCOMPARE(startup.mainWindow()->document().engines()->designEngine().designProfile().size(), 7);
     QCOMPARE(startup.mainWindow()->windowTitle(), QStringLiteral("Orvelta"));
-    QVERIFY(!startup.mainWindow()->tbBlockBar()->isVisible());
+    QVERIFY(!startup.mainWindow()->sectionToolBar()->isVisible());
     QVERIFY(prompt.asked.isEmpty());
 }
 
@@ -191,7 +191,7 @@ void StartupTest::openCommandCancelKeepsEverything()
     QCOMPARE(run.state.session.databasePath(), project.path());
     QCOMPARE(run.state.session.packageId(), 1);
     QCOMPARE(run.state.session.sectionId(), 1);
-    QVERIFY(run.main().tbBlockBar()->isVisible());
+    QVERIFY(run.main().sectionToolBar()->isVisible());
     QVERIFY(run.prompt.asked.isEmpty());
 }
 
@@ -225,7 +225,7 @@ void StartupTest::openCommandResetsPackageAndSection()
     QCOMPARE(run.state.session.packageId(), 0);
     QCOMPARE(run.state.session.sectionId(), 0);
     QCOMPARE(run.state.session.designId(), 1);
-    QVERIFY(!run.main().tbBlockBar()->isVisible());
+    QVERIFY(!run.main().sectionToolBar()->isVisible());
     // No package or section of the new project is current: the caption
     // names none, and the volumes of the old section are gone.
     QCOMPARE(run.main().windowTitle(), QStringLiteral("Orvelta"));

@@ -130,13 +130,12 @@ int main(int argc, char** argv)
     main.resize(1000, 680);
     save(&main, QStringLiteral("main-start"));
 
-    int row = 0;
     auto* packages = new PickSheet(SheetKind::Package, 1);
     main.mdiArea()->addSubWindow(packages)->show();
-    main.doubleClickHandler(row);
+    main.chooseRow(0);
     auto* sections = new PickSheet(SheetKind::Sections, 1);
     main.mdiArea()->addSubWindow(sections)->show();
-    main.doubleClickHandler(row);
+    main.chooseRow(0);
     main.setStatusPanel(1, QStringLiteral("Cut: 1,234.56 cum"));
     main.setStatusPanel(2, QStringLiteral("Fill: 789.01 cum"));
     auto* sheet = new PickSheet(SheetKind::Initial, 1);
@@ -199,8 +198,7 @@ int main(int argc, char** argv)
         save(main.mdiArea()->currentSubWindow(), QStringLiteral("quantity-summary-end"));
         summary->grid()->setTopRow(0);
     }
-    int second = 1;
-    main.doubleClickHandler(second);
+    main.chooseRow(1);
     QCoreApplication::processEvents();
     save(&main, QStringLiteral("area-details"));
     if (QMdiSubWindow* areas = main.mdiArea()->currentSubWindow()) {
@@ -208,9 +206,8 @@ int main(int argc, char** argv)
         save(areas, QStringLiteral("area-details-window"));
     }
     state.session.setUseExecutedLevels(true);
-    int third = 2;
     main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
-    main.doubleClickHandler(third);
+    main.chooseRow(2);
     QCoreApplication::processEvents();
     if (QMdiSubWindow* areas = main.mdiArea()->currentSubWindow()) {
         areas->resize(980, 500);
