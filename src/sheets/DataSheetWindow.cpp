@@ -682,17 +682,17 @@ void DataSheetWindow::onEditStarting()
         m_editor.captureCell(m_grid->currentRow(), m_grid->currentCol());
 }
 
-void DataSheetWindow::onKeyPress(int keyAscii, bool& consumed)
+void DataSheetWindow::onKeyPress(int character, bool& consumed)
 {
     GridControl* g = m_grid;
-    if (g->currentRow() < 0 || g->currentCol() < 0 || keyAscii <= 30 || !g->colEditable(g->currentCol()) || g->isEditing())
+    if (g->currentRow() < 0 || g->currentCol() < 0 || character <= 30 || !g->colEditable(g->currentCol()) || g->isEditing())
         return;
     consumed = true;
     g->setCellState(g->currentRow(), g->currentCol(), CellState::Editing);
     m_dirty = true;
     m_editor.captureCell(g->currentRow(), g->currentCol());
     m_suppressUndo = true;
-    g->setText(g->currentRow(), g->currentCol(), QString(QChar(keyAscii)));
+    g->setText(g->currentRow(), g->currentCol(), QString(QChar(character)));
     g->startEdit();
     g->setEditSelStart(1);
     g->setEditSelLength(0);

@@ -148,7 +148,7 @@ private:
     void onEditEnded(int row, int col);
     void onEditStarting();
     void onKeyDown(int key, Qt::KeyboardModifiers modifiers, bool& consumed);
-    void onKeyPress(int keyAscii, bool& consumed);
+    void onKeyPress(int character, bool& consumed);
     void onCellClick(int row, int col);
     void onMouseDown();
     void onCellHover(int row, int col);

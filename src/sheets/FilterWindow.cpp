@@ -33,9 +33,7 @@ FilterWindow::FilterWindow(QMdiArea* area, QWidget* parent)
     outer->setSpacing(4);
     auto* strip = new QHBoxLayout;
     strip->setSpacing(0);
-    auto* title = new TitleStrip(QStringLiteral("  Filter / Search"), this);
-    title->setObjectName(QStringLiteral("wnTitle"));
-    strip->addWidget(title, 1);
+    strip->addWidget(new TitleStrip(QStringLiteral("  Filter / Search"), this), 1);
     m_exitButton = new QPushButton(QStringLiteral("X"), this);
     m_exitButton->setObjectName(QStringLiteral("exitButton"));
     m_exitButton->setFlat(true);

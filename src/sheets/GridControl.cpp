@@ -134,12 +134,12 @@ void GridControl::setNumberDisplay(int col, NumberDisplay display)
     m_model->setNumberDisplay(col, display);
 }
 
-void GridControl::setDataSource(Recordset* rs)
+void GridControl::setDataSource(Recordset* recordset)
 {
     m_cellState.clear();
     m_selRows.clear();
     m_selCols.clear();
-    m_model->setRecordset(rs);
+    m_model->setRecordset(recordset);
     applyPercentWidths();
 }
 

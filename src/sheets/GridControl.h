@@ -18,7 +18,7 @@ class QMouseEvent;
 class Recordset;
 
 // Whether the sheet has opened the cell for editing.
-enum class CellState { Idle = 0, Editing = 3 };
+enum class CellState { Idle, Editing };
 
 // The grid of the data sheets and the quantity sheets: a table view over
 // the sheet's own model, offering the grid operations and notifications
@@ -37,7 +37,7 @@ public:
     explicit GridControl(QWidget* parent = nullptr);
 
     // Binding and display.
-    void setDataSource(Recordset* rs);
+    void setDataSource(Recordset* recordset);
     void setUpdateTable(const QString& table);
     void refresh();
     void setRedraw(bool on);
@@ -173,7 +173,7 @@ signals:
     // keep the key from the grid's own handling.
     void keyDown(int key, Qt::KeyboardModifiers modifiers, bool& consumed);
     // A character typed (code above 30) without Ctrl or Alt.
-    void keyPress(int keyAscii, bool& consumed);
+    void keyPress(int character, bool& consumed);
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void cellChanged(int row, int col);

@@ -18,9 +18,7 @@ TransformDialog::TransformDialog(QWidget* parent)
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 8);
-    auto* title = new TitleStrip(QStringLiteral("Transform Value"), this);
-    title->setObjectName(QStringLiteral("wnTitle"));
-    outer->addWidget(title);
+    outer->addWidget(new TitleStrip(QStringLiteral("Transform Value"), this));
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(10, 6, 10, 6);

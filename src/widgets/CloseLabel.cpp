@@ -4,7 +4,7 @@
 
 CloseLabel::CloseLabel(QWidget* parent) : QLabel(QStringLiteral("X"), parent)
 {
-    setObjectName(QStringLiteral("wnExit"));
+    setObjectName(QStringLiteral("closeLabel"));
     setAlignment(Qt::AlignCenter);
     setFixedSize(20, 18);
     setAutoFillBackground(true);

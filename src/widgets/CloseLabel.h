@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-// The close label wnExit of a borderless dialog: an "X" whose background
+// The close label of a borderless dialog: an "X" whose background
 // turns grey (190, 190, 190) while the pointer is pressed on it and white
 // (255, 255, 255) when it is released; a release over it is a click.
 class CloseLabel : public QLabel {

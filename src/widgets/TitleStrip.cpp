@@ -8,7 +8,7 @@
 
 TitleStrip::TitleStrip(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
-    setObjectName(QStringLiteral("wnTitle"));
+    setObjectName(QStringLiteral("titleStrip"));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::Active, QPalette::Highlight));

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPointF>
 
-// The title strip wnTitle of a borderless dialog: a label across its top by
+// The title strip of a borderless dialog: a label across its top by
 // which the window is dragged. A drag starts moving the window only once the
 // pointer has left a small square around the press point (kThresholdTwips in
 // either direction), so that a click on the strip never nudges the window.
@@ -29,6 +29,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QPointF m_pressTwips; // X0, Y0
+    QPointF m_pressTwips; // where the drag was pressed, in strip twips
     bool m_dragging = false;
 };

@@ -83,7 +83,7 @@ void OptionsDialogTest::captionsAndTitle()
     auto d = f.open();
     QCOMPARE(d->windowTitle(), QStringLiteral("Options"));
     QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(d->findChild<QLabel*>(QStringLiteral("wnTitle"))->text(), QStringLiteral(" Options"));
+    QCOMPARE(d->findChild<QLabel*>(QStringLiteral("titleStrip"))->text(), QStringLiteral(" Options"));
     QCOMPARE(d->closeLabel->text(), QStringLiteral("X"));
     QStringList tabs, frames;
     for (int i = 0; i < OptionsDialog::kTabs; ++i) {
