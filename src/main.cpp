@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "core/ApplicationState.h"
 #include "core/DisableCoreDumps.h"
+#include "core/ProgramFolders.h"
 #include "core/ProgramVersion.h"
 
 #include <QApplication>
@@ -26,17 +27,19 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Orvelta"));
     QApplication::setApplicationName(QStringLiteral("Orvelta"));
     QApplication::setApplicationVersion(ProgramVersion::text());
+    // The desktop entry it is started from, for its icon in the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvelta"));
     GuiResources::load();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
 
     ApplicationState& state = ApplicationState::instance();
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    const ProgramFolders folders = ProgramFolders::ofThisProgram();
     MessageBoxPrompt prompt;
     ErrorListWindow errors(state);
     Startup startup(state, prompt, errors, [&] {
-        ProjectChooser chooser(state, programFolder);
+        ProjectChooser chooser(state, folders.projects);
         chooser.exec();
-    }, programFolder);
+    }, folders);
     if (!startup.run())
         return startup.exitCode();
     prompt.setOwner(startup.mainWindow());
