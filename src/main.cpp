@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Orvelta"));
     QApplication::setApplicationVersion(ProgramVersion::text());
     // The desktop entry it is started from, for its icon in the task bar.
-    QGuiApplication::setDesktopFileName(QStringLiteral("orvelta"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVELTA_APP_ID));
     GuiResources::load();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
 
