@@ -334,11 +334,16 @@ void StartupTest::installedFirstStartOpensTheSample()
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
     QStringList listed;
+    int shown = 0;
     Startup startup(state, prompt, errors, [&] {
+        // Shown again only after a failed open: then it is cancelled.
         ProjectChooser chooser(state, folders.projects);
         for (int i = 0; i < chooser.fileList()->count(); ++i)
             listed << chooser.fileList()->item(i)->text();
-        chooser.select();
+        if (++shown == 1)
+            chooser.select();
+        else
+            chooser.cancel();
     }, folders);
     QVERIFY(startup.run());
     QCOMPARE(listed, QStringList{QStringLiteral("Sample.mdb")});
@@ -362,7 +367,9 @@ void StartupTest::openCommandBrowsesToAProjectAnywhere()
     RecordingErrorSink errors;
     QStringList answers{first.path(), second.path()};
     Startup startup(state, prompt, errors, [&] {
-        ProjectChooser chooser(state, projects.path(), [&](QWidget*, const QString&) { return answers.takeFirst(); });
+        // Cancelled once the answers run out, as after a failed open.
+        ProjectChooser chooser(state, projects.path(),
+                               [&](QWidget*, const QString&) { return answers.isEmpty() ? QString() : answers.takeFirst(); });
         chooser.findChild<QPushButton*>(QStringLiteral("browseButton"))->click();
     }, buildLayout(projects.path()));
     QVERIFY(startup.run());
