@@ -6,29 +6,40 @@
 #include "app/MainWindow.h"
 #include "core/ApplicationState.h"
 #include "core/DisableCoreDumps.h"
+#include "core/ProgramFolders.h"
+#include "core/ProgramVersion.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
     // Before anything reads the password.
     disableCoreDumps();
+    // Answered before the application starts, so that it needs no display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("orvelta %s\n", qPrintable(ProgramVersion::text()));
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelta"));
     QApplication::setApplicationName(QStringLiteral("Orvelta"));
-    QApplication::setApplicationVersion(
-        QStringLiteral("%1.%2.%3").arg(ORVELTA_VERSION_MAJOR).arg(ORVELTA_VERSION_MINOR).arg(ORVELTA_VERSION_PATCH));
+    QApplication::setApplicationVersion(ProgramVersion::text());
+    // The desktop entry it is started from, for its icon in the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVELTA_APP_ID));
     GuiResources::load();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
 
     ApplicationState& state = ApplicationState::instance();
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    const ProgramFolders folders = ProgramFolders::ofThisProgram();
     MessageBoxPrompt prompt;
     ErrorListWindow errors(state);
     Startup startup(state, prompt, errors, [&] {
-        ProjectChooser chooser(state, programFolder);
+        ProjectChooser chooser(state, folders.projects);
         chooser.exec();
-    }, programFolder);
+    }, folders);
     if (!startup.run())
         return startup.exitCode();
     prompt.setOwner(startup.mainWindow());

@@ -5,34 +5,50 @@
 #include "core/ApplicationState.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ProjectChooser::ProjectChooser(ApplicationState& state, const QString& programFolder, QWidget* parent)
+namespace {
+
+QString openFileDialog(QWidget* parent, const QString& folder)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open DB"), folder,
+                                        QStringLiteral("Project databases (*.mdb);;All files (*)"));
+}
+
+} // namespace
+
+ProjectChooser::ProjectChooser(ApplicationState& state, const QString& folder, Browse browse, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       m_state(state),
-      m_dataFolder(QDir(programFolder).filePath(QStringLiteral("Data")))
+      m_folder(folder),
+      m_browse(browse ? std::move(browse) : Browse(openFileDialog))
 {
     setObjectName(QStringLiteral("ProjectChooser"));
     setModal(true);
     setWindowTitle(QStringLiteral("Select DB"));
 
     auto* frame = new BorderlessFrame(QStringLiteral(" Select DB"), this);
-    auto* hint = new QLabel(QStringLiteral("Project databases in %1").arg(QDir::toNativeSeparators(m_dataFolder)), frame);
+    auto* hint = new QLabel(QStringLiteral("Project databases in %1").arg(QDir::toNativeSeparators(m_folder)), frame);
+    hint->setObjectName(QStringLiteral("folderLabel"));
     hint->setWordWrap(true);
     m_fileList = new QListWidget(frame);
     m_fileList->setObjectName(QStringLiteral("fileList"));
     const QStringList files =
-        QDir(m_dataFolder).entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+        QDir(m_folder).entryList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     m_fileList->addItems(files);
     // The first file is chosen already, so that Enter opens it.
     if (!files.isEmpty())
         m_fileList->setCurrentRow(0);
     connect(m_fileList, &QListWidget::itemDoubleClicked, this, &ProjectChooser::select);
 
+    m_browseButton = new QPushButton(QStringLiteral("&Browse..."), frame);
+    m_browseButton->setObjectName(QStringLiteral("browseButton"));
+    connect(m_browseButton, &QPushButton::clicked, this, &ProjectChooser::browse);
     m_selectButton = new QPushButton(QStringLiteral("&Select"), frame);
     m_selectButton->setObjectName(QStringLiteral("selectButton"));
     m_selectButton->setDefault(true);
@@ -42,6 +58,7 @@ ProjectChooser::ProjectChooser(ApplicationState& state, const QString& programFo
     connect(m_cancelButton, &QPushButton::clicked, this, &ProjectChooser::cancel);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_browseButton);
     buttons->addStretch(1);
     buttons->addWidget(m_selectButton);
     buttons->addWidget(m_cancelButton);
@@ -57,7 +74,16 @@ void ProjectChooser::select()
     const QString name = item && item->isSelected() ? item->text() : QString();
     // With no file selected the path names the folder itself, which the
     // opening step then refuses with its own message.
-    m_state.session.setDatabasePath(QDir(m_dataFolder).filePath(name));
+    m_state.session.setDatabasePath(QDir(m_folder).filePath(name));
+    accept();
+}
+
+void ProjectChooser::browse()
+{
+    const QString path = m_browse(this, m_folder);
+    if (path.isEmpty())
+        return;
+    m_state.session.setDatabasePath(path);
     accept();
 }
 

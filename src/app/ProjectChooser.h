@@ -2,30 +2,42 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class ApplicationState;
 class QListWidget;
 class QPushButton;
 
 // The database chooser: a borderless window with the title strip
-// " Select DB", the project files "*.mdb" of the Data folder below the
-// program's folder, "&Select" and "&Cancel" (also Esc). Its only result is
+// " Select DB", the folder it lists, the project files "*.mdb" of that
+// folder (ProgramFolders::projects), "&Browse..." for a project file
+// anywhere else, "&Select" and "&Cancel" (also Esc). Its only result is
 // ApplicationState::databasePath: the chosen file, or "" when cancelled.
 class ProjectChooser : public QDialog {
     Q_OBJECT
 public:
-    ProjectChooser(ApplicationState& state, const QString& programFolder, QWidget* parent = nullptr);
+    // Asks for a project file, starting in folder; "" when cancelled. The
+    // default is Qt's file dialog; tests answer in its place.
+    using Browse = std::function<QString(QWidget* parent, const QString& folder)>;
+
+    ProjectChooser(ApplicationState& state, const QString& folder, Browse browse = {}, QWidget* parent = nullptr);
 
     QListWidget* fileList() const { return m_fileList; }
     void select();
     void cancel();
+    // The file chosen in the file dialog is the result; a cancelled dialog
+    // leaves the chooser open.
+    void browse();
 
 protected:
     void reject() override;
 
 private:
     ApplicationState& m_state;
-    QString m_dataFolder;
+    QString m_folder;
+    Browse m_browse;
     QListWidget* m_fileList;
+    QPushButton* m_browseButton;
     QPushButton* m_selectButton;
     QPushButton* m_cancelButton;
 };

@@ -8,12 +8,12 @@
 #include "app/MainWindow.h"
 
 Startup::Startup(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener::Chooser chooser,
-                 const QString& programFolder)
+                 const ProgramFolders& folders)
     : m_state(state),
       m_prompt(prompt),
       m_errors(errors),
       m_opener(state, prompt, errors, std::move(chooser)),
-      m_programFolder(programFolder)
+      m_folders(folders)
 {
 }
 
@@ -42,9 +42,14 @@ bool Startup::openProjectDatabase()
 
 bool Startup::run()
 {
+    // A projects folder without the sample still lets the user browse to a
+    // project, so its failure is told and the start goes on.
+    QString error;
+    if (!m_folders.prepareProjects(&error))
+        m_prompt.information(error, QStringLiteral("Orvelta"));
     if (!openProjectDatabase())
         return false;
-    m_main = std::make_unique<MainWindow>(m_state, m_prompt, m_errors, m_opener, m_programFolder);
+    m_main = std::make_unique<MainWindow>(m_state, m_prompt, m_errors, m_opener, m_folders.shared);
     m_main->document().setEngines(m_opener.takeEngines());
     MainCommands::wire(*m_main, m_state);
     m_main->applyGeometryTwips(m_state.settings.load());

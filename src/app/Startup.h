@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/ProjectOpener.h"
-
-#include <QString>
+#include "core/ProgramFolders.h"
 
 #include <memory>
 
@@ -11,12 +10,13 @@ class ErrorSink;
 class MainWindow;
 class Prompt;
 
-// The program's start: choose the project database, open it, load the
-// design profile, create the main window, read the settings and show it.
+// The program's start: prepare the projects folder, choose the project
+// database, open it, load the design profile, create the main window, read
+// the settings and show it. The help pages come from folders.shared.
 class Startup {
 public:
     Startup(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener::Chooser chooser,
-            const QString& programFolder);
+            const ProgramFolders& folders);
     ~Startup();
 
     // False when the program is to end (exitCode() says how); true when the
@@ -36,7 +36,7 @@ private:
     Prompt& m_prompt;
     ErrorSink& m_errors;
     ProjectOpener m_opener;
-    QString m_programFolder;
+    ProgramFolders m_folders;
     std::unique_ptr<MainWindow> m_main;
     int m_exitCode = 0;
 };

@@ -2,19 +2,9 @@
 
 #include "cli/CliSupport.h"
 #include "db/Credentials.h"
-#include "db/Database.h"
-#include "db/DbError.h"
 #include "db/SampleProject.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-
-#include <cerrno>
-#include <cstring>
-#include <exception>
-
-#include <unistd.h>
 
 namespace {
 
@@ -43,40 +33,6 @@ bool readSampleOptions(const CliOptions& options, SampleProject::Options* sample
     }
     sample->seed = quint32(seed);
     return true;
-}
-
-// Builds the project in a temporary file beside FILE and puts it in place
-// only when it is complete, so that a failure (or a kill) never leaves a
-// partial project under FILE. false with *error on failure.
-bool build(const QString& path, const QString& password, bool sample, const SampleProject::Options& options,
-           QString* error)
-{
-    const QString partial = path + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
-    bool built = false;
-    {
-        Database db;
-        try {
-            built = SampleProject::createEmpty(db, partial, password, error);
-            if (built && sample)
-                SampleProject::fillSample(db, options);
-        } catch (const DbError& e) {
-            *error = e.descriptionWithFile();
-            built = false;
-        } catch (const std::exception& e) {
-            *error = QStringLiteral("Cannot create \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what()));
-            built = false;
-        }
-    }
-    // link() refuses an existing FILE, which is never overwritten.
-    if (built && ::link(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = errno == EEXIST ? QStringLiteral("The file \"%1\" already exists; it is not overwritten.").arg(path)
-                                 : QStringLiteral("Cannot create \"%1\": %2").arg(path, QString::fromLocal8Bit(
-                                                                                            std::strerror(errno)));
-        built = false;
-    }
-    QFile::remove(partial);
-    QFile::remove(partial + QStringLiteral("-journal"));
-    return built;
 }
 
 } // namespace
@@ -111,7 +67,7 @@ int createDbCommand(const QStringList& args)
         printError(error);
         return kExitUsage;
     }
-    const bool built = build(path, password, options.has(QStringLiteral("sample")), sample, &error);
+    const bool built = SampleProject::createFile(path, password, options.has(QStringLiteral("sample")), sample, &error);
     Credentials::wipe(password);
     if (!built) {
         printError(error);

@@ -4,6 +4,7 @@
 #include "cli/CreateDbCommand.h"
 #include "cli/EvalCommand.h"
 #include "cli/GeometryCommand.h"
+#include "cli/HelpCommand.h"
 #include "cli/ImportLevelsCommand.h"
 #include "cli/LandXmlCommand.h"
 #include "cli/ProcessStatusCommand.h"
@@ -20,19 +21,6 @@
 #include <memory>
 
 namespace {
-
-const char* const kUsage =
-    "usage: orvelta-cli COMMAND ...\n"
-    "  create-db FILE [--sample [--chainages N] [--points M] [--seed S]]\n"
-    "  eval FORMULA [NAME=VALUE ...]\n"
-    "  quantities FILE --section ID [--executed] [--chainage C]\n"
-    "  area-details FILE --section ID --chainage C [--executed]\n"
-    "  geometry FILE --section ID --chainage C [--executed]\n"
-    "  check FILE --section ID\n"
-    "  sheets FILE --section ID --pdf OUT [--executed]\n"
-    "  import-levels FILE --section ID --table Initial|Executed CSV [--metres|--km]\n"
-    "  landxml FILE --section ID OUT.xml [--executed]\n"
-    "  upgrade FILE\n";
 
 // The sheets are drawn with fonts, which need a GUI application; without a
 // display it draws offscreen.
@@ -67,10 +55,12 @@ int main(int argc, char* argv[])
         {QStringLiteral("landxml"), landXmlCommand},
         {QStringLiteral("upgrade"), upgradeCommand},
         {QStringLiteral("process-status"), processStatusCommand},
+        {QStringLiteral("--help"), helpCommand},
+        {QStringLiteral("--version"), versionCommand},
     };
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || !commands.count(args.first())) {
-        printError(QString::fromLatin1(kUsage).trimmed());
+        printError(usageText());
         return kExitUsage;
     }
     const QString command = args.takeFirst();

@@ -6,8 +6,14 @@
 #include "db/Single.h"
 
 #include <QFile>
+#include <QUuid>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <exception>
+
+#include <unistd.h>
 
 // The schema is compiled into the core library; a static library needs its
 // resources registered by hand (outside any namespace).
@@ -129,4 +135,35 @@ void SampleProject::fillSample(const Database& db, const Options& options)
         }
     }
     tx.commit();
+}
+
+bool SampleProject::createFile(const QString& path, const QString& password, bool sample, const Options& options,
+                               QString* error)
+{
+    const QString partial = path + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool built = false;
+    {
+        Database db;
+        try {
+            built = createEmpty(db, partial, password, error);
+            if (built && sample)
+                fillSample(db, options);
+        } catch (const DbError& e) {
+            *error = e.descriptionWithFile();
+            built = false;
+        } catch (const std::exception& e) {
+            *error = QStringLiteral("Cannot create \"%1\": %2").arg(path, QString::fromLocal8Bit(e.what()));
+            built = false;
+        }
+    }
+    // link() refuses an existing FILE, which is never overwritten.
+    if (built && ::link(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = errno == EEXIST ? QStringLiteral("The file \"%1\" already exists; it is not overwritten.").arg(path)
+                                 : QStringLiteral("Cannot create \"%1\": %2").arg(path, QString::fromLocal8Bit(
+                                                                                            std::strerror(errno)));
+        built = false;
+    }
+    QFile::remove(partial);
+    QFile::remove(partial + QStringLiteral("-journal"));
+    return built;
 }

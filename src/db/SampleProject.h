@@ -20,6 +20,13 @@ public:
     static bool createEmpty(Database& db, const QString& path, const QString& password, QString* error);
     // Fills a freshly created project with the demonstration data. Throws DbError.
     static void fillSample(const Database& db, const Options& options);
+    // Builds FILE, the schema and (with sample) the demonstration data, in a
+    // temporary file beside it and puts it in place only when it is
+    // complete, so that a failure or a kill never leaves a partial project
+    // under FILE; an existing FILE is never overwritten. false with *error
+    // on failure.
+    static bool createFile(const QString& path, const QString& password, bool sample, const Options& options,
+                           QString* error);
     // The ground level of the sample at a chainage (km) and offset (m).
     static double groundLevel(double chainage, double offset, quint32 seed);
 };

@@ -1,11 +1,11 @@
 #include "sheets/TypicalSectionWindow.h"
 
 #include "core/ApplicationState.h"
+#include "core/ProgramFolders.h"
 #include "db/DbError.h"
 #include "design/TypicalSectionName.h"
 #include "sheets/WheelScroller.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QLabel>
@@ -42,7 +42,7 @@ TypicalSectionWindow::TypicalSectionWindow(ApplicationState& state, const QStrin
     connect(m_horizontalBar, &QScrollBar::valueChanged, this, [this](int v) { m_picture->move(-v, m_picture->y()); });
     connect(m_verticalBar, &QScrollBar::valueChanged, this, [this](int v) { m_picture->move(m_picture->x(), -v); });
 
-    loadPicture(state, programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
+    loadPicture(state, programFolder.isEmpty() ? ProgramFolders::ofThisProgram().shared : programFolder);
     resize(480, 320);
 }
 

@@ -17,7 +17,8 @@ class QScrollBar;
 class TypicalSectionWindow : public QWidget {
     Q_OBJECT
 public:
-    // programFolder: the folder holding Models/ ("" = the program's own).
+    // programFolder: the folder holding Models/ ("" = the program's shared
+    // folder, ProgramFolders::shared).
     explicit TypicalSectionWindow(ApplicationState& state, const QString& programFolder = QString(),
                                QWidget* parent = nullptr);
     ~TypicalSectionWindow() override;

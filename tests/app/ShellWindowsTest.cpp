@@ -38,6 +38,8 @@ private slots:
     void versionLabel();
     void splashClosesOnKeyAndClick();
     void chooserListsProjectFiles();
+    void chooserBrowsesToAProjectAnywhere_data();
+    void chooserBrowsesToAProjectAnywhere();
 };
 
 void ShellWindowsTest::errorListCollectsMessages()
@@ -240,7 +242,10 @@ void ShellWindowsTest::chooserListsProjectFiles()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     ApplicationState state;
-    ProjectChooser chooser(state, program.path());
+    ProjectChooser chooser(state, program.filePath(QStringLiteral("Data")));
+    // It says which folder it lists.
+    QCOMPARE(chooser.findChild<QLabel*>(QStringLiteral("folderLabel"))->text(),
+             QStringLiteral("Project databases in ") + QDir::toNativeSeparators(program.filePath(QStringLiteral("Data"))));
     QStringList names;
     for (int i = 0; i < chooser.fileList()->count(); ++i)
         names << chooser.fileList()->item(i)->text();
@@ -251,11 +256,43 @@ void ShellWindowsTest::chooserListsProjectFiles()
     QCOMPARE(state.session.databasePath(), QDir(program.path()).filePath(QStringLiteral("Data/Sample.mdb")));
     QCOMPARE(chooser.result(), int(QDialog::Accepted));
 
-    ProjectChooser again(state, program.path());
+    ProjectChooser again(state, program.filePath(QStringLiteral("Data")));
     again.show();
     QTest::keyClick(&again, Qt::Key_Escape);
     QCOMPARE(state.session.databasePath(), QString());
     QCOMPARE(again.result(), int(QDialog::Rejected));
+}
+
+void ShellWindowsTest::chooserBrowsesToAProjectAnywhere_data()
+{
+    QTest::addColumn<QString>("answer"); // what the file dialog returns ("" = Cancel)
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("file outside the folder") << u"/srv/jobs/canal-c.mdb"_s << true;
+    QTest::newRow("dialog cancelled") << QString() << false;
+}
+
+void ShellWindowsTest::chooserBrowsesToAProjectAnywhere()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, accepted);
+    QTemporaryDir projects;
+    ApplicationState state;
+    state.session.setDatabasePath(u"before"_s);
+    QStringList asked;
+    QList<QWidget*> parents;
+    ProjectChooser chooser(state, projects.path(), [&](QWidget* parent, const QString& folder) {
+        asked << folder;
+        parents << parent;
+        return answer;
+    });
+    chooser.show();
+    chooser.findChild<QPushButton*>(u"browseButton"_s)->click();
+    // The dialog stands over the chooser and starts in the folder it lists.
+    QCOMPARE(asked, QStringList{projects.path()});
+    QCOMPARE(parents, QList<QWidget*>{&chooser});
+    QCOMPARE(chooser.isVisible(), !accepted);
+    QCOMPARE(chooser.result(), accepted ? int(QDialog::Accepted) : 0);
+    QCOMPARE(state.session.databasePath(), accepted ? answer : u"before"_s);
 }
 
 ORVELTA_TEST(ShellWindowsTest)

@@ -2,12 +2,17 @@
 #include "TestRegistry.h"
 
 #include "app/Startup.h"
+#include "app/HelpWindow.h"
+#include "app/ProjectChooser.h"
 #include "core/ApplicationState.h"
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 
+#include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -31,6 +36,12 @@ struct ScriptedChooser {
         };
     }
 };
+
+// The folders of a program run from its build folder.
+ProgramFolders buildLayout(const QString& programFolder)
+{
+    return ProgramFolders::locate(programFolder, QString());
+}
 
 const QString kNoProfile = QStringLiteral("No design profile found in the database. DB not correctly installed.");
 
@@ -59,6 +70,8 @@ private slots:
     void openCommandKeepsTheProjectWhenAWindowStaysOpen();
     void exitEndsUnlessAWindowStaysOpen();
     void openCommandMissingProfileEnds();
+    void installedFirstStartOpensTheSample();
+    void openCommandBrowsesToAProjectAnywhere();
 };
 
 void StartupTest::startsOnChosenProject()
@@ -69,7 +82,7 @@ void StartupTest::startsOnChosenProject()
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
     ScriptedChooser chooser{&state, {project.path()}};
-    Startup startup(state, prompt, errors, chooser.chooser(), folder.path());
+    Startup startup(state, prompt, errors, chooser.chooser(), buildLayout(folder.path()));
     QVERIFY(startup.run());
     QVERIFY(state.session.database().isOpen());
     QCOMPARE(state.session.databasePath(), project.path());
@@ -88,7 +101,7 @@ void StartupTest::cancelEndsWithoutMessage()
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
     ScriptedChooser chooser{&state, {}};
-    Startup startup(state, prompt, errors, chooser.chooser(), QString());
+    Startup startup(state, prompt, errors, chooser.chooser(), buildLayout(QString()));
     QVERIFY(!startup.run());
     QCOMPARE(startup.exitCode(), 0);
     QVERIFY(!startup.mainWindow());
@@ -102,7 +115,7 @@ void StartupTest::missingProfileEndsProgram()
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
     ScriptedChooser chooser{&state, {project.path(), project.path()}};
-    Startup startup(state, prompt, errors, chooser.chooser(), QString());
+    Startup startup(state, prompt, errors, chooser.chooser(), buildLayout(QString()));
     QVERIFY(!startup.run());
     QCOMPARE(startup.exitCode(), 1);
     QCOMPARE(prompt.asked, QStringList{kNoProfile});
@@ -127,7 +140,7 @@ void StartupTest::failedOpenOffersChooserAgain()
     RecordingErrorSink errors;
     // "&Select" with nothing selected gives the folder itself.
     ScriptedChooser chooser{&state, {junk, dir.path() + u'/', project.path()}};
-    Startup startup(state, prompt, errors, chooser.chooser(), QString());
+    Startup startup(state, prompt, errors, chooser.chooser(), buildLayout(QString()));
     QVERIFY(startup.run());
     QCOMPARE(chooser.shown, 3);
     QCOMPARE(prompt.asked.size(), 2);
@@ -143,7 +156,7 @@ void StartupTest::failedOpenOffersChooserAgain()
     ApplicationState state2;
     ScriptedPrompt prompt2;
     ScriptedChooser chooser2{&state2, {junk}};
-    Startup startup2(state2, prompt2, errors, chooser2.chooser(), QString());
+    Startup startup2(state2, prompt2, errors, chooser2.chooser(), buildLayout(QString()));
     QVERIFY(!startup2.run());
     QCOMPARE(startup2.exitCode(), 0);
     QCOMPARE(chooser2.shown, 2);
@@ -156,7 +169,7 @@ namespace {
 struct Running {
     explicit Running(const QString& first) : chooser{&state, {first}}
     {
-        startup = std::make_unique<Startup>(state, prompt, errors, chooser.chooser(), folder.path());
+        startup = std::make_unique<Startup>(state, prompt, errors, chooser.chooser(), buildLayout(folder.path()));
         if (!startup->run())
             qFatal("start-up failed");
         startup->mainWindow()->setEndProgram([this](int code) { endCodes << code; });
@@ -301,6 +314,72 @@ void StartupTest::openCommandMissingProfileEnds()
                                         "Value. Database is probably corrupt.")});
     QCOMPARE(run.endCodes, QList<int>{1});
     QVERIFY(!run.state.session.database().isOpen());
+}
+
+void StartupTest::installedFirstStartOpensTheSample()
+{
+    // An installation unpacked into a folder of its own, and a user whose
+    // data folder is still empty.
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("usr/bin")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("usr/share/orvelta/help")));
+    QFile index(root.filePath(QStringLiteral("usr/share/orvelta/help/index.html")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("<html><body>Contents</body></html>");
+    index.close();
+    const ProgramFolders folders =
+        ProgramFolders::locate(root.filePath(QStringLiteral("usr/bin")), root.filePath(QStringLiteral("user")));
+
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    QStringList listed;
+    int shown = 0;
+    Startup startup(state, prompt, errors, [&] {
+        // Shown again only after a failed open: then it is cancelled.
+        ProjectChooser chooser(state, folders.projects);
+        for (int i = 0; i < chooser.fileList()->count(); ++i)
+            listed << chooser.fileList()->item(i)->text();
+        if (++shown == 1)
+            chooser.select();
+        else
+            chooser.cancel();
+    }, folders);
+    QVERIFY(startup.run());
+    QCOMPARE(listed, QStringList{QStringLiteral("Sample.mdb")});
+    QCOMPARE(state.session.database().path(), root.filePath(QStringLiteral("user/Data/Sample.mdb")));
+    QVERIFY(prompt.asked.isEmpty());
+
+    // Help comes from the shared folder.
+    startup.mainWindow()->helpContents();
+    QVERIFY2(prompt.asked.isEmpty(), qPrintable(prompt.asked.join(u'\n')));
+    QVERIFY(startup.mainWindow()->helpWindow()->isVisible());
+}
+
+void StartupTest::openCommandBrowsesToAProjectAnywhere()
+{
+    // Both projects lie outside the folder the chooser lists.
+    TestProject first(true);
+    TestProject second(true);
+    QTemporaryDir projects;
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    QStringList answers{first.path(), second.path()};
+    Startup startup(state, prompt, errors, [&] {
+        // Cancelled once the answers run out, as after a failed open.
+        ProjectChooser chooser(state, projects.path(),
+                               [&](QWidget*, const QString&) { return answers.isEmpty() ? QString() : answers.takeFirst(); });
+        chooser.findChild<QPushButton*>(QStringLiteral("browseButton"))->click();
+    }, buildLayout(projects.path()));
+    QVERIFY(startup.run());
+    QCOMPARE(state.session.database().path(), first.path());
+
+    startup.mainWindow()->action(MenuCommand::FileOpen)->trigger();
+    QVERIFY(answers.isEmpty());
+    QVERIFY(prompt.asked.isEmpty());
+    QCOMPARE(state.session.database().path(), second.path());
+    QVERIFY(startup.mainWindow()->document().engines());
 }
 
 ORVELTA_TEST(StartupTest)

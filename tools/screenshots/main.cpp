@@ -115,14 +115,15 @@ int main(int argc, char** argv)
     ApplicationState& state = ApplicationState::instance();
 
     {
-        ProjectChooser chooser(state, programFolder);
+        ProjectChooser chooser(state, QFileInfo(project).absolutePath());
         chooser.show();
         save(&chooser, QStringLiteral("chooser"));
     }
 
     MessageBoxPrompt prompt;
     ErrorListWindow errors(state);
-    Startup startup(state, prompt, errors, [&] { state.session.setDatabasePath(project); }, programFolder);
+    Startup startup(state, prompt, errors, [&] { state.session.setDatabasePath(project); },
+                    ProgramFolders::locate(programFolder, QString()));
     if (!startup.run())
         return 1;
     MainWindow& main = *startup.mainWindow();

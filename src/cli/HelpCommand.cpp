@@ -1,0 +1,84 @@
+#include "cli/HelpCommand.h"
+
+#include "cli/CliSupport.h"
+#include "core/ProgramVersion.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: orvelta-cli COMMAND ...\n"
+    "  create-db FILE [--sample [--chainages N] [--points M] [--seed S]]\n"
+    "  eval FORMULA [NAME=VALUE ...]\n"
+    "  quantities FILE --section ID [--executed] [--chainage C]\n"
+    "  area-details FILE --section ID --chainage C [--executed]\n"
+    "  geometry FILE --section ID --chainage C [--executed]\n"
+    "  check FILE --section ID\n"
+    "  sheets FILE --section ID --pdf OUT [--executed]\n"
+    "  import-levels FILE --section ID --table Initial|Executed CSV [--metres|--km]\n"
+    "  landxml FILE --section ID OUT.xml [--executed]\n"
+    "  upgrade FILE\n";
+
+// After the synopsis. help2man makes the manual page of the whole text: a
+// paragraph whose first line ends in ":" is a part of it, "Files:" its
+// section FILES.
+const char* const kDescription =
+    "orvelta-cli works on Orvelta's project databases without windows: it makes\n"
+    "new projects, checks their levels, computes their quantities, draws their\n"
+    "cross-section sheets, imports level files and exports LandXML.\n"
+    "\n"
+    "Commands:\n"
+    "  create-db      a new project database; --sample fills it with the\n"
+    "                 demonstration canal. An existing file is never overwritten.\n"
+    "  eval           the value of one design formula with the variables given\n"
+    "  quantities     the quantity run of a section, as CSV\n"
+    "  area-details   the area calculation of one chainage, as CSV\n"
+    "  geometry       the cross-section of one chainage, as CSV\n"
+    "  check          the level check of a section\n"
+    "  sheets         the cross-section sheets of a section, as one PDF\n"
+    "  import-levels  appends the rows of a CSV level file to a section's levels\n"
+    "  landxml        the cross-sections of a section, as LandXML 1.2\n"
+    "  upgrade        rewrites a project file of 1 KB cipher pages into 4 KB pages\n"
+    "  --help         this text\n"
+    "  --version      the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the work was done\n"
+    "  1  the work found problems in the project's data, listed on standard error\n"
+    "  2  the command could not do its work: bad usage, or a project or file that\n"
+    "     cannot be opened, read or written\n"
+    "\n"
+    "Files:\n"
+    "  ~/.config/Orvelta/credentials\n"
+    "     the password of the project databases, one line DatabasePassword=...,\n"
+    "     readable by its owner only ($XDG_CONFIG_HOME/Orvelta/credentials when\n"
+    "     XDG_CONFIG_HOME is set)\n";
+
+} // namespace
+
+QString usageText()
+{
+    return QString::fromLatin1(kUsage).trimmed();
+}
+
+int helpCommand(const QStringList&)
+{
+    // The synopsis is the command list of the usage, in the form that
+    // manual pages take it: "Usage: " before the first form, "  or:  "
+    // before each further one.
+    QStringList forms = usageText().split(u'\n').mid(1);
+    forms << QStringLiteral("--help") << QStringLiteral("--version");
+    QString text;
+    for (const QString& form : forms)
+        text += (text.isEmpty() ? QStringLiteral("Usage: ") : QStringLiteral("  or:  ")) + QStringLiteral("orvelta-cli ")
+                + form.trimmed() + u'\n';
+    text += u'\n' + QString::fromLatin1(kDescription);
+    text.chop(1); // printLine ends the last line
+    printLine(text);
+    return kExitOk;
+}
+
+int versionCommand(const QStringList&)
+{
+    printLine(QStringLiteral("orvelta-cli ") + ProgramVersion::text());
+    return kExitOk;
+}
