@@ -10,10 +10,10 @@ template <typename List>
 void printList(const char* name, const List& list)
 {
     for (size_t slot = 0; slot < list.size(); ++slot) {
-        if (!(list[slot].Level > 0))
+        if (!(list[slot].level > 0))
             continue;
-        printLine(QLatin1String(name) + u',' + QString::number(slot) + u',' + cliNumber(list[slot].Offset, 3) + u','
-                  + cliNumber(list[slot].Level, 3));
+        printLine(QLatin1String(name) + u',' + QString::number(slot) + u',' + cliNumber(list[slot].offset, 3) + u','
+                  + cliNumber(list[slot].level, 3));
     }
 }
 

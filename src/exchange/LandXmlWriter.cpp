@@ -49,7 +49,7 @@ std::vector<QPointF> acrossSection(const List& left, const List& right)
 {
     const auto length = [](const List& list) {
         size_t n = 0;
-        while (n < list.size() && list[n].Level > 0)
+        while (n < list.size() && list[n].level > 0)
             ++n;
         return n;
     };
@@ -58,12 +58,12 @@ std::vector<QPointF> acrossSection(const List& left, const List& right)
     std::vector<QPointF> points;
     points.reserve(nLeft + nRight);
     for (size_t i = nLeft; i-- > 0;)
-        points.emplace_back(-double(left[i].Offset), double(left[i].Level));
+        points.emplace_back(-double(left[i].offset), double(left[i].level));
     for (size_t i = 0; i < nRight; ++i) {
-        const bool sharedCentre = i == 0 && nLeft > 0 && left[0].Offset == 0 && right[0].Offset == 0
-                                  && left[0].Level == right[0].Level;
+        const bool sharedCentre = i == 0 && nLeft > 0 && left[0].offset == 0 && right[0].offset == 0
+                                  && left[0].level == right[0].level;
         if (!sharedCentre)
-            points.emplace_back(double(right[i].Offset), double(right[i].Level));
+            points.emplace_back(double(right[i].offset), double(right[i].level));
     }
     return points;
 }

@@ -65,10 +65,10 @@ void CrossSectionLayout::measure(const SectionGeometry& g)
     const auto groundExtent = [&](const auto& list) {
         float extent = 0;
         for (const GroundPoint& p : list) {
-            if (!(p.Level > 0))
+            if (!(p.level > 0))
                 break;
-            take(p.Level);
-            extent = p.Offset;
+            take(p.level);
+            extent = p.offset;
         }
         return extent;
     };
@@ -78,9 +78,9 @@ void CrossSectionLayout::measure(const SectionGeometry& g)
     const auto designExtent = [&](const auto& list, float& extent) {
         for (int i = 0; i < kDesignExtentSlots; ++i) {
             const DesignPoint& p = list[size_t(i)];
-            if (p.Level > 0) {
-                take(p.Level);
-                extent = std::max(extent, p.Offset);
+            if (p.level > 0) {
+                take(p.level);
+                extent = std::max(extent, p.offset);
             }
         }
     };
@@ -99,9 +99,9 @@ bool CrossSectionLayout::drawableLevels(const SectionGeometry& g, bool executedL
     // The executed line takes no part in the range but is drawn on its axis.
     const auto inRange = [](const auto& list) {
         for (const GroundPoint& p : list) {
-            if (!(p.Level > 0))
+            if (!(p.level > 0))
                 return true;
-            if (!LevelLimits::drawable(p.Level))
+            if (!LevelLimits::drawable(p.level))
                 return false;
         }
         return true;

@@ -75,9 +75,9 @@ void CrossSectionLayout::addLine(double xc, double yDatum, double yRow, const st
     const auto leading = [](const std::array<Point, N>& list) {
         QList<QPointF> points;
         for (const Point& p : list) {
-            if (!(p.Level > 0))
+            if (!(p.level > 0))
                 break;
-            points.append(QPointF(p.Offset, p.Level));
+            points.append(QPointF(p.offset, p.level));
         }
         return points;
     };

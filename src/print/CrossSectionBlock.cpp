@@ -13,9 +13,9 @@ std::vector<SheetPoint> leadingPoints(const List& list)
 {
     std::vector<SheetPoint> points;
     for (const auto& p : list) {
-        if (!(p.Level > 0))
+        if (!(p.level > 0))
             break;
-        points.push_back(SheetPoint{p.Offset, p.Level});
+        points.push_back(SheetPoint{p.offset, p.level});
     }
     return points;
 }
@@ -47,13 +47,13 @@ CrossSectionBlock CrossSectionBlock::fromGeometry(float chainage, const SectionG
     // A design slot without a level among the first 13 is skipped here,
     // although it ends the drawn design line.
     for (int i = 0; i < kMeasuredDesignSlots; ++i) {
-        if (g.LeftDesign[size_t(i)].Level > 0) {
-            widen(g.LeftDesign[size_t(i)].Level);
-            b.leftExtent = std::max(b.leftExtent, g.LeftDesign[size_t(i)].Offset);
+        if (g.LeftDesign[size_t(i)].level > 0) {
+            widen(g.LeftDesign[size_t(i)].level);
+            b.leftExtent = std::max(b.leftExtent, g.LeftDesign[size_t(i)].offset);
         }
-        if (g.RightDesign[size_t(i)].Level > 0) {
-            widen(g.RightDesign[size_t(i)].Level);
-            b.rightExtent = std::max(b.rightExtent, g.RightDesign[size_t(i)].Offset);
+        if (g.RightDesign[size_t(i)].level > 0) {
+            widen(g.RightDesign[size_t(i)].level);
+            b.rightExtent = std::max(b.rightExtent, g.RightDesign[size_t(i)].offset);
         }
     }
     return b;

@@ -9,13 +9,13 @@ void assembleCrossSection(SectionGeometry& g, const CrossSectionSides& sides,
 {
     // The design lists have one slot beyond a full template, so the slope
     // end point always has its slot.
-    if (sides.LeftSlope)
+    if (sides.leftSlope)
         g.LeftDesign[g.LeftDesignCount] = sideSlopeEnd(g.LeftGround.data(), SectionGeometry::kGroundSlots,
-                                                       sides.LeftEdgeOffset, sides.LeftEdgeLevel, sides.LeftRatio);
-    if (sides.RightSlope)
+                                                       sides.leftEdgeOffset, sides.leftEdgeLevel, sides.leftRatio);
+    if (sides.rightSlope)
         g.RightDesign[g.RightDesignCount] =
-            sideSlopeEnd(g.RightGround.data(), SectionGeometry::kGroundSlots, sides.RightEdgeOffset,
-                         sides.RightEdgeLevel, sides.RightRatio);
+            sideSlopeEnd(g.RightGround.data(), SectionGeometry::kGroundSlots, sides.rightEdgeOffset,
+                         sides.rightEdgeLevel, sides.rightRatio);
 
     mergeHalfSection(g.LeftGround.data(), int(g.LeftGround.size()), g.LeftDesign.data(), int(g.LeftDesign.size()),
                      g.LeftExecuted.data(), int(g.LeftExecuted.size()), left);

@@ -14,13 +14,13 @@ struct HalfSection {
     static constexpr int kRows = 1 + SectionGeometry::kGroundListSlots + SectionGeometry::kDesignListSlots
                                  + SectionGeometry::kExecutedSlots;
 
-    std::array<HalfSectionRow, kRows> Rows{};
-    int Count = 0;
+    std::array<HalfSectionRow, kRows> rows{};
+    int count = 0;
 
     void clear()
     {
-        for (int i = 0; i < Count; ++i)
-            Rows[i] = HalfSectionRow{};
-        Count = 0;
+        for (int i = 0; i < count; ++i)
+            rows[i] = HalfSectionRow{};
+        count = 0;
     }
 };

@@ -388,7 +388,7 @@ void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool
         if (rightEnded)
             continue;
         const GroundPoint point = pointOf(row);
-        if (!(point.Level > 0)) {
+        if (!(point.level > 0)) {
             rightEnded = true;
         } else if (rightRead == kSlots) {
             rightOverflow = true;
@@ -404,7 +404,7 @@ void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool
         if (!isLeft(rows[i]))
             continue;
         const GroundPoint point = pointOf(rows[i]);
-        if (!(point.Level > 0))
+        if (!(point.level > 0))
             break;
         if (leftRead == kSlots) {
             leftOverflow = true;
@@ -482,7 +482,7 @@ bool QuantityEngine::readExecuted(const std::vector<LevelRow>& rows, float c)
                       .arg(kSlots));
     // A list ends at its first point without a level: clear what lies beyond.
     for (auto* list : {&g.LeftExecuted, &g.RightExecuted}) {
-        auto end = std::find_if(list->begin(), list->end(), [](const GroundPoint& p) { return !(p.Level > 0); });
+        auto end = std::find_if(list->begin(), list->end(), [](const GroundPoint& p) { return !(p.level > 0); });
         std::fill(end, list->end(), GroundPoint{});
     }
     return true;
@@ -542,21 +542,21 @@ void QuantityEngine::computeAreas(float stored, float& c, const std::vector<Leve
     DesignEngine::DesignTemplate tpl;
     float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
     if (m_design.computeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, tpl)) {
-        g.LeftDesignCount = std::clamp(tpl.LeftCount, 0, SectionGeometry::kDesignSlots);
-        g.RightDesignCount = std::clamp(tpl.RightCount, 0, SectionGeometry::kDesignSlots);
-        std::copy_n(tpl.Left.begin(), g.LeftDesignCount, g.LeftDesign.begin());
-        std::copy_n(tpl.Right.begin(), g.RightDesignCount, g.RightDesign.begin());
+        g.LeftDesignCount = std::clamp(tpl.leftCount, 0, SectionGeometry::kDesignSlots);
+        g.RightDesignCount = std::clamp(tpl.rightCount, 0, SectionGeometry::kDesignSlots);
+        std::copy_n(tpl.left.begin(), g.LeftDesignCount, g.LeftDesign.begin());
+        std::copy_n(tpl.right.begin(), g.RightDesignCount, g.RightDesign.begin());
     } else {
         lpOff = lpVal = rpOff = rpVal = 0;
     }
 
     CrossSectionSides sides;
-    readGround(ground, c, sides.LeftSlope, sides.RightSlope);
+    readGround(ground, c, sides.leftSlope, sides.rightSlope);
 
     if (lpOff == 0)
-        sides.LeftSlope = false;
+        sides.leftSlope = false;
     if (rpOff == 0)
-        sides.RightSlope = false;
+        sides.rightSlope = false;
     if (lpOff == 0 && rpOff == 0)
         return;
 
@@ -565,12 +565,12 @@ void QuantityEngine::computeAreas(float stored, float& c, const std::vector<Leve
         return;
     }
 
-    sides.LeftEdgeOffset = lpOff;
-    sides.LeftEdgeLevel = lpVal;
-    sides.RightEdgeOffset = rpOff;
-    sides.RightEdgeLevel = rpVal;
-    sides.LeftRatio = sideSlopeRatio(c, DesignEngine::Side::Left, sides.LeftSlope);
-    sides.RightRatio = sideSlopeRatio(c, DesignEngine::Side::Right, sides.RightSlope);
+    sides.leftEdgeOffset = lpOff;
+    sides.leftEdgeLevel = lpVal;
+    sides.rightEdgeOffset = rpOff;
+    sides.rightEdgeLevel = rpVal;
+    sides.leftRatio = sideSlopeRatio(c, DesignEngine::Side::Left, sides.leftSlope);
+    sides.rightRatio = sideSlopeRatio(c, DesignEngine::Side::Right, sides.rightSlope);
     assembleCrossSection(g, sides, m_design.quantityDefinitions(), *m_leftHalf, *m_rightHalf);
 
     // A row that already holds these areas is not written again: a run over

@@ -24,8 +24,8 @@ void fill(List& list, std::initializer_list<std::pair<float, float>> points)
 {
     size_t i = 0;
     for (const auto& [offset, level] : points) {
-        list[i].Offset = offset;
-        list[i].Level = level;
+        list[i].offset = offset;
+        list[i].level = level;
         ++i;
     }
 }

@@ -44,7 +44,7 @@ HalfSection half(const QList<HalfSectionRow>& rows)
 {
     HalfSection h;
     for (const HalfSectionRow& r : rows)
-        h.Rows[h.Count++] = r;
+        h.rows[h.count++] = r;
     return h;
 }
 
@@ -228,13 +228,13 @@ void GeometryTest::endOfTheSideSlope()
     std::array<GroundPoint, SectionGeometry::kGroundListSlots> list{};
     fillGround(list, ground);
     const DesignPoint p = sideSlopeEnd(list.data(), SectionGeometry::kGroundSlots, float(edge.x()), float(edge.y()), ratio);
-    QVERIFY2(std::fabs(p.Offset - end.x()) < 1e-4 && std::fabs(p.Level - end.y()) < 1e-4,
-             qPrintable(QStringLiteral("(%1, %2)").arg(p.Offset).arg(p.Level)));
+    QVERIFY2(std::fabs(p.offset - end.x()) < 1e-4 && std::fabs(p.level - end.y()) < 1e-4,
+             qPrintable(QStringLiteral("(%1, %2)").arg(p.offset).arg(p.level)));
     const GroundPoint& after = list[size_t(ground.size())];
-    QCOMPARE(after.Offset, float(extension.x()));
-    QCOMPARE(after.Level, float(extension.y()));
+    QCOMPARE(after.offset, float(extension.x()));
+    QCOMPARE(after.level, float(extension.y()));
     for (int i = 0; i < ground.size(); ++i)
-        QCOMPARE(list[size_t(i)].Offset, float(ground[i].x()));
+        QCOMPARE(list[size_t(i)].offset, float(ground[i].x()));
 }
 
 void GeometryTest::mergeSharesRowsAndInterpolates()
@@ -252,18 +252,18 @@ void GeometryTest::mergeSharesRowsAndInterpolates()
     };
     const Expected rows[] = {{0, 101, 100, 100.5f}, {2, 101.4f, 100, 100.5f}, {3, 101.6f, 100, 101},
                              {4, 101.8f, 100.5f, 101.5f}, {5, 102, 101, 0}, {9, 104, 103, 0}};
-    QCOMPARE(h.Count, 6);
-    for (int i = 0; i < h.Count; ++i) {
-        const HalfSectionRow& r = h.Rows[size_t(i)];
-        QVERIFY2(std::fabs(r.Offset - rows[i].offset) < 1e-5 && std::fabs(r.GroundLevel - rows[i].ground) < 1e-4
-                     && std::fabs(r.DesignLevel - rows[i].design) < 1e-4
-                     && std::fabs(r.ExecutedLevel - rows[i].executed) < 1e-4,
+    QCOMPARE(h.count, 6);
+    for (int i = 0; i < h.count; ++i) {
+        const HalfSectionRow& r = h.rows[size_t(i)];
+        QVERIFY2(std::fabs(r.offset - rows[i].offset) < 1e-5 && std::fabs(r.groundLevel - rows[i].ground) < 1e-4
+                     && std::fabs(r.designLevel - rows[i].design) < 1e-4
+                     && std::fabs(r.executedLevel - rows[i].executed) < 1e-4,
                  qPrintable(QStringLiteral("row %1: %2 %3 %4 %5")
                                 .arg(i)
-                                .arg(r.Offset)
-                                .arg(r.GroundLevel)
-                                .arg(r.DesignLevel)
-                                .arg(r.ExecutedLevel)));
+                                .arg(r.offset)
+                                .arg(r.groundLevel)
+                                .arg(r.designLevel)
+                                .arg(r.executedLevel)));
     }
 }
 
@@ -276,10 +276,10 @@ void GeometryTest::mergeEndsWithoutAnEmptyRow()
     const GroundPoint executed[] = {{0, 0}};
     HalfSection h;
     mergeHalfSection(ground, 3, design, 4, executed, 1, h);
-    QCOMPARE(h.Count, 2);
-    QCOMPARE(h.Rows[1].Offset, 5.0f);
-    QCOMPARE(h.Rows[2].Offset, 0.0f);
-    QCOMPARE(h.Rows[2].GroundLevel, 0.0f);
+    QCOMPARE(h.count, 2);
+    QCOMPARE(h.rows[1].offset, 5.0f);
+    QCOMPARE(h.rows[2].offset, 0.0f);
+    QCOMPARE(h.rows[2].groundLevel, 0.0f);
 }
 
 void GeometryTest::mergeReadsEachListToItsEnd_data()
@@ -326,17 +326,17 @@ void GeometryTest::mergeReadsEachListToItsEnd()
     // A work list that held a longer merge before: rows beyond the new count
     // read as empty.
     HalfSection h;
-    h.Count = HalfSection::kRows;
-    h.Rows.fill(HalfSectionRow{1, 2, 3, 4});
+    h.count = HalfSection::kRows;
+    h.rows.fill(HalfSectionRow{1, 2, 3, 4});
     mergeHalfSection(groundPoints.data(), groundSlots, design, 2, executed, 1, h);
     QStringList merged;
-    for (int i = 0; i < h.Count; ++i) {
-        const HalfSectionRow& r = h.Rows[size_t(i)];
-        merged << QStringLiteral("%1 %2 %3 %4").arg(r.Offset).arg(r.GroundLevel).arg(r.DesignLevel).arg(r.ExecutedLevel);
+    for (int i = 0; i < h.count; ++i) {
+        const HalfSectionRow& r = h.rows[size_t(i)];
+        merged << QStringLiteral("%1 %2 %3 %4").arg(r.offset).arg(r.groundLevel).arg(r.designLevel).arg(r.executedLevel);
     }
     QCOMPARE(merged.join(u'|'), rows);
-    for (int i = h.Count; i < HalfSection::kRows; ++i)
-        QVERIFY(h.Rows[size_t(i)].Offset == 0 && h.Rows[size_t(i)].ExecutedLevel == 0);
+    for (int i = h.count; i < HalfSection::kRows; ++i)
+        QVERIFY(h.rows[size_t(i)].offset == 0 && h.rows[size_t(i)].executedLevel == 0);
 }
 
 void GeometryTest::mergeWithoutExecutedPointsMatchesTheThreeLineMerge()
@@ -375,12 +375,12 @@ void GeometryTest::mergeWithoutExecutedPointsMatchesTheThreeLineMerge()
         HalfSection two, three;
         mergeHalfSection(ground.data(), groundSlots, design.data(), designSlots, none, 2, two);
         mergeHalfSection(ground.data(), groundSlots, design.data(), designSlots, far, 2, three);
-        QCOMPARE(three.Count, two.Count + 1);
-        two.Rows[0].ExecutedLevel = 0; // the centre slot's own executed level
-        QVERIFY2(std::memcmp(two.Rows.data(), three.Rows.data(), sizeof(HalfSectionRow) * size_t(two.Count)) == 0,
+        QCOMPARE(three.count, two.count + 1);
+        two.rows[0].executedLevel = 0; // the centre slot's own executed level
+        QVERIFY2(std::memcmp(two.rows.data(), three.rows.data(), sizeof(HalfSectionRow) * size_t(two.count)) == 0,
                  qPrintable(QStringLiteral("trial %1").arg(trial)));
-        QCOMPARE(three.Rows[size_t(two.Count)].Offset, 1000.0f);
-        QCOMPARE(three.Rows[size_t(two.Count)].ExecutedLevel, 100.0f);
+        QCOMPARE(three.rows[size_t(two.count)].offset, 1000.0f);
+        QCOMPARE(three.rows[size_t(two.count)].executedLevel, 100.0f);
     }
 }
 
@@ -587,10 +587,10 @@ void GeometryTest::reusedTableMatchesAFreshOne()
     compareWithFresh(a, c);
     compareWithFresh(b, b);
     compareWithFresh(a, c);
-    definitions[0].EndOffset = 3;
-    definitions[1].LRB = QStringLiteral("R");
+    definitions[0].endOffset = 3;
+    definitions[1].sides = QStringLiteral("R");
     compareWithFresh(a, c);
-    definitions[0].QType = QStringLiteral("FILL");
+    definitions[0].type = QStringLiteral("FILL");
     compareWithFresh(c, b);
 }
 
@@ -660,10 +660,10 @@ void GeometryTest::randomSectionsMatchShoelaceAreas()
             }
             (side == 0 ? g->LeftDesignCount : g->RightDesignCount) = n;
             const DesignPoint edge = list[size_t(n - 1)];
-            (side == 0 ? sides.LeftEdgeOffset : sides.RightEdgeOffset) = edge.Offset;
-            (side == 0 ? sides.LeftEdgeLevel : sides.RightEdgeLevel) = edge.Level;
-            (side == 0 ? sides.LeftRatio : sides.RightRatio) = float(1 + random.bounded(4));
-            (side == 0 ? sides.LeftSlope : sides.RightSlope) = edge.Offset > 0;
+            (side == 0 ? sides.leftEdgeOffset : sides.rightEdgeOffset) = edge.offset;
+            (side == 0 ? sides.leftEdgeLevel : sides.rightEdgeLevel) = edge.level;
+            (side == 0 ? sides.leftRatio : sides.rightRatio) = float(1 + random.bounded(4));
+            (side == 0 ? sides.leftSlope : sides.rightSlope) = edge.offset > 0;
         }
         // The centre point belongs to both sides.
         g->RightGround[0] = g->LeftGround[0];
@@ -675,13 +675,13 @@ void GeometryTest::randomSectionsMatchShoelaceAreas()
             const auto& ground = side == 0 ? g->LeftGround : g->RightGround;
             const auto& design = side == 0 ? g->LeftDesign : g->RightDesign;
             Polyline gl, dl;
-            for (size_t i = 0; i < ground.size() && ground[i].Level > 0; ++i) {
-                gl.x.push_back(Single::fromFloat(ground[i].Offset));
-                gl.y.push_back(Single::fromFloat(ground[i].Level));
+            for (size_t i = 0; i < ground.size() && ground[i].level > 0; ++i) {
+                gl.x.push_back(Single::fromFloat(ground[i].offset));
+                gl.y.push_back(Single::fromFloat(ground[i].level));
             }
-            for (size_t i = 0; i < design.size() && design[i].Level > 0; ++i) {
-                dl.x.push_back(Single::fromFloat(design[i].Offset));
-                dl.y.push_back(Single::fromFloat(design[i].Level));
+            for (size_t i = 0; i < design.size() && design[i].level > 0; ++i) {
+                dl.x.push_back(Single::fromFloat(design[i].offset));
+                dl.y.push_back(Single::fromFloat(design[i].level));
             }
             if (dl.x.size() < 2 || gl.x.size() < 2)
                 continue;

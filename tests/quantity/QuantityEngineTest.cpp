@@ -836,8 +836,8 @@ void QuantityEngineTest::slopeEndsAndStoredAreas()
     f.quantity.computeSectionAreas(c);
     const SectionGeometry& g = f.quantity.geometry();
     QCOMPARE(g.LeftDesignCount, 2);
-    QVERIFY(near(g.LeftDesign[2].Offset, 6) && near(g.LeftDesign[2].Level, 101));
-    QVERIFY(near(g.RightDesign[2].Offset, 6) && near(g.RightDesign[2].Level, 101));
+    QVERIFY(near(g.LeftDesign[2].offset, 6) && near(g.LeftDesign[2].level, 101));
+    QVERIFY(near(g.RightDesign[2].offset, 6) && near(g.RightDesign[2].level, 101));
     // Each side: bed 4 × 1 plus the slope triangle 2 × 1 / 2.
     QCOMPARE(g.QuantityValues[1], 10.0f);
     QCOMPARE(g.QuantityValues[2], 0.0f);
@@ -848,10 +848,10 @@ void QuantityEngineTest::slopeEndsAndStoredAreas()
     f.quantity.computeSectionAreas(c);
     // Left: slope 10:1 from (4, 102) outruns the survey: (24, 100), and the
     // ground is extended to it. Right: 1.5:1 meets the ground at (7, 100).
-    QVERIFY(near(g.LeftDesign[2].Offset, 24) && near(g.LeftDesign[2].Level, 100));
-    QVERIFY(near(g.LeftGround[2].Offset, 24) && near(g.LeftGround[2].Level, 100));
-    QVERIFY(near(g.RightDesign[2].Offset, 7) && near(g.RightDesign[2].Level, 100));
-    QCOMPARE(g.RightGround[2].Level, 0.0f);
+    QVERIFY(near(g.LeftDesign[2].offset, 24) && near(g.LeftDesign[2].level, 100));
+    QVERIFY(near(g.LeftGround[2].offset, 24) && near(g.LeftGround[2].level, 100));
+    QVERIFY(near(g.RightDesign[2].offset, 7) && near(g.RightDesign[2].level, 100));
+    QCOMPARE(g.RightGround[2].level, 0.0f);
     // Fill: left 2 × 4 + 2 × 20 / 2 = 28, right 2 × 4 + 2 × 3 / 2 = 11.
     QVERIFY(near(g.QuantityValues[2], 39));
     QCOMPARE(f.column(u"SELECT AreaFill FROM DesignQty WHERE Chainage=2"_s), QList<double>{39});
@@ -887,11 +887,11 @@ void QuantityEngineTest::executedLevels()
     f.quantity.computeSectionAreas(c);
     const SectionGeometry& g = f.quantity.geometry();
     QVERIFY(f.errors.messages.isEmpty());
-    QCOMPARE(g.LeftExecuted[0].Level, 100.5f);
-    QCOMPARE(g.LeftExecuted[1].Offset, 4.0f);
-    QCOMPARE(g.RightExecuted[1].Offset, 2.0f);
-    QCOMPARE(g.RightExecuted[1].Level, 98.5f); // Bank in place of a Null level
-    QCOMPARE(g.RightExecuted[2].Level, 100.5f);
+    QCOMPARE(g.LeftExecuted[0].level, 100.5f);
+    QCOMPARE(g.LeftExecuted[1].offset, 4.0f);
+    QCOMPARE(g.RightExecuted[1].offset, 2.0f);
+    QCOMPARE(g.RightExecuted[1].level, 98.5f); // Bank in place of a Null level
+    QCOMPARE(g.RightExecuted[2].level, 100.5f);
     QCOMPARE(g.QuantityValues[1], 10.0f);
     // Left 0.5 × 4 = 2; right 0-2: (0.5 + 2.5) / 2 × 2 = 3, 2-4: 3.
     QVERIFY(near(g.QuantityValues[3], 8));
@@ -1090,9 +1090,9 @@ void QuantityEngineTest::moreGroundPointsThanTheListHolds()
     const SectionGeometry& g = f.quantity.geometry();
     const auto& full = side > 0 ? g.RightGround : g.LeftGround;
     const auto& other = side > 0 ? g.LeftGround : g.RightGround;
-    QCOMPARE(full[35].Offset, 35.0f);
-    QCOMPARE(full[36].Level, 0.0f);
-    QCOMPARE(other[2].Offset, 10.0f);
+    QCOMPARE(full[35].offset, 35.0f);
+    QCOMPARE(full[36].level, 0.0f);
+    QCOMPARE(other[2].offset, 10.0f);
     QCOMPARE(g.QuantityValues[1], 10.0f);
 }
 
@@ -1109,8 +1109,8 @@ void QuantityEngineTest::undefinedSideSlopeRatio()
     QVERIFY(f.errors.messages.contains(
         u"Chainage 1: Side slope ratio SRS_LEFT not found in Design Details; the side slope is taken as vertical"_s));
     const SectionGeometry& g = f.quantity.geometry();
-    QVERIFY(near(g.LeftDesign[2].Offset, 4) && near(g.LeftDesign[2].Level, 101));
-    QVERIFY(near(g.RightDesign[2].Offset, 6));
+    QVERIFY(near(g.LeftDesign[2].offset, 4) && near(g.LeftDesign[2].level, 101));
+    QVERIFY(near(g.RightDesign[2].offset, 6));
     QCOMPARE(g.QuantityValues[1], 9.0f);
 }
 
