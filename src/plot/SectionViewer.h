@@ -11,6 +11,7 @@
 #include <optional>
 
 class ErrorSink;
+struct CrossSection;
 class LongSectionSource;
 class PlotCanvas;
 class LevelPointStore;
@@ -111,7 +112,7 @@ private:
     QList<float> readChainages();
 
     void plotCrossSection(float chainage);
-    void drawCrossSection(float chainage);
+    void drawCrossSection(const CrossSection& section);
     void plotLongSection();
     void drawLongSection();
     void updateVerticalBar();

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 // The area calculation table of one cross-section: one row per offset of the
 // merged half-sections (left outermost first, then the right from the centre
@@ -23,6 +24,10 @@
 // precision (15), an unwritten cell as empty text. Offsets and levels are
 // stored as their Single text reads back (singleValue), so computations
 // that read cells see what the table shows.
+//
+// The rows are held as they are added, up to kRows; a table that is emptied
+// and filled again (a quantity run's, from one chainage to the next) keeps
+// the room it had, so refilling it allocates nothing.
 class AreaDetailTable {
 public:
     static constexpr int kColumns = 57;
@@ -32,7 +37,7 @@ public:
 
     // Empties the table. Only the written-marks of the rows in use are reset
     // (an unwritten cell reads as 0 whatever it holds), so a run over many
-    // cross-sections does not wipe the whole table each time.
+    // cross-sections does not wipe its rows each time.
     void clear();
 
     int rowCount() const { return m_rows; }
@@ -40,7 +45,16 @@ public:
     int areaDetailRowCount() const { return m_rows - 1; }
 
     // Appends an empty row and returns its index; -1 when the table is full.
-    int addRow() { return m_rows < kRows ? m_rows++ : -1; }
+    int addRow()
+    {
+        if (m_rows == kRows)
+            return -1;
+        if (m_rows == int(m_cells.size())) {
+            m_cells.emplace_back();
+            m_written.push_back(0);
+        }
+        return m_rows++;
+    }
 
     void set(int row, int column, double value)
     {
@@ -97,9 +111,11 @@ private:
         std::array<double, 1 << kSlotBits> m_values{};
     };
 
-    std::array<std::array<double, kColumns>, kRows> m_cells{};
+    // Rows from m_rows on are room kept from an earlier filling: their
+    // written-marks are 0.
+    std::vector<std::array<double, kColumns>> m_cells;
+    std::vector<std::uint64_t> m_written;
     LevelValues m_offsetValues;
     LevelValues m_designValues;
-    std::array<std::uint64_t, kRows> m_written{};
     int m_rows = 0;
 };

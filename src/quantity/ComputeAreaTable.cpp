@@ -31,7 +31,7 @@ enum Column {
     kFillWithin = 18,
 };
 
-constexpr int kMaxSlot = SectionGeometry::kQuantitySlots;
+constexpr int kMaxSlot = CrossSection::kQuantityColumns;
 constexpr int kMaxDefinitions = 16;
 
 // A quantity definition with its texts decided once per cross-section.
@@ -205,7 +205,7 @@ void writeCrossing(TableRows& out, const HalfSectionRow& a, const HalfSectionRow
     }
 }
 
-void addToSlot(SectionGeometry::QuantitySlots& values, int slot, double amount)
+void addToSlot(CrossSection::QuantityValues& values, int slot, double amount)
 {
     values[slot] = float(values[slot] + amount);
 }
@@ -225,7 +225,7 @@ void setArea(AreaDetailTable& table, int r, int column, double value)
 // executed areas are 0 and replace whatever a quantity definition of column
 // 7 to 10 wrote there. Columns 13 and 14 may instead hold the amount of a
 // definition of column 5 or 6, which is then what is multiplied.
-void writeExecutedAreas(AreaDetailTable& table, int r, double width, SectionGeometry::QuantitySlots& quantityValues)
+void writeExecutedAreas(AreaDetailTable& table, int r, double width, CrossSection::QuantityValues& quantityValues)
 {
     const double execCut = table.value(r, kExecCutAverage) * width;
     const double execFill = table.value(r, kExecFillAverage) * width;
@@ -275,7 +275,7 @@ void writeRows(TableRows& out, const HalfSection& left, const HalfSection& right
 // its row, which the next strip out on the right reads as its inner edge.
 // Row r's own depths are still as written, its definitions coming after.
 void writeStrip(TableRows& out, int r, int m, bool leftSide, const DecodedDefinitions& decoded,
-                SectionGeometry::QuantitySlots& quantityValues)
+                CrossSection::QuantityValues& quantityValues)
 {
     AreaDetailTable& table = out.table;
     const RowCells& row = out.rows[r];
@@ -307,7 +307,7 @@ void writeStrip(TableRows& out, int r, int m, bool leftSide, const DecodedDefini
 } // namespace
 
 void computeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
-                      AreaDetailTable& table, SectionGeometry::QuantitySlots& quantityValues)
+                      AreaDetailTable& table, CrossSection::QuantityValues& quantityValues)
 {
     table.clear();
     TableRows out(table);

@@ -27,9 +27,9 @@ enum class FirstSlot { AsSurveyed, OnCentreLine };
 class Line {
 public:
     template <typename Point>
-    Line(const Point* points, int size, FirstSlot first)
+    Line(std::span<const Point> points, FirstSlot first)
     {
-        const int end = std::min(size, kCapacity - 1);
+        const int end = std::min(int(points.size()), kCapacity - 1);
         const float offset = end > 0 && first == FirstSlot::AsSurveyed ? points[0].offset : 0.0f;
         m_points[0] = {offset, end > 0 ? points[0].level : 0.0f};
         int n = 1;
@@ -163,13 +163,12 @@ int mergeRows(Line (&lines)[3], HalfSection& out)
 
 } // namespace
 
-void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
-                      const GroundPoint* executed, int executedSlots, HalfSection& out)
+void mergeHalfSection(std::span<const GroundPoint> ground, std::span<const DesignPoint> design,
+                      std::span<const GroundPoint> executed, HalfSection& out)
 {
     out.clear();
-    Line lines[3] = {{ground, groundSlots, FirstSlot::AsSurveyed},
-                     {design, designSlots, FirstSlot::OnCentreLine},
-                     {executed, executedSlots, FirstSlot::AsSurveyed}};
+    Line lines[3] = {{ground, FirstSlot::AsSurveyed}, {design, FirstSlot::OnCentreLine},
+                     {executed, FirstSlot::AsSurveyed}};
     out.rows[0] = {0, lines[0].previous().level, lines[1].previous().level, lines[2].previous().level};
     // An executed line without a point beyond the centre line never holds
     // the others back, is never chosen and has no level at any row but the

@@ -13,7 +13,7 @@ constexpr float kMeetTolerance = 0.0001f;
 
 } // namespace
 
-DesignPoint sideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float y0, float r)
+DesignPoint sideSlopeEnd(std::vector<GroundPoint>& ground, float x0, float y0, float r)
 {
     const float ratio = std::fabs(r);
     // Second points of the fill and cut lines.
@@ -27,14 +27,15 @@ DesignPoint sideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float 
         cutY2 = y0 + rise;
     }
 
-    int i = 0;
-    while (i < groundPoints && ground[i].level > 0 && ground[i].offset < x0)
+    const size_t n = ground.size();
+    size_t i = 0;
+    while (i < n && ground[i].offset < x0)
         ++i;
-    // The first segment ends at slot 1 at the earliest: a survey whose first
+    // The first segment ends at point 1 at the earliest: a survey whose first
     // point already lies beyond the edge is searched from its first segment.
     if (i == 0)
         i = 1;
-    for (; i < groundPoints && ground[i].level > 0; ++i) {
+    for (; i < n; ++i) {
         const GroundPoint& a = ground[i - 1];
         const GroundPoint& b = ground[i];
         for (const float y2 : {fillY2, cutY2}) {
@@ -47,17 +48,12 @@ DesignPoint sideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float 
     }
 
     // The ground ended without meeting the slope.
-    int n = 0;
-    while (n < groundPoints && ground[n].level > 0)
-        ++n;
     if (n == 0)
         return DesignPoint{x0, y0};
-    const float ln = ground[n - 1].level;
+    const float ln = ground.back().level;
     const float run = std::fabs(y0 - ln) * ratio;
     const DesignPoint end{x0 + run, ln};
-    if (ground[n - 1].offset < end.offset) {
-        ground[n].offset = end.offset;
-        ground[n].level = end.level;
-    }
+    if (ground.back().offset < end.offset)
+        ground.push_back(GroundPoint{end.offset, end.level});
     return end;
 }

@@ -7,6 +7,7 @@
 #include "document/ProjectDocument.h"
 #include "core/ProjectSession.h"
 #include "quantity/AreaDetailsGrid.h"
+#include "quantity/CrossSection.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
@@ -131,13 +132,13 @@ void QuantityReportWindow::prepareAreaGrid(bool executedLevels)
     m_scg->addRows(0);
 }
 
-void QuantityReportWindow::fillAreaDetails(float& c, QuantityEngine& engine, bool executedLevels)
+void QuantityReportWindow::fillAreaDetails(float c, QuantityEngine& engine, bool executedLevels)
 {
     // The design caches are read afresh, as for every quantity computation:
     // design details or levels edited since the last run count.
     engine.prepareQuantities();
-    engine.computeSectionAreas(c);
-    const AreaDetailsGrid table(engine.geometry(), executedLevels);
+    const CrossSection section = engine.crossSection(c);
+    const AreaDetailsGrid table(section, executedLevels);
     m_scg->addRows(table.rowCount() - 1);
     const int cols = std::min(table.columnCount(), m_scg->cols());
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -190,7 +191,7 @@ QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, 
     window->setWindowTitle(QStringLiteral("Quantity Summary"));
     window->prepareSummaryGrid();
     SummaryFiller filler(*window->m_scg, progress);
-    if (!engine.runQuantities(&filler, -1) || !filler.complete())
+    if (!engine.runQuantities(&filler) || !filler.complete())
         return nullptr;
     QuantityReportWindow* shown = window.release();
     shown->showInArea(area, QSize(25 + 5 * kSummaryColumnWidth + 40, 420));
@@ -204,8 +205,7 @@ QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, Quan
     window->setWindowTitle(QStringLiteral("Area Calculation for Chainage : ") + Single::text(c));
     window->prepareAreaGrid(executedLevels);
     try {
-        float chainage = c;
-        window->fillAreaDetails(chainage, engine, executedLevels);
+        window->fillAreaDetails(c, engine, executedLevels);
     } catch (const DbError& e) {
         errors.showError(e.description());
         return nullptr;

@@ -51,7 +51,7 @@ public:
 
     // Computes chainage c (which comes back rounded to 3 decimals) and
     // copies its area calculation into the grid. Throws DbError.
-    void fillAreaDetails(float& c, QuantityEngine& engine, bool executedLevels);
+    void fillAreaDetails(float c, QuantityEngine& engine, bool executedLevels);
 
     // Follows the open project's document: once the levels, design levels
     // or design parameters of the current section change, the figures shown
