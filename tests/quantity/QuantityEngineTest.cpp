@@ -11,6 +11,7 @@
 #include "db/SampleProject.h"
 #include "design/DesignEngine.h"
 #include "quantity/AreaDetailsGrid.h"
+#include "quantity/CrossSection.h"
 #include "quantity/InitialLevelCheck.h"
 #include "quantity/LevelCheck.h"
 #include "quantity/QuantityEngine.h"
@@ -30,6 +31,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -96,6 +98,43 @@ public:
     }
     void progressCaption(const QString& caption) override { captions << caption; }
 };
+
+// Keeps a copy of every cross-section a run computes.
+class KeepingSheet : public RecordingSheet {
+public:
+    std::vector<CrossSection> sections;
+    void areasComputed(const CrossSection& section) override { sections.push_back(section); }
+};
+
+// Everything a cross-section holds, as text: its chainage, the lines of each
+// side, the quantity values and every cell of the area table.
+QString contents(const CrossSection& s)
+{
+    QStringList out{Single::text(s.chainage)};
+    const auto line = [&out](const char* name, const auto& points) {
+        QStringList texts;
+        for (const auto& p : points)
+            texts << QString::number(p.offset, 'g', 9) + u' ' + QString::number(p.level, 'g', 9);
+        out << QLatin1String(name) + u':' + texts.join(u',');
+    };
+    for (const CrossSection::Side* side : {&s.left, &s.right}) {
+        line("ground", side->ground);
+        line("executed", side->executed);
+        line("template", side->designTemplate);
+        line("slope end", side->slopeEnd ? std::vector<DesignPoint>{*side->slopeEnd} : std::vector<DesignPoint>{});
+    }
+    QStringList values;
+    for (float v : s.quantityValues)
+        values << QString::number(v, 'g', 9);
+    out << values.join(u',');
+    for (int r = 0; r < s.areaDetails.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < AreaDetailTable::kColumns; ++c)
+            cells << s.areaDetails.text(r, c);
+        out << cells.join(u'|');
+    }
+    return out.join(u'\n');
+}
 
 class RecordingStatusBar : public QuantityStatusBar {
 public:
@@ -260,6 +299,7 @@ private slots:
     void syncQuantityChainages_data();
     void syncQuantityChainages();
     void slopeEndsAndStoredAreas();
+    void crossSectionsAreValues();
     void chainageWithMoreDecimals();
     void executedLevels();
     void areaCalculationColumns_data();
@@ -272,6 +312,7 @@ private slots:
     void undefinedSideSlopeRatio();
     void averageEndAreaVolumes();
     void runOfOneChainage();
+    void runWithStoredAreasComputesNoRow();
     void runStopsOnBadLevels();
     void failedRunChangesNothing();
     void runOnIncompleteSections_data();
@@ -855,6 +896,38 @@ void QuantityEngineTest::slopeEndsAndStoredAreas()
     QCOMPARE(f.column(u"SELECT AreaFill FROM DesignQty WHERE Chainage=2"_s), QList<double>{39});
 }
 
+void QuantityEngineTest::crossSectionsAreValues()
+{
+    // Chainage 1: a full survey, both slopes ending on it. Chainage 2: the
+    // left slope outruns the survey, whose ground gains the slope end.
+    // Chainage 3: no ground left of the centre line, no left slope.
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1)
+              + ground(2, {{-10, 100}, {0, 100}, {10, 100}}) + ground(3, {{0, 101}, {5, 101}, {10, 101}, {20, 101}})
+              + "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1.5, 102, 1), (2, 102, 1), (3, 100, 1);"
+                "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
+                u" VALUES (1.5, 8, 1, 1, 1, 1, 10, 1.5, 1), (2.5, 8, 1, 1, 1, 1, 2, 2, 1)"_s);
+    f.quantity.prepareQuantities();
+    const CrossSection first = f.quantity.crossSection(1);
+    const QString firstContents = contents(first);
+    const CrossSection second = f.quantity.crossSection(2);
+    const CrossSection third = f.quantity.crossSection(3);
+    QCOMPARE(second.left.ground.size(), size_t(3));
+    QVERIFY(!third.left.slopeEnd && third.right.slopeEnd);
+
+    // A run computes every chainage into the room of the one before it; each
+    // chainage's cross-section is the one computed on its own, and the
+    // values computed before are left as they were.
+    KeepingSheet sheet;
+    QVERIFY(f.quantity.runQuantities(&sheet));
+    QCOMPARE(sheet.sections.size(), size_t(3));
+    QCOMPARE(contents(sheet.sections[0]), firstContents);
+    QCOMPARE(contents(sheet.sections[1]), contents(second));
+    QCOMPARE(contents(sheet.sections[2]), contents(third));
+    QCOMPARE(contents(first), firstContents);
+    QCOMPARE(contents(f.quantity.crossSection(1)), firstContents);
+    QVERIFY(contents(second) != firstContents);
+}
+
 void QuantityEngineTest::chainageWithMoreDecimals()
 {
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(12.34567));
@@ -1151,6 +1224,29 @@ void QuantityEngineTest::runOfOneChainage()
     QVERIFY(f.quantity.runQuantities(nullptr, 1.02f));
     QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty ORDER BY Chainage"_s), (QList<double>{7, 10}));
     // (7 + 10) / 2 × 20 m
+    QVERIFY(near(f.quantity.totalCutVolume(), 170, 1e-3));
+}
+
+void QuantityEngineTest::runWithStoredAreasComputesNoRow()
+{
+    // The section viewer's sequence after a point of the chainage on show
+    // changed: that chainage computed (and stored), then the volumes from
+    // the areas as stored, without computing any row again.
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(1.02)
+              + u"INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 7, 0), (1, 1.02, 3, 0)"_s);
+    f.state.session.setQuantityResyncNeeded(false);
+    QCOMPARE(f.quantity.crossSection(1.02f).cutArea(), 10.0f);
+    f.db().execute(u"CREATE TEMP TABLE writes (n)"_s);
+    f.db().execute(u"CREATE TEMP TRIGGER counted AFTER UPDATE ON main.DesignQty BEGIN INSERT INTO writes VALUES (1); END"_s);
+    KeepingSheet sheet;
+    QVERIFY(f.quantity.runWithStoredAreas(&sheet));
+    QVERIFY(sheet.sections.empty());
+    QCOMPARE(f.column(u"SELECT Count(*) FROM writes"_s).first(), 0.0);
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty ORDER BY Chainage"_s), (QList<double>{7, 10}));
+    QCOMPARE(sheet.rows.size(), 2);
+    QCOMPARE(sheet.rows[0].cut, 7.0f);
+    // (7 + 10) / 2 × 20 m
+    QVERIFY(near(sheet.totalCut, 170, 1e-3));
     QVERIFY(near(f.quantity.totalCutVolume(), 170, 1e-3));
 }
 
