@@ -35,10 +35,10 @@ public:
     // pair of neighbours; the table never runs out of rows.
     static constexpr int kRows = 384;
 
-    // Empties the table. Only the written-marks of the rows in use are reset
-    // (an unwritten cell reads as 0 whatever it holds), so a run over many
-    // cross-sections does not wipe its rows each time.
-    void clear();
+    // Empties the table. A row's written-marks are reset when it is added
+    // again (an unwritten cell reads as 0 whatever it holds), so a run over
+    // many cross-sections does not wipe its rows each time.
+    void clear() { m_rows = 0; }
 
     int rowCount() const { return m_rows; }
     // areaDetailRowCount: the index of the last row written, -1 when none.
@@ -47,19 +47,20 @@ public:
     // Appends an empty row and returns its index; -1 when the table is full.
     int addRow()
     {
-        if (m_rows == kRows)
-            return -1;
-        if (m_rows == int(m_cells.size())) {
-            m_cells.emplace_back();
-            m_written.push_back(0);
+        if (m_rows == int(m_rowData.size())) {
+            if (m_rows == kRows)
+                return -1;
+            m_rowData.emplace_back();
         }
+        m_rowData[size_t(m_rows)].written = 0;
         return m_rows++;
     }
 
     void set(int row, int column, double value)
     {
-        m_cells[row][column] = value;
-        m_written[row] |= std::uint64_t(1) << column;
+        Row& r = m_rowData[size_t(row)];
+        r.cells[size_t(column)] = value;
+        r.written |= std::uint64_t(1) << column;
     }
 
     // Writes an offset or level cell (columns 0 to 3) as its Single text reads
@@ -78,10 +79,14 @@ public:
         return v;
     }
     // Makes the cell unwritten again.
-    void erase(int row, int column) { m_written[row] &= ~(std::uint64_t(1) << column); }
-    bool has(int row, int column) const { return (m_written[row] >> column) & 1u; }
+    void erase(int row, int column) { m_rowData[size_t(row)].written &= ~(std::uint64_t(1) << column); }
+    // Of a row below rowCount().
+    bool has(int row, int column) const { return (m_rowData[size_t(row)].written >> column) & 1u; }
     // An empty cell reads as 0.
-    double value(int row, int column) const { return has(row, column) ? m_cells[row][column] : 0.0; }
+    double value(int row, int column) const
+    {
+        return has(row, column) ? m_rowData[size_t(row)].cells[size_t(column)] : 0.0;
+    }
 
     QString text(int row, int column) const;
 
@@ -111,10 +116,12 @@ private:
         std::array<double, 1 << kSlotBits> m_values{};
     };
 
-    // Rows from m_rows on are room kept from an earlier filling: their
-    // written-marks are 0.
-    std::vector<std::array<double, kColumns>> m_cells;
-    std::vector<std::uint64_t> m_written;
+    struct Row {
+        std::array<double, kColumns> cells;
+        std::uint64_t written = 0;   // one bit per column
+    };
+    // Rows from m_rows on are room kept from an earlier filling.
+    std::vector<Row> m_rowData;
     LevelValues m_offsetValues;
     LevelValues m_designValues;
     int m_rows = 0;

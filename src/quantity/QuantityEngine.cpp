@@ -358,12 +358,12 @@ void QuantityEngine::readGround(CrossSection& section, const std::vector<LevelRo
                                 bool& rightFlag)
 {
     const float c = section.chainage;
-    std::vector<GroundPoint>& leftGround = section.left.ground;
-    std::vector<GroundPoint>& rightGround = section.right.ground;
     // The rows come in increasing offset: the left side is the rows up to
     // offset 0 read backwards (from the centre line out), the right side the
-    // rows from offset 0 on. The centre point belongs to both.
+    // rows from offset 0 on. The centre point belongs to both. The points are
+    // gathered here and copied into the lines at once.
     constexpr int kSlots = CrossSection::kGroundPoints;
+    std::array<GroundPoint, kSlots> points;
     const auto isLeft = [](const LevelRow& row) { return !row.offset.isNull() && row.offset.number <= 0; };
     const auto pointOf = [](const LevelRow& row) {
         // A point without a level (0) ends its line.
@@ -397,10 +397,10 @@ void QuantityEngine::readGround(CrossSection& section, const std::vector<LevelRo
             rightOverflow = true;
             rightEnded = true;
         } else {
-            rightGround.push_back(point);
-            ++rightRead;
+            points[size_t(rightRead++)] = point;
         }
     }
+    section.right.ground.assign(points.begin(), points.begin() + rightRead);
 
     int leftRead = 0;
     bool leftOverflow = false;
@@ -414,9 +414,9 @@ void QuantityEngine::readGround(CrossSection& section, const std::vector<LevelRo
             leftOverflow = true;
             break;
         }
-        leftGround.push_back(point);
-        ++leftRead;
+        points[size_t(leftRead++)] = point;
     }
+    section.left.ground.assign(points.begin(), points.begin() + leftRead);
 
     if (leftRows == 0)
         report(c, QStringLiteral("Left side data not found in Initial Levels"));
