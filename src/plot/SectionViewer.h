@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-class ErrorSink;
 struct CrossSection;
+class ErrorSink;
 class LongSectionSource;
 class PlotCanvas;
 class LevelPointStore;
