@@ -234,7 +234,7 @@ public:
         m_state.session.setQuantityResyncNeeded(true);
         QElapsedTimer timer;
         timer.start();
-        if (!m_engines->quantityEngine().runQuantities(nullptr, -1) || m_errors.count > 0)
+        if (!m_engines->quantityEngine().runQuantities(nullptr) || m_errors.count > 0)
             fail(QStringLiteral("the run failed"));
         return timer.nsecsElapsed() / 1e6;
     }

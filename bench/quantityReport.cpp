@@ -174,7 +174,7 @@ int main(int argc, char* argv[])
 
         CsvOut out(devNull);
         t.restart();
-        if (!engine.runQuantities(&out, -1))
+        if (!engine.runQuantities(&out))
             return 1;
         std::fflush(devNull);
         csv.add(ms(t));

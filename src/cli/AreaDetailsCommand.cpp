@@ -2,6 +2,7 @@
 
 #include "cli/CliQuantitySession.h"
 #include "quantity/AreaDetailsGrid.h"
+#include "quantity/CrossSection.h"
 
 namespace {
 
@@ -15,12 +16,12 @@ int areaDetailsCommand(const QStringList& args)
     int status = session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::Required, true);
     if (status != kExitOk)
         return status;
-    status = session.computeChainage();
+    CrossSection section;
+    status = session.computeChainage(section);
     if (status != kExitOk)
         return status;
-    const QuantityEngine& quantity = session.quantity();
 
-    const AreaDetailsGrid grid(quantity.geometry(), session.state().session.useExecutedLevels());
+    const AreaDetailsGrid grid(section, session.state().session.useExecutedLevels());
     QStringList header;
     for (int col = 0; col < grid.columnCount(); ++col)
         header << AreaDetailsGrid::title(col);

@@ -17,7 +17,7 @@ int checkCommand(const QStringList& args)
         return status;
     try {
         // The messages go to standard error as they are found.
-        if (session.quantity().checkLevels(-1))
+        if (session.quantity().checkLevels())
             return kExitProblems;
     } catch (const DbError& e) {
         return databaseFailure(e);

@@ -52,9 +52,9 @@ int CliQuantitySession::open(const QStringList& args, const QString& usage, Chai
     // Numbers on the command line, also those in the core's messages and
     // displays, use "." as the decimal point whatever the user's region.
     QLocale::setDefault(QLocale::c());
-    m_hasChainage = options.has(QStringLiteral("chainage"));
     // A chainage typed on the command line is a Single, as typed into a cell.
-    m_chainage = m_hasChainage ? float(Single::fromDouble(c)) : -1.0f;
+    if (options.has(QStringLiteral("chainage")))
+        m_chainage = float(Single::fromDouble(c));
 
     Database& db = m_state.session.database();
     if (!openProject(db, options.positional().first()))
@@ -107,15 +107,14 @@ QString cliNumber(double value, int decimals)
     return QString::number(value, 'f', decimals);
 }
 
-int CliQuantitySession::computeChainage()
+int CliQuantitySession::computeChainage(CrossSection& section)
 {
     // One write transaction for the synchronisation and the stored areas.
     try {
         Transaction tx(m_state.session.database());
         m_quantity->prepareQuantities();
         m_quantity->reportMissingCutAndFill();
-        float c = m_chainage;
-        m_quantity->computeSectionAreas(c);
+        section = m_quantity->crossSection(m_chainage.value());
         tx.commit();
     } catch (const DbError& e) {
         return databaseFailure(e);

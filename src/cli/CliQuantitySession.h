@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // What the quantity commands share: FILE --section ID [--chainage C]
 // [--executed] read from the arguments, the project opened, the section made
@@ -38,14 +39,14 @@ public:
     DesignEngine& design() { return *m_design; }
     ApplicationState& state() { return m_state; }
     StderrErrorSink& errors() { return m_errors; }
-    bool hasChainage() const { return m_hasChainage; }
-    float chainage() const { return m_chainage; }
+    // The chainage given with --chainage, if any.
+    std::optional<float> chainage() const { return m_chainage; }
 
-    // The cross-section and areas of the chosen chainage, as the area
-    // calculation computes them. The exit status: kExitOk, or with the
-    // reason printed databaseFailure's.
-    int computeChainage();
-
+    // The cross-section and areas of the chainage into section, as the area
+    // calculation computes them (its areas stored), for a command that
+    // requires --chainage. The exit status: kExitOk, or with the reason
+    // printed databaseFailure's.
+    int computeChainage(CrossSection& section);
 
     // kExitProblems when any message went to standard error during the work
     // (failed formulas are listed there first), else kExitOk.
@@ -57,8 +58,7 @@ private:
     StderrErrorSink m_errors;
     std::unique_ptr<DesignEngine> m_design;
     std::unique_ptr<QuantityEngine> m_quantity;
-    bool m_hasChainage = false;
-    float m_chainage = -1;
+    std::optional<float> m_chainage;
 };
 
 // A number as orvelta-cli prints it: fixed decimals, "." as decimal point,

@@ -70,8 +70,8 @@ void DesignEngine::report(float c, const QString& text) const
 
 void DesignEngine::invalidateCaches()
 {
-    m_bracket.Reload = true;
-    m_range.Reload = true;
+    m_bracket.reload = true;
+    m_range.reload = true;
     m_refusedFormulas.clear();
     m_sideSlopes = {};
 }
@@ -156,9 +156,9 @@ std::optional<QString> DesignEngine::loadDesignProfile()
         }
         m_designProfile = rows;
         for (const DesignProfileRow& row : std::as_const(m_designProfile)) {
-            const RowKind kind = row.LCR == QLatin1String("L")   ? RowKind::Left
-                                 : row.LCR == QLatin1String("R") ? RowKind::Right
-                                 : row.LCR == QLatin1String("C") ? RowKind::Centre
+            const RowKind kind = row.side == QLatin1String("L")   ? RowKind::Left
+                                 : row.side == QLatin1String("R") ? RowKind::Right
+                                 : row.side == QLatin1String("C") ? RowKind::Centre
                                                                  : RowKind::Unrecognized;
             m_rowKinds.append(kind);
             m_leftPoints += kind == RowKind::Left || kind == RowKind::Centre;
@@ -216,14 +216,14 @@ bool DesignEngine::neighbourRow(std::optional<Statement>& slot, const char* sql,
     bool plain = false;
     if (st.step() && !st.isNull(1)) {
         const int type = st.columnType(0);
-        row->Chainage = st.columnDouble(0);
-        row->Level = float(st.columnDouble(1));
+        row->chainage = st.columnDouble(0);
+        row->level = float(st.columnDouble(1));
         // A chainage that the row-by-row reads would look up again as the
         // same number: a number within a Single's range whose 7-digit text
         // reads back as itself.
-        plain = (type == SQLITE_FLOAT || type == SQLITE_INTEGER) && std::isfinite(row->Chainage)
-                && std::fabs(row->Chainage) <= double(FLT_MAX)
-                && Single::fromDouble(float(row->Chainage)) == row->Chainage;
+        plain = (type == SQLITE_FLOAT || type == SQLITE_INTEGER) && std::isfinite(row->chainage)
+                && std::fabs(row->chainage) <= double(FLT_MAX)
+                && Single::fromDouble(float(row->chainage)) == row->chainage;
     }
     st.reset();
     return plain;
@@ -244,8 +244,8 @@ std::optional<float> DesignEngine::levelBetweenNeighbours(float c, bool& interpo
                           "(SELECT max(Chainage) FROM DesignLevels WHERE SectionID=?1 AND Chainage<=?2)",
                           at, &below))
             return std::nullopt;
-        if (below.Chainage == at)
-            return below.Level;
+        if (below.chainage == at)
+            return below.level;
         LevelRow above;
         if (!neighbourRow(m_levelAboveRow,
                           "SELECT Chainage, [Level] FROM DesignLevels WHERE SectionID=?1 AND Chainage="
@@ -253,15 +253,15 @@ std::optional<float> DesignEngine::levelBetweenNeighbours(float c, bool& interpo
                           at, &above))
             return std::nullopt;
         DesignLevelBracket next;
-        next.LowerChainage = float(below.Chainage);
-        next.UpperChainage = float(above.Chainage);
-        next.LowerLevel = below.Level;
-        next.UpperLevel = above.Level;
-        next.Reload = false;
-        next.SectionID = m_context.sectionId;
+        next.lowerChainage = float(below.chainage);
+        next.upperChainage = float(above.chainage);
+        next.lowerLevel = below.level;
+        next.upperLevel = above.level;
+        next.reload = false;
+        next.sectionId = m_context.sectionId;
         m_bracket = next;
         interpolated = true;
-        return interpolate(next.LowerChainage, next.UpperChainage, next.LowerLevel, next.UpperLevel, c);
+        return interpolate(next.lowerChainage, next.upperChainage, next.lowerLevel, next.upperLevel, c);
     } catch (const DbError&) {
         return std::nullopt;
     }
@@ -271,16 +271,16 @@ float DesignEngine::designLevelAt(float c, bool& interpolated, bool quiet)
 {
     interpolated = false;
     const DesignLevelBracket& b = m_bracket;
-    if (!b.Reload && b.SectionID == m_context.sectionId && b.LowerLevel > 0 && b.UpperLevel > 0
-        && b.LowerChainage <= c && c <= b.UpperChainage && b.LowerChainage != b.UpperChainage) {
+    if (!b.reload && b.sectionId == m_context.sectionId && b.lowerLevel > 0 && b.upperLevel > 0
+        && b.lowerChainage <= c && c <= b.upperChainage && b.lowerChainage != b.upperChainage) {
         // No DesignLevels row lies strictly inside a bracket; its ends are
         // rows, answered with their own level as the exact-row query would.
-        if (c == b.LowerChainage)
-            return b.LowerLevel;
-        if (c == b.UpperChainage)
-            return b.UpperLevel;
+        if (c == b.lowerChainage)
+            return b.lowerLevel;
+        if (c == b.upperChainage)
+            return b.upperLevel;
         interpolated = true;
-        return interpolate(b.LowerChainage, b.UpperChainage, b.LowerLevel, b.UpperLevel, c);
+        return interpolate(b.lowerChainage, b.upperChainage, b.lowerLevel, b.upperLevel, c);
     }
     if (const std::optional<float> level = levelBetweenNeighbours(c, interpolated))
         return *level;
@@ -344,22 +344,22 @@ float DesignEngine::designLevelFromRows(float c, bool& interpolated, bool quiet)
         DesignLevelBracket next;
         if (!usable(lower))
             return 0;
-        next.LowerChainage = float(lower.toDouble());
-        if (!readEnd(next.LowerChainage, &next.LowerLevel))
+        next.lowerChainage = float(lower.toDouble());
+        if (!readEnd(next.lowerChainage, &next.lowerLevel))
             return 0;
         const QVariant upper = chainageBeside(
             m_levelAbove, "SELECT min(Chainage) FROM DesignLevels WHERE SectionID=? AND Chainage>?", c);
         if (upper.isNull())
-            return next.LowerLevel; // held flat after the last design level
+            return next.lowerLevel; // held flat after the last design level
         if (!usable(upper))
             return 0;
-        next.UpperChainage = float(upper.toDouble());
-        if (!readEnd(next.UpperChainage, &next.UpperLevel))
+        next.upperChainage = float(upper.toDouble());
+        if (!readEnd(next.upperChainage, &next.upperLevel))
             return 0;
-        next.Reload = false;
-        next.SectionID = section;
+        next.reload = false;
+        next.sectionId = section;
         m_bracket = next;
-        return interpolate(next.LowerChainage, next.UpperChainage, next.LowerLevel, next.UpperLevel, c);
+        return interpolate(next.lowerChainage, next.upperChainage, next.lowerLevel, next.upperLevel, c);
     } catch (const DbError& error) {
         if (!quiet)
             report(c, error.description());
@@ -369,8 +369,8 @@ float DesignEngine::designLevelFromRows(float c, bool& interpolated, bool quiet)
 
 bool DesignEngine::reloadDetailsRange(float c)
 {
-    m_range.Lower = -1;
-    m_range.Upper = -1;
+    m_range.lower = -1;
+    m_range.upper = -1;
     const QString section = sectionText(m_context.sectionId);
     const QVariant lower = m_db.scalar(QStringLiteral("Select max(Chainage) FROM DesignDetails WHERE SectionID=")
                                        + section + QStringLiteral(" AND Chainage<=") + chainageText(c));
@@ -428,10 +428,10 @@ bool DesignEngine::reloadDetailsRange(float c)
             ++parameters;
         }
     }
-    m_range.Lower = lowerChainage;
-    m_range.Upper = upperChainage;
-    m_range.Reload = false;
-    m_range.SectionID = m_context.sectionId;
+    m_range.lower = lowerChainage;
+    m_range.upper = upperChainage;
+    m_range.reload = false;
+    m_range.sectionId = m_context.sectionId;
     return true;
 }
 
@@ -449,14 +449,14 @@ void DesignEngine::reloadQuantityDefinitions(float c)
         const QVariant colNo = st.value(QStringLiteral("ColNo"));
         bool isNumber = false;
         const double number = colNo.toDouble(&isNumber);
-        if (colNo.isNull() || !isNumber || !NumberFormat::toInteger16(number, &definition.ColNo)) {
+        if (colNo.isNull() || !isNumber || !NumberFormat::toInteger16(number, &definition.column)) {
             report(c, QStringLiteral("Quantity definition without a valid column number is skipped."));
             continue;
         }
-        definition.QType = st.value(QStringLiteral("QType")).toString();
-        definition.StartOffset = float(evaluate(st.value(QStringLiteral("StartOffset")).toString(), c));
-        definition.EndOffset = float(evaluate(st.value(QStringLiteral("EndOffset")).toString(), c));
-        definition.LRB = st.value(QStringLiteral("LRB")).toString();
+        definition.type = st.value(QStringLiteral("QType")).toString();
+        definition.startOffset = float(evaluate(st.value(QStringLiteral("StartOffset")).toString(), c));
+        definition.endOffset = float(evaluate(st.value(QStringLiteral("EndOffset")).toString(), c));
+        definition.sides = st.value(QStringLiteral("LRB")).toString();
         m_quantityDefinitions.append(definition);
     }
 }
@@ -466,7 +466,7 @@ bool DesignEngine::computeDesignTemplate(float c, float cl, float& lpOff, float&
 {
     try {
         const DesignDetailsRange& r = m_range;
-        if (r.Reload || r.SectionID != m_context.sectionId || c >= r.Upper || c < r.Lower) {
+        if (r.reload || r.sectionId != m_context.sectionId || c >= r.upper || c < r.lower) {
             if (!reloadDetailsRange(c))
                 return false;
             reloadQuantityDefinitions(c);
@@ -482,8 +482,8 @@ bool DesignEngine::computeDesignTemplate(float c, float cl, float& lpOff, float&
     }
 
     m_variables.setVariable(QStringLiteral("CL"), cl, m_clSlot);
-    out.LeftCount = 0;
-    out.RightCount = 0;
+    out.leftCount = 0;
+    out.rightCount = 0;
     const QList<DesignProfileRow>& profile = m_designProfile;
     const QList<RowKind>& kinds = m_rowKinds;
     for (qsizetype i = 0; i < profile.size(); ++i) {
@@ -493,26 +493,26 @@ bool DesignEngine::computeDesignTemplate(float c, float cl, float& lpOff, float&
         // change, so $LP_Off and the like name the previous point.
         switch (kinds[i]) {
         case RowKind::Left:
-            lpOff = float(evaluate(row.OffsetFormula, prepared.Offset, c));
-            lpVal = float(evaluate(row.ValueFormula, prepared.Value, c));
+            lpOff = float(evaluate(row.offsetFormula, prepared.offset, c));
+            lpVal = float(evaluate(row.valueFormula, prepared.value, c));
             m_variables.setVariable(QStringLiteral("LP_Off"), lpOff, m_lpOffSlot);
             m_variables.setVariable(QStringLiteral("LP_Val"), lpVal, m_lpValSlot);
-            out.Left[out.LeftCount++] = DesignPoint{lpOff, lpVal};
+            out.left[out.leftCount++] = DesignPoint{lpOff, lpVal};
             break;
         case RowKind::Right:
-            rpOff = float(evaluate(row.OffsetFormula, prepared.Offset, c));
-            rpVal = float(evaluate(row.ValueFormula, prepared.Value, c));
+            rpOff = float(evaluate(row.offsetFormula, prepared.offset, c));
+            rpVal = float(evaluate(row.valueFormula, prepared.value, c));
             m_variables.setVariable(QStringLiteral("RP_Off"), rpOff, m_rpOffSlot);
             m_variables.setVariable(QStringLiteral("RP_Val"), rpVal, m_rpValSlot);
-            out.Right[out.RightCount++] = DesignPoint{rpOff, rpVal};
+            out.right[out.rightCount++] = DesignPoint{rpOff, rpVal};
             break;
         case RowKind::Centre: {
             // A step of the level at the current left and right offsets.
-            const float v = float(evaluate(row.ValueFormula, prepared.Value, c));
+            const float v = float(evaluate(row.valueFormula, prepared.value, c));
             lpVal = v;
             rpVal = v;
-            out.Left[out.LeftCount++] = DesignPoint{lpOff, v};
-            out.Right[out.RightCount++] = DesignPoint{rpOff, v};
+            out.left[out.leftCount++] = DesignPoint{lpOff, v};
+            out.right[out.rightCount++] = DesignPoint{rpOff, v};
             m_variables.setVariable(QStringLiteral("LP_Off"), lpOff, m_lpOffSlot);
             m_variables.setVariable(QStringLiteral("LP_Val"), lpVal, m_lpValSlot);
             m_variables.setVariable(QStringLiteral("RP_Off"), rpOff, m_rpOffSlot);

@@ -32,10 +32,10 @@ public:
     static constexpr int kMaxQuantityDefinitions = 16;
 
     struct DesignTemplate {
-        std::array<DesignPoint, kTemplateSlots> Left{};
-        std::array<DesignPoint, kTemplateSlots> Right{};
-        int LeftCount = 0;
-        int RightCount = 0;
+        std::array<DesignPoint, kTemplateSlots> left{};
+        std::array<DesignPoint, kTemplateSlots> right{};
+        int leftCount = 0;
+        int rightCount = 0;
     };
 
     DesignEngine(const Database& db, const EngineContext& context, ErrorSink& errors);
@@ -100,20 +100,20 @@ private:
 
     // The last interpolation. Empty while either level is 0 or negative.
     struct DesignLevelBracket {
-        float LowerChainage = 0;
-        float UpperChainage = 0;
-        float LowerLevel = 0;
-        float UpperLevel = 0;
-        bool Reload = true;
-        qint32 SectionID = 0;   // the section it was read for
+        float lowerChainage = 0;
+        float upperChainage = 0;
+        float lowerLevel = 0;
+        float upperLevel = 0;
+        bool reload = true;
+        qint32 sectionId = 0;   // the section it was read for
     };
     // Chainage of the DesignDetails row in force and of the next row (or
     // the end of the section).
     struct DesignDetailsRange {
-        float Lower = -1;
-        float Upper = -1;
-        bool Reload = true;
-        qint32 SectionID = 0;
+        float lower = -1;
+        float upper = -1;
+        bool reload = true;
+        qint32 sectionId = 0;
     };
 
     enum class LevelLookup { Found, NullLevel, Missing };
@@ -125,8 +125,8 @@ private:
     QVariant chainageBeside(std::optional<Statement>& slot, const char* sql, float c) const;
     // A DesignLevels row as the neighbour queries read it.
     struct LevelRow {
-        double Chainage = 0;
-        float Level = 0;
+        double chainage = 0;
+        float level = 0;
     };
     // The first row of a neighbour query for chainage value c; false when
     // there is none, its level is Null, or its chainage is not a plain
@@ -148,8 +148,8 @@ private:
     QList<RowKind> m_rowKinds;          // beside each profile row
     // Beside each profile row: its offset and value formulas, prepared.
     struct PreparedRow {
-        FormulaEvaluator::PreparedFormula Offset;
-        FormulaEvaluator::PreparedFormula Value;
+        FormulaEvaluator::PreparedFormula offset;
+        FormulaEvaluator::PreparedFormula value;
     };
     std::vector<PreparedRow> m_preparedRows;
     // The variables set for every chainage and point.

@@ -1,8 +1,8 @@
 #pragma once
 
-// One point of a design template: Offset is the distance from the centre
-// line (>= 0, growing outwards on either side), Level the design level there.
+// One point of a design template: offset is the distance from the centre
+// line (>= 0, growing outwards on either side), level the design level there.
 struct DesignPoint {
-    float Offset = 0;
-    float Level = 0;
+    float offset = 0;
+    float level = 0;
 };

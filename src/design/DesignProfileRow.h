@@ -5,7 +5,7 @@
 // One step of the design profile (a DesignExp row): "L", "R" or "C" and the
 // two formulas that give the point's offset and level.
 struct DesignProfileRow {
-    QString LCR;
-    QString OffsetFormula;
-    QString ValueFormula;
+    QString side;
+    QString offsetFormula;
+    QString valueFormula;
 };

@@ -4,6 +4,6 @@
 
 // One named value of the formula evaluator's variable table.
 struct DesignVariable {
-    QString Name;
-    float Value = 0;
+    QString name;
+    float value = 0;
 };

@@ -176,7 +176,7 @@ bool FormulaEvaluator::termValue(const PreparedFormula::Term& term, double* valu
     if (m_numbers.size() <= k)
         m_numbers.resize(std::size_t(m_table.variables().size()));
     EntryNumber& entry = m_numbers[k];
-    const auto bits = std::bit_cast<std::uint32_t>(m_table.variables()[qsizetype(k)].Value);
+    const auto bits = std::bit_cast<std::uint32_t>(m_table.variables()[qsizetype(k)].value);
     if (!entry.valid || entry.bits != bits)
         refreshNumber(entry, std::bit_cast<float>(bits));
     *value = entry.number;
@@ -270,7 +270,7 @@ bool FormulaEvaluator::setVariable(const QString& name, double value, VariableSl
     slot.index = -1;
     const QList<DesignVariable>& variables = m_table.variables();
     for (qsizetype i = 0; set && i < variables.size(); ++i) {
-        if (variables[i].Name == name) {
+        if (variables[i].name == name) {
             slot.index = int(i);
             break;
         }
@@ -386,7 +386,7 @@ bool FormulaEvaluator::takeValues(PreparedFormula& prepared) const
     const DesignVariable* table = m_table.variables().constData();
     bool changed = false;
     for (std::size_t k = 0; k + 1 < prepared.m_pieces.size(); ++k) {
-        const auto now = std::bit_cast<std::uint32_t>(table[prepared.m_pieces[k].entry].Value);
+        const auto now = std::bit_cast<std::uint32_t>(table[prepared.m_pieces[k].entry].value);
         changed = changed || now != prepared.m_values[k];
         prepared.m_values[k] = now;
     }

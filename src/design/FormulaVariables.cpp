@@ -51,14 +51,14 @@ const std::string& FormulaVariables::entryText(std::size_t k) const
     if (entry.textValid)
         return entry.valueText;
     // The text is a function of the value's bits alone.
-    const auto bits = std::bit_cast<std::uint32_t>(m_variables[qsizetype(k)].Value);
+    const auto bits = std::bit_cast<std::uint32_t>(m_variables[qsizetype(k)].value);
     const auto written = std::find_if(m_writtenValues.begin(), m_writtenValues.end(),
                                       [bits](const WrittenValue& w) { return w.valid && w.bits == bits; });
     if (written != m_writtenValues.end()) {
         entry.valueText = written->text;
     } else {
         entry.valueText.clear();
-        Single::appendText(entry.valueText, m_variables[qsizetype(k)].Value);
+        Single::appendText(entry.valueText, m_variables[qsizetype(k)].value);
         m_writtenValues[m_nextWritten] = WrittenValue{bits, true, entry.valueText};
         m_nextWritten = (m_nextWritten + 1) % m_writtenValues.size();
     }
@@ -106,7 +106,7 @@ void FormulaVariables::updateOnePass()
     // or with INF or NAN for a value no number holds.
     m_onePassSafe = true;
     for (const DesignVariable& v : std::as_const(m_variables)) {
-        for (const QChar c : v.Name) {
+        for (const QChar c : v.name) {
             const QChar lower = c.toLower();
             if (c.isDigit() || c == u'-' || (m_nonFiniteValue && (lower == u'i' || lower == u'n')))
                 m_onePassSafe = false;
@@ -118,7 +118,7 @@ bool FormulaVariables::set(const QString& name, double value)
 {
     const float single = float(value);
     for (qsizetype i = 0; i < m_variables.size(); ++i) {
-        if (m_variables[i].Name.size() == name.size() && m_variables[i].Name == name) {
+        if (m_variables[i].name.size() == name.size() && m_variables[i].name == name) {
             replaceValue(i, single);
             return true;
         }
@@ -128,7 +128,7 @@ bool FormulaVariables::set(const QString& name, double value)
     // After every entry whose name is at least as long: longest first, and
     // among equal lengths the earlier definition first.
     qsizetype at = 0;
-    while (at < m_variables.size() && m_variables[at].Name.size() >= name.size())
+    while (at < m_variables.size() && m_variables[at].name.size() >= name.size())
         ++at;
     Substitution entry;
     entry.foldedName = name.toCaseFolded();
@@ -157,9 +157,9 @@ bool FormulaVariables::set(const QString& name, double value)
 void FormulaVariables::replaceValue(qsizetype index, float single)
 {
     // Equal Singles (0 and -0 too) have the same text.
-    if (std::as_const(m_variables)[index].Value == single)
+    if (std::as_const(m_variables)[index].value == single)
         return;
-    m_variables[index].Value = single;
+    m_variables[index].value = single;
     Substitution& entry = m_substitutions[std::size_t(index)];
     entry.textValid = false;
     if (!std::isfinite(single) && !m_nonFiniteValue) {
@@ -172,8 +172,8 @@ void FormulaVariables::replaceValue(qsizetype index, float single)
 bool FormulaVariables::value(const QString& name, float* single) const
 {
     for (const DesignVariable& v : m_variables) {
-        if (v.Name == name) {
-            *single = v.Value;
+        if (v.name == name) {
+            *single = v.value;
             return true;
         }
     }
@@ -187,7 +187,7 @@ QString FormulaVariables::substitute(const QString& formula) const
         // matches, so the entries are replaced one after the other.
         QString text = formula;
         for (qsizetype i = 0; i < m_variables.size(); ++i) {
-            text.replace(QLatin1Char('$') + m_variables[i].Name,
+            text.replace(QLatin1Char('$') + m_variables[i].name,
                          QString::fromStdString(entryText(std::size_t(i))), Qt::CaseInsensitive);
         }
         return text;

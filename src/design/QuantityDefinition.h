@@ -5,9 +5,9 @@
 // One quantity column of the design (a QtyDefine row with its offset
 // formulas evaluated for the design details in force).
 struct QuantityDefinition {
-    int ColNo = 0;          // quantity column fed (1 = cut area, 2 = fill area)
-    QString QType;          // "CUT" measures cut, anything else fill
-    float StartOffset = 0;
-    float EndOffset = 0;
-    QString LRB;            // "L" left only, "R" right only, "B" both sides
+    int column = 0;         // quantity column fed (1 = cut area, 2 = fill area)
+    QString type;           // "CUT" measures cut, anything else fill
+    float startOffset = 0;
+    float endOffset = 0;
+    QString sides;          // "L" left only, "R" right only, "B" both sides
 };

@@ -5,7 +5,7 @@
 #include "core/ProgressSink.h"
 #include "db/Database.h"
 #include "quantity/QuantityEngine.h"
-#include "quantity/SectionGeometry.h"
+#include "quantity/CrossSection.h"
 #include "db/Single.h"
 
 #include <QDateTime>
@@ -40,30 +40,22 @@ QString metres(float chainage)
     return number(double(chainage) * 1000.0, 3);
 }
 
-// A line of the cross-section from left to right: the left list from its
+// A line of the cross-section from left to right: the left line from its
 // outermost point in to the centre line with negative offsets, then the
-// right list outwards. A list ends at its first slot without a level; the
-// centre-line point that both lists hold is taken once.
-template <typename List>
-std::vector<QPointF> acrossSection(const List& left, const List& right)
+// right line outwards; the centre-line point that both lines hold is taken
+// once.
+template <typename Point>
+std::vector<QPointF> acrossSection(const std::vector<Point>& left, const std::vector<Point>& right)
 {
-    const auto length = [](const List& list) {
-        size_t n = 0;
-        while (n < list.size() && list[n].Level > 0)
-            ++n;
-        return n;
-    };
-    const size_t nLeft = length(left);
-    const size_t nRight = length(right);
     std::vector<QPointF> points;
-    points.reserve(nLeft + nRight);
-    for (size_t i = nLeft; i-- > 0;)
-        points.emplace_back(-double(left[i].Offset), double(left[i].Level));
-    for (size_t i = 0; i < nRight; ++i) {
-        const bool sharedCentre = i == 0 && nLeft > 0 && left[0].Offset == 0 && right[0].Offset == 0
-                                  && left[0].Level == right[0].Level;
+    points.reserve(left.size() + right.size());
+    for (size_t i = left.size(); i-- > 0;)
+        points.emplace_back(-double(left[i].offset), double(left[i].level));
+    for (size_t i = 0; i < right.size(); ++i) {
+        const bool sharedCentre = i == 0 && !left.empty() && left[0].offset == 0 && right[0].offset == 0
+                                  && left[0].level == right[0].level;
         if (!sharedCentre)
-            points.emplace_back(double(right[i].Offset), double(right[i].Level));
+            points.emplace_back(double(right[i].offset), double(right[i].level));
     }
     return points;
 }
@@ -166,7 +158,7 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
     m_written = 0;
     m_withoutExecuted = 0;
     m_quantity.prepareQuantities();
-    if (m_quantity.checkLevels(-1)) {
+    if (m_quantity.checkLevels()) {
         *error = QStringLiteral("The level check found bad levels in the section; nothing was exported.");
         return false;
     }
@@ -222,16 +214,15 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
     for (size_t i = 0; i < chainages.size(); ++i) {
         progress.updateValue(int(i));
         progress.processEvents();
-        float c = chainages[i];
+        const float c = chainages[i];
         // A chainage without executed levels has its ground, design and
         // areas all the same: it is computed as without them in use.
+        QuantityEngine::ExecutedLevels executed = QuantityEngine::ExecutedLevels::AsInUse;
         if (m_context.useExecutedLevels && !m_quantity.hasExecutedLevels(c)) {
             ++m_withoutExecuted;
-            m_quantity.computeSectionAreas(c, QuantityEngine::ExecutedLevels::LeftOut);
-        } else {
-            m_quantity.computeSectionAreas(c);
+            executed = QuantityEngine::ExecutedLevels::LeftOut;
         }
-        writeCrossSect(xml, c, m_quantity.geometry());
+        writeCrossSect(xml, m_quantity.crossSection(c, executed));
     }
     tx.commit();
     m_written = int(chainages.size());
@@ -260,16 +251,17 @@ QString LandXmlWriter::withoutExecutedLevelsMessage() const
         .arg(m_written);
 }
 
-void LandXmlWriter::writeCrossSect(QXmlStreamWriter& xml, float chainage, const SectionGeometry& g)
+void LandXmlWriter::writeCrossSect(QXmlStreamWriter& xml, const CrossSection& section)
 {
     xml.writeStartElement(QStringLiteral("CrossSect"));
-    xml.writeAttribute(QStringLiteral("sta"), metres(chainage));
-    xml.writeAttribute(QStringLiteral("name"), number(double(chainage), 3));
+    xml.writeAttribute(QStringLiteral("sta"), metres(section.chainage));
+    xml.writeAttribute(QStringLiteral("name"), number(double(section.chainage), 3));
     // The areas as DesignQty holds them and the quantity summary shows them.
-    xml.writeAttribute(QStringLiteral("areaCut"), number(Single::fromFloat(g.QuantityValues[1]), 3));
-    xml.writeAttribute(QStringLiteral("areaFill"), number(Single::fromFloat(g.QuantityValues[2]), 3));
-    writeSurface(xml, QStringLiteral("Existing ground"), acrossSection(g.LeftGround, g.RightGround));
-    writeSurface(xml, QStringLiteral("Executed levels"), acrossSection(g.LeftExecuted, g.RightExecuted));
-    writeDesign(xml, acrossSection(g.LeftDesign, g.RightDesign));
+    xml.writeAttribute(QStringLiteral("areaCut"), number(Single::fromFloat(section.cutArea()), 3));
+    xml.writeAttribute(QStringLiteral("areaFill"), number(Single::fromFloat(section.fillArea()), 3));
+    writeSurface(xml, QStringLiteral("Existing ground"), acrossSection(section.left.ground, section.right.ground));
+    writeSurface(xml, QStringLiteral("Executed levels"),
+                 acrossSection(section.left.executed, section.right.executed));
+    writeDesign(xml, acrossSection(section.left.designLine(), section.right.designLine()));
     xml.writeEndElement();
 }

@@ -7,7 +7,7 @@ class Database;
 class ProgressSink;
 class QuantityEngine;
 class QXmlStreamWriter;
-struct SectionGeometry;
+struct CrossSection;
 
 // Writes the cross-sections of the current section as a LandXML 1.2 file.
 //
@@ -50,7 +50,7 @@ private:
         QString title;
     };
     Names readNames() const;
-    void writeCrossSect(QXmlStreamWriter& xml, float chainage, const SectionGeometry& g);
+    void writeCrossSect(QXmlStreamWriter& xml, const CrossSection& section);
 
     const Database& m_db;
     const EngineContext& m_context;

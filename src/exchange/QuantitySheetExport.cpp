@@ -4,6 +4,7 @@
 #include "core/ProgressSink.h"
 #include "core/ProjectSession.h"
 #include "quantity/AreaDetailsGrid.h"
+#include "quantity/CrossSection.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
@@ -75,10 +76,10 @@ public:
         const QuantitySummaryRow row{chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume};
         m_summary.write(csvLine(row.cells(kPlain)));
     }
-    void areasComputed(float chainage, const SectionGeometry& geometry) override
+    void areasComputed(const CrossSection& section) override
     {
         if (m_areas)
-            writeAreaBlock(chainage, geometry);
+            writeAreaBlock(section);
     }
     void summaryTotals(int, float totalCutVolume, float totalFillVolume) override
     {
@@ -93,12 +94,12 @@ public:
     bool complete() const { return m_complete; }
 
 private:
-    void writeAreaBlock(float chainage, const SectionGeometry& geometry)
+    void writeAreaBlock(const CrossSection& section)
     {
-        const AreaDetailsGrid grid(geometry, m_executed);
+        const AreaDetailsGrid grid(section, m_executed);
         if (m_blocks++ > 0)
             m_areas->write(QStringLiteral("\r\n"));
-        m_areas->write(csvLine({QStringLiteral("Chainage"), ReportNumber::text(chainage, 3, kPlain)}));
+        m_areas->write(csvLine({QStringLiteral("Chainage"), ReportNumber::text(section.chainage, 3, kPlain)}));
         QStringList cells;
         for (int col = 0; col < grid.columnCount(); ++col)
             cells << AreaDetailsGrid::title(col);
@@ -172,7 +173,7 @@ QuantitySheetExport::Result QuantitySheetExport::write(const QString& summaryPat
         areas->write(heading);
 
     ExportListener listener(summary, areas.get(), m_session.useExecutedLevels(), m_progress);
-    if (!m_engine.runQuantities(&listener, -1) || !listener.complete()) {
+    if (!m_engine.runQuantities(&listener) || !listener.complete()) {
         summary.cancel();
         if (areas)
             areas->cancel();

@@ -3,7 +3,7 @@
 #include "db/NumberFormat.h"
 #include "plot/LevelAxis.h"
 #include "quantity/LevelLimits.h"
-#include "quantity/SectionGeometry.h"
+#include "quantity/CrossSection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +23,13 @@ constexpr double kTitleWidth = 3.25;
 
 } // namespace
 
-CrossSectionLayout::CrossSectionLayout(const SectionGeometry& g, bool executedLevels, const QString& chainageText)
+CrossSectionLayout::CrossSectionLayout(const CrossSection& section, bool executedLevels, const QString& chainageText)
     : m_tableHeight(executedLevels ? 10.5 : 7.0)
 {
-    measure(g);
+    measure(section);
     // A level no drawing can hold (a design formula can make one) leaves
     // the picture as empty as a chainage without points, with its own note.
-    const bool drawable = !m_hasPoints || drawableLevels(g, executedLevels);
+    const bool drawable = !m_hasPoints || drawableLevels(section, executedLevels);
     if (!drawable) {
         m_hasPoints = false;
         m_leftExtent = m_rightExtent = 0;
@@ -47,13 +47,13 @@ CrossSectionLayout::CrossSectionLayout(const SectionGeometry& g, bool executedLe
         return;
     }
     const double yDatum = kOriginY + m_tableHeight;
-    addLine(centreX(), yDatum, kOriginY, g.LeftDesign, g.RightDesign, QColor(255, 0, 0));
-    addLine(centreX(), yDatum, kOriginY + 3.5, g.LeftGround, g.RightGround, QColor(0, 0, 255));
+    addLine(centreX(), yDatum, kOriginY, section.left.designLine(), section.right.designLine(), QColor(255, 0, 0));
+    addLine(centreX(), yDatum, kOriginY + 3.5, section.left.ground, section.right.ground, QColor(0, 0, 255));
     if (executedLevels)
-        addLine(centreX(), yDatum, kOriginY + 7, g.LeftExecuted, g.RightExecuted, QColor(0, 255, 0));
+        addLine(centreX(), yDatum, kOriginY + 7, section.left.executed, section.right.executed, QColor(0, 255, 0));
 }
 
-void CrossSectionLayout::measure(const SectionGeometry& g)
+void CrossSectionLayout::measure(const CrossSection& section)
 {
     const auto take = [this](float level) {
         m_minLevel = std::min(m_minLevel, level);
@@ -62,51 +62,41 @@ void CrossSectionLayout::measure(const SectionGeometry& g)
     };
     // The ground reaches as far as its last point; the executed line takes
     // no part.
-    const auto groundExtent = [&](const auto& list) {
-        float extent = 0;
-        for (const GroundPoint& p : list) {
-            if (!(p.Level > 0))
-                break;
-            take(p.Level);
-            extent = p.Offset;
-        }
-        return extent;
+    const auto groundExtent = [&](const std::vector<GroundPoint>& line) {
+        for (const GroundPoint& p : line)
+            take(p.level);
+        return line.empty() ? 0.0f : line.back().offset;
     };
-    m_leftExtent = groundExtent(g.LeftGround);
-    m_rightExtent = groundExtent(g.RightGround);
-    // A design slot without a level is skipped here, though it ends the line.
-    const auto designExtent = [&](const auto& list, float& extent) {
-        for (int i = 0; i < kDesignExtentSlots; ++i) {
-            const DesignPoint& p = list[size_t(i)];
-            if (p.Level > 0) {
-                take(p.Level);
-                extent = std::max(extent, p.Offset);
+    m_leftExtent = groundExtent(section.left.ground);
+    m_rightExtent = groundExtent(section.right.ground);
+    // A design point without a level is skipped here, though it ends the line.
+    const auto designExtent = [&](const CrossSection::Side& side, float& extent) {
+        const std::vector<DesignPoint> points = side.designPoints();
+        const size_t measured = std::min(points.size(), size_t(kDesignExtentPoints));
+        for (size_t i = 0; i < measured; ++i) {
+            if (points[i].level > 0) {
+                take(points[i].level);
+                extent = std::max(extent, points[i].offset);
             }
         }
     };
-    designExtent(g.LeftDesign, m_leftExtent);
-    designExtent(g.RightDesign, m_rightExtent);
+    designExtent(section.left, m_leftExtent);
+    designExtent(section.right, m_rightExtent);
     if (m_hasPoints)
         m_datumLevel = LevelAxis::datumLevel(m_minLevel);
 }
 
-bool CrossSectionLayout::drawableLevels(const SectionGeometry& g, bool executedLevels) const
+bool CrossSectionLayout::drawableLevels(const CrossSection& section, bool executedLevels) const
 {
     if (!LevelLimits::drawable(m_minLevel) || !LevelLimits::drawable(m_maxLevel))
         return false;
     if (!executedLevels)
         return true;
     // The executed line takes no part in the range but is drawn on its axis.
-    const auto inRange = [](const auto& list) {
-        for (const GroundPoint& p : list) {
-            if (!(p.Level > 0))
-                return true;
-            if (!LevelLimits::drawable(p.Level))
-                return false;
-        }
-        return true;
+    const auto inRange = [](const std::vector<GroundPoint>& line) {
+        return std::all_of(line.begin(), line.end(), [](const GroundPoint& p) { return LevelLimits::drawable(p.level); });
     };
-    return inRange(g.LeftExecuted) && inRange(g.RightExecuted);
+    return inRange(section.left.executed) && inRange(section.right.executed);
 }
 
 void CrossSectionLayout::addFrame(bool executedLevels)

@@ -4,13 +4,12 @@
 
 #include <QList>
 
-#include <array>
-#include <cstddef>
+#include <vector>
 
-struct SectionGeometry;
+struct CrossSection;
 
 // The picture of one chainage in cross-section mode, at one plot unit per
-// metre both ways, computed from the cross-section of the quantity engine:
+// metre both ways, computed from the chainage's cross-section:
 // the table under the picture (design, existing and, with executed levels,
 // final distances and levels), its row titles, the level axis, and the
 // design (red), existing (blue) and executed (green) lines with their values
@@ -28,11 +27,11 @@ public:
     // Values of a point closer than this to the last labelled point of the
     // same side are left out, so that the rotated numbers do not overprint.
     static constexpr double kLabelGap = 0.27;
-    // Only the template slots count for the extents of the design.
-    static constexpr int kDesignExtentSlots = 13;
+    // Only the first design points count for the extents of the design.
+    static constexpr int kDesignExtentPoints = 13;
 
     // chainageText names the chainage in the note shown when it has no point.
-    CrossSectionLayout(const SectionGeometry& geometry, bool executedLevels, const QString& chainageText);
+    CrossSectionLayout(const CrossSection& section, bool executedLevels, const QString& chainageText);
 
     bool hasPoints() const { return m_hasPoints; }
     float minLevel() const { return m_minLevel; }
@@ -46,13 +45,13 @@ public:
 
     // The value labels and the line of one side pair, for tests and for the
     // drawing: centre at xc, datum at yDatum, the two table rows from yRow.
-    template <typename Point, std::size_t N>
-    void addLine(double xc, double yDatum, double yRow, const std::array<Point, N>& left,
-                 const std::array<Point, N>& right, const QColor& colour);
+    template <typename Point>
+    void addLine(double xc, double yDatum, double yRow, const std::vector<Point>& left,
+                 const std::vector<Point>& right, const QColor& colour);
 
 private:
-    void measure(const SectionGeometry& g);
-    bool drawableLevels(const SectionGeometry& g, bool executedLevels) const;
+    void measure(const CrossSection& section);
+    bool drawableLevels(const CrossSection& section, bool executedLevels) const;
     void addFrame(bool executedLevels);
     void addLinePoints(double xc, double yDatum, double yRow, const QList<QPointF>& offsetsLevelsLeft,
                        const QList<QPointF>& offsetsLevelsRight, const QColor& colour);
@@ -67,19 +66,16 @@ private:
     PlotScene m_scene;
 };
 
-template <typename Point, std::size_t N>
-void CrossSectionLayout::addLine(double xc, double yDatum, double yRow, const std::array<Point, N>& left,
-                                 const std::array<Point, N>& right, const QColor& colour)
+template <typename Point>
+void CrossSectionLayout::addLine(double xc, double yDatum, double yRow, const std::vector<Point>& left,
+                                 const std::vector<Point>& right, const QColor& colour)
 {
-    // A list ends at its first slot without a positive level.
-    const auto leading = [](const std::array<Point, N>& list) {
+    const auto points = [](const std::vector<Point>& line) {
         QList<QPointF> points;
-        for (const Point& p : list) {
-            if (!(p.Level > 0))
-                break;
-            points.append(QPointF(p.Offset, p.Level));
-        }
+        points.reserve(qsizetype(line.size()));
+        for (const Point& p : line)
+            points.append(QPointF(p.offset, p.level));
         return points;
     };
-    addLinePoints(xc, yDatum, yRow, leading(left), leading(right), colour);
+    addLinePoints(xc, yDatum, yRow, points(left), points(right), colour);
 }

@@ -54,9 +54,9 @@ std::pair<qsizetype, qsizetype> LongSectionLayout::visibleRun(const QList<Series
                                                                float last)
 {
     const auto begin = std::lower_bound(points.cbegin(), points.cend(), first,
-                                        [](const SeriesPoint& p, float c) { return p.Chainage < c; });
+                                        [](const SeriesPoint& p, float c) { return p.chainage < c; });
     const auto end = std::upper_bound(begin, points.cend(), last,
-                                      [](float c, const SeriesPoint& p) { return c < p.Chainage; });
+                                      [](float c, const SeriesPoint& p) { return c < p.chainage; });
     return {begin - points.cbegin(), end - points.cbegin()};
 }
 
@@ -81,16 +81,16 @@ void LongSectionLayout::addSeries(const QList<SeriesPoint>& points, double yRow,
     double lastLabel = -99;
     for (qsizetype i = begin; i < end; ++i) {
         const SeriesPoint& p = points[i];
-        const double x = PlotMapping::kUnitsPerChainage * (p.Chainage - m_first) + kOriginX;
-        line.append(QPointF(x, p.Level - m_datumLevel + yDatum));
+        const double x = PlotMapping::kUnitsPerChainage * (p.chainage - m_first) + kOriginX;
+        line.append(QPointF(x, p.level - m_datumLevel + yDatum));
         const double ax = x - 0.225;
         if (std::fabs(ax - lastLabel) <= kLabelGap)
             continue;
         lastLabel = ax;
-        const QColor levelColour = kind == Kind::Design ? (p.Interpolated ? kGrey : kBlack) : colour;
-        m_scene.verticalText(NumberFormat::fixedText(p.Level, 3), {ax, yRow + 0.15}, levelColour);
+        const QColor levelColour = kind == Kind::Design ? (p.interpolated ? kGrey : kBlack) : colour;
+        m_scene.verticalText(NumberFormat::fixedText(p.level, 3), {ax, yRow + 0.15}, levelColour);
         if (kind == Kind::Design)
-            m_scene.verticalText(NumberFormat::fixedText(p.Chainage, 3), {ax, chainageRow + 0.15}, kBlack);
+            m_scene.verticalText(NumberFormat::fixedText(p.chainage, 3), {ax, chainageRow + 0.15}, kBlack);
     }
     m_scene.polyline(line, colour);
 }

@@ -13,6 +13,7 @@
 #include "plot/PlotScene.h"
 #include "plot/ScenePainter.h"
 #include "plot/TypedNumber.h"
+#include "quantity/CrossSection.h"
 #include "quantity/LevelPointStore.h"
 #include "quantity/LongSectionSource.h"
 #include "quantity/ProjectEngines.h"
@@ -291,7 +292,7 @@ void SectionViewer::loadLongSectionSeries(bool all)
     m_series.design.clear();
     if (all)
         m_series = LongSectionSeries();
-    if (m_engines.quantityEngine().checkLevels(-1))
+    if (m_engines.quantityEngine().checkLevels())
         return;
     m_series.design = m_source->designSeries();
     if (all)
@@ -306,20 +307,19 @@ void SectionViewer::plotCrossSection(float chainage)
         QuantityEngine& quantities = m_engines.quantityEngine();
         if (quantities.checkLevels(chainage))
             return;
-        quantities.computeSectionAreas(chainage);
-        drawCrossSection(chainage);
+        drawCrossSection(quantities.crossSection(chainage));
     } catch (const DbError& e) {
         m_errors.showError(e.description());
     }
 }
 
-void SectionViewer::drawCrossSection(float chainage)
+void SectionViewer::drawCrossSection(const CrossSection& section)
 {
-    const SectionGeometry& g = m_engines.quantityEngine().geometry();
+    const float chainage = section.chainage;
     m_chainageEdit->setText(fixedText(chainage, 3));
-    m_cutAreaLabel->setText(fixedText(g.QuantityValues[1], 2) + QStringLiteral(" Sqm."));
-    m_fillAreaLabel->setText(fixedText(g.QuantityValues[2], 2) + QStringLiteral(" Sqm."));
-    const CrossSectionLayout layout(g, m_session.useExecutedLevels(), fixedText(chainage, 3));
+    m_cutAreaLabel->setText(fixedText(section.cutArea(), 2) + QStringLiteral(" Sqm."));
+    m_fillAreaLabel->setText(fixedText(section.fillArea(), 2) + QStringLiteral(" Sqm."));
+    const CrossSectionLayout layout(section, m_session.useExecutedLevels(), fixedText(chainage, 3));
     const PlotScene& scene = layout.scene();
     m_canvas->clear(QSize(pixels(scene.width), pixels(scene.height)));
     m_mapping.surfaceHeight = Twips::fromPixels(m_canvas->height());
@@ -781,7 +781,7 @@ void SectionViewer::recompute()
     QuantityEngine& quantities = m_engines.quantityEngine();
     if (m_mode == Mode::CrossSection) {
         plotCrossSection(m_shownChainage);
-        quantities.runQuantities(nullptr, -2);
+        quantities.runWithStoredAreas(nullptr);
         return;
     }
     try {
@@ -791,7 +791,7 @@ void SectionViewer::recompute()
         m_errors.showError(e.description());
     }
     plotLongSection();
-    quantities.runQuantities(nullptr, -1);
+    quantities.runQuantities(nullptr);
 }
 
 // A ground point belongs to the chainage on show; a design level moves the

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+struct CrossSection;
 class ErrorSink;
 class LongSectionSource;
 class PlotCanvas;
@@ -112,7 +113,7 @@ private:
     QList<float> readChainages();
 
     void plotCrossSection(float chainage);
-    void drawCrossSection(float chainage);
+    void drawCrossSection(const CrossSection& section);
     void plotLongSection();
     void drawLongSection();
     void updateVerticalBar();

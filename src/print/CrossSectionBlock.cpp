@@ -1,38 +1,36 @@
 #include "print/CrossSectionBlock.h"
 
 #include "quantity/LevelLimits.h"
-#include "quantity/SectionGeometry.h"
+#include "quantity/CrossSection.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-template <typename List>
-std::vector<SheetPoint> leadingPoints(const List& list)
+template <typename Point>
+std::vector<SheetPoint> sheetPoints(const std::vector<Point>& line)
 {
     std::vector<SheetPoint> points;
-    for (const auto& p : list) {
-        if (!(p.Level > 0))
-            break;
-        points.push_back(SheetPoint{p.Offset, p.Level});
-    }
+    points.reserve(line.size());
+    for (const Point& p : line)
+        points.push_back(SheetPoint{p.offset, p.level});
     return points;
 }
 
 } // namespace
 
-CrossSectionBlock CrossSectionBlock::fromGeometry(float chainage, const SectionGeometry& g, bool executed)
+CrossSectionBlock CrossSectionBlock::fromCrossSection(const CrossSection& section, bool executed)
 {
     CrossSectionBlock b;
-    b.chainage = chainage;
-    b.leftDesign = leadingPoints(g.LeftDesign);
-    b.rightDesign = leadingPoints(g.RightDesign);
-    b.leftGround = leadingPoints(g.LeftGround);
-    b.rightGround = leadingPoints(g.RightGround);
+    b.chainage = section.chainage;
+    b.leftDesign = sheetPoints(section.left.designLine());
+    b.rightDesign = sheetPoints(section.right.designLine());
+    b.leftGround = sheetPoints(section.left.ground);
+    b.rightGround = sheetPoints(section.right.ground);
     if (executed) {
-        b.leftExecuted = leadingPoints(g.LeftExecuted);
-        b.rightExecuted = leadingPoints(g.RightExecuted);
+        b.leftExecuted = sheetPoints(section.left.executed);
+        b.rightExecuted = sheetPoints(section.right.executed);
     }
     const auto widen = [&b](float level) {
         b.minLevel = std::min(b.minLevel, level);
@@ -44,18 +42,20 @@ CrossSectionBlock CrossSectionBlock::fromGeometry(float chainage, const SectionG
         widen(p.level);
     b.leftExtent = b.leftGround.empty() ? 0.0f : b.leftGround.back().offset;
     b.rightExtent = b.rightGround.empty() ? 0.0f : b.rightGround.back().offset;
-    // A design slot without a level among the first 13 is skipped here,
+    // A design point without a level among the first 13 is skipped here,
     // although it ends the drawn design line.
-    for (int i = 0; i < kMeasuredDesignSlots; ++i) {
-        if (g.LeftDesign[size_t(i)].Level > 0) {
-            widen(g.LeftDesign[size_t(i)].Level);
-            b.leftExtent = std::max(b.leftExtent, g.LeftDesign[size_t(i)].Offset);
+    const auto measureDesign = [&](const CrossSection::Side& side, float& extent) {
+        const std::vector<DesignPoint> points = side.designPoints();
+        const size_t measured = std::min(points.size(), size_t(kMeasuredDesignPoints));
+        for (size_t i = 0; i < measured; ++i) {
+            if (points[i].level > 0) {
+                widen(points[i].level);
+                extent = std::max(extent, points[i].offset);
+            }
         }
-        if (g.RightDesign[size_t(i)].Level > 0) {
-            widen(g.RightDesign[size_t(i)].Level);
-            b.rightExtent = std::max(b.rightExtent, g.RightDesign[size_t(i)].Offset);
-        }
-    }
+    };
+    measureDesign(section.left, b.leftExtent);
+    measureDesign(section.right, b.rightExtent);
     return b;
 }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-struct SectionGeometry;
+struct CrossSection;
 
 // One point of a line of a sheet block: distance from the centre line (not
 // negative) and level.
@@ -14,25 +14,26 @@ struct SheetPoint {
 };
 
 // The cross-section of one chainage as a sheet block draws it: its lines,
-// each running from the centre line outwards and ending before the first
-// slot without a level, and the level range and extents that size the block.
+// each running from the centre line outwards (the design line ending before
+// its first point without a level), and the level range and extents that
+// size the block.
 struct CrossSectionBlock {
     float chainage = 0;
     std::vector<SheetPoint> leftDesign, rightDesign;
     std::vector<SheetPoint> leftGround, rightGround;
     std::vector<SheetPoint> leftExecuted, rightExecuted;   // empty unless executed levels are in use
 
-    // The ground points and the first 13 design slots of each side (the
+    // The ground points and the first 13 design points of each side (the
     // executed lines take no part) give the level range; a side's extent is
-    // its outermost ground point, raised by any of those design slots.
+    // its outermost ground point, raised by any of those design points.
     float minLevel = 9999;
     float maxLevel = 0;
     float leftExtent = 0;
     float rightExtent = 0;
 
-    static constexpr int kMeasuredDesignSlots = 13;
+    static constexpr int kMeasuredDesignPoints = 13;
 
-    static CrossSectionBlock fromGeometry(float chainage, const SectionGeometry& geometry, bool executed);
+    static CrossSectionBlock fromCrossSection(const CrossSection& section, bool executed);
 
     // False when no point has a level: such a block has no datum to draw on.
     bool hasLevels() const { return maxLevel > 0; }

@@ -53,7 +53,7 @@ CrossSectionSheets::Load CrossSectionSheets::load(const Database& db, QuantityEn
     std::vector<CrossSectionBlock> blocks;
     try {
         quantity.prepareQuantities();
-        if (quantity.checkLevels(-1))
+        if (quantity.checkLevels())
             return Load::BadLevels;
         std::vector<float> chainages;
         Statement rows = db.prepare(QStringLiteral("SELECT Chainage FROM DesignQty WHERE SectionID=? ORDER BY Chainage"));
@@ -65,9 +65,9 @@ CrossSectionSheets::Load CrossSectionSheets::load(const Database& db, QuantityEn
         Transaction tx(db);
         blocks.reserve(chainages.size());
         for (float c : chainages) {
-            quantity.computeSectionAreas(c);
-            CrossSectionBlock b = CrossSectionBlock::fromGeometry(c, quantity.geometry(), context.useExecutedLevels);
-            const QString chainage = QStringLiteral("Chainage ") + Single::text(c);
+            CrossSectionBlock b =
+                CrossSectionBlock::fromCrossSection(quantity.crossSection(c), context.useExecutedLevels);
+            const QString chainage = QStringLiteral("Chainage ") + Single::text(b.chainage);
             if (!b.hasLevels())
                 errors.showError(chainage + QStringLiteral(": no point with a level, left out of the cross-section sheets"));
             else if (!b.drawable())

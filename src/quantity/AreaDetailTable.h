@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 // The area calculation table of one cross-section: one row per offset of the
 // merged half-sections (left outermost first, then the right from the centre
@@ -23,6 +24,10 @@
 // precision (15), an unwritten cell as empty text. Offsets and levels are
 // stored as their Single text reads back (singleValue), so computations
 // that read cells see what the table shows.
+//
+// The rows are held as they are added, up to kRows; a table that is emptied
+// and filled again (a quantity run's, from one chainage to the next) keeps
+// the room it had, so refilling it allocates nothing.
 class AreaDetailTable {
 public:
     static constexpr int kColumns = 57;
@@ -30,22 +35,32 @@ public:
     // pair of neighbours; the table never runs out of rows.
     static constexpr int kRows = 384;
 
-    // Empties the table. Only the written-marks of the rows in use are reset
-    // (an unwritten cell reads as 0 whatever it holds), so a run over many
-    // cross-sections does not wipe the whole table each time.
-    void clear();
+    // Empties the table. A row's written-marks are reset when it is added
+    // again (an unwritten cell reads as 0 whatever it holds), so a run over
+    // many cross-sections does not wipe its rows each time.
+    void clear() { m_rows = 0; }
 
     int rowCount() const { return m_rows; }
     // areaDetailRowCount: the index of the last row written, -1 when none.
     int areaDetailRowCount() const { return m_rows - 1; }
 
     // Appends an empty row and returns its index; -1 when the table is full.
-    int addRow() { return m_rows < kRows ? m_rows++ : -1; }
+    int addRow()
+    {
+        if (m_rows == int(m_rowData.size())) {
+            if (m_rows == kRows)
+                return -1;
+            m_rowData.emplace_back();
+        }
+        m_rowData[size_t(m_rows)].written = 0;
+        return m_rows++;
+    }
 
     void set(int row, int column, double value)
     {
-        m_cells[row][column] = value;
-        m_written[row] |= std::uint64_t(1) << column;
+        Row& r = m_rowData[size_t(row)];
+        r.cells[size_t(column)] = value;
+        r.written |= std::uint64_t(1) << column;
     }
 
     // Writes an offset or level cell (columns 0 to 3) as its Single text reads
@@ -64,10 +79,14 @@ public:
         return v;
     }
     // Makes the cell unwritten again.
-    void erase(int row, int column) { m_written[row] &= ~(std::uint64_t(1) << column); }
-    bool has(int row, int column) const { return (m_written[row] >> column) & 1u; }
+    void erase(int row, int column) { m_rowData[size_t(row)].written &= ~(std::uint64_t(1) << column); }
+    // Of a row below rowCount().
+    bool has(int row, int column) const { return (m_rowData[size_t(row)].written >> column) & 1u; }
     // An empty cell reads as 0.
-    double value(int row, int column) const { return has(row, column) ? m_cells[row][column] : 0.0; }
+    double value(int row, int column) const
+    {
+        return has(row, column) ? m_rowData[size_t(row)].cells[size_t(column)] : 0.0;
+    }
 
     QString text(int row, int column) const;
 
@@ -97,9 +116,13 @@ private:
         std::array<double, 1 << kSlotBits> m_values{};
     };
 
-    std::array<std::array<double, kColumns>, kRows> m_cells{};
+    struct Row {
+        std::array<double, kColumns> cells;
+        std::uint64_t written = 0;   // one bit per column
+    };
+    // Rows from m_rows on are room kept from an earlier filling.
+    std::vector<Row> m_rowData;
     LevelValues m_offsetValues;
     LevelValues m_designValues;
-    std::array<std::uint64_t, kRows> m_written{};
     int m_rows = 0;
 };

@@ -1,6 +1,6 @@
 #include "quantity/AreaDetailsGrid.h"
 
-#include "quantity/SectionGeometry.h"
+#include "quantity/CrossSection.h"
 
 namespace {
 
@@ -10,8 +10,8 @@ constexpr int kTableColumn[kExecutedColumns] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 3
 
 } // namespace
 
-AreaDetailsGrid::AreaDetailsGrid(const SectionGeometry& geometry, bool executedLevels)
-    : m_geometry(geometry), m_executed(executedLevels)
+AreaDetailsGrid::AreaDetailsGrid(const CrossSection& section, bool executedLevels)
+    : m_section(section), m_executed(executedLevels)
 {
 }
 
@@ -22,7 +22,7 @@ int AreaDetailsGrid::columnCount() const
 
 int AreaDetailsGrid::rowCount() const
 {
-    return m_geometry.AreaDetails.areaDetailRowCount() + 2;
+    return m_section.areaDetails.areaDetailRowCount() + 2;
 }
 
 bool AreaDetailsGrid::isSummaryRow(int row) const
@@ -49,12 +49,12 @@ QString AreaDetailsGrid::text(int row, int column, ReportNumber::Style style) co
         // Cut and fill area, and with executed levels the four executed
         // quantities (slots 3 to 6).
         if (column == 8 || column == 9)
-            return number(m_geometry.QuantityValues[size_t(column - 7)]);
+            return number(m_section.quantityValues[size_t(column - 7)]);
         if (m_executed && column >= 15 && column <= 18)
-            return number(m_geometry.QuantityValues[size_t(column - 12)]);
+            return number(m_section.quantityValues[size_t(column - 12)]);
         return QString();
     }
-    const AreaDetailTable& table = m_geometry.AreaDetails;
+    const AreaDetailTable& table = m_section.areaDetails;
     const int t = kTableColumn[column];
     const double v = table.value(row, t);
     bool shown = false;

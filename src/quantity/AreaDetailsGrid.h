@@ -4,17 +4,17 @@
 
 #include <QString>
 
-struct SectionGeometry;
+struct CrossSection;
 
-// The area calculation of the last chainage computed as the area
-// calculation window shows it: 10 columns, or 19 with executed levels in
+// The area calculation of one cross-section as the area calculation window
+// shows it: 10 columns, or 19 with executed levels in
 // use, one row per table row, then the summary row. Grid column <- table
 // column: 0 <- 0, 1 <- 1, 2 <- 2, 3..9 <- 4..10; with executed levels also
 // 10 <- 3 and 11..18 <- 11..18. The window and orvelta-cli both show it
-// through this class.
+// through this class. The cross-section must outlive the grid.
 class AreaDetailsGrid {
 public:
-    AreaDetailsGrid(const SectionGeometry& geometry, bool executedLevels);
+    AreaDetailsGrid(const CrossSection& section, bool executedLevels);
 
     int columnCount() const;
     // Table rows, then the summary row.
@@ -30,6 +30,6 @@ public:
     bool emphasised(int row, int column) const;
 
 private:
-    const SectionGeometry& m_geometry;
+    const CrossSection& m_section;
     bool m_executed;
 };

@@ -4,22 +4,36 @@
 #include "quantity/MergeHalfSection.h"
 #include "quantity/SideSlopeEnd.h"
 
-void assembleCrossSection(SectionGeometry& g, const CrossSectionSides& sides,
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace {
+
+// The side's slope end, when it has a slope, and its half-section.
+void assembleSide(CrossSection::Side& side, bool slope, float edgeOffset, float edgeLevel, float ratio,
+                  HalfSection& half)
+{
+    if (slope)
+        side.slopeEnd = sideSlopeEnd(side.ground, edgeOffset, edgeLevel, ratio);
+    // The design line as the merge reads it, the template and then its slope
+    // end, in room of its own on the stack: nothing is allocated per chainage.
+    std::array<DesignPoint, CrossSection::kTemplatePoints + 1> design;
+    const size_t templatePoints = std::min(side.designTemplate.size(), size_t(CrossSection::kTemplatePoints));
+    std::copy_n(side.designTemplate.begin(), templatePoints, design.begin());
+    size_t designPoints = templatePoints;
+    if (side.slopeEnd)
+        design[designPoints++] = *side.slopeEnd;
+    mergeHalfSection(side.ground, std::span(design.data(), designPoints), side.executed, half);
+}
+
+} // namespace
+
+void assembleCrossSection(CrossSection& section, const CrossSectionSides& sides,
                           const QList<QuantityDefinition>& definitions, HalfSection& left, HalfSection& right)
 {
-    // The design lists have one slot beyond a full template, so the slope
-    // end point always has its slot.
-    if (sides.LeftSlope)
-        g.LeftDesign[g.LeftDesignCount] = sideSlopeEnd(g.LeftGround.data(), SectionGeometry::kGroundSlots,
-                                                       sides.LeftEdgeOffset, sides.LeftEdgeLevel, sides.LeftRatio);
-    if (sides.RightSlope)
-        g.RightDesign[g.RightDesignCount] =
-            sideSlopeEnd(g.RightGround.data(), SectionGeometry::kGroundSlots, sides.RightEdgeOffset,
-                         sides.RightEdgeLevel, sides.RightRatio);
-
-    mergeHalfSection(g.LeftGround.data(), int(g.LeftGround.size()), g.LeftDesign.data(), int(g.LeftDesign.size()),
-                     g.LeftExecuted.data(), int(g.LeftExecuted.size()), left);
-    mergeHalfSection(g.RightGround.data(), int(g.RightGround.size()), g.RightDesign.data(),
-                     int(g.RightDesign.size()), g.RightExecuted.data(), int(g.RightExecuted.size()), right);
-    computeAreaTable(left, right, definitions, g.AreaDetails, g.QuantityValues);
+    assembleSide(section.left, sides.leftSlope, sides.leftEdgeOffset, sides.leftEdgeLevel, sides.leftRatio, left);
+    assembleSide(section.right, sides.rightSlope, sides.rightEdgeOffset, sides.rightEdgeLevel, sides.rightRatio,
+                 right);
+    computeAreaTable(left, right, definitions, section.areaDetails, section.quantityValues);
 }

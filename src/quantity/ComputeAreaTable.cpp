@@ -31,7 +31,7 @@ enum Column {
     kFillWithin = 18,
 };
 
-constexpr int kMaxSlot = SectionGeometry::kQuantitySlots;
+constexpr int kMaxSlot = CrossSection::kQuantityColumns;
 constexpr int kMaxDefinitions = 16;
 
 // A quantity definition with its texts decided once per cross-section.
@@ -59,12 +59,12 @@ DecodedDefinitions decodedDefinitions(const QList<QuantityDefinition>& definitio
         if (decoded.count == kMaxDefinitions)
             break;
         Definition& d = decoded.definitions[decoded.count++];
-        d.column = q.ColNo;
-        d.cut = q.QType == QLatin1String("CUT");
-        d.left = q.LRB == QLatin1String("B") || q.LRB == QLatin1String("L");
-        d.right = q.LRB == QLatin1String("B") || q.LRB == QLatin1String("R");
-        d.start = q.StartOffset;
-        d.end = q.EndOffset;
+        d.column = q.column;
+        d.cut = q.type == QLatin1String("CUT");
+        d.left = q.sides == QLatin1String("B") || q.sides == QLatin1String("L");
+        d.right = q.sides == QLatin1String("B") || q.sides == QLatin1String("R");
+        d.start = q.startOffset;
+        d.end = q.endOffset;
     }
     return decoded;
 }
@@ -146,7 +146,7 @@ void writeLevels(TableRows& out, float offset, float ground, float design, float
 
 void writeRow(TableRows& out, const HalfSectionRow& row)
 {
-    writeLevels(out, row.Offset, row.GroundLevel, row.DesignLevel, row.ExecutedLevel);
+    writeLevels(out, row.offset, row.groundLevel, row.designLevel, row.executedLevel);
 }
 
 // A crossing is looked for only where the outer row of a pair has ground
@@ -154,7 +154,7 @@ void writeRow(TableRows& out, const HalfSectionRow& row)
 // passed over here, without a call.
 bool looksForCrossing(const HalfSectionRow& outer)
 {
-    return outer.GroundLevel > 0 && outer.DesignLevel > 0;
+    return outer.groundLevel > 0 && outer.designLevel > 0;
 }
 
 // The crossing row between a written row and the next half-section row, if
@@ -169,43 +169,43 @@ void writeCrossing(TableRows& out, const HalfSectionRow& a, const HalfSectionRow
     // crossing of this pair, and a row there would make a strip of negative
     // width.
     const auto between = [&](float x) {
-        return x > std::min(a.Offset, b.Offset) && x < std::max(a.Offset, b.Offset);
+        return x > std::min(a.offset, b.offset) && x < std::max(a.offset, b.offset);
     };
     // Both rows must carry the lines whose segments are intersected; ground
     // and design are continuous from the centre line, so this only refuses
     // rows that have no such segment.
-    if (!(a.GroundLevel > 0 && a.DesignLevel > 0 && b.GroundLevel > 0 && b.DesignLevel > 0))
+    if (!(a.groundLevel > 0 && a.designLevel > 0 && b.groundLevel > 0 && b.designLevel > 0))
         return;
-    if (a.Offset == b.Offset)
+    if (a.offset == b.offset)
         return;
     float x = 0, y = 0;
-    const int sa = sign(a.GroundLevel - a.DesignLevel), sb = sign(b.GroundLevel - b.DesignLevel);
+    const int sa = sign(a.groundLevel - a.designLevel), sb = sign(b.groundLevel - b.designLevel);
     // The executed level is interpolated only between two executed levels:
     // a row without one (0 = no point) is not a level to interpolate to.
-    const bool bothExecuted = a.ExecutedLevel > 0 && b.ExecutedLevel > 0;
+    const bool bothExecuted = a.executedLevel > 0 && b.executedLevel > 0;
     if (sa != sb && sa != 0 && sb != 0) {
-        if (intersectLines(a.Offset, a.GroundLevel, b.Offset, b.GroundLevel, a.Offset, a.DesignLevel, b.Offset,
-                           b.DesignLevel, x, y)
+        if (intersectLines(a.offset, a.groundLevel, b.offset, b.groundLevel, a.offset, a.designLevel, b.offset,
+                           b.designLevel, x, y)
             && between(x)) {
             const float executed =
-                bothExecuted ? float(interpolate(x, a.Offset, a.ExecutedLevel, b.Offset, b.ExecutedLevel)) : 0.0f;
+                bothExecuted ? float(interpolate(x, a.offset, a.executedLevel, b.offset, b.executedLevel)) : 0.0f;
             writeLevels(out, x, y, y, executed);
         }
         return;
     }
     if (!bothExecuted)
         return;
-    const int ea = sign(a.GroundLevel - a.ExecutedLevel), eb = sign(b.GroundLevel - b.ExecutedLevel);
+    const int ea = sign(a.groundLevel - a.executedLevel), eb = sign(b.groundLevel - b.executedLevel);
     if (ea != eb && ea != 0 && eb != 0
-        && intersectLines(a.Offset, a.GroundLevel, b.Offset, b.GroundLevel, a.Offset, a.ExecutedLevel, b.Offset,
-                          b.ExecutedLevel, x, y)
+        && intersectLines(a.offset, a.groundLevel, b.offset, b.groundLevel, a.offset, a.executedLevel, b.offset,
+                          b.executedLevel, x, y)
         && between(x)) {
-        const float design = float(interpolate(x, a.Offset, a.DesignLevel, b.Offset, b.DesignLevel));
+        const float design = float(interpolate(x, a.offset, a.designLevel, b.offset, b.designLevel));
         writeLevels(out, x, y, design, y);
     }
 }
 
-void addToSlot(SectionGeometry::QuantitySlots& values, int slot, double amount)
+void addToSlot(CrossSection::QuantityValues& values, int slot, double amount)
 {
     values[slot] = float(values[slot] + amount);
 }
@@ -225,7 +225,7 @@ void setArea(AreaDetailTable& table, int r, int column, double value)
 // executed areas are 0 and replace whatever a quantity definition of column
 // 7 to 10 wrote there. Columns 13 and 14 may instead hold the amount of a
 // definition of column 5 or 6, which is then what is multiplied.
-void writeExecutedAreas(AreaDetailTable& table, int r, double width, SectionGeometry::QuantitySlots& quantityValues)
+void writeExecutedAreas(AreaDetailTable& table, int r, double width, CrossSection::QuantityValues& quantityValues)
 {
     const double execCut = table.value(r, kExecCutAverage) * width;
     const double execFill = table.value(r, kExecFillAverage) * width;
@@ -244,27 +244,27 @@ void writeExecutedAreas(AreaDetailTable& table, int r, double width, SectionGeom
 // The rows, with the crossing rows between them.
 void writeRows(TableRows& out, const HalfSection& left, const HalfSection& right)
 {
-    for (int k = left.Count - 1; k >= 1; --k) {
-        const HalfSectionRow& outer = left.Rows[k];
+    for (int k = left.count - 1; k >= 1; --k) {
+        const HalfSectionRow& outer = left.rows[k];
         writeRow(out, outer);
         if (looksForCrossing(outer))
-            writeCrossing(out, outer, left.Rows[k - 1]);
+            writeCrossing(out, outer, left.rows[k - 1]);
     }
-    HalfSectionRow centre = right.Count > 0 ? right.Rows[0] : HalfSectionRow{};
-    if (left.Count > 0) {
-        const HalfSectionRow& leftCentre = left.Rows[0];
-        if (!(centre.GroundLevel > 0))
-            centre.GroundLevel = leftCentre.GroundLevel;
-        if (!(centre.DesignLevel > 0))
-            centre.DesignLevel = leftCentre.DesignLevel;
-        if (!(centre.ExecutedLevel > 0))
-            centre.ExecutedLevel = leftCentre.ExecutedLevel;
+    HalfSectionRow centre = right.count > 0 ? right.rows[0] : HalfSectionRow{};
+    if (left.count > 0) {
+        const HalfSectionRow& leftCentre = left.rows[0];
+        if (!(centre.groundLevel > 0))
+            centre.groundLevel = leftCentre.groundLevel;
+        if (!(centre.designLevel > 0))
+            centre.designLevel = leftCentre.designLevel;
+        if (!(centre.executedLevel > 0))
+            centre.executedLevel = leftCentre.executedLevel;
     }
-    for (int k = 0; k < right.Count; ++k) {
-        const HalfSectionRow& inner = k == 0 ? centre : right.Rows[k];
+    for (int k = 0; k < right.count; ++k) {
+        const HalfSectionRow& inner = k == 0 ? centre : right.rows[k];
         writeRow(out, inner);
-        if (k + 1 < right.Count && looksForCrossing(right.Rows[k + 1]))
-            writeCrossing(out, inner, right.Rows[k + 1]);
+        if (k + 1 < right.count && looksForCrossing(right.rows[k + 1]))
+            writeCrossing(out, inner, right.rows[k + 1]);
     }
 }
 
@@ -275,7 +275,7 @@ void writeRows(TableRows& out, const HalfSection& left, const HalfSection& right
 // its row, which the next strip out on the right reads as its inner edge.
 // Row r's own depths are still as written, its definitions coming after.
 void writeStrip(TableRows& out, int r, int m, bool leftSide, const DecodedDefinitions& decoded,
-                SectionGeometry::QuantitySlots& quantityValues)
+                CrossSection::QuantityValues& quantityValues)
 {
     AreaDetailTable& table = out.table;
     const RowCells& row = out.rows[r];
@@ -307,7 +307,7 @@ void writeStrip(TableRows& out, int r, int m, bool leftSide, const DecodedDefini
 } // namespace
 
 void computeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
-                      AreaDetailTable& table, SectionGeometry::QuantitySlots& quantityValues)
+                      AreaDetailTable& table, CrossSection::QuantityValues& quantityValues)
 {
     table.clear();
     TableRows out(table);

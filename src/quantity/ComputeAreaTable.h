@@ -2,8 +2,8 @@
 
 #include "design/QuantityDefinition.h"
 #include "quantity/AreaDetailTable.h"
+#include "quantity/CrossSection.h"
 #include "quantity/HalfSection.h"
-#include "quantity/SectionGeometry.h"
 
 #include <QList>
 
@@ -20,11 +20,11 @@
 // Each row with ground and design levels is the outer edge of a strip that
 // reaches to its neighbour towards the centre line; a strip's area is the
 // trapezoidal rule on depths, (depth(m) + depth(r)) / 2 × width, and goes to
-// every quantity definition of that side with StartOffset < offset ≤
-// EndOffset: column 8 + ColNo of the table and slot ColNo of quantityValues.
+// every quantity definition of that side with startOffset < offset ≤
+// endOffset: column 8 + column of the table and slot column of quantityValues.
 // Executed-level strips go to table columns 13 to 18 and slots 3 to 6.
 //
 // quantityValues are Singles (each sum rounded to Single); slot 0 is unused.
-// Definitions with a ColNo outside 1 to 42 feed no slot.
+// Definitions of a column outside 1 to 42 feed no slot.
 void computeAreaTable(const HalfSection& left, const HalfSection& right, const QList<QuantityDefinition>& definitions,
-                      AreaDetailTable& table, SectionGeometry::QuantitySlots& quantityValues);
+                      AreaDetailTable& table, CrossSection::QuantityValues& quantityValues);

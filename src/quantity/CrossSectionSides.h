@@ -4,12 +4,12 @@
 // slope is drawn (the side has ground data and template width), the outer
 // template edge and the side-slope ratio (horizontal per 1 vertical).
 struct CrossSectionSides {
-    bool LeftSlope = false;
-    bool RightSlope = false;
-    float LeftEdgeOffset = 0;
-    float LeftEdgeLevel = 0;
-    float RightEdgeOffset = 0;
-    float RightEdgeLevel = 0;
-    float LeftRatio = 0;
-    float RightRatio = 0;
+    bool leftSlope = false;
+    bool rightSlope = false;
+    float leftEdgeOffset = 0;
+    float leftEdgeLevel = 0;
+    float rightEdgeOffset = 0;
+    float rightEdgeLevel = 0;
+    float leftRatio = 0;
+    float rightRatio = 0;
 };

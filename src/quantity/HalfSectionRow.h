@@ -4,8 +4,8 @@
 // levels of the three lines there. A level of 0 means that line has no value
 // at this offset.
 struct HalfSectionRow {
-    float Offset = 0;
-    float GroundLevel = 0;
-    float DesignLevel = 0;
-    float ExecutedLevel = 0;
+    float offset = 0;
+    float groundLevel = 0;
+    float designLevel = 0;
+    float executedLevel = 0;
 };

@@ -129,21 +129,21 @@ QString LevelCheck::initialMessage(const LevelRow& row, const QString& fault)
            + QStringLiteral("]: ") + fault + QStringLiteral(" in Initial Levels.");
 }
 
-Statement LevelCheck::prepare(const QString& sql, qint64 section, float c) const
+Statement LevelCheck::prepare(const QString& sql, qint64 section, std::optional<float> chainage) const
 {
     Statement st = m_db.prepare(sql);
     st.bind(1, section);
-    if (c != -1.0f)
-        st.bind(2, Single::fromDouble(c));
+    if (chainage)
+        st.bind(2, Single::fromDouble(*chainage));
     return st;
 }
 
 namespace {
 
 // " AND Chainage=?" for one chainage.
-QString chainageClause(float c)
+QString chainageClause(std::optional<float> chainage)
 {
-    return c != -1.0f ? QStringLiteral(" AND Chainage=?") : QString();
+    return chainage ? QStringLiteral(" AND Chainage=?") : QString();
 }
 
 QString designMessage(const Statement& st, const QString& problem)
@@ -153,41 +153,41 @@ QString designMessage(const Statement& st, const QString& problem)
 
 } // namespace
 
-QStringList LevelCheck::designMessages(qint64 section, float c) const
+QStringList LevelCheck::designMessages(qint64 section, std::optional<float> chainage) const
 {
-    QStringList messages = designLevelMessages(section, c);
-    if (c == -1.0f)
+    QStringList messages = designLevelMessages(section, chainage);
+    if (!chainage)
         messages += quantityChainages(section);
     return messages;
 }
 
-QStringList LevelCheck::designLevelMessages(qint64 section, float c) const
+QStringList LevelCheck::designLevelMessages(qint64 section, std::optional<float> chainage) const
 {
-    return designValues(section, c) + designRange(section, c);
+    return designValues(section, chainage) + designRange(section, chainage);
 }
 
-QStringList LevelCheck::designValues(qint64 section, float c) const
+QStringList LevelCheck::designValues(qint64 section, std::optional<float> chainage) const
 {
     const QString fault = QString::fromLatin1(kDesignFault);
     Statement st = prepare(QStringLiteral("SELECT Chainage, [Level], ") + fault
                                + QStringLiteral(" FROM DesignLevels WHERE (") + fault
-                               + QStringLiteral(") IS NOT NULL AND SectionID=?") + chainageClause(c)
+                               + QStringLiteral(") IS NOT NULL AND SectionID=?") + chainageClause(chainage)
                                + QStringLiteral(" ORDER BY Chainage, ID"),
-                           section, c);
+                           section, chainage);
     QStringList messages;
     while (st.step())
         messages << designMessage(st, faultText(int(st.columnInt64(2))));
     return messages;
 }
 
-QStringList LevelCheck::designRange(qint64 section, float c) const
+QStringList LevelCheck::designRange(qint64 section, std::optional<float> chainage) const
 {
     // The rows whose values are no numbers are reported above, once.
     Statement st = prepare(QStringLiteral("SELECT Chainage, [Level] FROM DesignLevels WHERE (IsNull([Level])=TRUE or "
                                           "[Level] < 50 or [Level] > 200) AND (")
                                + QString::fromLatin1(kDesignFault) + QStringLiteral(") IS NULL AND SectionID=?")
-                               + chainageClause(c) + QStringLiteral(" ORDER BY Chainage"),
-                           section, c);
+                               + chainageClause(chainage) + QStringLiteral(" ORDER BY Chainage"),
+                           section, chainage);
     QStringList messages;
     while (st.step())
         messages << designMessage(st, QString::fromLatin1(kRangeProblem));
@@ -198,7 +198,7 @@ QStringList LevelCheck::quantityChainages(qint64 section) const
 {
     Statement st = prepare(
         QStringLiteral("SELECT Chainage, AreaCut, AreaFill FROM DesignQty WHERE SectionID=? ORDER BY Chainage"), section,
-        -1.0f);
+        std::nullopt);
     QStringList messages;
     while (st.step()) {
         if (QString message = quantityMessage(st, 0); !message.isNull())

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Database;
 class ErrorSink;
 class Statement;
@@ -20,13 +22,13 @@ class LevelCheck {
 public:
     explicit LevelCheck(const Database& db) : m_db(db) {}
 
-    // The design levels of the section (c = -1: all chainages, else chainage
-    // c only): values that are no numbers, then Nulls and levels outside the
-    // accepted range; with c = -1 also DesignQty rows whose chainage is no
-    // number.
-    QStringList designMessages(qint64 section, float c) const;
+    // The design levels of the section, of every chainage or of the one
+    // given only: values that are no numbers, then Nulls and levels outside
+    // the accepted range; with every chainage also DesignQty rows whose
+    // chainage is no number.
+    QStringList designMessages(qint64 section, std::optional<float> chainage = std::nullopt) const;
     // The design levels' part of designMessages alone, without DesignQty.
-    QStringList designLevelMessages(qint64 section, float c) const;
+    QStringList designLevelMessages(qint64 section, std::optional<float> chainage = std::nullopt) const;
 
     // The message of a DesignQty row whose chainage is no number a Single
     // holds (Null, text, infinite or beyond a Single), or null text for a
@@ -51,10 +53,11 @@ public:
     static QString initialMessage(const LevelRow& row, const QString& fault);
 
 private:
-    QStringList designValues(qint64 section, float c) const;
-    QStringList designRange(qint64 section, float c) const;
+    QStringList designValues(qint64 section, std::optional<float> chainage) const;
+    QStringList designRange(qint64 section, std::optional<float> chainage) const;
     QStringList quantityChainages(qint64 section) const;
-    Statement prepare(const QString& sql, qint64 section, float c) const;
+    // The statement with the section bound, and the chainage when one is given.
+    Statement prepare(const QString& sql, qint64 section, std::optional<float> chainage) const;
 
     const Database& m_db;
 };

@@ -20,10 +20,10 @@ QList<SeriesPoint> LongSectionSource::designSeries()
     st.bind(1, qint64(m_section));
     while (st.step()) {
         SeriesPoint p;
-        p.Chainage = float(st.columnDouble(0));
+        p.chainage = float(st.columnDouble(0));
         bool interpolated = false;
-        p.Level = m_design.designLevelAt(p.Chainage, interpolated, true);
-        p.Interpolated = interpolated;
+        p.level = m_design.designLevelAt(p.chainage, interpolated, true);
+        p.interpolated = interpolated;
         points.append(p);
     }
     return points;

@@ -7,8 +7,8 @@ namespace {
 // Left uninitialised where it is only written before it is read (the
 // points of a line); {} is the empty point.
 struct LinePoint {
-    float Offset;
-    float Level;
+    float offset;
+    float level;
 };
 
 // Where slot 0 of a line lies. A surveyed line's slot 0 is its point
@@ -27,14 +27,14 @@ enum class FirstSlot { AsSurveyed, OnCentreLine };
 class Line {
 public:
     template <typename Point>
-    Line(const Point* points, int size, FirstSlot first)
+    Line(std::span<const Point> points, FirstSlot first)
     {
-        const int end = std::min(size, kCapacity - 1);
-        const float offset = end > 0 && first == FirstSlot::AsSurveyed ? points[0].Offset : 0.0f;
-        m_points[0] = {offset, end > 0 ? points[0].Level : 0.0f};
+        const int end = std::min(int(points.size()), kCapacity - 1);
+        const float offset = end > 0 && first == FirstSlot::AsSurveyed ? points[0].offset : 0.0f;
+        m_points[0] = {offset, end > 0 ? points[0].level : 0.0f};
         int n = 1;
-        while (n < end && !(points[n].Level <= 0)) {
-            m_points[n] = {points[n].Offset, points[n].Level};
+        while (n < end && !(points[n].level <= 0)) {
+            m_points[n] = {points[n].offset, points[n].level};
             ++n;
         }
         m_points[n] = {};
@@ -43,10 +43,10 @@ public:
     const LinePoint& previous() const { return m_points[m_cursor - 1]; }
     // Whether x lies between the centre line and a slot 0 beyond it, where
     // the line keeps the level that the centre row takes from slot 0.
-    bool beforeFirstSlot(float x) const { return m_cursor == 1 && x < m_points[0].Offset; }
+    bool beforeFirstSlot(float x) const { return m_cursor == 1 && x < m_points[0].offset; }
     const LinePoint& current() const { return m_points[m_cursor]; }
     // Whether a point follows slot 0: if not, slot 1 holds the empty point.
-    bool hasPointsBeyondCentre() const { return m_points[1].Level > 0; }
+    bool hasPointsBeyondCentre() const { return m_points[1].level > 0; }
     // Only a point with a level is ever passed, so the cursor never moves
     // beyond the empty point.
     void advance() { ++m_cursor; }
@@ -63,14 +63,14 @@ private:
 // must not hold the other lines back either.
 bool holdsBack(const LinePoint& p, const LinePoint& other)
 {
-    return p.Offset > other.Offset && other.Offset != 0 && other.Level > 0;
+    return p.offset > other.offset && other.offset != 0 && other.level > 0;
 }
 
 // The ground or design point is next unless another line's point comes
 // before it, or it has no offset or no level.
 bool comesFirst(const LinePoint& p, const LinePoint& other1, const LinePoint& other2)
 {
-    if (p.Offset <= 0 || p.Level <= 0)
+    if (p.offset <= 0 || p.level <= 0)
         return false;
     return !holdsBack(p, other1) && !holdsBack(p, other2);
 }
@@ -78,7 +78,7 @@ bool comesFirst(const LinePoint& p, const LinePoint& other1, const LinePoint& ot
 // comesFirst beside a single other line.
 bool comesFirst(const LinePoint& p, const LinePoint& other)
 {
-    return p.Offset > 0 && p.Level > 0 && !holdsBack(p, other);
+    return p.offset > 0 && p.level > 0 && !holdsBack(p, other);
 }
 
 // The level of a line at offset x, interpolated between its previous and
@@ -86,12 +86,12 @@ bool comesFirst(const LinePoint& p, const LinePoint& other)
 // no level (0).
 float levelBetween(const LinePoint& prev, const LinePoint& cur, float x)
 {
-    if (!(cur.Level > 0 && prev.Level > 0) || cur.Offset == prev.Offset)
+    if (!(cur.level > 0 && prev.level > 0) || cur.offset == prev.offset)
         return 0;
-    if (x < std::min(prev.Offset, cur.Offset) || x > std::max(prev.Offset, cur.Offset))
+    if (x < std::min(prev.offset, cur.offset) || x > std::max(prev.offset, cur.offset))
         return 0;
-    const double t = (double(x) - prev.Offset) / (double(cur.Offset) - prev.Offset);
-    return float(prev.Level + (double(cur.Level) - prev.Level) * t);
+    const double t = (double(x) - prev.offset) / (double(cur.offset) - prev.offset);
+    return float(prev.level + (double(cur.level) - prev.level) * t);
 }
 
 // The line whose point makes the next row (0 ground, 1 design, 2 executed),
@@ -111,7 +111,7 @@ int chosenLine(const Line (&lines)[3])
             return 0;
         if (comesFirst(d, g, e))
             return 1;
-        return e.Level > 0 ? 2 : -1;
+        return e.level > 0 ? 2 : -1;
     }
 }
 
@@ -120,13 +120,13 @@ int chosenLine(const Line (&lines)[3])
 float levelAt(Line& line, float offset)
 {
     const LinePoint& cur = line.current();
-    if (cur.Offset == offset && cur.Level > 0) {
-        const float level = cur.Level;
+    if (cur.offset == offset && cur.level > 0) {
+        const float level = cur.level;
         line.advance();
         return level;
     }
     if (line.beforeFirstSlot(offset))
-        return line.previous().Level;
+        return line.previous().level;
     return levelBetween(line.previous(), cur, offset);
 }
 
@@ -139,7 +139,7 @@ int mergeRows(Line (&lines)[3], HalfSection& out)
     while (k < HalfSection::kRows) {
         bool anyLevel = false;
         for (int l = 0; l < Lines; ++l)
-            anyLevel = anyLevel || lines[l].current().Level > 0;
+            anyLevel = anyLevel || lines[l].current().level > 0;
         if (!anyLevel)
             break;
         const int chosen = chosenLine<Lines>(lines);
@@ -148,14 +148,14 @@ int mergeRows(Line (&lines)[3], HalfSection& out)
             break;
 
         float levels[3] = {0, 0, 0};
-        const float offset = lines[chosen].current().Offset;
-        levels[chosen] = lines[chosen].current().Level;
+        const float offset = lines[chosen].current().offset;
+        levels[chosen] = lines[chosen].current().level;
         lines[chosen].advance();
         for (int l = 0; l < Lines; ++l) {
             if (l != chosen)
                 levels[l] = levelAt(lines[l], offset);
         }
-        out.Rows[k] = {offset, levels[0], levels[1], levels[2]};
+        out.rows[k] = {offset, levels[0], levels[1], levels[2]};
         ++k;
     }
     return k;
@@ -163,16 +163,15 @@ int mergeRows(Line (&lines)[3], HalfSection& out)
 
 } // namespace
 
-void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
-                      const GroundPoint* executed, int executedSlots, HalfSection& out)
+void mergeHalfSection(std::span<const GroundPoint> ground, std::span<const DesignPoint> design,
+                      std::span<const GroundPoint> executed, HalfSection& out)
 {
     out.clear();
-    Line lines[3] = {{ground, groundSlots, FirstSlot::AsSurveyed},
-                     {design, designSlots, FirstSlot::OnCentreLine},
-                     {executed, executedSlots, FirstSlot::AsSurveyed}};
-    out.Rows[0] = {0, lines[0].previous().Level, lines[1].previous().Level, lines[2].previous().Level};
+    Line lines[3] = {{ground, FirstSlot::AsSurveyed}, {design, FirstSlot::OnCentreLine},
+                     {executed, FirstSlot::AsSurveyed}};
+    out.rows[0] = {0, lines[0].previous().level, lines[1].previous().level, lines[2].previous().level};
     // An executed line without a point beyond the centre line never holds
     // the others back, is never chosen and has no level at any row but the
     // centre one: the merge of the other two lines then leaves it out.
-    out.Count = lines[2].hasPointsBeyondCentre() ? mergeRows<3>(lines, out) : mergeRows<2>(lines, out);
+    out.count = lines[2].hasPointsBeyondCentre() ? mergeRows<3>(lines, out) : mergeRows<2>(lines, out);
 }

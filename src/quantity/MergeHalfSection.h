@@ -4,6 +4,8 @@
 #include "quantity/GroundPoint.h"
 #include "quantity/HalfSection.h"
 
+#include <span>
+
 // Merges the ground, design and executed lines of one side into rows by
 // increasing offset. Row 0 is the centre line with the levels of slot 0 of
 // each list. The ground and executed points keep their surveyed offsets, so
@@ -18,7 +20,8 @@
 // current points, else no level. The merge ends when no list has a point
 // left or none can be chosen.
 //
-// The counts are the slots of each list; a list also ends at its first slot
-// whose level is 0 or less (a NaN level does not end it).
-void mergeHalfSection(const GroundPoint* ground, int groundSlots, const DesignPoint* design, int designSlots,
-                      const GroundPoint* executed, int executedSlots, HalfSection& out);
+// A line also ends before its first point from the second on whose level is
+// 0 or less (a NaN level does not end it): the ground and executed lines of
+// a cross-section have none, a design template may.
+void mergeHalfSection(std::span<const GroundPoint> ground, std::span<const DesignPoint> design,
+                      std::span<const GroundPoint> executed, HalfSection& out);

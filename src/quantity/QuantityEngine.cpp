@@ -207,7 +207,7 @@ private:
 } // namespace
 
 QuantityEngine::QuantityEngine(const Database& db, EngineContext& context, DesignEngine& design, ErrorSink& errors)
-    : m_db(db), m_context(context), m_design(design), m_errors(errors), m_sink(&errors), m_geometry(std::make_unique<SectionGeometry>()),
+    : m_db(db), m_context(context), m_design(design), m_errors(errors), m_sink(&errors),
       m_leftHalf(std::make_unique<HalfSection>()), m_rightHalf(std::make_unique<HalfSection>())
 {
 }
@@ -226,14 +226,14 @@ void QuantityEngine::report(float c, const QString& text)
     m_sink->showError(QStringLiteral("Chainage ") + Single::text(c) + QStringLiteral(": ") + text);
 }
 
-bool QuantityEngine::checkLevels(float c)
+bool QuantityEngine::checkLevels(std::optional<float> chainage)
 {
     InitialLevelCheck check;
     SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId,
-                     c != -1.0f ? std::optional<double>(Single::fromFloat(c)) : std::nullopt);
+                     chainage ? std::optional<double>(Single::fromFloat(*chainage)) : std::nullopt);
     scan.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
     scan.finish();
-    const QStringList messages = check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, c);
+    const QStringList messages = check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, chainage);
     for (const QString& message : messages)
         m_sink->showError(message);
     return !messages.isEmpty();
@@ -293,7 +293,7 @@ void QuantityEngine::orderInitialLevels()
     }
     tx.commit();
 
-    checkLevels(-1);
+    checkLevels();
 }
 
 bool QuantityEngine::reportMissingCutAndFill()
@@ -354,16 +354,19 @@ void QuantityEngine::syncQuantityChainages()
     }
 }
 
-void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool& leftFlag, bool& rightFlag)
+void QuantityEngine::readGround(CrossSection& section, const std::vector<LevelRow>& rows, bool& leftFlag,
+                                bool& rightFlag)
 {
-    SectionGeometry& g = *m_geometry;
+    const float c = section.chainage;
     // The rows come in increasing offset: the left side is the rows up to
     // offset 0 read backwards (from the centre line out), the right side the
-    // rows from offset 0 on. The centre point belongs to both.
-    constexpr int kSlots = SectionGeometry::kGroundSlots;
+    // rows from offset 0 on. The centre point belongs to both. The points are
+    // gathered here and copied into the lines at once.
+    constexpr int kSlots = CrossSection::kGroundPoints;
+    std::array<GroundPoint, kSlots> points;
     const auto isLeft = [](const LevelRow& row) { return !row.offset.isNull() && row.offset.number <= 0; };
     const auto pointOf = [](const LevelRow& row) {
-        // A point without a level (0 = no point) ends its list.
+        // A point without a level (0) ends its line.
         const float level = row.level.isNull() ? 0.0f : float(row.level.number);
         return GroundPoint{std::fabs(float(row.offset.number)), level > 0 ? level : 0.0f};
     };
@@ -388,15 +391,16 @@ void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool
         if (rightEnded)
             continue;
         const GroundPoint point = pointOf(row);
-        if (!(point.Level > 0)) {
+        if (!(point.level > 0)) {
             rightEnded = true;
         } else if (rightRead == kSlots) {
             rightOverflow = true;
             rightEnded = true;
         } else {
-            g.RightGround[size_t(rightRead++)] = point;
+            points[size_t(rightRead++)] = point;
         }
     }
+    section.right.ground.assign(points.begin(), points.begin() + rightRead);
 
     int leftRead = 0;
     bool leftOverflow = false;
@@ -404,14 +408,15 @@ void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool
         if (!isLeft(rows[i]))
             continue;
         const GroundPoint point = pointOf(rows[i]);
-        if (!(point.Level > 0))
+        if (!(point.level > 0))
             break;
         if (leftRead == kSlots) {
             leftOverflow = true;
             break;
         }
-        g.LeftGround[size_t(leftRead++)] = point;
+        points[size_t(leftRead++)] = point;
     }
+    section.left.ground.assign(points.begin(), points.begin() + leftRead);
 
     if (leftRows == 0)
         report(c, QStringLiteral("Left side data not found in Initial Levels"));
@@ -431,10 +436,12 @@ void QuantityEngine::readGround(const std::vector<LevelRow>& rows, float c, bool
     rightFlag = rightRead > 1;
 }
 
-bool QuantityEngine::readExecuted(const std::vector<LevelRow>& rows, float c)
+bool QuantityEngine::readExecuted(CrossSection& section, const std::vector<LevelRow>& rows)
 {
-    SectionGeometry& g = *m_geometry;
-    constexpr int kSlots = SectionGeometry::kExecutedSlots;
+    const float c = section.chainage;
+    std::vector<GroundPoint>& leftExecuted = section.left.executed;
+    std::vector<GroundPoint>& rightExecuted = section.right.executed;
+    constexpr int kSlots = CrossSection::kExecutedPoints;
     // The points left of and at the centre line arrive outermost first; the
     // last kSlots of them (the nearest the centre) are kept in a ring.
     std::array<GroundPoint, kSlots> ring{};
@@ -460,7 +467,7 @@ bool QuantityEngine::readExecuted(const std::vector<LevelRow>& rows, float c)
                 continue;
         }
         if (rightRead < kSlots)
-            g.RightExecuted[rightRead] = point;
+            rightExecuted.push_back(point);
         ++rightRead;
     }
     if (!anyRow) {
@@ -475,15 +482,15 @@ bool QuantityEngine::readExecuted(const std::vector<LevelRow>& rows, float c)
     }
     const int kept = std::min(leftRead, kSlots);
     for (int i = 0; i < kept; ++i)
-        g.LeftExecuted[i] = ring[(leftRead - 1 - i) % kSlots];
+        leftExecuted.push_back(ring[(leftRead - 1 - i) % kSlots]);
     if (leftRead > kSlots || rightRead > kSlots)
         report(c, QStringLiteral("More than %1 points on one side in Executed Levels; only the %1 nearest the "
                                  "centre line are used")
                       .arg(kSlots));
-    // A list ends at its first point without a level: clear what lies beyond.
-    for (auto* list : {&g.LeftExecuted, &g.RightExecuted}) {
-        auto end = std::find_if(list->begin(), list->end(), [](const GroundPoint& p) { return !(p.Level > 0); });
-        std::fill(end, list->end(), GroundPoint{});
+    // A line ends before its first point without a level.
+    for (std::vector<GroundPoint>* line : {&leftExecuted, &rightExecuted}) {
+        const auto end = std::find_if(line->begin(), line->end(), [](const GroundPoint& p) { return !(p.level > 0); });
+        line->erase(end, line->end());
     }
     return true;
 }
@@ -508,19 +515,20 @@ std::vector<LevelRow> QuantityEngine::readChainage(std::optional<Statement>& slo
     return rows;
 }
 
-void QuantityEngine::computeSectionAreas(float& c, ExecutedLevels executedLevels)
+CrossSection QuantityEngine::crossSection(float chainage, ExecutedLevels executedLevels)
 {
     // The chainage's own rows are selected with the value as stored, so that
     // a chainage stored with more than three decimals still finds its points
-    // and its DesignQty row; the design and the caller see it rounded.
-    const float stored = c;
-    const std::vector<LevelRow> ground = readChainage(m_ground, SectionScan::Table::Initial, stored);
+    // and its DesignQty row; the design and the cross-section see it rounded.
+    const std::vector<LevelRow> ground = readChainage(m_ground, SectionScan::Table::Initial, chainage);
     std::vector<LevelRow> executed;
     const bool withExecuted = executedLevels == ExecutedLevels::AsInUse && m_context.useExecutedLevels;
-    computeAreas(stored, c, ground, withExecuted, [&]() -> const std::vector<LevelRow>& {
-        executed = readChainage(m_executed, SectionScan::Table::Executed, stored);
+    CrossSection section;
+    computeAreas(section, chainage, ground, withExecuted, [&]() -> const std::vector<LevelRow>& {
+        executed = readChainage(m_executed, SectionScan::Table::Executed, chainage);
         return executed;
     });
+    return section;
 }
 
 bool QuantityEngine::hasExecutedLevels(float c)
@@ -528,55 +536,63 @@ bool QuantityEngine::hasExecutedLevels(float c)
     return !readChainage(m_executed, SectionScan::Table::Executed, c).empty();
 }
 
-void QuantityEngine::computeAreas(float stored, float& c, const std::vector<LevelRow>& ground, bool withExecuted,
-                                  const ExecutedRows& executed, const StoredAreas* current)
+namespace {
+
+// The template points of one side, as many as the cross-section holds.
+void copyTemplate(const std::array<DesignPoint, DesignEngine::kTemplateSlots>& points, int count,
+                  std::vector<DesignPoint>& out)
 {
-    SectionGeometry& g = *m_geometry;
-    g.clear();
+    static_assert(DesignEngine::kTemplateSlots == CrossSection::kTemplatePoints);
+    out.assign(points.begin(), points.begin() + std::clamp(count, 0, CrossSection::kTemplatePoints));
+}
+
+} // namespace
+
+void QuantityEngine::computeAreas(CrossSection& section, float stored, const std::vector<LevelRow>& ground,
+                                  bool withExecuted, const ExecutedRows& executed, const StoredAreas* current)
+{
+    section.clear();
     m_leftHalf->clear();
     m_rightHalf->clear();
-    c = float(NumberFormat::roundHalfEven(double(c), 3));
+    const float c = float(NumberFormat::roundHalfEven(double(stored), 3));
+    section.chainage = c;
 
     bool interpolated = false;
     const float cl = m_design.designLevelAt(c, interpolated, false);
     DesignEngine::DesignTemplate tpl;
     float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
     if (m_design.computeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, tpl)) {
-        g.LeftDesignCount = std::clamp(tpl.LeftCount, 0, SectionGeometry::kDesignSlots);
-        g.RightDesignCount = std::clamp(tpl.RightCount, 0, SectionGeometry::kDesignSlots);
-        std::copy_n(tpl.Left.begin(), g.LeftDesignCount, g.LeftDesign.begin());
-        std::copy_n(tpl.Right.begin(), g.RightDesignCount, g.RightDesign.begin());
+        copyTemplate(tpl.left, tpl.leftCount, section.left.designTemplate);
+        copyTemplate(tpl.right, tpl.rightCount, section.right.designTemplate);
     } else {
         lpOff = lpVal = rpOff = rpVal = 0;
     }
 
     CrossSectionSides sides;
-    readGround(ground, c, sides.LeftSlope, sides.RightSlope);
+    readGround(section, ground, sides.leftSlope, sides.rightSlope);
 
     if (lpOff == 0)
-        sides.LeftSlope = false;
+        sides.leftSlope = false;
     if (rpOff == 0)
-        sides.RightSlope = false;
+        sides.rightSlope = false;
     if (lpOff == 0 && rpOff == 0)
         return;
 
-    if (withExecuted && !readExecuted(executed(), c)) {
-        g.QuantityValues.fill(0.0f);
+    if (withExecuted && !readExecuted(section, executed()))
         return;
-    }
 
-    sides.LeftEdgeOffset = lpOff;
-    sides.LeftEdgeLevel = lpVal;
-    sides.RightEdgeOffset = rpOff;
-    sides.RightEdgeLevel = rpVal;
-    sides.LeftRatio = sideSlopeRatio(c, DesignEngine::Side::Left, sides.LeftSlope);
-    sides.RightRatio = sideSlopeRatio(c, DesignEngine::Side::Right, sides.RightSlope);
-    assembleCrossSection(g, sides, m_design.quantityDefinitions(), *m_leftHalf, *m_rightHalf);
+    sides.leftEdgeOffset = lpOff;
+    sides.leftEdgeLevel = lpVal;
+    sides.rightEdgeOffset = rpOff;
+    sides.rightEdgeLevel = rpVal;
+    sides.leftRatio = sideSlopeRatio(c, DesignEngine::Side::Left, sides.leftSlope);
+    sides.rightRatio = sideSlopeRatio(c, DesignEngine::Side::Right, sides.rightSlope);
+    assembleCrossSection(section, sides, m_design.quantityDefinitions(), *m_leftHalf, *m_rightHalf);
 
     // A row that already holds these areas is not written again: a run over
     // an unchanged section then writes nothing.
-    const double cut = Single::fromFloat(g.QuantityValues[1]);
-    const double fill = Single::fromFloat(g.QuantityValues[2]);
+    const double cut = Single::fromFloat(section.cutArea());
+    const double fill = Single::fromFloat(section.fillArea());
     if (current && current->cut == cut && current->fill == fill)
         return;
     Statement& update = statement(m_updateAreas, QStringLiteral("UPDATE DesignQty SET AreaCut=?, AreaFill=? WHERE "
@@ -602,7 +618,19 @@ bool QuantityEngine::stopForCheck(const QStringList& messages, bool resync)
     return false;
 }
 
-bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
+bool QuantityEngine::runQuantities(QuantityRunListener* listener, std::optional<float> chainage)
+{
+    if (chainage)
+        return run(listener, RunRows{RunRows::Kind::One, *chainage});
+    return run(listener, RunRows{RunRows::Kind::All});
+}
+
+bool QuantityEngine::runWithStoredAreas(QuantityRunListener* listener)
+{
+    return run(listener, RunRows{RunRows::Kind::None});
+}
+
+bool QuantityEngine::run(QuantityRunListener* listener, RunRows runRows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -611,12 +639,12 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
     m_totalCut = 0;
     m_totalFill = 0;
     NullProgress none;
-    RunProgress progress{m_progress && sheet ? *m_progress : none};
+    RunProgress progress{m_progress && listener ? *m_progress : none};
     try {
         m_design.invalidateCaches();
         reportMissingCutAndFill();
         const bool resync = m_context.quantityResyncNeeded;
-        QStringList designMessages = LevelCheck(m_db).designLevelMessages(m_context.sectionId, -1);
+        QStringList designMessages = LevelCheck(m_db).designLevelMessages(m_context.sectionId);
         InitialLevelCheck check;
         SectionScan ground(m_db, SectionScan::Table::Initial, m_context.sectionId);
         ground.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
@@ -631,7 +659,6 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
         DeferredRunOutput output;
         const bool formulaFlag = m_design.variables().formulaErrorFlag();
         const QString formulaLog = m_design.variables().formulaErrorLog();
-        const SectionGeometry geometryBefore = *m_geometry;
         int rows = 0;
         {
             Transaction tx(m_db);
@@ -639,7 +666,7 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
             designMessages += quantityRows.faultMessages();
             if (designMessages.isEmpty()) {
                 const RedirectedErrors redirect(m_sink, m_design, output);
-                rows = walkChainages(quantityRows, ground, sheet ? &output : nullptr, progress, sheet, chainage,
+                rows = walkChainages(quantityRows, ground, listener ? &output : nullptr, progress, listener, runRows,
                                      resync);
             }
             ground.finish();
@@ -650,16 +677,15 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
             return stopForCheck(check.messages() + designMessages, resync);
         if (check.found()) {
             m_design.variables().restoreFormulaErrors(formulaFlag, formulaLog);
-            *m_geometry = geometryBefore;
             progress.close();
             return stopForCheck(check.messages(), resync);
         }
         if (resync)
             m_context.quantityResyncNeeded = false;
         progress.close();
-        output.replay(m_errors, sheet);
-        if (sheet)
-            sheet->summaryTotals(rows, m_totalCut, m_totalFill);
+        output.replay(m_errors, listener);
+        if (listener)
+            listener->summaryTotals(rows, m_totalCut, m_totalFill);
     } catch (const DbError& e) {
         progress.close();
         m_lastRunLocked = e.locked();
@@ -679,19 +705,19 @@ bool QuantityEngine::runQuantities(QuantityRunListener* sheet, float chainage)
 }
 
 int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& ground, QuantityRunListener* output,
-                                  RunProgress& progress, QuantityRunListener* sheet, float chainage, bool resync)
+                                  RunProgress& progress, QuantityRunListener* listener, RunRows runRows, bool resync)
 {
-    const qint64 section = m_context.sectionId;
+    const qint64 sectionId = m_context.sectionId;
     const bool hadRows = quantityRows.count() > 0;
     // The bar counts the rows as stored; rows the synchronisation adds on
     // the way run past its end.
-    if (sheet) {
+    if (listener) {
         progress.sink.setProperties(QStringLiteral("Quantity..."), int(quantityRows.count()), true);
         progress.show();
     }
     std::optional<SectionScan> executed;
     if (m_context.useExecutedLevels)
-        executed.emplace(m_db, SectionScan::Table::Executed, section);
+        executed.emplace(m_db, SectionScan::Table::Executed, sectionId);
     Statement insert = m_db.prepare(QStringLiteral("INSERT INTO DesignQty (Chainage, SectionID) VALUES (?, ?)"));
     Statement remove = m_db.prepare(QStringLiteral("DELETE FROM DesignQty WHERE rowid=?"));
 
@@ -699,51 +725,54 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
     float previousCut = 0;
     float previousFill = 0;
     int i = 0;
-    SectionGeometry& g = *m_geometry;
+    // The cross-section of the chainage at hand, computed into the room of
+    // the one before: after the first chainages nothing is allocated.
+    CrossSection section;
     // One DesignQty row: its areas computed (or taken as stored), its
     // volumes from the previous row.
     const auto visit = [&](const StoredValue& value, float storedCut, float storedFill,
                            const std::optional<StoredAreas>& current) {
         const float stored = float(value.number);
-        if (sheet) {
-            if (sheet->wantsProgressCaptions())
-                sheet->progressCaption(QStringLiteral("Chainage : ") + Single::text(stored) + QStringLiteral("..."));
+        if (listener) {
+            if (listener->wantsProgressCaptions())
+                listener->progressCaption(QStringLiteral("Chainage : ") + Single::text(stored) + QStringLiteral("..."));
             progress.sink.updateValue(i);
         }
         // The chainage's points are those stored at the chainage's Single
         // value, as the per-chainage read selects them.
         const StoredValue key = StoredValue::fromNumber(Single::fromFloat(stored));
         float c = stored;
-        if (chainage == -1.0f || chainage == c) {
+        float cut = 0;
+        float fill = 0;
+        if (runRows.includes(stored)) {
             const ChainageGroup* points = ground.find(key);
             static const std::vector<LevelRow> kNone;
             // The update selects the rows stored at the key: only a row
             // stored at the key itself is known to hold its areas.
             const StoredAreas* holds = current && key == value ? &*current : nullptr;
             computeAreas(
-                stored, c, points ? points->rows : kNone, m_context.useExecutedLevels,
+                section, stored, points ? points->rows : kNone, m_context.useExecutedLevels,
                 [&]() -> const std::vector<LevelRow>& {
                     const ChainageGroup* found = executed ? executed->find(key) : nullptr;
                     return found ? found->rows : kNone;
                 },
                 holds);
-            if (sheet)
-                sheet->areasComputed(c, g);
+            c = section.chainage;
+            if (listener)
+                listener->areasComputed(section);
             // The areas as DesignQty now holds them (a Single's 7-digit
             // form): a run of one chainage reads the other rows back from
             // there, and must come to the same volumes as a full run.
-            g.QuantityValues[1] = float(Single::fromFloat(g.QuantityValues[1]));
-            g.QuantityValues[2] = float(Single::fromFloat(g.QuantityValues[2]));
+            cut = float(Single::fromFloat(section.cutArea()));
+            fill = float(Single::fromFloat(section.fillArea()));
         } else {
-            g.QuantityValues[1] = storedCut;
-            g.QuantityValues[2] = storedFill;
+            cut = storedCut;
+            fill = storedFill;
         }
         const StoredValue& low = key < value ? key : value;
         ground.dropBefore(low);
         if (executed)
             executed->dropBefore(low);
-        const float cut = g.QuantityValues[1];
-        const float fill = g.QuantityValues[2];
         // Average end areas, chainages in km, in Single arithmetic.
         float cutVolume = 0, fillVolume = 0;
         const bool hasVolumes = previousChainage >= 0;
@@ -787,7 +816,7 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
                 synced = next->chainage;
                 anySynced = true;
                 insert.reset();
-                bindStored(insert, 1, synced).bind(2, section);
+                bindStored(insert, 1, synced).bind(2, sectionId);
                 insert.run();
                 visit(synced, 0, 0, std::nullopt);
                 continue;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "quantity/CrossSection.h"
 #include "quantity/HalfSection.h"
 #include "quantity/LevelRow.h"
-#include "quantity/SectionGeometry.h"
 #include "quantity/SectionScan.h"
 
 #include "db/Statement.h"
@@ -24,9 +24,9 @@ class QuantityStatusBar;
 
 // The quantity code of one open project: level checks, ordering of the
 // initial levels, synchronisation of the quantity chainages, the
-// cross-section and areas of a chainage, and the quantity run. Holds
-// SectionGeometry, the cross-section of the last chainage computed, which
-// the viewer, the area calculation window and the sheets read.
+// cross-section and areas of a chainage (a CrossSection value, which the
+// viewer, the area calculation window, the sheets and the exports each ask
+// for), and the quantity run.
 //
 // The statements of the per-chainage work are prepared once and kept, so a
 // run over thousands of chainages prepares nothing per chainage; the run's
@@ -45,9 +45,10 @@ public:
     void setStatusBar(QuantityStatusBar* statusBar) { m_statusBar = statusBar; }
 
     // Reports every Initial and design level of the current section that is
-    // Null or out of range (c = -1: all chainages, else chainage c only).
-    // True when at least one was reported.
-    bool checkLevels(float c);
+    // Null or out of range: of every chainage, or of the one given only
+    // (with every chainage, also the DesignQty rows whose chainage is no
+    // number). True when at least one was reported.
+    bool checkLevels(std::optional<float> chainage = std::nullopt);
     // Fills in missing chainages and turns the offsets of points entered
     // before the centre-line point into left-side offsets, in every section.
     void orderInitialLevels();
@@ -62,17 +63,24 @@ public:
     // Whether the executed levels take part in a computation: as the run
     // flag says, or left out whatever it says.
     enum class ExecutedLevels { AsInUse, LeftOut };
-    // Assembles the cross-section of chainage c, computes its areas into
-    // geometry() and stores the cut and fill area in DesignQty. c comes back
-    // rounded to 3 decimals.
-    void computeSectionAreas(float& c, ExecutedLevels executed = ExecutedLevels::AsInUse);
+    // The cross-section of the chainage (its points selected as stored,
+    // its chainage rounded to 3 decimals) with its areas. Also stores its
+    // cut and fill area in the chainage's DesignQty row, as a run does, unless
+    // it has no areas (no template width, or executed levels in use that it
+    // lacks: the messages say so, its quantity values are then 0).
+    CrossSection crossSection(float chainage, ExecutedLevels executed = ExecutedLevels::AsInUse);
     // Whether the Executed table holds points at chainage c (as stored).
     bool hasExecutedLevels(float c);
     // The quantity run over the DesignQty rows of the current section:
-    // chainage -1 recomputes every row, any other chainage only that row.
-    // With a sheet, progress and the summary rows are produced. False when
-    // the level check stopped the run or a database error ended it.
-    bool runQuantities(QuantityRunListener* sheet, float chainage);
+    // every row recomputed, or with a chainage only that chainage's row (the
+    // others keep their stored areas). With a listener, progress and the
+    // summary rows are produced. False when the level check stopped the run
+    // or a database error ended it.
+    bool runQuantities(QuantityRunListener* listener, std::optional<float> chainage = std::nullopt);
+    // The same run with no row recomputed: the synchronisation, the check
+    // and the volumes and totals from the areas as stored, after a
+    // computation of one chainage has stored its areas.
+    bool runWithStoredAreas(QuantityRunListener* listener);
 
     // The last run failed because another program kept the file locked
     // for longer than the wait.
@@ -80,7 +88,6 @@ public:
     // The last run was ended by a database error (locked or not).
     bool lastRunFailed() const { return m_lastRunFailed; }
 
-    const SectionGeometry& geometry() const { return *m_geometry; }
     float totalCutVolume() const { return m_totalCut; }
     float totalFillVolume() const { return m_totalFill; }
 
@@ -94,25 +101,34 @@ private:
     using ExecutedRows = std::function<const std::vector<LevelRow>&()>;
     struct RunProgress;
     class QuantityRows;
+    // Which DesignQty rows a run computes; the others keep their stored areas.
+    struct RunRows {
+        enum class Kind { All, One, None } kind = Kind::All;
+        float chainage = 0;  // with One: as stored
+        bool includes(float stored) const { return kind == Kind::All || (kind == Kind::One && stored == chainage); }
+    };
 
+    bool run(QuantityRunListener* listener, RunRows rows);
     // Ends a run that the level check stopped: the messages, and the
     // synchronisation that the run would have done. Returns false.
     bool stopForCheck(const QStringList& messages, bool resync);
     // The DesignQty rows of the section in chainage order, each computed
     // from the scan's rows; returns the number of summary rows.
     int walkChainages(QuantityRows& quantityRows, SectionScan& ground, QuantityRunListener* output,
-                      RunProgress& progress, QuantityRunListener* sheet, float chainage, bool resync);
-    // The areas of chainage c (stored: as stored) from its rows; executed
-    // gives the executed rows when they are needed.
+                      RunProgress& progress, QuantityRunListener* listener, RunRows runRows, bool resync);
+    // The cross-section of the chainage stored as stored, computed into
+    // section from its ground rows; executed gives the executed rows when
+    // they are needed. Stores the areas in DesignQty.
     // current: the areas the chainage's DesignQty row holds, which need no
     // writing when they come out the same.
     // withExecuted: the executed levels take part.
-    void computeAreas(float stored, float& c, const std::vector<LevelRow>& ground, bool withExecuted,
+    void computeAreas(CrossSection& section, float stored, const std::vector<LevelRow>& ground, bool withExecuted,
                       const ExecutedRows& executed, const StoredAreas* current = nullptr);
     std::vector<LevelRow> readChainage(std::optional<Statement>& slot, SectionScan::Table table, float stored);
-    // The rows of the chainage; messages name it rounded (c).
-    void readGround(const std::vector<LevelRow>& rows, float c, bool& leftFlag, bool& rightFlag);
-    bool readExecuted(const std::vector<LevelRow>& rows, float c);
+    // The ground and executed lines of section from the chainage's rows;
+    // messages name the chainage as section does.
+    void readGround(CrossSection& section, const std::vector<LevelRow>& rows, bool& leftFlag, bool& rightFlag);
+    bool readExecuted(CrossSection& section, const std::vector<LevelRow>& rows);
     float sideSlopeRatio(float c, DesignEngine::Side side, bool needed);
     void report(float c, const QString& text);
     Statement& statement(std::optional<Statement>& slot, const QString& sql);
@@ -126,7 +142,7 @@ private:
     ProgressSink* m_progress = nullptr;
     QuantityStatusBar* m_statusBar = nullptr;
 
-    std::unique_ptr<SectionGeometry> m_geometry;
+    // Work rows of every computation.
     std::unique_ptr<HalfSection> m_leftHalf;
     std::unique_ptr<HalfSection> m_rightHalf;
     float m_totalCut = 0;

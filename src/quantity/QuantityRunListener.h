@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct SectionGeometry;
+struct CrossSection;
 
 // The quantity summary sheet as a quantity run fills it: one row per
 // DesignQty chainage in chainage order, then the totals row. The summary
@@ -21,14 +21,12 @@ public:
                             float cutVolume, float fillVolume) = 0;
     // The totals row, `row` being the index after the last chainage row.
     virtual void summaryTotals(int row, float totalCutVolume, float totalFillVolume) = 0;
-    // The chainage has just been computed: geometry holds its cross-section
-    // and area calculation until the next chainage is. A run that the check
-    // stops gives no summary rows and no totals for what was computed.
-    virtual void areasComputed(float chainage, const SectionGeometry& geometry)
-    {
-        (void)chainage;
-        (void)geometry;
-    }
+    // A chainage has just been computed: its cross-section and area
+    // calculation, valid for the call (the run computes the next chainage
+    // into the same room; a listener that keeps it keeps a copy). A run that
+    // the check stops gives no summary rows and no totals for what was
+    // computed.
+    virtual void areasComputed(const CrossSection& section) { (void)section; }
     // The progress window's caption label for the chainage being computed
     // ("Chainage : 1.02..."); ProgressSink has no label of its own.
     virtual void progressCaption(const QString& caption) { (void)caption; }

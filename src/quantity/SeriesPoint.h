@@ -2,12 +2,12 @@
 
 #include <QList>
 
-// One point of a series of the longitudinal section. Interpolated is set
+// One point of a series of the longitudinal section. interpolated is set
 // only for design points without a DesignLevels row of their own.
 struct SeriesPoint {
-    float Chainage = 0;
-    float Level = 0;
-    bool Interpolated = false;
+    float chainage = 0;
+    float level = 0;
+    bool interpolated = false;
 };
 
 // The series of the longitudinal section, each in chainage order: the design

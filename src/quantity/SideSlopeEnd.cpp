@@ -13,7 +13,7 @@ constexpr float kMeetTolerance = 0.0001f;
 
 } // namespace
 
-DesignPoint sideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float y0, float r)
+DesignPoint sideSlopeEnd(std::vector<GroundPoint>& ground, float x0, float y0, float r)
 {
     const float ratio = std::fabs(r);
     // Second points of the fill and cut lines.
@@ -27,37 +27,33 @@ DesignPoint sideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float 
         cutY2 = y0 + rise;
     }
 
-    int i = 0;
-    while (i < groundPoints && ground[i].Level > 0 && ground[i].Offset < x0)
+    const size_t n = ground.size();
+    size_t i = 0;
+    while (i < n && ground[i].offset < x0)
         ++i;
-    // The first segment ends at slot 1 at the earliest: a survey whose first
+    // The first segment ends at point 1 at the earliest: a survey whose first
     // point already lies beyond the edge is searched from its first segment.
     if (i == 0)
         i = 1;
-    for (; i < groundPoints && ground[i].Level > 0; ++i) {
+    for (; i < n; ++i) {
         const GroundPoint& a = ground[i - 1];
         const GroundPoint& b = ground[i];
         for (const float y2 : {fillY2, cutY2}) {
             float x = 0, y = 0;
-            if (!intersectLines(a.Offset, a.Level, b.Offset, b.Level, x0, y0, x2, y2, x, y))
+            if (!intersectLines(a.offset, a.level, b.offset, b.level, x0, y0, x2, y2, x, y))
                 continue;
-            if (x >= x0 - kMeetTolerance && x > a.Offset && x <= b.Offset + kMeetTolerance)
+            if (x >= x0 - kMeetTolerance && x > a.offset && x <= b.offset + kMeetTolerance)
                 return DesignPoint{x, y};
         }
     }
 
     // The ground ended without meeting the slope.
-    int n = 0;
-    while (n < groundPoints && ground[n].Level > 0)
-        ++n;
     if (n == 0)
         return DesignPoint{x0, y0};
-    const float ln = ground[n - 1].Level;
+    const float ln = ground.back().level;
     const float run = std::fabs(y0 - ln) * ratio;
     const DesignPoint end{x0 + run, ln};
-    if (ground[n - 1].Offset < end.Offset) {
-        ground[n].Offset = end.Offset;
-        ground[n].Level = end.Level;
-    }
+    if (ground.back().offset < end.offset)
+        ground.push_back(GroundPoint{end.offset, end.level});
     return end;
 }

@@ -3,6 +3,8 @@
 #include "design/DesignPoint.h"
 #include "quantity/GroundPoint.h"
 
+#include <vector>
+
 // Where the side slope from a template edge (x0, y0) with ratio r (r
 // horizontal per 1 vertical) meets the ground line of the same side.
 //
@@ -17,10 +19,11 @@
 //
 // When the ground ends first, the slope is carried to the level Ln of the
 // last ground point: the end point is (x0 + |y0 − Ln| × r, Ln), and the
-// ground is extended by that point when it lies beyond the last one (ground
-// has one slot more than the points it can hold, for that point).
+// ground is extended by that point when it lies beyond the last one. Without
+// any ground point the end point is the edge itself.
 //
-// A ratio of 0 is a vertical side (the two lines become the vertical through
-// x0); a negative ratio is taken by its size, since the pair of lines is the
-// same either way.
-DesignPoint sideSlopeEnd(GroundPoint* ground, int groundPoints, float x0, float y0, float r);
+// ground holds the surveyed points of the side from the centre line out,
+// each with a level. A ratio of 0 is a vertical side (the two lines become
+// the vertical through x0); a negative ratio is taken by its size, since the
+// pair of lines is the same either way.
+DesignPoint sideSlopeEnd(std::vector<GroundPoint>& ground, float x0, float y0, float r);

@@ -7,6 +7,7 @@
 #include "document/ProjectDocument.h"
 #include "core/ProjectSession.h"
 #include "quantity/AreaDetailsGrid.h"
+#include "quantity/CrossSection.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
@@ -135,8 +136,8 @@ void QuantityReportWindow::fillAreaDetails(float chainage, QuantityEngine& engin
     // The design caches are read afresh, as for every quantity computation:
     // design details or levels edited since the last run count.
     engine.prepareQuantities();
-    engine.computeSectionAreas(chainage);
-    const AreaDetailsGrid table(engine.geometry(), executedLevels);
+    const CrossSection section = engine.crossSection(chainage);
+    const AreaDetailsGrid table(section, executedLevels);
     m_grid->addRows(table.rowCount() - 1);
     const int cols = std::min(table.columnCount(), m_grid->cols());
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -189,7 +190,7 @@ QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, 
     window->setWindowTitle(QStringLiteral("Quantity Summary"));
     window->prepareSummaryGrid();
     SummaryFiller filler(*window->m_grid, progress);
-    if (!engine.runQuantities(&filler, -1) || !filler.complete())
+    if (!engine.runQuantities(&filler) || !filler.complete())
         return nullptr;
     QuantityReportWindow* shown = window.release();
     shown->showInArea(area, QSize(25 + 5 * kSummaryColumnWidth + 40, 420));

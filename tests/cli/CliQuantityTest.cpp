@@ -3,10 +3,16 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
+#include "core/ApplicationState.h"
 #include "db/SampleProject.h"
+#include "design/DesignEngine.h"
+#include "quantity/AreaDetailsGrid.h"
+#include "quantity/CrossSection.h"
+#include "quantity/QuantityEngine.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
@@ -26,6 +32,8 @@ private slots:
     void badUsage();
     void areaDetailsAgreeWithTheSummary();
     void geometryLists();
+    void commandsPrintTheChainagesCrossSection_data();
+    void commandsPrintTheChainagesCrossSection();
     void outputsAsRecorded_data();
     void outputsAsRecorded();
     void concurrentRunsBothSucceed();
@@ -199,6 +207,49 @@ const char* const kEdgeSurvey =
     "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.1234567891, 5, 101);"
     "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, 0.5, 0, 101)";
 
+// The lines area-details and geometry print for a cross-section.
+QStringList areaDetailsLines(const CrossSection& section, bool executed)
+{
+    const AreaDetailsGrid grid(section, executed);
+    QStringList lines;
+    QStringList cells;
+    for (int col = 0; col < grid.columnCount(); ++col)
+        cells << AreaDetailsGrid::title(col);
+    lines << cells.join(u',');
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        cells.clear();
+        for (int col = 0; col < grid.columnCount(); ++col)
+            cells << grid.text(row, col);
+        lines << cells.join(u',');
+    }
+    return lines;
+}
+
+template <typename Point>
+void appendPoints(QStringList& lines, const char* name, const std::vector<Point>& points)
+{
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (points[i].level > 0)
+            lines << QStringLiteral("%1,%2,%3,%4")
+                         .arg(QLatin1String(name))
+                         .arg(i)
+                         .arg(double(points[i].offset), 0, 'f', 3)
+                         .arg(double(points[i].level), 0, 'f', 3);
+    }
+}
+
+QStringList geometryLines(const CrossSection& section)
+{
+    QStringList lines{u"list,slot,offset,level"_s};
+    appendPoints(lines, "LeftGround", section.left.ground);
+    appendPoints(lines, "RightGround", section.right.ground);
+    appendPoints(lines, "LeftExecuted", section.left.executed);
+    appendPoints(lines, "RightExecuted", section.right.executed);
+    appendPoints(lines, "LeftDesign", section.left.designPoints());
+    appendPoints(lines, "RightDesign", section.right.designPoints());
+    return lines;
+}
+
 // Levels out of range early, late and without an offset, and a stale
 // quantity row: the check stops every run.
 const char* const kBadSurvey =
@@ -219,6 +270,48 @@ QString sha256(const QByteArray& bytes)
 }
 
 } // namespace
+
+void CliQuantityTest::commandsPrintTheChainagesCrossSection_data()
+{
+    QTest::addColumn<QString>("chainage");
+    QTest::addColumn<bool>("executed");
+    QTest::newRow("executed levels, a Bank value") << u"0.1"_s << true;
+    QTest::newRow("two points at one offset") << u"0.2"_s << false;
+    QTest::newRow("no points left of the centre") << u"0.4"_s << false;
+    QTest::newRow("no points right of the centre") << u"0.42"_s << false;
+    QTest::newRow("stored with more digits") << u"0.1234567891"_s << false;
+}
+
+// area-details and geometry print the cross-section of the chainage asked
+// for, as the engine computes it.
+void CliQuantityTest::commandsPrintTheChainagesCrossSection()
+{
+    QFETCH(QString, chainage);
+    QFETCH(bool, executed);
+    TestProject project(true, QString::fromLatin1(kEdgeSurvey));
+    QStringList args{project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, chainage};
+    if (executed)
+        args << u"--executed"_s;
+    const CliResult areas = runCli(QStringList{u"area-details"_s} + args);
+    const CliResult geometry = runCli(QStringList{u"geometry"_s} + args);
+    QCOMPARE(areas.exitCode, geometry.exitCode);
+
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    ApplicationState state;
+    state.session.setSectionId(1);
+    state.session.setQuantityResyncNeeded(true);
+    state.session.setUseExecutedLevels(executed);
+    RecordingErrorSink errors;
+    DesignEngine design(project.db(), state.session.engineContext(), errors);
+    QVERIFY(!design.loadDesignProfile());
+    QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
+    quantity.prepareQuantities();
+    const CrossSection section = quantity.crossSection(chainage.toFloat());
+    QCOMPARE(areas.out, areaDetailsLines(section, executed));
+    QCOMPARE(geometry.out, geometryLines(section));
+    QLocale::setDefault(previous);
+}
 
 void CliQuantityTest::outputsAsRecorded_data()
 {

@@ -85,7 +85,7 @@ QList<QPointF> points(const std::array<DesignPoint, DesignEngine::kTemplateSlots
 {
     QList<QPointF> out;
     for (int i = 0; i < count; ++i)
-        out << QPointF(side[i].Offset, side[i].Level);
+        out << QPointF(side[i].offset, side[i].level);
     return out;
 }
 
@@ -185,12 +185,12 @@ void DesignEngineTest::loadDesignProfile()
     QCOMPARE(failure.value_or(QString()), message);
     QStringList loaded;
     for (const DesignProfileRow& row : e.design.designProfile())
-        loaded << row.LCR;
+        loaded << row.side;
     QCOMPARE(loaded, lcr);
     if (sample) {
         const DesignProfileRow& third = e.design.designProfile().at(2);
-        QCOMPARE(third.OffsetFormula, QStringLiteral("$LP_Off+($FSD+$FB)*$SSI"));
-        QCOMPARE(third.ValueFormula, QStringLiteral("$LP_Val+$FSD+$FB"));
+        QCOMPARE(third.offsetFormula, QStringLiteral("$LP_Off+($FSD+$FB)*$SSI"));
+        QCOMPARE(third.valueFormula, QStringLiteral("$LP_Val+$FSD+$FB"));
     }
 }
 
@@ -399,8 +399,8 @@ void DesignEngineTest::rowInForce()
     for (const auto& [c, offset] : visits) {
         Template t;
         QVERIFY(compute(e, c, 100, t));
-        QCOMPARE(t.LeftCount, 3);
-        QCOMPARE(t.Left[1].Offset, offset);
+        QCOMPARE(t.leftCount, 3);
+        QCOMPARE(t.left[1].offset, offset);
     }
     QVERIFY(e.errors.messages.isEmpty());
     // Beyond the last DesignQty chainage + 1 no range can be formed.
@@ -421,11 +421,11 @@ void DesignEngineTest::rowInForceBeforeTheFirstRow()
     QVERIFY(!e.load());
     Template t;
     QVERIFY(compute(e, 0.1f, 100, t));
-    QCOMPARE(t.Left[1].Offset, 4.0f);
+    QCOMPARE(t.left[1].offset, 4.0f);
     QVERIFY(compute(e, 0.4f, 100, t));
-    QCOMPARE(t.Left[1].Offset, 4.0f);
+    QCOMPARE(t.left[1].offset, 4.0f);
     QVERIFY(compute(e, 0.6f, 100, t));
-    QCOMPARE(t.Left[1].Offset, 2.0f);
+    QCOMPARE(t.left[1].offset, 2.0f);
     QVERIFY(e.errors.messages.isEmpty());
 }
 
@@ -440,9 +440,9 @@ QString templateAnswer(Engine& e, float c, float cl)
     const bool done = e.design.computeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, t);
     QStringList out{done ? u"done"_s : u"stopped"_s};
     const auto bits = [](float v) { return QString::number(std::bit_cast<quint32>(v), 16); };
-    for (const auto& [side, count] : {std::pair{&t.Left, t.LeftCount}, {&t.Right, t.RightCount}}) {
+    for (const auto& [side, count] : {std::pair{&t.left, t.leftCount}, {&t.right, t.rightCount}}) {
         for (int i = 0; i < count; ++i)
-            out << bits((*side)[i].Offset) + u'/' + bits((*side)[i].Level);
+            out << bits((*side)[i].offset) + u'/' + bits((*side)[i].level);
         out << u"|"_s;
     }
     for (const float v : {lpOff, lpVal, rpOff, rpVal})
@@ -514,11 +514,11 @@ void DesignEngineTest::templateOfTheProfile()
     Engine e(project);
     QVERIFY(!e.load());
     Template t;
-    t.LeftCount = t.RightCount = 99;
+    t.leftCount = t.rightCount = 99;
     float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
     QVERIFY(e.design.computeDesignTemplate(0.5f, 100, lpOff, lpVal, rpOff, rpVal, t));
-    QCOMPARE(points(t.Left, t.LeftCount), (QList<QPointF>{{0, 100}, {3, 100}, {5, 101}}));
-    QCOMPARE(points(t.Right, t.RightCount), (QList<QPointF>{{0, 100}}));
+    QCOMPARE(points(t.left, t.leftCount), (QList<QPointF>{{0, 100}, {3, 100}, {5, 101}}));
+    QCOMPARE(points(t.right, t.rightCount), (QList<QPointF>{{0, 100}}));
     QCOMPARE(lpOff, 5.0f);
     QCOMPARE(lpVal, 101.0f);
     QCOMPARE(rpOff, 0.0f);
@@ -544,11 +544,11 @@ void DesignEngineTest::sampleProfileTemplate()
     QVERIFY(compute(e, 1.0f, cl, t));
     // Bed 6 wide, sides 1:1.5 up by FSD + FB = 2, banks 3 wide.
     const QList<QPointF> side = {{0, cl}, {3, cl}, {6, cl + 2.0f}, {9, cl + 2.0f}};
-    QCOMPARE(points(t.Left, t.LeftCount), side);
-    QCOMPARE(points(t.Right, t.RightCount), side);
+    QCOMPARE(points(t.left, t.leftCount), side);
+    QCOMPARE(points(t.right, t.rightCount), side);
     QCOMPARE(e.design.quantityDefinitions().size(), 2);
-    QCOMPARE(e.design.quantityDefinitions().at(0).QType, QStringLiteral("CUT"));
-    QCOMPARE(e.design.quantityDefinitions().at(1).EndOffset, 9999.0f);
+    QCOMPARE(e.design.quantityDefinitions().at(0).type, QStringLiteral("CUT"));
+    QCOMPARE(e.design.quantityDefinitions().at(1).endOffset, 9999.0f);
     QVERIFY(e.errors.messages.isEmpty());
 }
 
@@ -575,11 +575,11 @@ void DesignEngineTest::templateStopsWithAMessage()
     QVERIFY(!e.load());
     for (int visit = 0; visit < 2; ++visit) {
         Template t;
-        t.LeftCount = 7;
-        t.RightCount = 8;
+        t.leftCount = 7;
+        t.rightCount = 8;
         QVERIFY(!compute(e, 0.1f, 100, t));
-        QCOMPARE(t.LeftCount, 7);
-        QCOMPARE(t.RightCount, 8);
+        QCOMPARE(t.leftCount, 7);
+        QCOMPARE(t.rightCount, 8);
     }
     QCOMPARE(e.errors.messages, (QStringList{message, message}));
 }
@@ -595,8 +595,8 @@ void DesignEngineTest::unrecognizedRowIsReportedAndSkipped()
     QVERIFY(compute(e, 0.5f, 100, t));
     const QString message = QStringLiteral("Chainage : 0.5>Error encountered in design formula. Unrecognized value.");
     QCOMPARE(e.errors.messages, (QStringList{message, message}));
-    QCOMPARE(points(t.Left, t.LeftCount), (QList<QPointF>{{0, 100}, {3, 100}}));
-    QCOMPARE(points(t.Right, t.RightCount), (QList<QPointF>{{0, 100}, {1, 99}}));
+    QCOMPARE(points(t.left, t.leftCount), (QList<QPointF>{{0, 100}, {3, 100}}));
+    QCOMPARE(points(t.right, t.rightCount), (QList<QPointF>{{0, 100}, {1, 99}}));
 }
 
 void DesignEngineTest::everyParameterColumnIsAVariable()
@@ -613,14 +613,14 @@ void DesignEngineTest::everyParameterColumnIsAVariable()
     QVERIFY(!e.load());
     Template t;
     QVERIFY(compute(e, 0.5f, 100, t));
-    QCOMPARE(t.Left[1].Offset, 4.5f);
+    QCOMPARE(t.left[1].offset, 4.5f);
     // Any case in the formula; SectionID, ID and Chainage are not variables.
-    QCOMPARE(t.Right[1].Offset, 7.0f);
-    QCOMPARE(t.Right[1].Level, 0.0f);
+    QCOMPARE(t.right[1].offset, 7.0f);
+    QCOMPARE(t.right[1].level, 0.0f);
     QCOMPARE(e.design.variables().formulaErrorLog(), QStringLiteral("\r\n$Chainage"));
     QStringList names;
     for (const DesignVariable& v : e.design.variables().variables())
-        names << v.Name;
+        names << v.name;
     // Longest first; equal lengths in field order, then the engine's own.
     QCOMPARE(names, (QStringList{u"SRS_RIGHT"_s, u"SLOPE_OUT"_s, u"SRS_LEFT"_s, u"LP_Off"_s, u"LP_Val"_s, u"RP_Off"_s, u"RP_Val"_s, u"BERM"_s,
                                  u"FSD"_s, u"SSI"_s, u"BW"_s, u"FB"_s, u"TW"_s, u"CL"_s}));
@@ -639,7 +639,7 @@ void DesignEngineTest::unusableParametersAreReported()
     QCOMPARE(e.errors.messages.mid(0, 2), (QStringList{u"Chainage : 0.5>Design parameter BW has no value."_s,
                                                        u"Chainage : 0.5>Design parameter FSD is not a number."_s}));
     // BW stays undefined: its formula fails and gives 0.
-    QCOMPARE(t.Left[1].Offset, 0.0f);
+    QCOMPARE(t.left[1].offset, 0.0f);
     QVERIFY(e.design.variables().formulaErrorLog().contains(u"$BW/2"_s));
     float fb = 0;
     QVERIFY(e.design.variables().variableValue(u"FB"_s, &fb));
@@ -661,19 +661,19 @@ void DesignEngineTest::quantityDefinitionsSeeTheRangeParameters()
     QVERIFY(compute(e, 0.5f, 100, t));
     const QList<QuantityDefinition>& q = e.design.quantityDefinitions();
     QCOMPARE(q.size(), 2);
-    QCOMPARE(q[0].ColNo, 3);
-    QCOMPARE(q[0].QType, QStringLiteral("CUT"));
-    QCOMPARE(q[0].StartOffset, 3.0f);
+    QCOMPARE(q[0].column, 3);
+    QCOMPARE(q[0].type, QStringLiteral("CUT"));
+    QCOMPARE(q[0].startOffset, 3.0f);
     // CL is not yet defined when the definitions are evaluated.
-    QCOMPARE(q[0].EndOffset, 0.0f);
-    QCOMPARE(q[0].LRB, QStringLiteral("L"));
-    QCOMPARE(q[1].EndOffset, 2.0f);
+    QCOMPARE(q[0].endOffset, 0.0f);
+    QCOMPARE(q[0].sides, QStringLiteral("L"));
+    QCOMPARE(q[1].endOffset, 2.0f);
     // Evaluated once per range: the row at 1.000 has BW 10.
     QVERIFY(compute(e, 0.9f, 100, t));
-    QCOMPARE(e.design.quantityDefinitions()[0].StartOffset, 3.0f);
+    QCOMPARE(e.design.quantityDefinitions()[0].startOffset, 3.0f);
     QVERIFY(compute(e, 1.0f, 100, t));
-    QCOMPARE(e.design.quantityDefinitions()[0].StartOffset, 5.0f);
-    QCOMPARE(e.design.quantityDefinitions()[0].EndOffset, 0.0f);
+    QCOMPARE(e.design.quantityDefinitions()[0].startOffset, 5.0f);
+    QCOMPARE(e.design.quantityDefinitions()[0].endOffset, 0.0f);
 }
 
 void DesignEngineTest::quantityDefinitionsAreLimited()
@@ -687,7 +687,7 @@ void DesignEngineTest::quantityDefinitionsAreLimited()
     Template t;
     QVERIFY(compute(e, 0.5f, 100, t));
     QCOMPARE(e.design.quantityDefinitions().size(), DesignEngine::kMaxQuantityDefinitions);
-    QCOMPARE(e.design.quantityDefinitions().last().EndOffset, 16.0f);
+    QCOMPARE(e.design.quantityDefinitions().last().endOffset, 16.0f);
     QCOMPARE(e.errors.messages,
              (QStringList{u"Chainage : 0.5>Quantity definition without a valid column number is skipped."_s,
                           u"Chainage : 0.5>More than 16 quantity definitions; only the first 16 are used."_s}));
@@ -702,17 +702,17 @@ void DesignEngineTest::tooManyTemplatePoints()
     Engine e(project);
     QVERIFY(!e.load());
     Template t;
-    t.LeftCount = 1;
+    t.leftCount = 1;
     QVERIFY(!compute(e, 0.5f, 100, t));
-    QCOMPARE(t.LeftCount, 1);
+    QCOMPARE(t.leftCount, 1);
     QCOMPARE(e.errors.messages, QStringList{u"Chainage : 0.5>The design profile has more than 21 points on one side."_s});
     // 21 points fit.
     project.run(u"DELETE FROM DesignExp WHERE Serial=21"_s);
     QVERIFY(!e.load());
     e.errors.messages.clear();
     QVERIFY(compute(e, 0.5f, 100, t));
-    QCOMPARE(t.LeftCount, 21);
-    QCOMPARE(t.Left[20].Offset, 20.0f);
+    QCOMPARE(t.leftCount, 21);
+    QCOMPARE(t.left[20].offset, 20.0f);
 }
 
 ORVELTA_TEST(DesignEngineTest)

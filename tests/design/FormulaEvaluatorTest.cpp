@@ -38,7 +38,7 @@ QStringList names(const FormulaEvaluator& variables)
 {
     QStringList out;
     for (const DesignVariable& v : variables.variables())
-        out << v.Name;
+        out << v.name;
     return out;
 }
 
@@ -89,7 +89,7 @@ QString valuesText(const FormulaEvaluator& variables)
 {
     QStringList out;
     for (const DesignVariable& v : variables.variables())
-        out << v.Name + u'=' + QString::number(v.Value, 'g', 9);
+        out << v.name + u'=' + QString::number(v.value, 'g', 9);
     return out.join(u' ');
 }
 
@@ -588,7 +588,7 @@ void FormulaEvaluatorTest::corpusAnswersLikeTheText()
         const QList<DesignVariable> table = text.variables();
         for (const DesignVariable& v : table) {
             for (int i = 0; i < 200; ++i) {
-                setBoth(text, prepared, v.Name, sweptValue(random));
+                setBoth(text, prepared, v.name, sweptValue(random));
                 compareEvaluation(text, prepared, formula, form, name + u' ' + valuesText(text));
                 if (QTest::currentTestFailed())
                     return;
@@ -640,7 +640,7 @@ void FormulaEvaluatorTest::slotSetsTheNamedEntry()
     const auto table = [](const FormulaEvaluator& e, bool set) {
         QStringList out{set ? u"set"_s : u"refused"_s};
         for (const DesignVariable& v : e.variables())
-            out << v.Name + u'=' + QString::number(std::bit_cast<quint32>(v.Value), 16);
+            out << v.name + u'=' + QString::number(std::bit_cast<quint32>(v.value), 16);
         return out.join(u' ');
     };
     const auto both = [&](const QString& name, double value, FormulaEvaluator::VariableSlot* slot) {

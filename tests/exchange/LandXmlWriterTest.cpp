@@ -155,12 +155,10 @@ void LandXmlWriterTest::writesTheCrossSection()
     // The areas as the engine computes them for the chainage (without
     // executed levels in use: the same areas).
     f.context.useExecutedLevels = false;
-    float c = 0;
-    f.quantity->computeSectionAreas(c);
-    const SectionGeometry& g = f.quantity->geometry();
-    QCOMPARE(x.attributes.value(QLatin1String("areaCut")).toDouble(), std::round(g.QuantityValues[1] * 1000.0) / 1000);
-    QCOMPARE(x.attributes.value(QLatin1String("areaFill")).toDouble(), std::round(g.QuantityValues[2] * 1000.0) / 1000);
-    QVERIFY(g.QuantityValues[1] > 0);
+    const CrossSection g = f.quantity->crossSection(0);
+    QCOMPARE(x.attributes.value(QLatin1String("areaCut")).toDouble(), std::round(g.cutArea() * 1000.0) / 1000);
+    QCOMPARE(x.attributes.value(QLatin1String("areaFill")).toDouble(), std::round(g.fillArea() * 1000.0) / 1000);
+    QVERIFY(g.cutArea() > 0);
 
     // Left offsets negative, from left to right, the centre point once.
     QCOMPARE(x.surfaces.at(QStringLiteral("Existing ground")),

@@ -226,13 +226,13 @@ bool referenceEvaluate(const FormulaEvaluator& variables, const QString& formula
     QString text = formula;
     for (const DesignVariable& v : variables.variables()) {
         std::string value;
-        if (std::isnan(v.Value))
+        if (std::isnan(v.value))
             value = "NAN";
-        else if (std::isinf(v.Value))
-            value = v.Value > 0 ? "INF" : "-INF";
+        else if (std::isinf(v.value))
+            value = v.value > 0 ? "INF" : "-INF";
         else
-            value = printed("%.7G", double(v.Value));
-        text.replace(QLatin1Char('$') + v.Name, QString::fromStdString(value), Qt::CaseInsensitive);
+            value = printed("%.7G", double(v.value));
+        text.replace(QLatin1Char('$') + v.name, QString::fromStdString(value), Qt::CaseInsensitive);
     }
     check(text == variables.substituteVariables(formula));
     if (text.contains(QLatin1Char('E'), Qt::CaseInsensitive))
@@ -272,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The table stays ordered by name length, longest first.
     const QList<DesignVariable>& table = variables.variables();
     for (qsizetype i = 1; i < table.size(); ++i)
-        check(table[i - 1].Name.size() >= table[i].Name.size());
+        check(table[i - 1].name.size() >= table[i].name.size());
 
     const QString& formula = lines.first();
     double expected = 0;

@@ -7,7 +7,7 @@
 #include "plot/PlotMapping.h"
 #include "plot/TextWrap.h"
 #include "plot/TypedNumber.h"
-#include "quantity/SectionGeometry.h"
+#include "quantity/CrossSection.h"
 
 #include <QTest>
 
@@ -19,19 +19,26 @@ namespace {
 using Points = QList<QPointF>;
 
 // A cross-section from (offset, level) lists of each side, centre outwards.
-std::unique_ptr<SectionGeometry> geometry(const Points& leftGround, const Points& rightGround,
-                                          const Points& leftDesign = {}, const Points& rightDesign = {})
+template <typename Point>
+std::vector<Point> line(const Points& points)
 {
-    auto g = std::make_unique<SectionGeometry>();
-    for (int i = 0; i < leftGround.size(); ++i)
-        g->LeftGround[size_t(i)] = {float(leftGround[i].x()), float(leftGround[i].y())};
-    for (int i = 0; i < rightGround.size(); ++i)
-        g->RightGround[size_t(i)] = {float(rightGround[i].x()), float(rightGround[i].y())};
-    for (int i = 0; i < leftDesign.size(); ++i)
-        g->LeftDesign[size_t(i)] = {float(leftDesign[i].x()), float(leftDesign[i].y())};
-    for (int i = 0; i < rightDesign.size(); ++i)
-        g->RightDesign[size_t(i)] = {float(rightDesign[i].x()), float(rightDesign[i].y())};
-    return g;
+    std::vector<Point> out;
+    for (const QPointF& p : points)
+        out.push_back(Point{float(p.x()), float(p.y())});
+    return out;
+}
+
+// A cross-section from (offset, level) lists of each side, centre outwards:
+// the ground lines and the design templates.
+CrossSection section(const Points& leftGround, const Points& rightGround, const Points& leftDesign = {},
+                     const Points& rightDesign = {})
+{
+    CrossSection s;
+    s.left.ground = line<GroundPoint>(leftGround);
+    s.right.ground = line<GroundPoint>(rightGround);
+    s.left.designTemplate = line<DesignPoint>(leftDesign);
+    s.right.designTemplate = line<DesignPoint>(rightDesign);
+    return s;
 }
 
 QStringList textsOf(const PlotScene& scene, const QColor& colour, bool vertical)
@@ -126,8 +133,8 @@ void PlotLayoutTest::datumAndAxis_data()
 void PlotLayoutTest::datumAndAxis()
 {
     QFETCH(bool, executed);
-    const auto g = geometry({{0, 101}, {5, 99.6}}, {{0, 101}, {5, 103.2}});
-    const CrossSectionLayout layout(*g, executed, QStringLiteral("0.000"));
+    const auto g = section({{0, 101}, {5, 99.6}}, {{0, 101}, {5, 103.2}});
+    const CrossSectionLayout layout(g, executed, QStringLiteral("0.000"));
     QCOMPARE(layout.datumLevel(), 98);
     const double h = executed ? 10.5 : 7;
     QCOMPARE(layout.tableHeight(), h);
@@ -161,8 +168,8 @@ void PlotLayoutTest::labelGap()
 {
     QFETCH(double, secondOffset);
     QFETCH(int, labelled);
-    const auto g = geometry({}, {{3, 100}, {secondOffset, 100.5}});
-    CrossSectionLayout layout(*g, false, QStringLiteral("0.000"));
+    const auto g = section({}, {{3, 100}, {secondOffset, 100.5}});
+    CrossSectionLayout layout(g, false, QStringLiteral("0.000"));
     const PlotScene& scene = layout.scene();
     QCOMPARE(textsOf(scene, kBlue, true).size(), 2 * labelled);
     int ticks = 0;
@@ -176,8 +183,8 @@ void PlotLayoutTest::labelGap()
 void PlotLayoutTest::firstRightPointLabelled()
 {
     // Both sides start at the centre point: it is labelled once per side.
-    const auto g = geometry({{0, 101}, {4, 101.5}}, {{0, 101}, {4, 100.5}});
-    const CrossSectionLayout layout(*g, false, QStringLiteral("0.000"));
+    const auto g = section({{0, 101}, {4, 101.5}}, {{0, 101}, {4, 100.5}});
+    const CrossSectionLayout layout(g, false, QStringLiteral("0.000"));
     const QStringList values = textsOf(layout.scene(), kBlue, true);
     QCOMPARE(values, QStringList({QStringLiteral("4.000"), QStringLiteral("101.500"), QStringLiteral("0.000"),
                                   QStringLiteral("101.000"), QStringLiteral("0.000"), QStringLiteral("101.000"),
@@ -202,10 +209,9 @@ void PlotLayoutTest::tableRows()
     QFETCH(bool, executed);
     QFETCH(double, height);
     QFETCH(int, titles);
-    auto g = geometry({{0, 101}, {5, 101}}, {{0, 101}, {5, 101}});
-    g->LeftExecuted[0] = {0, 100.5};
-    g->LeftExecuted[1] = {5, 100.2};
-    const CrossSectionLayout layout(*g, executed, QStringLiteral("0.000"));
+    auto g = section({{0, 101}, {5, 101}}, {{0, 101}, {5, 101}});
+    g.left.executed = {{0, 100.5}, {5, 100.2}};
+    const CrossSectionLayout layout(g, executed, QStringLiteral("0.000"));
     QCOMPARE(layout.tableHeight(), height);
     int wrapped = 0;
     for (const PlotScene::Text& t : layout.scene().texts)
@@ -224,8 +230,8 @@ void PlotLayoutTest::designSlotWithoutLevelEndsLine()
 {
     // Slot 1 has no level: the extents skip it and take slot 2 (8 m), the
     // line ends at slot 0.
-    const auto g = geometry({}, {{0, 101}}, {}, {{0, 100}, {4, 0}, {8, 102}});
-    const CrossSectionLayout layout(*g, false, QStringLiteral("0.000"));
+    const auto g = section({}, {{0, 101}}, {}, {{0, 100}, {4, 0}, {8, 102}});
+    const CrossSectionLayout layout(g, false, QStringLiteral("0.000"));
     QCOMPARE(layout.rightExtent(), 8.0f);
     QCOMPARE(layout.maxLevel(), 102.0f);
     QCOMPARE(textsOf(layout.scene(), kRed, true), QStringList({QStringLiteral("0.000"), QStringLiteral("100.000")}));
@@ -235,7 +241,7 @@ void PlotLayoutTest::designSlotWithoutLevelEndsLine()
 
 void PlotLayoutTest::chainageWithoutPoints()
 {
-    const SectionGeometry empty;
+    const CrossSection empty;
     const CrossSectionLayout layout(empty, false, QStringLiteral("1.250"));
     QVERIFY(!layout.hasPoints());
     QVERIFY(layout.scene().polylines.isEmpty());
@@ -264,14 +270,13 @@ void PlotLayoutTest::levelsBeyondTheDrawing()
 {
     QFETCH(float, level);
     QFETCH(bool, executedLine);
-    auto g = geometry({{0, 100}}, {{0, 100}, {5, 101}}, {{0, 99}}, {{0, 99}, {3, executedLine ? 101.0f : level}});
+    auto g = section({{0, 100}}, {{0, 100}, {5, 101}}, {{0, 99}}, {{0, 99}, {3, executedLine ? 101.0f : level}});
     if (executedLine) {
-        g->LeftExecuted[0] = {0, 100};
-        g->RightExecuted[0] = {0, 100};
-        g->RightExecuted[1] = {4, level};
+        g.left.executed = {{0, 100}};
+        g.right.executed = {{0, 100}, {4, level}};
     }
     QVERIFY(LevelAxis::topLevel(level) - LevelAxis::datumLevel(99) <= 10003);
-    const CrossSectionLayout layout(*g, executedLine, QStringLiteral("0.500"));
+    const CrossSectionLayout layout(g, executedLine, QStringLiteral("0.500"));
     QVERIFY(!layout.hasPoints());
     QVERIFY(layout.scene().height < 30);
     QVERIFY(layout.scene().polylines.isEmpty());

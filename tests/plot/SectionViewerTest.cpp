@@ -387,7 +387,7 @@ void SectionViewerTest::refusedEditsWriteNothing()
     QCOMPARE(v->levelEdit()->text(), levelShown);
     QVERIFY(v->canvas()->image() == picture);
     h.errors.messages.clear();
-    QVERIFY(!h.engines->quantityEngine().checkLevels(-1));
+    QVERIFY(!h.engines->quantityEngine().checkLevels());
     QCOMPARE(h.errors.messages, QStringList());
 }
 

@@ -6,7 +6,7 @@
 #include "print/CrossSectionSheets.h"
 #include "print/PageRenderer.h"
 #include "quantity/QuantityEngine.h"
-#include "quantity/SectionGeometry.h"
+#include "quantity/CrossSection.h"
 
 #include <QLocale>
 #include <QTest>
@@ -19,25 +19,22 @@ using Kind = PageCommand::Kind;
 
 namespace {
 
-template <typename List>
-void fill(List& list, std::initializer_list<std::pair<float, float>> points)
+template <typename Point>
+void fill(std::vector<Point>& list, std::initializer_list<std::pair<float, float>> points)
 {
-    size_t i = 0;
-    for (const auto& [offset, level] : points) {
-        list[i].Offset = offset;
-        list[i].Level = level;
-        ++i;
-    }
+    for (const auto& [offset, level] : points)
+        list.push_back(Point{offset, level});
 }
 
 // A block with ground points (offset, level) on either side.
 CrossSectionBlock groundBlock(std::initializer_list<std::pair<float, float>> left,
                               std::initializer_list<std::pair<float, float>> right, float chainage = 0)
 {
-    SectionGeometry g;
-    fill(g.LeftGround, left);
-    fill(g.RightGround, right);
-    return CrossSectionBlock::fromGeometry(chainage, g, false);
+    CrossSection g;
+    g.chainage = chainage;
+    fill(g.left.ground, left);
+    fill(g.right.ground, right);
+    return CrossSectionBlock::fromCrossSection(g, false);
 }
 
 QStringList texts(const std::vector<PageCommand>& commands, int angle)
@@ -134,15 +131,16 @@ private slots:
     {
         QFETCH(bool, executed);
         QFETCH(float, height);
-        SectionGeometry g;
-        fill(g.LeftGround, {{0, 101}, {10, 101.5f}});
-        fill(g.RightGround, {{0, 101}, {10, 101.2f}});
-        fill(g.LeftDesign, {{0, 100}, {3, 100}, {6, 102}});
-        fill(g.RightDesign, {{0, 100}, {3, 100}, {6, 102}});
-        fill(g.LeftExecuted, {{0, 100.5f}, {8, 101}});
-        fill(g.RightExecuted, {{0, 100.5f}, {8, 101}});
+        CrossSection g;
+        g.chainage = 0.5f;
+        fill(g.left.ground, {{0, 101}, {10, 101.5f}});
+        fill(g.right.ground, {{0, 101}, {10, 101.2f}});
+        fill(g.left.designTemplate, {{0, 100}, {3, 100}, {6, 102}});
+        fill(g.right.designTemplate, {{0, 100}, {3, 100}, {6, 102}});
+        fill(g.left.executed, {{0, 100.5f}, {8, 101}});
+        fill(g.right.executed, {{0, 100.5f}, {8, 101}});
         CrossSectionSheets sheets;
-        sheets.setBlocks({CrossSectionBlock::fromGeometry(0.5f, g, executed)}, executed);
+        sheets.setBlocks({CrossSectionBlock::fromCrossSection(g, executed)}, executed);
         QCOMPARE(sheets.tableHeight(), height);
 
         const std::vector<PageCommand> page = sheets.pageCommands(0);

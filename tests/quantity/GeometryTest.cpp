@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -34,17 +35,19 @@ QuantityDefinition definition(int col, const char* type, float start, float end,
 // The sample design's two quantity columns: cut and fill over the whole width.
 const Definitions kCutFill = {definition(1, "CUT", 0, 9999, "B"), definition(2, "FILL", 0, 9999, "B")};
 
-void fillGround(std::array<GroundPoint, SectionGeometry::kGroundListSlots>& list, const Points& points)
+std::vector<GroundPoint> groundLine(const Points& points)
 {
-    for (int i = 0; i < points.size(); ++i)
-        list[i] = GroundPoint{float(points[i].x()), float(points[i].y())};
+    std::vector<GroundPoint> line;
+    for (const QPointF& p : points)
+        line.push_back(GroundPoint{float(p.x()), float(p.y())});
+    return line;
 }
 
 HalfSection half(const QList<HalfSectionRow>& rows)
 {
     HalfSection h;
     for (const HalfSectionRow& r : rows)
-        h.Rows[h.Count++] = r;
+        h.rows[h.count++] = r;
     return h;
 }
 
@@ -225,16 +228,19 @@ void GeometryTest::endOfTheSideSlope()
     QFETCH(QPointF, end);
     QFETCH(QPointF, extension);
 
-    std::array<GroundPoint, SectionGeometry::kGroundListSlots> list{};
-    fillGround(list, ground);
-    const DesignPoint p = sideSlopeEnd(list.data(), SectionGeometry::kGroundSlots, float(edge.x()), float(edge.y()), ratio);
-    QVERIFY2(std::fabs(p.Offset - end.x()) < 1e-4 && std::fabs(p.Level - end.y()) < 1e-4,
-             qPrintable(QStringLiteral("(%1, %2)").arg(p.Offset).arg(p.Level)));
-    const GroundPoint& after = list[size_t(ground.size())];
-    QCOMPARE(after.Offset, float(extension.x()));
-    QCOMPARE(after.Level, float(extension.y()));
+    std::vector<GroundPoint> line = groundLine(ground);
+    const DesignPoint p = sideSlopeEnd(line, float(edge.x()), float(edge.y()), ratio);
+    QVERIFY2(std::fabs(p.offset - end.x()) < 1e-4 && std::fabs(p.level - end.y()) < 1e-4,
+             qPrintable(QStringLiteral("(%1, %2)").arg(p.offset).arg(p.level)));
+    // The ground gains the extension point after its own, or nothing.
+    const bool extended = !extension.isNull();
+    QCOMPARE(line.size(), size_t(ground.size()) + (extended ? 1 : 0));
+    if (extended) {
+        QCOMPARE(line.back().offset, float(extension.x()));
+        QCOMPARE(line.back().level, float(extension.y()));
+    }
     for (int i = 0; i < ground.size(); ++i)
-        QCOMPARE(list[size_t(i)].Offset, float(ground[i].x()));
+        QCOMPARE(line[size_t(i)].offset, float(ground[i].x()));
 }
 
 void GeometryTest::mergeSharesRowsAndInterpolates()
@@ -245,25 +251,25 @@ void GeometryTest::mergeSharesRowsAndInterpolates()
     const DesignPoint design[] = {{0, 100}, {3, 100}, {5, 101}, {9, 103}, {0, 0}};
     const GroundPoint executed[] = {{0, 100.5f}, {2, 100.5f}, {4, 101.5f}, {0, 0}};
     HalfSection h;
-    mergeHalfSection(ground, 4, design, 5, executed, 4, h);
+    mergeHalfSection(ground, design, executed, h);
 
     struct Expected {
         float offset, ground, design, executed;
     };
     const Expected rows[] = {{0, 101, 100, 100.5f}, {2, 101.4f, 100, 100.5f}, {3, 101.6f, 100, 101},
                              {4, 101.8f, 100.5f, 101.5f}, {5, 102, 101, 0}, {9, 104, 103, 0}};
-    QCOMPARE(h.Count, 6);
-    for (int i = 0; i < h.Count; ++i) {
-        const HalfSectionRow& r = h.Rows[size_t(i)];
-        QVERIFY2(std::fabs(r.Offset - rows[i].offset) < 1e-5 && std::fabs(r.GroundLevel - rows[i].ground) < 1e-4
-                     && std::fabs(r.DesignLevel - rows[i].design) < 1e-4
-                     && std::fabs(r.ExecutedLevel - rows[i].executed) < 1e-4,
+    QCOMPARE(h.count, 6);
+    for (int i = 0; i < h.count; ++i) {
+        const HalfSectionRow& r = h.rows[size_t(i)];
+        QVERIFY2(std::fabs(r.offset - rows[i].offset) < 1e-5 && std::fabs(r.groundLevel - rows[i].ground) < 1e-4
+                     && std::fabs(r.designLevel - rows[i].design) < 1e-4
+                     && std::fabs(r.executedLevel - rows[i].executed) < 1e-4,
                  qPrintable(QStringLiteral("row %1: %2 %3 %4 %5")
                                 .arg(i)
-                                .arg(r.Offset)
-                                .arg(r.GroundLevel)
-                                .arg(r.DesignLevel)
-                                .arg(r.ExecutedLevel)));
+                                .arg(r.offset)
+                                .arg(r.groundLevel)
+                                .arg(r.designLevel)
+                                .arg(r.executedLevel)));
     }
 }
 
@@ -275,11 +281,11 @@ void GeometryTest::mergeEndsWithoutAnEmptyRow()
     const DesignPoint design[] = {{0, 100}, {0, 101}, {4, 101}, {0, 0}};
     const GroundPoint executed[] = {{0, 0}};
     HalfSection h;
-    mergeHalfSection(ground, 3, design, 4, executed, 1, h);
-    QCOMPARE(h.Count, 2);
-    QCOMPARE(h.Rows[1].Offset, 5.0f);
-    QCOMPARE(h.Rows[2].Offset, 0.0f);
-    QCOMPARE(h.Rows[2].GroundLevel, 0.0f);
+    mergeHalfSection(ground, design, executed, h);
+    QCOMPARE(h.count, 2);
+    QCOMPARE(h.rows[1].offset, 5.0f);
+    QCOMPARE(h.rows[2].offset, 0.0f);
+    QCOMPARE(h.rows[2].groundLevel, 0.0f);
 }
 
 void GeometryTest::mergeReadsEachListToItsEnd_data()
@@ -326,17 +332,17 @@ void GeometryTest::mergeReadsEachListToItsEnd()
     // A work list that held a longer merge before: rows beyond the new count
     // read as empty.
     HalfSection h;
-    h.Count = HalfSection::kRows;
-    h.Rows.fill(HalfSectionRow{1, 2, 3, 4});
-    mergeHalfSection(groundPoints.data(), groundSlots, design, 2, executed, 1, h);
+    h.count = HalfSection::kRows;
+    h.rows.fill(HalfSectionRow{1, 2, 3, 4});
+    mergeHalfSection(std::span(groundPoints.data(), size_t(groundSlots)), design, executed, h);
     QStringList merged;
-    for (int i = 0; i < h.Count; ++i) {
-        const HalfSectionRow& r = h.Rows[size_t(i)];
-        merged << QStringLiteral("%1 %2 %3 %4").arg(r.Offset).arg(r.GroundLevel).arg(r.DesignLevel).arg(r.ExecutedLevel);
+    for (int i = 0; i < h.count; ++i) {
+        const HalfSectionRow& r = h.rows[size_t(i)];
+        merged << QStringLiteral("%1 %2 %3 %4").arg(r.offset).arg(r.groundLevel).arg(r.designLevel).arg(r.executedLevel);
     }
     QCOMPARE(merged.join(u'|'), rows);
-    for (int i = h.Count; i < HalfSection::kRows; ++i)
-        QVERIFY(h.Rows[size_t(i)].Offset == 0 && h.Rows[size_t(i)].ExecutedLevel == 0);
+    for (int i = h.count; i < HalfSection::kRows; ++i)
+        QVERIFY(h.rows[size_t(i)].offset == 0 && h.rows[size_t(i)].executedLevel == 0);
 }
 
 void GeometryTest::mergeWithoutExecutedPointsMatchesTheThreeLineMerge()
@@ -355,8 +361,8 @@ void GeometryTest::mergeWithoutExecutedPointsMatchesTheThreeLineMerge()
         return c == 0 ? 0.0f : c == 1 ? -1.0f : float(95 + random.bounded(10.0));
     };
     for (int trial = 0; trial < 20000; ++trial) {
-        std::array<GroundPoint, SectionGeometry::kGroundListSlots> ground{};
-        std::array<DesignPoint, SectionGeometry::kDesignListSlots> design{};
+        std::array<GroundPoint, CrossSection::kGroundPoints + 1> ground{};
+        std::array<DesignPoint, CrossSection::kTemplatePoints + 1> design{};
         float offset = 0;
         for (GroundPoint& p : ground) {
             offset += float(random.bounded(4) * 0.5);
@@ -373,14 +379,16 @@ void GeometryTest::mergeWithoutExecutedPointsMatchesTheThreeLineMerge()
         const int groundSlots = int(random.bounded(int(ground.size()) + 1));
         const int designSlots = int(random.bounded(int(design.size()) + 1));
         HalfSection two, three;
-        mergeHalfSection(ground.data(), groundSlots, design.data(), designSlots, none, 2, two);
-        mergeHalfSection(ground.data(), groundSlots, design.data(), designSlots, far, 2, three);
-        QCOMPARE(three.Count, two.Count + 1);
-        two.Rows[0].ExecutedLevel = 0; // the centre slot's own executed level
-        QVERIFY2(std::memcmp(two.Rows.data(), three.Rows.data(), sizeof(HalfSectionRow) * size_t(two.Count)) == 0,
+        const std::span<const GroundPoint> groundLine(ground.data(), size_t(groundSlots));
+        const std::span<const DesignPoint> designLine(design.data(), size_t(designSlots));
+        mergeHalfSection(groundLine, designLine, none, two);
+        mergeHalfSection(groundLine, designLine, far, three);
+        QCOMPARE(three.count, two.count + 1);
+        two.rows[0].executedLevel = 0; // the centre slot's own executed level
+        QVERIFY2(std::memcmp(two.rows.data(), three.rows.data(), sizeof(HalfSectionRow) * size_t(two.count)) == 0,
                  qPrintable(QStringLiteral("trial %1").arg(trial)));
-        QCOMPARE(three.Rows[size_t(two.Count)].Offset, 1000.0f);
-        QCOMPARE(three.Rows[size_t(two.Count)].ExecutedLevel, 100.0f);
+        QCOMPARE(three.rows[size_t(two.count)].offset, 1000.0f);
+        QCOMPARE(three.rows[size_t(two.count)].executedLevel, 100.0f);
     }
 }
 
@@ -389,7 +397,7 @@ void GeometryTest::areaTableWorkedExample()
     const HalfSection left = half({{0, 101, 100, 0}, {4, 101, 100, 0}, {8, 101, 102, 0}});
     const HalfSection right = half({{0, 101, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
-    SectionGeometry::QuantitySlots values{};
+    CrossSection::QuantityValues values{};
     computeAreaTable(left, right, kCutFill, *table, values);
 
     QCOMPARE(column(*table, 0), QStringLiteral("8|6|4|0"));
@@ -432,7 +440,7 @@ void GeometryTest::definitionEdgesAndSides()
     QFETCH(float, slot3);
     const HalfSection side = half({{0, 101, 100, 0}, {4, 101, 100, 0}, {8, 101, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
-    SectionGeometry::QuantitySlots values{};
+    CrossSection::QuantityValues values{};
     computeAreaTable(side, side, definitions, *table, values);
     QCOMPARE(values[1], slot1);
     QCOMPARE(values[3], slot3);
@@ -481,7 +489,7 @@ void GeometryTest::definitionsOverComputedColumns()
     const HalfSection left = half({{0, 101, 100, 100.5f}});
     const HalfSection right = half({{0, 101, 100, 100.5f}, {4, 101, 100, 100.5f}, {8, 101, 100, 100.5f}});
     auto table = std::make_unique<AreaDetailTable>();
-    SectionGeometry::QuantitySlots values{};
+    CrossSection::QuantityValues values{};
     computeAreaTable(left, right, definitions, *table, values);
     QCOMPARE(::column(*table, column), cells);
     QCOMPARE(values[size_t(slot)], amount);
@@ -496,7 +504,7 @@ void GeometryTest::severalCrossings()
     const HalfSection left = half({{0, 101, 100, 0}, {2, 99, 100, 0}, {4, 101, 100, 0}, {6, 99, 100, 0}});
     const HalfSection right = half({{0, 101, 100, 0}, {2, 100, 100, 0}, {4, 99, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
-    SectionGeometry::QuantitySlots values{};
+    CrossSection::QuantityValues values{};
     computeAreaTable(left, right, kCutFill, *table, values);
     QCOMPARE(column(*table, 0), QStringLiteral("6|5|4|3|2|1|0|2|4"));
     // Left: triangles of 1/2 × 1 × 1 on each side of every crossing: cut
@@ -514,7 +522,7 @@ void GeometryTest::executedLevelsWithNarrowSurvey()
     const HalfSection left = half({{0, 101, 100, 100.5f}, {4, 101, 100, 100.5f}, {8, 101, 102, 0}});
     const HalfSection right = half({{0, 101, 100, 100.5f}});
     auto table = std::make_unique<AreaDetailTable>();
-    SectionGeometry::QuantitySlots values{};
+    CrossSection::QuantityValues values{};
     computeAreaTable(left, right, kCutFill, *table, values);
     QCOMPARE(column(*table, 0), QStringLiteral("8|6|4|0"));
     QCOMPARE(column(*table, 3), QStringLiteral("||100.5|100.5"));
@@ -540,7 +548,7 @@ void GeometryTest::executedNotInUseLeavesColumnsEmpty()
 {
     const HalfSection side = half({{0, 101, 100, 0}, {4, 99, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
-    SectionGeometry::QuantitySlots values{};
+    CrossSection::QuantityValues values{};
     computeAreaTable(side, side, kCutFill, *table, values);
     for (int col : {3, 11, 12, 13, 14, 15, 16, 17, 18})
         QVERIFY2(column(*table, col).remove(u'|').isEmpty(), qPrintable(QString::number(col)));
@@ -557,7 +565,7 @@ void GeometryTest::oneSidedGroundUsesTheCentrePoint()
     const HalfSection left = half({{0, 101, 100, 0}, {4, 101, 100, 0}});
     const HalfSection right = half({{0, 0, 100, 0}, {4, 0, 100, 0}});
     auto table = std::make_unique<AreaDetailTable>();
-    SectionGeometry::QuantitySlots values{};
+    CrossSection::QuantityValues values{};
     computeAreaTable(left, right, kCutFill, *table, values);
     QCOMPARE(values[1], 4.0f);
     QCOMPARE(values[2], 0.0f);
@@ -575,7 +583,7 @@ void GeometryTest::reusedTableMatchesAFreshOne()
     definitions << definition(1, "CUT", 0, 9999, "B") << definition(2, "FILL", 0, 9999, "B");
     auto reused = std::make_unique<AreaDetailTable>();
     const auto compareWithFresh = [&](const HalfSection& left, const HalfSection& right) {
-        SectionGeometry::QuantitySlots values{}, freshValues{};
+        CrossSection::QuantityValues values{}, freshValues{};
         computeAreaTable(left, right, definitions, *reused, values);
         auto fresh = std::make_unique<AreaDetailTable>();
         computeAreaTable(left, right, Definitions(definitions.cbegin(), definitions.cend()), *fresh, freshValues);
@@ -587,10 +595,10 @@ void GeometryTest::reusedTableMatchesAFreshOne()
     compareWithFresh(a, c);
     compareWithFresh(b, b);
     compareWithFresh(a, c);
-    definitions[0].EndOffset = 3;
-    definitions[1].LRB = QStringLiteral("R");
+    definitions[0].endOffset = 3;
+    definitions[1].sides = QStringLiteral("R");
     compareWithFresh(a, c);
-    definitions[0].QType = QStringLiteral("FILL");
+    definitions[0].type = QStringLiteral("FILL");
     compareWithFresh(c, b);
 }
 
@@ -632,56 +640,55 @@ void GeometryTest::levelCellsOverManyCrossSections()
 void GeometryTest::randomSectionsMatchShoelaceAreas()
 {
     QRandomGenerator random(20261218);
-    auto g = std::make_unique<SectionGeometry>();
+    CrossSection g;
     HalfSection left, right;
     for (int round = 0; round < 300; ++round) {
-        g->clear();
+        g.clear();
         CrossSectionSides sides;
         // Levels around 10 m: offsets, levels and crossing points are held
         // as Singles (7 significant digits), which at 100 m would round the
         // interpolated levels to 0.0001 m and the areas beyond the 1e-4 m²
         // this check holds them to.
         const float centre = float(random.bounded(2000) / 1000.0 + 9.5);
-        for (auto* list : {&g->LeftGround, &g->RightGround}) {
+        for (auto* line : {&g.left.ground, &g.right.ground}) {
             const int n = 3 + int(random.bounded(30));
             double offset = 0;
             for (int i = 0; i < n; ++i) {
-                (*list)[size_t(i)] = GroundPoint{float(offset), float(std::round((centre + random.bounded(3.0) - 1.5) * 1000) / 1000)};
+                line->push_back(GroundPoint{float(offset), float(std::round((centre + random.bounded(3.0) - 1.5) * 1000) / 1000)});
                 offset += 0.25 + std::round(random.bounded(3.0) * 100) / 100;
             }
         }
         for (int side = 0; side < 2; ++side) {
-            auto& list = side == 0 ? g->LeftDesign : g->RightDesign;
+            std::vector<DesignPoint>& line = (side == 0 ? g.left : g.right).designTemplate;
             const int n = 1 + int(random.bounded(6));
             double offset = 0;
             for (int i = 0; i < n; ++i) {
-                list[size_t(i)] = DesignPoint{float(offset), float(std::round((centre + random.bounded(2.0) - 1) * 1000) / 1000)};
+                line.push_back(DesignPoint{float(offset), float(std::round((centre + random.bounded(2.0) - 1) * 1000) / 1000)});
                 offset += 0.5 + std::round(random.bounded(2.0) * 100) / 100;
             }
-            (side == 0 ? g->LeftDesignCount : g->RightDesignCount) = n;
-            const DesignPoint edge = list[size_t(n - 1)];
-            (side == 0 ? sides.LeftEdgeOffset : sides.RightEdgeOffset) = edge.Offset;
-            (side == 0 ? sides.LeftEdgeLevel : sides.RightEdgeLevel) = edge.Level;
-            (side == 0 ? sides.LeftRatio : sides.RightRatio) = float(1 + random.bounded(4));
-            (side == 0 ? sides.LeftSlope : sides.RightSlope) = edge.Offset > 0;
+            const DesignPoint edge = line.back();
+            (side == 0 ? sides.leftEdgeOffset : sides.rightEdgeOffset) = edge.offset;
+            (side == 0 ? sides.leftEdgeLevel : sides.rightEdgeLevel) = edge.level;
+            (side == 0 ? sides.leftRatio : sides.rightRatio) = float(1 + random.bounded(4));
+            (side == 0 ? sides.leftSlope : sides.rightSlope) = edge.offset > 0;
         }
         // The centre point belongs to both sides.
-        g->RightGround[0] = g->LeftGround[0];
-        g->RightDesign[0] = g->LeftDesign[0];
-        assembleCrossSection(*g, sides, kCutFill, left, right);
+        g.right.ground[0] = g.left.ground[0];
+        g.right.designTemplate[0] = g.left.designTemplate[0];
+        assembleCrossSection(g, sides, kCutFill, left, right);
 
         double cut = 0, fill = 0;
-        for (int side = 0; side < 2; ++side) {
-            const auto& ground = side == 0 ? g->LeftGround : g->RightGround;
-            const auto& design = side == 0 ? g->LeftDesign : g->RightDesign;
+        for (const CrossSection::Side* side : {&g.left, &g.right}) {
+            const std::vector<GroundPoint>& ground = side->ground;
+            const std::vector<DesignPoint> design = side->designLine();
             Polyline gl, dl;
-            for (size_t i = 0; i < ground.size() && ground[i].Level > 0; ++i) {
-                gl.x.push_back(Single::fromFloat(ground[i].Offset));
-                gl.y.push_back(Single::fromFloat(ground[i].Level));
+            for (size_t i = 0; i < ground.size(); ++i) {
+                gl.x.push_back(Single::fromFloat(ground[i].offset));
+                gl.y.push_back(Single::fromFloat(ground[i].level));
             }
-            for (size_t i = 0; i < design.size() && design[i].Level > 0; ++i) {
-                dl.x.push_back(Single::fromFloat(design[i].Offset));
-                dl.y.push_back(Single::fromFloat(design[i].Level));
+            for (size_t i = 0; i < design.size(); ++i) {
+                dl.x.push_back(Single::fromFloat(design[i].offset));
+                dl.y.push_back(Single::fromFloat(design[i].level));
             }
             if (dl.x.size() < 2 || gl.x.size() < 2)
                 continue;
@@ -692,12 +699,12 @@ void GeometryTest::randomSectionsMatchShoelaceAreas()
         }
         const QString where = QStringLiteral("round %1: table %2 / %3, shoelace %4 / %5")
                                   .arg(round)
-                                  .arg(double(g->QuantityValues[1]), 0, 'f', 6)
-                                  .arg(double(g->QuantityValues[2]), 0, 'f', 6)
+                                  .arg(double(g.cutArea()), 0, 'f', 6)
+                                  .arg(double(g.fillArea()), 0, 'f', 6)
                                   .arg(cut, 0, 'f', 6)
                                   .arg(fill, 0, 'f', 6);
-        QVERIFY2(std::fabs(g->QuantityValues[1] - cut) < 1e-4, qPrintable(where));
-        QVERIFY2(std::fabs(g->QuantityValues[2] - fill) < 1e-4, qPrintable(where));
+        QVERIFY2(std::fabs(g.cutArea() - cut) < 1e-4, qPrintable(where));
+        QVERIFY2(std::fabs(g.fillArea() - fill) < 1e-4, qPrintable(where));
     }
 }
 
@@ -706,45 +713,43 @@ void GeometryTest::tableOfMoreThanTwoHundredRows()
     // Full lists on both sides: 36 ground points zigzagging around a design
     // line of 21 points, and 36 executed points between them. Every pair of
     // rows gets a crossing, and the table holds them all.
-    auto g = std::make_unique<SectionGeometry>();
-    for (auto* list : {&g->LeftGround, &g->RightGround})
-        for (int i = 0; i < SectionGeometry::kGroundSlots; ++i)
-            (*list)[size_t(i)] = GroundPoint{float(i), i % 2 ? 11.0f : 9.0f};
-    for (auto* list : {&g->LeftExecuted, &g->RightExecuted})
-        for (int i = 0; i < SectionGeometry::kExecutedSlots; ++i)
-            (*list)[size_t(i)] = GroundPoint{i == 0 ? 0.0f : float(i) - 0.5f, i % 2 ? 9.5f : 10.5f};
-    for (auto* list : {&g->LeftDesign, &g->RightDesign})
-        for (int i = 0; i < SectionGeometry::kDesignSlots; ++i)
-            (*list)[size_t(i)] = DesignPoint{i == 0 ? 0.0f : float(i) + 0.25f, 10.0f};
-    g->LeftDesignCount = g->RightDesignCount = SectionGeometry::kDesignSlots;
+    CrossSection g;
+    for (CrossSection::Side* side : {&g.left, &g.right}) {
+        for (int i = 0; i < CrossSection::kGroundPoints; ++i)
+            side->ground.push_back(GroundPoint{float(i), i % 2 ? 11.0f : 9.0f});
+        for (int i = 0; i < CrossSection::kExecutedPoints; ++i)
+            side->executed.push_back(GroundPoint{i == 0 ? 0.0f : float(i) - 0.5f, i % 2 ? 9.5f : 10.5f});
+        for (int i = 0; i < CrossSection::kTemplatePoints; ++i)
+            side->designTemplate.push_back(DesignPoint{i == 0 ? 0.0f : float(i) + 0.25f, 10.0f});
+    }
     HalfSection left, right;
-    assembleCrossSection(*g, CrossSectionSides{}, kCutFill, left, right);
-    QVERIFY2(g->AreaDetails.areaDetailRowCount() > 200, qPrintable(QString::number(g->AreaDetails.rowCount())));
+    assembleCrossSection(g, CrossSectionSides{}, kCutFill, left, right);
+    QVERIFY2(g.areaDetails.areaDetailRowCount() > 200, qPrintable(QString::number(g.areaDetails.rowCount())));
     // Ground ±1 around the design to 20.25 m on each side: cut and fill
     // triangles of 0.5 m² per metre.
     double cut = 0, fill = 0;
     Polyline ground, design;
-    for (int i = 0; i < SectionGeometry::kGroundSlots; ++i) {
+    for (int i = 0; i < CrossSection::kGroundPoints; ++i) {
         ground.x.push_back(i);
         ground.y.push_back(i % 2 ? 11 : 9);
     }
     design.x = {0, 20.25};
     design.y = {10, 10};
     shoelaceAreas(ground, design, 20.25, cut, fill);
-    QVERIFY(std::fabs(g->QuantityValues[1] - 2 * cut) < 1e-4);
-    QVERIFY(std::fabs(g->QuantityValues[2] - 2 * fill) < 1e-4);
-    QVERIFY(g->QuantityValues[3] > 0 && g->QuantityValues[4] > 0);
+    QVERIFY(std::fabs(g.cutArea() - 2 * cut) < 1e-4);
+    QVERIFY(std::fabs(g.fillArea() - 2 * fill) < 1e-4);
+    QVERIFY(g.quantityValues[3] > 0 && g.quantityValues[4] > 0);
 }
 
 void GeometryTest::areaDetailsGridShowsTheWindowColumns()
 {
-    auto g = std::make_unique<SectionGeometry>();
+    CrossSection g;
     const HalfSection left = half({{0, 101, 100, 100.5f}, {4, 101, 100, 100.5f}, {8, 101, 102, 0}});
     const HalfSection right = half({{0, 101, 100, 100.5f}});
-    computeAreaTable(left, right, kCutFill, g->AreaDetails, g->QuantityValues);
+    computeAreaTable(left, right, kCutFill, g.areaDetails, g.quantityValues);
     const auto fixed = [](double v) { return NumberFormat::fixedText(v, 3); };
 
-    const AreaDetailsGrid plain(*g, false);
+    const AreaDetailsGrid plain(g, false);
     QCOMPARE(plain.columnCount(), 10);
     QCOMPARE(plain.rowCount(), 5); // 8, 6, 4, 0 and the summary
     QCOMPARE(AreaDetailsGrid::title(3), QStringLiteral("Depth of Cut"));
@@ -760,7 +765,7 @@ void GeometryTest::areaDetailsGridShowsTheWindowColumns()
     QVERIFY(plain.emphasised(4, 8) && !plain.emphasised(3, 8));
     QCOMPARE(plain.text(4, 15), QString());
 
-    const AreaDetailsGrid executed(*g, true);
+    const AreaDetailsGrid executed(g, true);
     QCOMPARE(executed.columnCount(), 19);
     QCOMPARE(executed.text(2, 10), fixed(100.5));  // executed level
     QCOMPARE(executed.text(2, 11), fixed(0.5));    // depth of cut to executed

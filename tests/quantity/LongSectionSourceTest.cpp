@@ -13,7 +13,7 @@ QStringList pointsOf(const QList<SeriesPoint>& points)
 {
     QStringList texts;
     for (const SeriesPoint& p : points)
-        texts << QStringLiteral("%1:%2").arg(p.Chainage).arg(p.Level);
+        texts << QStringLiteral("%1:%2").arg(p.chainage).arg(p.level);
     return texts;
 }
 

@@ -11,6 +11,7 @@
 #include "db/SampleProject.h"
 #include "design/DesignEngine.h"
 #include "quantity/AreaDetailsGrid.h"
+#include "quantity/CrossSection.h"
 #include "quantity/InitialLevelCheck.h"
 #include "quantity/LevelCheck.h"
 #include "quantity/QuantityEngine.h"
@@ -30,6 +31,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -96,6 +98,43 @@ public:
     }
     void progressCaption(const QString& caption) override { captions << caption; }
 };
+
+// Keeps a copy of every cross-section a run computes.
+class KeepingSheet : public RecordingSheet {
+public:
+    std::vector<CrossSection> sections;
+    void areasComputed(const CrossSection& section) override { sections.push_back(section); }
+};
+
+// Everything a cross-section holds, as text: its chainage, the lines of each
+// side, the quantity values and every cell of the area table.
+QString contents(const CrossSection& s)
+{
+    QStringList out{Single::text(s.chainage)};
+    const auto line = [&out](const char* name, const auto& points) {
+        QStringList texts;
+        for (const auto& p : points)
+            texts << QString::number(p.offset, 'g', 9) + u' ' + QString::number(p.level, 'g', 9);
+        out << QLatin1String(name) + u':' + texts.join(u',');
+    };
+    for (const CrossSection::Side* side : {&s.left, &s.right}) {
+        line("ground", side->ground);
+        line("executed", side->executed);
+        line("template", side->designTemplate);
+        line("slope end", side->slopeEnd ? std::vector<DesignPoint>{*side->slopeEnd} : std::vector<DesignPoint>{});
+    }
+    QStringList values;
+    for (float v : s.quantityValues)
+        values << QString::number(v, 'g', 9);
+    out << values.join(u',');
+    for (int r = 0; r < s.areaDetails.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < AreaDetailTable::kColumns; ++c)
+            cells << s.areaDetails.text(r, c);
+        out << cells.join(u'|');
+    }
+    return out.join(u'\n');
+}
 
 class RecordingStatusBar : public QuantityStatusBar {
 public:
@@ -260,6 +299,7 @@ private slots:
     void syncQuantityChainages_data();
     void syncQuantityChainages();
     void slopeEndsAndStoredAreas();
+    void crossSectionsAreValues();
     void chainageWithMoreDecimals();
     void executedLevels();
     void areaCalculationColumns_data();
@@ -272,6 +312,7 @@ private slots:
     void undefinedSideSlopeRatio();
     void averageEndAreaVolumes();
     void runOfOneChainage();
+    void runWithStoredAreasComputesNoRow();
     void runStopsOnBadLevels();
     void failedRunChangesNothing();
     void runOnIncompleteSections_data();
@@ -311,7 +352,7 @@ void QuantityEngineTest::checkLevels()
                     .arg(offset, level)
               // Another section's bad point is not this section's concern.
               + ground(1, {{5, 10}}, 2));
-    QCOMPARE(f.quantity.checkLevels(-1), !message.isEmpty());
+    QCOMPARE(f.quantity.checkLevels(), !message.isEmpty());
     QCOMPARE(f.errors.messages, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
@@ -327,7 +368,7 @@ void QuantityEngineTest::checkLevelsOfOneChainage()
                           u"Chainage [0.040], Level [200.5]: Null, Negative, Zero Values or Values not in acceptable "_s
                           u"range in Design Levels."_s}));
     f.errors.messages.clear();
-    QVERIFY(f.quantity.checkLevels(-1));
+    QVERIFY(f.quantity.checkLevels());
     QCOMPARE(f.errors.messages.size(), 4);
     QCOMPARE(f.errors.messages.last(), QStringLiteral("Chainage [0.060], Level []: Null, Negative, Zero Values or "
                                                       "Values not in acceptable range in Design Levels."));
@@ -652,11 +693,11 @@ void QuantityEngineTest::hostileValuesStopTheRun()
     // The check first: the run that it stops still synchronises DesignQty
     // with Initial, which removes a DesignQty row whose chainage Initial
     // does not have.
-    QVERIFY(f.quantity.checkLevels(-1));
+    QVERIFY(f.quantity.checkLevels());
     QCOMPARE(f.errors.messages, messages);
     f.errors.messages.clear();
     RecordingSheet sheet;
-    QVERIFY(!f.quantity.runQuantities(&sheet, -1));
+    QVERIFY(!f.quantity.runQuantities(&sheet));
     QCOMPARE(f.errors.messages, messages);
     QVERIFY(sheet.rows.isEmpty());
 }
@@ -687,7 +728,7 @@ void QuantityEngineTest::missingCutOrFillDefinition()
     QFETCH(float, cut);
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(2) + sql);
     RecordingSheet sheet;
-    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QVERIFY(f.quantity.runQuantities(&sheet));
     // Once per run, not once per chainage.
     QCOMPARE(f.errors.messages, QStringList{message});
     QCOMPARE(sheet.rows.size(), 2);
@@ -703,7 +744,7 @@ void QuantityEngineTest::overlongFormulaRefusedOncePerRun()
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(2)
               + u"UPDATE DesignExp SET Value='"_s + formula + u"' WHERE Serial=1"_s);
     RecordingSheet sheet;
-    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QVERIFY(f.quantity.runQuantities(&sheet));
     QCOMPARE(f.errors.messages.size(), 1);
     QVERIFY2(f.errors.messages.first().startsWith(
                  u"Chainage : 1>Formula refused: it is longer than 1000 characters (100003): $CL+0+0"_s),
@@ -711,7 +752,7 @@ void QuantityEngineTest::overlongFormulaRefusedOncePerRun()
     QVERIFY(f.errors.messages.first().size() < 200);
     f.errors.messages.clear();
     RecordingSheet again;
-    QVERIFY(f.quantity.runQuantities(&again, -1));
+    QVERIFY(f.quantity.runQuantities(&again));
     QCOMPARE(f.errors.messages.size(), 1);
 }
 
@@ -769,7 +810,7 @@ void QuantityEngineTest::progressClosesOnDatabaseError()
         QVERIFY_THROWS_EXCEPTION(DbError, f.quantity.orderInitialLevels());
     } else {
         RecordingSheet sheet;
-        QVERIFY(!f.quantity.runQuantities(&sheet, -1));
+        QVERIFY(!f.quantity.runQuantities(&sheet));
         QCOMPARE(f.errors.messages.size(), 1);
     }
     QVERIFY(progress.shown > 0);
@@ -832,45 +873,73 @@ void QuantityEngineTest::slopeEndsAndStoredAreas()
                 "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
                 u" VALUES (1.5, 8, 1, 1, 1, 1, 10, 1.5, 1)"_s);
     f.quantity.prepareQuantities();
-    float c = 1;
-    f.quantity.computeSectionAreas(c);
-    const SectionGeometry& g = f.quantity.geometry();
-    QCOMPARE(g.LeftDesignCount, 2);
-    QVERIFY(near(g.LeftDesign[2].Offset, 6) && near(g.LeftDesign[2].Level, 101));
-    QVERIFY(near(g.RightDesign[2].Offset, 6) && near(g.RightDesign[2].Level, 101));
+    const CrossSection g = f.quantity.crossSection(1);
+    QCOMPARE(g.left.designTemplate.size(), size_t(2));
+    QVERIFY(g.left.slopeEnd && near(g.left.slopeEnd->offset, 6) && near(g.left.slopeEnd->level, 101));
+    QVERIFY(g.right.slopeEnd && near(g.right.slopeEnd->offset, 6) && near(g.right.slopeEnd->level, 101));
     // Each side: bed 4 × 1 plus the slope triangle 2 × 1 / 2.
-    QCOMPARE(g.QuantityValues[1], 10.0f);
-    QCOMPARE(g.QuantityValues[2], 0.0f);
+    QCOMPARE(g.cutArea(), 10.0f);
+    QCOMPARE(g.fillArea(), 0.0f);
     QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty WHERE Chainage=1"_s), QList<double>{10});
     QVERIFY(f.errors.messages.isEmpty());
 
-    c = 2;
-    f.quantity.computeSectionAreas(c);
+    const CrossSection g2 = f.quantity.crossSection(2);
     // Left: slope 10:1 from (4, 102) outruns the survey: (24, 100), and the
     // ground is extended to it. Right: 1.5:1 meets the ground at (7, 100).
-    QVERIFY(near(g.LeftDesign[2].Offset, 24) && near(g.LeftDesign[2].Level, 100));
-    QVERIFY(near(g.LeftGround[2].Offset, 24) && near(g.LeftGround[2].Level, 100));
-    QVERIFY(near(g.RightDesign[2].Offset, 7) && near(g.RightDesign[2].Level, 100));
-    QCOMPARE(g.RightGround[2].Level, 0.0f);
+    QVERIFY(g2.left.slopeEnd && near(g2.left.slopeEnd->offset, 24) && near(g2.left.slopeEnd->level, 100));
+    QCOMPARE(g2.left.ground.size(), size_t(3));
+    QVERIFY(near(g2.left.ground[2].offset, 24) && near(g2.left.ground[2].level, 100));
+    QVERIFY(g2.right.slopeEnd && near(g2.right.slopeEnd->offset, 7) && near(g2.right.slopeEnd->level, 100));
+    QCOMPARE(g2.right.ground.size(), size_t(2));
     // Fill: left 2 × 4 + 2 × 20 / 2 = 28, right 2 × 4 + 2 × 3 / 2 = 11.
-    QVERIFY(near(g.QuantityValues[2], 39));
+    QVERIFY(near(g2.fillArea(), 39));
     QCOMPARE(f.column(u"SELECT AreaFill FROM DesignQty WHERE Chainage=2"_s), QList<double>{39});
+}
+
+void QuantityEngineTest::crossSectionsAreValues()
+{
+    // Chainage 1: a full survey, both slopes ending on it. Chainage 2: the
+    // left slope outruns the survey, whose ground gains the slope end.
+    // Chainage 3: no ground left of the centre line, no left slope.
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1)
+              + ground(2, {{-10, 100}, {0, 100}, {10, 100}}) + ground(3, {{0, 101}, {5, 101}, {10, 101}, {20, 101}})
+              + "INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1.5, 102, 1), (2, 102, 1), (3, 100, 1);"
+                "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
+                u" VALUES (1.5, 8, 1, 1, 1, 1, 10, 1.5, 1), (2.5, 8, 1, 1, 1, 1, 2, 2, 1)"_s);
+    f.quantity.prepareQuantities();
+    const CrossSection first = f.quantity.crossSection(1);
+    const QString firstContents = contents(first);
+    const CrossSection second = f.quantity.crossSection(2);
+    const CrossSection third = f.quantity.crossSection(3);
+    QCOMPARE(second.left.ground.size(), size_t(3));
+    QVERIFY(!third.left.slopeEnd && third.right.slopeEnd);
+
+    // A run computes every chainage into the room of the one before it; each
+    // chainage's cross-section is the one computed on its own, and the
+    // values computed before are left as they were.
+    KeepingSheet sheet;
+    QVERIFY(f.quantity.runQuantities(&sheet));
+    QCOMPARE(sheet.sections.size(), size_t(3));
+    QCOMPARE(contents(sheet.sections[0]), firstContents);
+    QCOMPARE(contents(sheet.sections[1]), contents(second));
+    QCOMPARE(contents(sheet.sections[2]), contents(third));
+    QCOMPARE(contents(first), firstContents);
+    QCOMPARE(contents(f.quantity.crossSection(1)), firstContents);
+    QVERIFY(contents(second) != firstContents);
 }
 
 void QuantityEngineTest::chainageWithMoreDecimals()
 {
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(12.34567));
     f.quantity.prepareQuantities();
-    float c = 12.34567f;
-    f.quantity.computeSectionAreas(c);
-    QCOMPARE(c, 12.346f);
+    const CrossSection section = f.quantity.crossSection(12.34567f);
+    QCOMPARE(section.chainage, 12.346f);
     QVERIFY(f.errors.messages.isEmpty());
-    QCOMPARE(f.quantity.geometry().QuantityValues[1], 10.0f);
+    QCOMPARE(section.cutArea(), 10.0f);
     QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty"_s), QList<double>{10});
     // Messages name the chainage rounded.
     f.state.session.setUseExecutedLevels(true);
-    c = 12.34567f;
-    f.quantity.computeSectionAreas(c);
+    f.quantity.crossSection(12.34567f);
     QCOMPARE(f.errors.messages, QStringList{u"Chainage not found in executed levels : 12.346"_s});
 }
 
@@ -883,19 +952,19 @@ void QuantityEngineTest::executedLevels()
                 u" (1, 1, -4, 100.5, NULL), (1, 1, 0, NULL, 100.5), (1, 1, 4, 100.5, 99), (1, 1, 2, NULL, 98.5)"_s);
     f.state.session.setUseExecutedLevels(true);
     f.quantity.prepareQuantities();
-    float c = 1;
-    f.quantity.computeSectionAreas(c);
-    const SectionGeometry& g = f.quantity.geometry();
+    const CrossSection g = f.quantity.crossSection(1);
     QVERIFY(f.errors.messages.isEmpty());
-    QCOMPARE(g.LeftExecuted[0].Level, 100.5f);
-    QCOMPARE(g.LeftExecuted[1].Offset, 4.0f);
-    QCOMPARE(g.RightExecuted[1].Offset, 2.0f);
-    QCOMPARE(g.RightExecuted[1].Level, 98.5f); // Bank in place of a Null level
-    QCOMPARE(g.RightExecuted[2].Level, 100.5f);
-    QCOMPARE(g.QuantityValues[1], 10.0f);
+    QCOMPARE(g.left.executed.size(), size_t(2));
+    QCOMPARE(g.left.executed[0].level, 100.5f);
+    QCOMPARE(g.left.executed[1].offset, 4.0f);
+    QCOMPARE(g.right.executed.size(), size_t(3));
+    QCOMPARE(g.right.executed[1].offset, 2.0f);
+    QCOMPARE(g.right.executed[1].level, 98.5f); // Bank in place of a Null level
+    QCOMPARE(g.right.executed[2].level, 100.5f);
+    QCOMPARE(g.cutArea(), 10.0f);
     // Left 0.5 × 4 = 2; right 0-2: (0.5 + 2.5) / 2 × 2 = 3, 2-4: 3.
-    QVERIFY(near(g.QuantityValues[3], 8));
-    QCOMPARE(g.QuantityValues[4], 0.0f);
+    QVERIFY(near(g.quantityValues[3], 8));
+    QCOMPARE(g.quantityValues[4], 0.0f);
 }
 
 void QuantityEngineTest::areaCalculationColumns_data()
@@ -1004,9 +1073,8 @@ void QuantityEngineTest::areaCalculationColumns()
     Fixture f(sql);
     f.state.session.setUseExecutedLevels(executed);
     f.quantity.prepareQuantities();
-    float c = 0;
-    f.quantity.computeSectionAreas(c);
-    const AreaDetailsGrid grid(f.quantity.geometry(), executed);
+    const CrossSection section = f.quantity.crossSection(0);
+    const AreaDetailsGrid grid(section, executed);
     for (const QString& column : expected) {
         const int col = column.section(u':', 0, 0).toInt();
         QStringList cells;
@@ -1037,10 +1105,10 @@ void QuantityEngineTest::executedLevelsMissing()
                                     : u"INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES "_s + executed));
     f.state.session.setUseExecutedLevels(true);
     f.state.session.setQuantityResyncNeeded(false);
-    float c = 1;
-    f.quantity.computeSectionAreas(c);
+    const CrossSection section = f.quantity.crossSection(1);
     QCOMPARE(f.errors.messages, QStringList{message});
-    QCOMPARE(f.quantity.geometry().QuantityValues[1], 0.0f);
+    QCOMPARE(section.cutArea(), 0.0f);
+    QVERIFY(section.left.executed.empty() && section.right.executed.empty());
     QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty"_s), QList<double>{3});
 }
 
@@ -1050,19 +1118,19 @@ void QuantityEngineTest::groundOnOneSideOnly()
               + ground(1, {{0, 101}, {5, 101}, {10, 101}, {20, 101}}) + ground(2, {{5, 101}, {10, 101}})
               + ground(3, {{-10, 101}, {-5, 101}}));
     f.quantity.prepareQuantities();
-    float c = 1;
-    f.quantity.computeSectionAreas(c);
+    const CrossSection centreOnly = f.quantity.crossSection(1);
     // The centre point is on both sides: the left side has it alone, no
     // message, no slope; the right side is computed.
     QVERIFY(f.errors.messages.isEmpty());
-    QCOMPARE(f.quantity.geometry().QuantityValues[1], 5.0f);
-    c = 2;
-    f.quantity.computeSectionAreas(c);
+    QCOMPARE(centreOnly.cutArea(), 5.0f);
+    QCOMPARE(centreOnly.left.ground.size(), size_t(1));
+    QVERIFY(!centreOnly.left.slopeEnd && centreOnly.right.slopeEnd);
+    f.quantity.crossSection(2);
     QCOMPARE(f.errors.messages, QStringList{u"Chainage 2: Left side data not found in Initial Levels"_s});
-    c = 3;
-    f.quantity.computeSectionAreas(c);
+    const CrossSection leftOnly = f.quantity.crossSection(3);
     QCOMPARE(f.errors.messages.last(), QStringLiteral("Chainage 3: Right side data not found in Initial Levels"));
-    QCOMPARE(f.quantity.geometry().QuantityValues[1], 5.0f);
+    QCOMPARE(leftOnly.cutArea(), 5.0f);
+    QVERIFY(leftOnly.right.ground.empty());
     QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty ORDER BY Chainage"_s), (QList<double>{5, 5, 5}));
 }
 
@@ -1082,18 +1150,17 @@ void QuantityEngineTest::moreGroundPointsThanTheListHolds()
         points << QPointF(i * side, 101);
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + ground(1, points));
     f.quantity.prepareQuantities();
-    float c = 1;
-    f.quantity.computeSectionAreas(c);
+    const CrossSection g = f.quantity.crossSection(1);
     QCOMPARE(f.errors.messages, QStringList{QStringLiteral("Chainage 1: More than 36 points on the %1 side in Initial "
                                                            "Levels; only the 36 nearest the centre line are used")
                                                 .arg(side > 0 ? u"right"_s : u"left"_s)});
-    const SectionGeometry& g = f.quantity.geometry();
-    const auto& full = side > 0 ? g.RightGround : g.LeftGround;
-    const auto& other = side > 0 ? g.LeftGround : g.RightGround;
-    QCOMPARE(full[35].Offset, 35.0f);
-    QCOMPARE(full[36].Level, 0.0f);
-    QCOMPARE(other[2].Offset, 10.0f);
-    QCOMPARE(g.QuantityValues[1], 10.0f);
+    const std::vector<GroundPoint>& full = side > 0 ? g.right.ground : g.left.ground;
+    const std::vector<GroundPoint>& other = side > 0 ? g.left.ground : g.right.ground;
+    QCOMPARE(full.size(), size_t(CrossSection::kGroundPoints));
+    QCOMPARE(full[35].offset, 35.0f);
+    QCOMPARE(other.size(), size_t(3));
+    QCOMPARE(other[2].offset, 10.0f);
+    QCOMPARE(g.cutArea(), 10.0f);
 }
 
 void QuantityEngineTest::undefinedSideSlopeRatio()
@@ -1104,14 +1171,12 @@ void QuantityEngineTest::undefinedSideSlopeRatio()
               + "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID)"
                 u" VALUES (0, 8, 1, 1, 1, 1, NULL, 2, 1)"_s);
     f.quantity.prepareQuantities();
-    float c = 1;
-    f.quantity.computeSectionAreas(c);
+    const CrossSection g = f.quantity.crossSection(1);
     QVERIFY(f.errors.messages.contains(
         u"Chainage 1: Side slope ratio SRS_LEFT not found in Design Details; the side slope is taken as vertical"_s));
-    const SectionGeometry& g = f.quantity.geometry();
-    QVERIFY(near(g.LeftDesign[2].Offset, 4) && near(g.LeftDesign[2].Level, 101));
-    QVERIFY(near(g.RightDesign[2].Offset, 6));
-    QCOMPARE(g.QuantityValues[1], 9.0f);
+    QVERIFY(g.left.slopeEnd && near(g.left.slopeEnd->offset, 4) && near(g.left.slopeEnd->level, 101));
+    QVERIFY(g.right.slopeEnd && near(g.right.slopeEnd->offset, 6));
+    QCOMPARE(g.cutArea(), 9.0f);
 }
 
 void QuantityEngineTest::averageEndAreaVolumes()
@@ -1162,13 +1227,36 @@ void QuantityEngineTest::runOfOneChainage()
     QVERIFY(near(f.quantity.totalCutVolume(), 170, 1e-3));
 }
 
+void QuantityEngineTest::runWithStoredAreasComputesNoRow()
+{
+    // The section viewer's sequence after a point of the chainage on show
+    // changed: that chainage computed (and stored), then the volumes from
+    // the areas as stored, without computing any row again.
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(1.02)
+              + u"INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 7, 0), (1, 1.02, 3, 0)"_s);
+    f.state.session.setQuantityResyncNeeded(false);
+    QCOMPARE(f.quantity.crossSection(1.02f).cutArea(), 10.0f);
+    f.db().execute(u"CREATE TEMP TABLE writes (n)"_s);
+    f.db().execute(u"CREATE TEMP TRIGGER counted AFTER UPDATE ON main.DesignQty BEGIN INSERT INTO writes VALUES (1); END"_s);
+    KeepingSheet sheet;
+    QVERIFY(f.quantity.runWithStoredAreas(&sheet));
+    QVERIFY(sheet.sections.empty());
+    QCOMPARE(f.column(u"SELECT Count(*) FROM writes"_s).first(), 0.0);
+    QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty ORDER BY Chainage"_s), (QList<double>{7, 10}));
+    QCOMPARE(sheet.rows.size(), 2);
+    QCOMPARE(sheet.rows[0].cut, 7.0f);
+    // (7 + 10) / 2 × 20 m
+    QVERIFY(near(sheet.totalCut, 170, 1e-3));
+    QVERIFY(near(f.quantity.totalCutVolume(), 170, 1e-3));
+}
+
 void QuantityEngineTest::runStopsOnBadLevels()
 {
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + ground(1.02, {{0, 250}}));
     RecordingSheet sheet;
     RecordingStatusBar status;
     f.quantity.setStatusBar(&status);
-    QVERIFY(!f.quantity.runQuantities(&sheet, -1));
+    QVERIFY(!f.quantity.runQuantities(&sheet));
     QCOMPARE(f.errors.messages.size(), 1);
     QVERIFY(f.errors.messages.first().endsWith(u"in Initial Levels."_s));
     QVERIFY(sheet.rows.isEmpty());
@@ -1185,14 +1273,14 @@ void QuantityEngineTest::failedRunChangesNothing()
     f.db().execute(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE UPDATE ON DesignQty BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     RecordingSheet sheet;
-    QVERIFY(!f.quantity.runQuantities(&sheet, -1));
+    QVERIFY(!f.quantity.runQuantities(&sheet));
     QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty"_s).first(), 0.0);
     // The message names the file; the next run synchronises again.
     QCOMPARE(f.errors.messages.size(), 1);
     QVERIFY2(f.errors.messages.first().contains(f.project.path()), qPrintable(f.errors.messages.first()));
     QVERIFY(f.state.session.quantityResyncNeeded());
     f.db().execute(QStringLiteral("DROP TRIGGER refuse"));
-    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QVERIFY(f.quantity.runQuantities(&sheet));
     QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty WHERE AreaCut IS NOT NULL"_s).first(), 2.0);
 }
 
@@ -1227,7 +1315,7 @@ void QuantityEngineTest::runOnIncompleteSections()
     QFETCH(int, rows);
     Fixture f(sql);
     RecordingSheet sheet;
-    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QVERIFY(f.quantity.runQuantities(&sheet));
     QCOMPARE(f.errors.messages, messages);
     QCOMPARE(sheet.rows.size(), rows);
     QCOMPARE(sheet.totalsRow, rows);
@@ -1239,7 +1327,7 @@ void QuantityEngineTest::runStoresAreasOfEveryChainage()
     // agrees with one chainage computed on its own.
     Fixture f(QString(), true);
     RecordingSheet sheet;
-    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QVERIFY(f.quantity.runQuantities(&sheet));
     QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
     QCOMPARE(sheet.rows.size(), 101);
     QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty WHERE AreaCut IS NULL OR AreaFill IS NULL"_s).first(), 0.0);
@@ -1253,17 +1341,16 @@ void QuantityEngineTest::runStoresAreasOfEveryChainage()
     f.db().execute(u"CREATE TEMP TABLE writes (n)"_s);
     f.db().execute(u"CREATE TEMP TRIGGER counted AFTER UPDATE ON main.DesignQty BEGIN INSERT INTO writes VALUES (1); END"_s);
     RecordingSheet again;
-    QVERIFY(f.quantity.runQuantities(&again, -1));
+    QVERIFY(f.quantity.runQuantities(&again));
     QCOMPARE(again.totalCut, sheet.totalCut);
     QCOMPARE(f.column(u"SELECT Count(*) FROM writes"_s).first(), 0.0);
 
     const RecordingSheet::Row row = sheet.rows[37];
-    float c = row.chainage;
     f.quantity.prepareQuantities();
-    f.quantity.computeSectionAreas(c);
+    const CrossSection section = f.quantity.crossSection(row.chainage);
     // The run works with the areas as stored (7 significant digits).
-    QCOMPARE(float(Single::fromDouble(f.quantity.geometry().QuantityValues[1])), row.cut);
-    QCOMPARE(float(Single::fromDouble(f.quantity.geometry().QuantityValues[2])), row.fill);
+    QCOMPARE(float(Single::fromDouble(section.cutArea())), row.cut);
+    QCOMPARE(float(Single::fromDouble(section.fillArea())), row.fill);
     QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty WHERE Chainage="_s + Single::text(row.chainage)),
              QList<double>{Single::fromDouble(row.cut)});
 }
@@ -1277,7 +1364,7 @@ void QuantityEngineTest::noAreasAgainstAMissingDesignLevel()
     // areas of 0 rather than areas against a design 100 m below the ground.
     Fixture f(u"DELETE FROM DesignLevels WHERE Chainage=0"_s, true);
     RecordingSheet sheet;
-    QVERIFY(f.quantity.runQuantities(&sheet, -1));
+    QVERIFY(f.quantity.runQuantities(&sheet));
     QCOMPARE(f.errors.messages.size(), 25);
     QCOMPARE(f.errors.messages.first(),
              QStringLiteral("Chainage : 0>Insufficient levels in design. Lower Design level not found"));

@@ -559,8 +559,8 @@ void DataSheetWindowTest::addedParameterIsTypedAndDesigned()
     DesignEngine::DesignTemplate t;
     QVERIFY(design.computeDesignTemplate(0.5f, 100, lpOff, lpVal, rpOff, rpVal, t));
     QCOMPARE(h.errors.messages, QStringList());
-    QCOMPARE(t.LeftCount, 2);
-    QCOMPARE(t.Left[1].Offset, 5.5f); // BW/2 + BERM
+    QCOMPARE(t.leftCount, 2);
+    QCOMPARE(t.left[1].offset, 5.5f); // BW/2 + BERM
 }
 
 void DataSheetWindowTest::rereadingKeepsThePlace_data()

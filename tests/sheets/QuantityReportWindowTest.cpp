@@ -287,14 +287,15 @@ void QuantityReportWindowTest::executedLevelsSwitchedOffAfterAComputation()
               + ground(QStringLiteral("Executed"), 1, {{-20, 100.5}, {-4, 100.5}, {0, 100.5}, {4, 100.5}, {20, 100.5}}));
     f.state.session.setUseExecutedLevels(true);
     QVERIFY(f.areas(1));
-    QVERIFY(f.engine.geometry().QuantityValues[3] > 0);
+    QVERIFY(f.engine.crossSection(1).quantityValues[3] > 0);
     f.state.session.setUseExecutedLevels(false);
     QuantityReportWindow* w = f.areas(1);
     QVERIFY(w);
     QCOMPARE(w->grid()->cols(), 10);
     // Computed again without them: no executed quantities are left over.
+    const CrossSection without = f.engine.crossSection(1);
     for (int slot = 3; slot <= 6; ++slot)
-        QCOMPARE(f.engine.geometry().QuantityValues[size_t(slot)], 0.0f);
+        QCOMPARE(without.quantityValues[size_t(slot)], 0.0f);
     QCOMPARE(w->grid()->text(w->grid()->rows() - 1, 8), fixed(10, 3));
 }
 
