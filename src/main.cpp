@@ -26,8 +26,9 @@ int main(int argc, char* argv[])
     MessageBoxPrompt prompt;
     ErrorListWindow errors(state);
     Startup startup(state, prompt, errors, [&] {
-        ProjectChooser chooser(state, programFolder);
+        ProjectChooser chooser(programFolder);
         chooser.exec();
+        return chooser.chosenPath();
     }, programFolder);
     if (!startup.run())
         return startup.exitCode();

@@ -2,7 +2,6 @@
 
 #include "widgets/BorderlessFrame.h"
 #include "widgets/Twips.h"
-#include "core/ApplicationState.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -11,9 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ProjectChooser::ProjectChooser(ApplicationState& state, const QString& programFolder, QWidget* parent)
+ProjectChooser::ProjectChooser(const QString& programFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      m_state(state),
       m_dataFolder(QDir(programFolder).filePath(QStringLiteral("Data")))
 {
     setObjectName(QStringLiteral("ProjectChooser"));
@@ -57,13 +55,13 @@ void ProjectChooser::select()
     const QString name = item && item->isSelected() ? item->text() : QString();
     // With no file selected the path names the folder itself, which the
     // opening step then refuses with its own message.
-    m_state.session.setDatabasePath(QDir(m_dataFolder).filePath(name));
+    m_chosenPath = QDir(m_dataFolder).filePath(name);
     accept();
 }
 
 void ProjectChooser::cancel()
 {
-    m_state.session.setDatabasePath(QString());
+    m_chosenPath.clear();
     QDialog::reject();
 }
 

@@ -2,18 +2,19 @@
 
 #include <QDialog>
 
-class ApplicationState;
 class QListWidget;
 class QPushButton;
 
 // The database chooser: a borderless window with the title strip
 // " Select DB", the project files "*.mdb" of the Data folder below the
 // program's folder, "&Select" and "&Cancel" (also Esc). Its only result is
-// ApplicationState::databasePath: the chosen file, or "" when cancelled.
+// chosenPath: the chosen file, or "" when cancelled.
 class ProjectChooser : public QDialog {
     Q_OBJECT
 public:
-    ProjectChooser(ApplicationState& state, const QString& programFolder, QWidget* parent = nullptr);
+    explicit ProjectChooser(const QString& programFolder, QWidget* parent = nullptr);
+
+    const QString& chosenPath() const { return m_chosenPath; }
 
     QListWidget* fileList() const { return m_fileList; }
     void select();
@@ -23,8 +24,8 @@ protected:
     void reject() override;
 
 private:
-    ApplicationState& m_state;
     QString m_dataFolder;
+    QString m_chosenPath;
     QListWidget* m_fileList;
     QPushButton* m_selectButton;
     QPushButton* m_cancelButton;

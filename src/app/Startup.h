@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ProjectOpener.h"
+#include "document/ProjectDocument.h"
 
 #include <QString>
 
@@ -11,8 +12,9 @@ class ErrorSink;
 class MainWindow;
 class Prompt;
 
-// The program's start: choose the project database, open it, load the
-// design profile, create the main window, read the settings and show it.
+// The program's start: choose the project database, open it as the
+// project's document, load the design profile, create the main window on
+// the document, read the settings and show it.
 class Startup {
 public:
     Startup(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener::Chooser chooser,
@@ -29,12 +31,15 @@ public:
 
     int exitCode() const { return m_exitCode; }
     MainWindow* mainWindow() const { return m_main.get(); }
+    ProjectDocument& document() { return m_document; }
     ProjectOpener& opener() { return m_opener; }
 
 private:
     ApplicationState& m_state;
     Prompt& m_prompt;
     ErrorSink& m_errors;
+    // The open project: outlives the main window, which shows it.
+    ProjectDocument m_document;
     ProjectOpener m_opener;
     QString m_programFolder;
     std::unique_ptr<MainWindow> m_main;

@@ -20,7 +20,7 @@ int areaDetailsCommand(const QStringList& args)
         return status;
     const QuantityEngine& quantity = session.quantity();
 
-    const AreaDetailsGrid grid(quantity.geometry(), session.state().session.useExecutedLevels());
+    const AreaDetailsGrid grid(quantity.geometry(), session.session().useExecutedLevels());
     QStringList header;
     for (int col = 0; col < grid.columnCount(); ++col)
         header << AreaDetailsGrid::title(col);

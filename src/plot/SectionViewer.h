@@ -31,8 +31,8 @@ class QScrollBar;
 // (moved by the navigation buttons and "GO"). Ground points (cross-section)
 // and design levels (longitudinal section) are selected with the mouse and
 // changed, added or deleted with a confirm step; every confirmed edit is one
-// statement, after which the drawing and the section's quantities are
-// recomputed.
+// statement, written through the document, after which the drawing and the
+// section's quantities are recomputed.
 //
 // The control band is laid out in twips as the layout gives them; below it
 // the viewport shows the canvas, a picture that keeps what is drawn and is
@@ -138,7 +138,6 @@ private:
     QString editRefusal(double position, double level) const;
     bool writeEdit(double position, double level);
     void recompute();
-    void announceEdit();
     void documentChanged(const ProjectChange& change);
     void cancel();
     void clearSelection();

@@ -6,7 +6,6 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
-#include "db/RecordDeletion.h"
 #include "db/Single.h"
 #include "document/ProjectDocument.h"
 #include "sheets/GridControl.h"
@@ -51,14 +50,16 @@ public:
 
 } // namespace
 
-DataSheetWindow::DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorSink& errors, QMdiArea* area)
+DataSheetWindow::DataSheetWindow(ApplicationState& state, ProjectDocument& document, Prompt& prompt, ErrorSink& errors,
+                                 QMdiArea* area)
     : m_state(state)
+    , m_document(document)
     , m_prompt(prompt)
     , m_errors(errors)
-    , m_database(state.session.database())
+    , m_database(document.database())
     , m_grid(new GridControl(this))
     , m_editor(*m_grid)
-    , m_store(m_database, *m_grid->model(), [this](int row) { SheetLayouts::colourRow(this, row); })
+    , m_store(document, *m_grid->model(), [this](int row) { SheetLayouts::colourRow(this, row); })
     , m_chooseTransform(&TransformDialog::ask)
     , m_area(area)
 {
@@ -75,6 +76,7 @@ DataSheetWindow::DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorS
     connect(&m_editor.undoStack(), &QUndoStack::canUndoChanged, this, &DataSheetWindow::editCommandsChanged);
     if (m_area)
         connect(m_area, &QMdiArea::subWindowActivated, this, &DataSheetWindow::onSubWindowActivated);
+    connect(&m_document, &ProjectDocument::changed, this, &DataSheetWindow::documentChanged);
 }
 
 void DataSheetWindow::wireGrid()
@@ -124,7 +126,7 @@ void DataSheetWindow::setSheetKind(SheetKind kind)
 QString DataSheetWindow::sheetSql() const
 {
     QString sql = m_sheetQuery;
-    return sql.replace(QStringLiteral("<paramSectionID>"), NumberFormat::longText(m_state.session.sectionId()));
+    return sql.replace(QStringLiteral("<paramSectionID>"), NumberFormat::longText(m_document.session().sectionId()));
 }
 
 bool DataSheetWindow::openRecordset()
@@ -146,7 +148,7 @@ bool DataSheetWindow::load()
     m_grid->setRowStyle(-1, 3, kHeaderStyleColour);
     m_grid->setColStyle(-1, 3, kHeaderStyleColour);
     m_rs.close();
-    m_sectionId = m_state.session.sectionId();
+    m_sectionId = m_document.session().sectionId();
     const bool opened = openRecordset();
     m_dirty = false;
     m_blockHighlighted = false;
@@ -216,14 +218,6 @@ void DataSheetWindow::refreshKeepingEdits()
         reportDroppedEdits(dropped);
 }
 
-void DataSheetWindow::follow(ProjectDocument& document)
-{
-    if (m_document == &document)
-        return;
-    m_document = &document;
-    connect(&document, &ProjectDocument::changed, this, &DataSheetWindow::documentChanged);
-}
-
 qint32 DataSheetWindow::shownSection() const
 {
     switch (m_kind) {
@@ -240,7 +234,7 @@ qint32 DataSheetWindow::shownSection() const
 
 void DataSheetWindow::documentChanged(const ProjectChange& change)
 {
-    if (change.source == this || !change.touches(sheetName(m_kind), shownSection()))
+    if (change.source == this || !m_rs.isOpen() || !change.touches(sheetName(m_kind), shownSection()))
         return;
     // What is typed here and not yet saved may now stand on rows changed
     // elsewhere: its save compares them first. A value still in the cell
@@ -250,16 +244,9 @@ void DataSheetWindow::documentChanged(const ProjectChange& change)
     refreshKeepingEdits();
 }
 
-// The rows a save stored, for every other window that shows them.
-void DataSheetWindow::announceStored()
+ProjectChange DataSheetWindow::storedChange() const
 {
-    if (!m_document)
-        return;
-    ProjectChange change;
-    change.table = sheetName(m_kind);
-    change.sectionId = shownSection();
-    change.source = this;
-    m_document->notifyChanged(change);
+    return {sheetName(m_kind), shownSection(), {}, this};
 }
 
 void DataSheetWindow::reportDroppedEdits(int rows)
@@ -366,14 +353,10 @@ bool DataSheetWindow::saveAllRows()
     // are written, in row order, inside one transaction. A refused row stops
     // the loop: the rows before it are committed, it and those after it stay
     // pending and the sheet stays dirty.
-    if (const std::optional<RowStore::Failure> failure = m_store.saveRows()) {
-        // The rows before a refused one are committed.
-        if (failure->stage == RowStore::Failure::Stage::Row)
-            announceStored();
+    if (const std::optional<RowStore::Failure> failure = m_store.saveRows(storedChange())) {
         reportRefusal(*failure);
         return false;
     }
-    announceStored();
     m_dirty = false;
     m_grid->view()->viewport()->update();
     return true;
@@ -385,11 +368,10 @@ bool DataSheetWindow::writeRow(int row)
         return true;
     if (row == m_refusedRow && !m_changedSinceRefusal)
         return false;
-    if (const std::optional<RowStore::Failure> failure = m_store.writeRow(row)) {
+    if (const std::optional<RowStore::Failure> failure = m_store.writeRow(row, storedChange())) {
         reportRefusal(*failure);
         return false;
     }
-    announceStored();
     if (row == m_refusedRow)
         m_refusedRow = -1;
     // Other rows may still hold edits that an earlier write refused.
@@ -481,7 +463,7 @@ bool DataSheetWindow::deleteRows(const QString& deleteQuery, const QString& cons
 
 bool DataSheetWindow::deleteRowsOf(const QList<int>& rows)
 {
-    const std::optional<RowStore::Failure> failure = m_store.deleteRows(rows);
+    const std::optional<RowStore::Failure> failure = m_store.deleteRows(rows, storedChange());
     if (!failure)
         return true;
     if (failure->stage == RowStore::Failure::Stage::Commit) {
@@ -506,7 +488,7 @@ bool DataSheetWindow::deleteByQuery(const QString& deleteQuery, const QList<int>
             m_rs.setAbsolutePosition(r + 1);
             ids << m_rs.field(QStringLiteral("ID")).toLongLong();
         }
-        RecordDeletion::deleteByIds(m_database, deleteQuery, ids);
+        m_document.deleteRecords(deleteQuery, ids, storedChange());
         m_rs.requery();
         m_grid->refresh();
     } catch (const DbError& e) {

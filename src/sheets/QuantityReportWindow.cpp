@@ -5,9 +5,7 @@
 #include "db/DbError.h"
 #include "db/Single.h"
 #include "document/ProjectDocument.h"
-#include "core/ProjectSession.h"
 #include "quantity/AreaDetailsGrid.h"
-#include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
 #include "sheets/GridControl.h"
@@ -131,13 +129,13 @@ void QuantityReportWindow::prepareAreaGrid(bool executedLevels)
     m_scg->addRows(0);
 }
 
-void QuantityReportWindow::fillAreaDetails(float& c, QuantityEngine& engine, bool executedLevels)
+void QuantityReportWindow::fillAreaDetails(float& c, ProjectDocument& document, bool executedLevels)
 {
     // The design caches are read afresh, as for every quantity computation:
     // design details or levels edited since the last run count.
-    engine.prepareQuantities();
-    engine.computeSectionAreas(c);
-    const AreaDetailsGrid table(engine.geometry(), executedLevels);
+    document.prepareQuantities();
+    const AreaDetailsGrid table(document.computeChainage(c), executedLevels);
+    m_chainage = c;
     m_scg->addRows(table.rowCount() - 1);
     const int cols = std::min(table.columnCount(), m_scg->cols());
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -173,9 +171,22 @@ void QuantityReportWindow::follow(ProjectDocument& document)
             Qt::UniqueConnection);
 }
 
+bool QuantityReportWindow::leftBehindBy(const ProjectChange& change) const
+{
+    if (change.source == this)
+        return false;
+    if (change.changesSectionGeometry(m_sectionId))
+        return true;
+    // Areas stored by another computation are other areas than these: a
+    // write of a DesignQty row stores only areas that changed.
+    if (!change.touches(QStringLiteral("DesignQty"), m_sectionId))
+        return false;
+    return m_kind == SheetKind::QuantitySummary || change.allChainages() || change.chainages.contains(m_chainage);
+}
+
 void QuantityReportWindow::documentChanged(const ProjectChange& change)
 {
-    if (m_outOfDate || !change.changesSectionGeometry(m_sectionId))
+    if (m_outOfDate || !leftBehindBy(change))
         return;
     m_outOfDate = true;
     setWindowTitle(windowTitle() + QStringLiteral(" (out of date)"));
@@ -183,21 +194,21 @@ void QuantityReportWindow::documentChanged(const ProjectChange& change)
         child->setWindowTitle(windowTitle());
 }
 
-QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, QuantityEngine& engine,
+QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, ProjectDocument& document,
                                                                 ProgressSink* progress)
 {
     auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantitySummary);
     window->setWindowTitle(QStringLiteral("Quantity Summary"));
     window->prepareSummaryGrid();
     SummaryFiller filler(*window->m_scg, progress);
-    if (!engine.runQuantities(&filler, -1) || !filler.complete())
+    if (!document.runQuantities(&filler) || !filler.complete())
         return nullptr;
     QuantityReportWindow* shown = window.release();
     shown->showInArea(area, QSize(25 + 5 * kSummaryColumnWidth + 40, 420));
     return shown;
 }
 
-QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, QuantityEngine& engine, float c,
+QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, ProjectDocument& document, float c,
                                                             bool executedLevels, ErrorSink& errors)
 {
     auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantityDetails);
@@ -205,7 +216,7 @@ QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, Quan
     window->prepareAreaGrid(executedLevels);
     try {
         float chainage = c;
-        window->fillAreaDetails(chainage, engine, executedLevels);
+        window->fillAreaDetails(chainage, document, executedLevels);
     } catch (const DbError& e) {
         errors.showError(e.description());
         return nullptr;

@@ -146,7 +146,7 @@ void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
     QVERIFY(w.main->action(MenuCommand::EditAdd)->isEnabled());
 
     WiredMain::doubleClickRowHeader(packages, 0);
-    QCOMPARE(w.state.session.packageId(), 1);
+    QCOMPARE(w.session.packageId(), 1);
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package"));
     DataSheetWindow* sections = w.activeSheet();
     QVERIFY(sections);
@@ -154,7 +154,7 @@ void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
     QCOMPARE(w.main->mdiArea()->subWindowList().size(), 1);
 
     WiredMain::doubleClickRowHeader(sections, 0);
-    QCOMPARE(w.state.session.sectionId(), 1);
+    QCOMPARE(w.session.sectionId(), 1);
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
     QVERIFY(w.main->tbBlockBar()->isVisible());
     QVERIFY(w.main->action(MenuCommand::DataInitial)->isEnabled());
@@ -180,8 +180,8 @@ void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar()
     QFETCH(QString, sheet);
     QFETCH(int, rows);
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
     for (QAction* a : {w.main->action(entry), button.isEmpty() ? nullptr : w.main->toolbarButton(button)}) {
         if (!a)
@@ -215,10 +215,10 @@ void MainCommandsTest::viewersOpenFromMenuAndToolbar()
     QFETCH(QString, caption);
     WiredMain w;
     QVERIFY(!w.main->action(entry)->isEnabled());
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     // As choosing the section does: the quantity chainages follow Initial.
-    w.state.session.setQuantityResyncNeeded(true);
+    w.session.setQuantityResyncNeeded(true);
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
     int opened = 0;
@@ -243,8 +243,8 @@ void MainCommandsTest::viewersOpenFromMenuAndToolbar()
 void MainCommandsTest::designProfileValuesKeepsOnePicture()
 {
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
     w.trigger(MenuCommand::DataDesignSummary);
     w.main->toolbarButton(QStringLiteral("Profile"))->trigger();
@@ -261,8 +261,8 @@ void MainCommandsTest::designProfileValuesKeepsOnePicture()
 void MainCommandsTest::deletingAPackageRefreshesTheSheetsOfItsRows()
 {
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
     w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* levels = w.activeSheet();
@@ -276,7 +276,7 @@ void MainCommandsTest::deletingAPackageRefreshesTheSheetsOfItsRows()
     w.trigger(MenuCommand::EditDelete);
     QCOMPARE(w.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
                                                      "1 section, 2121 level rows and 6 design rows."));
-    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Initial")).toInt(), 0);
+    QCOMPARE(w.session.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Initial")).toInt(), 0);
     // The Initial sheet no longer shows the rows that went.
     QCOMPARE(levels->grid()->rows(), 0);
     QCOMPARE(packages->grid()->rows(), 0);
@@ -287,12 +287,12 @@ void MainCommandsTest::childWindowsStayInsideTheAreaAtAUsableSize()
     WiredMain w;
     // A sheet opened before a section is current, as tall as the area then:
     // the section toolbar that appears makes the area smaller.
-    w.state.session.setPackageId(1);
+    w.session.setPackageId(1);
     w.main->updateMenus();
     w.trigger(MenuCommand::DataSections);
     QMdiSubWindow* early = w.activeSheet()->subWindow();
     const int tallBefore = early->height();
-    w.state.session.setSectionId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
     WiredMain::settle();
     const QRect area = w.main->mdiArea()->viewport()->rect();
@@ -338,7 +338,7 @@ void MainCommandsTest::addOnThePackageSheet()
     WiredMain w;
     w.trigger(MenuCommand::DataPackage);
     w.trigger(MenuCommand::EditAdd);
-    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
+    QCOMPARE(w.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
     QCOMPARE(w.activeSheet()->grid()->rows(), 2);
     // The new row is the current one, ready for its name.
     GridControl* grid = w.activeSheet()->grid();
@@ -369,21 +369,21 @@ void MainCommandsTest::filterWindowFollowsItsEntry()
 void MainCommandsTest::initialSetOrdersTheLevels()
 {
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
     // A point typed without its chainage after the last cross-section, and
     // a right-side offset entered before the centre point of chainage 2.
-    w.state.session.database().execute(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
-    w.state.session.database().execute(QStringLiteral("UPDATE Initial SET Offset=5 WHERE SectionID=1 AND Chainage=2 AND Offset=-30"));
+    w.session.database().execute(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
+    w.session.database().execute(QStringLiteral("UPDATE Initial SET Offset=5 WHERE SectionID=1 AND Chainage=2 AND Offset=-30"));
     w.trigger(MenuCommand::DataInitial);
     w.prompt.answers = {Prompt::Answer::Yes};
     w.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
     WiredMain::settle();
     QCOMPARE(w.prompt.titles.value(0), QStringLiteral("Set Initial Levels"));
-    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
-    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
-    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
+    QCOMPARE(w.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
+    QCOMPARE(w.session.database().scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
+    QCOMPARE(w.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
 }
 
 // Edit > Undo (and its toolbar button) is offered while the active sheet
@@ -391,8 +391,8 @@ void MainCommandsTest::initialSetOrdersTheLevels()
 void MainCommandsTest::undoEntryFollowsWhatCanBeUndone()
 {
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.state.settings.autoSave = false;
     w.main->updateMenus();
     w.trigger(MenuCommand::DataInitial);
@@ -448,8 +448,8 @@ void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother()
     QFETCH(int, deleted);
     QFETCH(int, shownAt);
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.state.settings.autoSave = false;
     w.main->updateMenus();
     w.trigger(MenuCommand::DataInitial);
@@ -457,7 +457,7 @@ void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother()
     w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* a = w.activeSheet();
     QVERIFY(a && b && a != b);
-    const Database& db = w.state.session.database();
+    const Database& db = w.session.database();
     const QString deletedId = db.scalar(QStringLiteral("SELECT ID FROM Initial ORDER BY Chainage, Offset, ID LIMIT 1 "
                                                        "OFFSET %1").arg(deleted)).toString();
     w.main->mdiArea()->setActiveSubWindow(b->subWindow());
@@ -560,12 +560,12 @@ void MainCommandsTest::writesInOneSheetShowInTheOthers()
     QFETCH(MenuCommand, command);
     QFETCH(int, rows);
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
-    const Database& db = w.state.session.database();
+    const Database& db = w.session.database();
     if (command == MenuCommand::InitialSet)
-        w.state.session.database().execute(
+        w.session.database().execute(
             QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
     w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* b = w.activeSheet();
@@ -629,8 +629,8 @@ void MainCommandsTest::viewerEditsShowInTheOpenSheet()
     QFETCH(QString, typed);
     const bool ground = !qIsNaN(offset);
     WiredMain w;
-    w.state.session.selectPackage(1);
-    w.state.session.selectSection(1);
+    w.session.selectPackage(1);
+    w.session.selectSection(1);
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
     w.trigger(sheetEntry);
@@ -678,8 +678,8 @@ void MainCommandsTest::staleRowSaveAsks()
     QFETCH(QString, stored);
     WiredMain w;
     w.state.settings.autoSave = false;
-    w.state.session.selectPackage(1);
-    w.state.session.selectSection(1);
+    w.session.selectPackage(1);
+    w.session.selectSection(1);
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
     w.trigger(MenuCommand::DataInitial);
@@ -716,7 +716,7 @@ void MainCommandsTest::staleRowSaveAsks()
             .arg(row + 1)
             .arg(shown);
     QCOMPARE(w.prompt.asked, asked ? QStringList{question} : QStringList());
-    const QVariant level = w.state.session.database().scalar(
+    const QVariant level = w.session.database().scalar(
         QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Chainage=0 AND Offset=3"));
     QCOMPARE(Single::text(level.toDouble()), stored);
     QCOMPARE(g->text(row, levelColumn), stored);
@@ -733,7 +733,7 @@ void MainCommandsTest::staleRowSaveAsks()
     sheet->perform(EditCommand::Save);
     WiredMain::settle();
     QCOMPARE(w.prompt.asked, QStringList());
-    QCOMPARE(Single::text(w.state.session.database()
+    QCOMPARE(Single::text(w.session.database()
                                           .scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 "
                                                                  "AND Chainage=0 AND Offset=3"))
                                           .toDouble()),
@@ -744,8 +744,8 @@ void MainCommandsTest::plotXSectionOpensTheSheets()
 {
     WiredMain w;
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
-    w.state.session.setPackageId(1);
-    w.state.session.selectSection(1);
+    w.session.setPackageId(1);
+    w.session.selectSection(1);
     w.main->updateMenus();
     w.trigger(MenuCommand::OutputXSection);
     QMdiSubWindow* child = w.main->mdiArea()->activeSubWindow();
@@ -764,11 +764,11 @@ void MainCommandsTest::plotXSectionOpensTheSheets()
 void MainCommandsTest::plotXSectionRefusesBadLevels()
 {
     WiredMain w;
-    w.state.session.database().execute(
+    w.session.database().execute(
         QStringLiteral("UPDATE Initial SET [Level]=9e999 WHERE SectionID=1 AND Chainage=0.5 AND Offset=0"));
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
-    w.state.session.setPackageId(1);
-    w.state.session.selectSection(1);
+    w.session.setPackageId(1);
+    w.session.selectSection(1);
     w.main->updateMenus();
     w.trigger(MenuCommand::OutputXSection);
     QVERIFY(!w.main->mdiArea()->activeSubWindow());

@@ -239,8 +239,7 @@ void ShellWindowsTest::chooserListsProjectFiles()
         QFile file(program.filePath(QStringLiteral("Data/") + QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    ApplicationState state;
-    ProjectChooser chooser(state, program.path());
+    ProjectChooser chooser(program.path());
     QStringList names;
     for (int i = 0; i < chooser.fileList()->count(); ++i)
         names << chooser.fileList()->item(i)->text();
@@ -248,13 +247,13 @@ void ShellWindowsTest::chooserListsProjectFiles()
 
     chooser.fileList()->setCurrentRow(1);
     chooser.select();
-    QCOMPARE(state.session.databasePath(), QDir(program.path()).filePath(QStringLiteral("Data/Sample.mdb")));
+    QCOMPARE(chooser.chosenPath(), QDir(program.path()).filePath(QStringLiteral("Data/Sample.mdb")));
     QCOMPARE(chooser.result(), int(QDialog::Accepted));
 
-    ProjectChooser again(state, program.path());
+    ProjectChooser again(program.path());
     again.show();
     QTest::keyClick(&again, Qt::Key_Escape);
-    QCOMPARE(state.session.databasePath(), QString());
+    QCOMPARE(again.chosenPath(), QString());
     QCOMPARE(again.result(), int(QDialog::Rejected));
 }
 
