@@ -134,12 +134,12 @@ bool DataSheetWindow::openRecordset()
     try {
         Recordset fresh;
         fresh.open(m_database, sheetSql());
-        m_rs = std::move(fresh);
+        m_rows = std::move(fresh);
     } catch (const DbError& e) {
         m_errors.showError(e.description());
         return false;
     }
-    m_grid->setDataSource(&m_rs);
+    m_grid->setDataSource(&m_rows);
     return true;
 }
 
@@ -147,7 +147,7 @@ bool DataSheetWindow::load()
 {
     m_grid->setRowStyle(-1, 3, kHeaderStyleColour);
     m_grid->setColStyle(-1, 3, kHeaderStyleColour);
-    m_rs.close();
+    m_rows.close();
     m_sectionId = m_document.session().sectionId();
     const bool opened = openRecordset();
     m_dirty = false;
@@ -177,7 +177,7 @@ void DataSheetWindow::refreshData()
     if (!storePending())
         return;
     try {
-        m_rs.requery();
+        m_rows.requery();
     } catch (const DbError& e) {
         m_errors.showError(e.description());
         return;
@@ -196,7 +196,7 @@ void DataSheetWindow::refreshKeepingEdits()
     const int before = m_grid->rows();
     try {
         edits = m_grid->model()->pendingRecordEdits(&unplaced);
-        m_rs.requery();
+        m_rows.requery();
     } catch (const DbError& e) {
         // The sheet keeps its rows and its edits as they were.
         m_errors.showError(e.description());
@@ -234,7 +234,7 @@ qint32 DataSheetWindow::shownSection() const
 
 void DataSheetWindow::documentChanged(const ProjectChange& change)
 {
-    if (change.source == this || !m_rs.isOpen() || !change.touches(sheetName(m_kind), shownSection()))
+    if (change.source == this || !m_rows.isOpen() || !change.touches(sheetName(m_kind), shownSection()))
         return;
     // What is typed here and not yet saved may now stand on rows changed
     // elsewhere: its save compares them first. A value still in the cell
@@ -264,7 +264,7 @@ bool DataSheetWindow::filterData(const QString& filter)
     if (!storePending())
         return false;
     try {
-        m_rs.setFilter(filter);
+        m_rows.setFilter(filter);
     } catch (const DbError& e) {
         // The record set keeps the filter it had.
         m_prompt.message(QStringLiteral("The sheet cannot be filtered by %1 : the database does not accept it as a "
@@ -394,8 +394,8 @@ qint32 DataSheetWindow::currentSelectedRecord()
     if (m_grid->selRowCount() < 1)
         return 0;
     try {
-        m_rs.setAbsolutePosition(m_grid->selItem(1) + 1);
-        return qint32(m_rs.field(QStringLiteral("ID")).toLongLong());
+        m_rows.setAbsolutePosition(m_grid->selItem(1) + 1);
+        return qint32(m_rows.field(QStringLiteral("ID")).toLongLong());
     } catch (const DbError&) {
         return 0;
     }
@@ -405,10 +405,10 @@ void DataSheetWindow::seekRecord(qint32 id)
 {
     if (m_grid->rows() < 1)
         return;
-    m_rs.moveFirst();
+    m_rows.moveFirst();
     try {
-        if (m_rs.find(QStringLiteral("ID"), QVariant(qint64(id))))
-            m_grid->gotoCell(m_rs.absolutePosition() - 1, 0);
+        if (m_rows.find(QStringLiteral("ID"), QVariant(qint64(id))))
+            m_grid->gotoCell(m_rows.absolutePosition() - 1, 0);
     } catch (const DbError&) {
         // A sheet without an ID field has nothing to seek.
     }
@@ -419,8 +419,8 @@ QList<qint32> DataSheetWindow::selectedRecords()
     QList<qint32> ids;
     try {
         for (int i = 1; i <= m_grid->selRowCount(); ++i) {
-            m_rs.setAbsolutePosition(m_grid->selItem(i) + 1);
-            ids << qint32(m_rs.field(QStringLiteral("ID")).toLongLong());
+            m_rows.setAbsolutePosition(m_grid->selItem(i) + 1);
+            ids << qint32(m_rows.field(QStringLiteral("ID")).toLongLong());
         }
     } catch (const DbError&) {
         // A sheet without an ID field has no records to name.
@@ -469,7 +469,7 @@ bool DataSheetWindow::deleteRowsOf(const QList<int>& rows)
     if (failure->stage == RowStore::Failure::Stage::Commit) {
         // The rows are still in the database: show them again.
         try {
-            m_rs.requery();
+            m_rows.requery();
         } catch (const DbError&) {
             // The refusal of the commit is the one to report.
         }
@@ -485,11 +485,11 @@ bool DataSheetWindow::deleteByQuery(const QString& deleteQuery, const QList<int>
         // The IDs come from the sheet's own records, never from typed text.
         QList<qint64> ids;
         for (int r : rows) {
-            m_rs.setAbsolutePosition(r + 1);
-            ids << m_rs.field(QStringLiteral("ID")).toLongLong();
+            m_rows.setAbsolutePosition(r + 1);
+            ids << m_rows.field(QStringLiteral("ID")).toLongLong();
         }
         m_document.deleteRecords(deleteQuery, ids, storedChange());
-        m_rs.requery();
+        m_rows.requery();
         m_grid->refresh();
     } catch (const DbError& e) {
         m_prompt.message(e.description(), appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
@@ -1082,6 +1082,6 @@ void DataSheetWindow::closeEvent(QCloseEvent* event)
     m_active = true; // so that the main window hears of the close
     deactivate();
     m_grid->setDataSource(nullptr);
-    m_rs.close();
+    m_rows.close();
     event->accept();
 }

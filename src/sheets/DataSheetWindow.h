@@ -107,7 +107,7 @@ public:
 
     bool dirty() const { return m_dirty; }
     GridControl* grid() const { return m_grid; }
-    Recordset& recordset() { return m_rs; }
+    Recordset& recordset() { return m_rows; }
     const BlockEditor& blockEditor() const { return m_editor; }
 
     // The block: anchor and moving end, as (column, row) cells.
@@ -215,7 +215,8 @@ private:
     SheetKind m_kind = SheetKind::Package;
     QString m_sheetQuery;
     qint32 m_sectionId = 0;
-    Recordset m_rs;
+    // The rows shown: the sheet's query on the database.
+    Recordset m_rows;
     GridControl* m_grid = nullptr;
     BlockEditor m_editor;
     RowStore m_store;
