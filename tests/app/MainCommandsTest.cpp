@@ -5,8 +5,12 @@
 
 #include "db/Single.h"
 #include "quantity/ProjectEngines.h"
+#include "app/ImportLevelsDialog.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
+#include "app/SurveyExchangeCommands.h"
+#include "db/NumberFormat.h"
+#include "sheets/QuantityReportWindow.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
 #include "sheets/FilterWindow.h"
@@ -24,6 +28,7 @@
 #include <QGuiApplication>
 #include <QDate>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -130,6 +135,8 @@ private slots:
     void viewerEditsShowInTheOpenSheet();
     void staleRowSaveAsks_data();
     void staleRowSaveAsks();
+    void everyWriteReachesTheOtherWindows_data();
+    void everyWriteReachesTheOtherWindows();
     void plotXSectionOpensTheSheets();
     void plotXSectionRefusesBadLevels();
 };
@@ -738,6 +745,145 @@ void MainCommandsTest::staleRowSaveAsks()
                                                                  "AND Chainage=0 AND Offset=3"))
                                           .toDouble()),
              QStringLiteral("123.4"));
+}
+
+namespace {
+
+// The rows first to first + count - 1 of a sheet of initial levels as its
+// cells hold them, in storedBlock's form.
+QString shownBlock(const GridControl* g, int first, int count)
+{
+    QStringList lines;
+    for (int r = first; r < first + count && r < g->rows(); ++r)
+        lines << QStringList{g->text(r, 0), g->text(r, 1), g->text(r, 2)}.join(u'\t');
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// How the point (3, 101) of chainage 0, or a point at offset 1.5 there, is
+// changed: in the Initial sheet, in the cross-section viewer, or by Import
+// Levels.
+enum class Write { SheetSave, SheetDelete, ViewerChange, ViewerAdd, ViewerDelete, Import };
+
+void writeInTheSheet(WiredMain& w, DataSheetWindow* sheet, Write write)
+{
+    w.main->mdiArea()->setActiveSubWindow(sheet->subWindow());
+    GridControl* g = sheet->grid();
+    const int row = rowAt(g, 0, 3.0);
+    if (write == Write::SheetSave) {
+        g->gotoCell(row, columnOf(g, QStringLiteral("Level")));
+        SheetInput::type(g, QStringLiteral("104.25"));
+        SheetInput::key(g, Qt::Key_Return);
+        w.trigger(MenuCommand::FileSave);
+    } else {
+        g->selectRows({row});
+        w.prompt.answers = {Prompt::Answer::Yes};
+        w.trigger(MenuCommand::EditDelete);
+    }
+}
+
+void writeInTheViewer(SectionViewer* viewer, Write write)
+{
+    if (write == Write::ViewerChange) {
+        changeLevelInViewer(viewer, 3, 101, QStringLiteral("104.25"));
+        return;
+    }
+    if (write == Write::ViewerDelete) {
+        clickViewerAt(viewer, 3, 101);
+        QTest::keyClick(viewer->canvas(), Qt::Key_D);
+        QTest::keyClick(viewer->canvas(), Qt::Key_Y);
+        return;
+    }
+    QTest::keyClick(viewer->canvas(), Qt::Key_A);
+    for (QLineEdit* box : {viewer->offsetEdit(), viewer->levelEdit()}) {
+        box->selectAll();
+        QTest::keyClicks(box, box == viewer->offsetEdit() ? QStringLiteral("1.5") : QStringLiteral("104.25"));
+    }
+    QTest::keyClick(viewer->levelEdit(), Qt::Key_Return);
+}
+
+void importAPoint(WiredMain& w)
+{
+    const QString csv = w.folder.filePath(QStringLiteral("point.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Chainage,Offset,Level\n0,1.5,104.25\n");
+    file.close();
+    SurveyExchangeCommands::Dialogs dialogs;
+    dialogs.chooseCsvFile = [csv](QWidget*) { return csv; };
+    dialogs.confirmImport = [](ImportLevelsDialog& preview) {
+        preview.setChainageUnit(ChainageUnit::Kilometres);
+        return true;
+    };
+    SurveyExchangeCommands::importLevels(*w.main, dialogs);
+}
+
+} // namespace
+
+void MainCommandsTest::everyWriteReachesTheOtherWindows_data()
+{
+    QTest::addColumn<Write>("write");
+    QTest::addColumn<bool>("totalsOutOfDate"); // the viewer's edits sum the stored areas again
+    QTest::newRow("level saved in the sheet") << Write::SheetSave << true;
+    QTest::newRow("point deleted in the sheet") << Write::SheetDelete << true;
+    QTest::newRow("point changed in the viewer") << Write::ViewerChange << false;
+    QTest::newRow("point added in the viewer") << Write::ViewerAdd << false;
+    QTest::newRow("point deleted in the viewer") << Write::ViewerDelete << false;
+    QTest::newRow("point imported") << Write::Import << true;
+}
+
+// The quantity summary, a sheet of the initial levels and a cross-section
+// viewer of chainage 0 are open. Whichever way a point of the chainage is
+// written, afterwards the sheet shows the rows as stored, the viewer draws
+// the chainage with its new areas, the summary says that its figures are
+// out of date, and so do the status bar's totals unless the write ran the
+// totals again.
+void MainCommandsTest::everyWriteReachesTheOtherWindows()
+{
+    QFETCH(Write, write);
+    QFETCH(bool, totalsOutOfDate);
+    WiredMain w;
+    w.state.settings.autoSave = false;
+    w.session.selectPackage(1);
+    w.session.selectSection(1);
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.main->updateMenus();
+    w.trigger(MenuCommand::OutputViewQty);
+    auto* summary = qobject_cast<QuantityReportWindow*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(summary);
+    const QString totals = w.main->statusPanel(1);
+    QVERIFY(totals.startsWith(QStringLiteral("Cutting Volume : ")));
+    w.trigger(MenuCommand::DataInitial);
+    DataSheetWindow* sheet = w.activeSheet();
+    QVERIFY(sheet);
+    w.trigger(MenuCommand::OutputViewXSec);
+    auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(viewer);
+    QCOMPARE(viewer->shownChainage(), 0.0f);
+    const Database& db = w.session.database();
+    const QString cutQuery = QStringLiteral("SELECT AreaCut FROM DesignQty WHERE SectionID=1 AND Chainage=0");
+    const double cutBefore = db.scalar(cutQuery).toDouble();
+
+    switch (write) {
+    case Write::SheetSave:
+    case Write::SheetDelete: writeInTheSheet(w, sheet, write); break;
+    case Write::Import: importAPoint(w); break;
+    default: writeInTheViewer(viewer, write); break;
+    }
+    WiredMain::settle();
+    QCOMPARE(w.errors.messages, QStringList());
+
+    const int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=1")).toInt();
+    QCOMPARE(sheet->grid()->rows(), stored);
+    QCOMPARE(shownBlock(sheet->grid(), 0, 25), storedBlock(db, 0, 25));
+    QVERIFY(!sheet->dirty());
+    const double cutAfter = db.scalar(cutQuery).toDouble();
+    QVERIFY(cutAfter != cutBefore);
+    QCOMPARE(viewer->shownChainage(), 0.0f);
+    QCOMPARE(viewer->cutAreaLabel()->text(), NumberFormat::fixedText(cutAfter, 2) + QStringLiteral(" Sqm."));
+    QCOMPARE(summary->windowTitle(), QStringLiteral("Quantity Summary (out of date)"));
+    QCOMPARE(w.main->statusPanel(1).endsWith(QStringLiteral(" (out of date)")), totalsOutOfDate);
+    if (!totalsOutOfDate)
+        QVERIFY(w.main->statusPanel(1) != totals);
 }
 
 void MainCommandsTest::plotXSectionOpensTheSheets()
