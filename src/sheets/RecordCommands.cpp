@@ -179,18 +179,6 @@ bool RecordCommands::deleteRecords(DataSheet* sheet, ProjectDocument& document, 
     return false;
 }
 
-bool RecordCommands::affectedByDeletion(SheetKind deleted, SheetKind shown)
-{
-    switch (deleted) {
-    case SheetKind::Package:
-        return true;
-    case SheetKind::Sections:
-        return shown != SheetKind::Package;
-    default:
-        return shown == deleted;
-    }
-}
-
 bool RecordCommands::initialSet(DataSheet* activeSheet, const ProjectDocument& document, Prompt& prompt,
                                 const std::function<void()>& orderInitialLevels)
 {

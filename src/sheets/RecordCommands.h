@@ -1,7 +1,5 @@
 #pragma once
 
-#include "sheets/SheetKind.h"
-
 #include <functional>
 
 class DataSheet;
@@ -25,9 +23,6 @@ public:
     // True when records were deleted. Deleting packages or sections asks
     // with a second line saying how many rows go with them.
     static bool deleteRecords(DataSheet* sheet, ProjectDocument& document, Prompt& prompt);
-    // Whether a sheet showing `shown` may show rows that went when records
-    // of `deleted` were deleted.
-    static bool affectedByDeletion(SheetKind deleted, SheetKind shown);
     // The section toolbar's initialSet: asks, orders the current section's
     // initial levels (orderInitialLevels runs orderInitialLevels) and
     // refreshes the active sheet. Edits pending in the active sheet are

@@ -115,14 +115,14 @@ int main(int argc, char** argv)
     ApplicationState& state = ApplicationState::instance();
 
     {
-        ProjectChooser chooser(state, programFolder);
+        ProjectChooser chooser(programFolder);
         chooser.show();
         save(&chooser, QStringLiteral("chooser"));
     }
 
     MessageBoxPrompt prompt;
     ErrorListWindow errors(state);
-    Startup startup(state, prompt, errors, [&] { state.session.setDatabasePath(project); }, programFolder);
+    Startup startup(state, prompt, errors, [&] { return project; }, programFolder);
     if (!startup.run())
         return 1;
     MainWindow& main = *startup.mainWindow();
@@ -207,7 +207,8 @@ int main(int argc, char** argv)
         areas->resize(820, 500);
         save(areas, QStringLiteral("area-details-window"));
     }
-    state.session.setUseExecutedLevels(true);
+    ProjectSession& session = startup.document().session();
+    session.setUseExecutedLevels(true);
     int third = 2;
     main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
     main.doubleClickHandler(third);
@@ -216,7 +217,7 @@ int main(int argc, char** argv)
         areas->resize(980, 500);
         save(areas, QStringLiteral("area-details-executed"));
     }
-    state.session.setUseExecutedLevels(false);
+    session.setUseExecutedLevels(false);
     // The message that reports the export, grabbed and closed.
     QTimer::singleShot(300, [] {
         if (QWidget* box = QApplication::activeModalWidget()) {
@@ -224,9 +225,9 @@ int main(int argc, char** argv)
             box->close();
         }
     });
-    QuantityCommands::exportQuantitySheet(main, state, QDir(g_out).filePath(QStringLiteral("export.csv")), true);
+    QuantityCommands::exportQuantitySheet(main, QDir(g_out).filePath(QStringLiteral("export.csv")), true);
     {
-        QuantityExportDialog dialog(QDir(g_out).filePath(QuantityCommands::suggestedFileName(state)), &main);
+        QuantityExportDialog dialog(QDir(g_out).filePath(QuantityCommands::suggestedFileName(session)), &main);
         dialog.show();
         save(&dialog, QStringLiteral("export-dialog"));
     }
@@ -274,7 +275,7 @@ int main(int argc, char** argv)
             }
         });
         question.start(50);
-        SurveyExchangeCommands::importLevels(main, state, dialogs);
+        SurveyExchangeCommands::importLevels(main, dialogs);
     }
 
     main.helpContents();
