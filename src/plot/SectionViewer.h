@@ -171,6 +171,7 @@ private:
     std::optional<QPointF> m_oldSelected;
     double m_oldOffset = 0;
     double m_oldLevel = 0;
+    // Reads the points that selections and edits name; the document writes them.
     std::unique_ptr<LevelPointStore> m_store;
     std::unique_ptr<LongSectionSource> m_source;
     PlotCanvas* m_canvas = nullptr;
