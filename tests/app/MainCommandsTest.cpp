@@ -663,23 +663,29 @@ void MainCommandsTest::viewerEditsShowInTheOpenSheet()
 
 void MainCommandsTest::staleRowSaveAsks_data()
 {
-    QTest::addColumn<double>("viewerOffset"); // the point the viewer changes, at chainage 0
+    QTest::addColumn<bool>("bySheet");        // the other write is another sheet's save, not the viewer's
+    QTest::addColumn<double>("otherOffset");  // the point the other window changes, at chainage 0
     QTest::addColumn<int>("answer");          // to the question, when it is asked
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QString>("stored");      // the level of offset 3 after the save
-    QTest::newRow("keep mine") << 3.0 << int(Prompt::Answer::Yes) << true << "122.2";
-    QTest::newRow("take the stored values") << 3.0 << int(Prompt::Answer::No) << true << "104.25";
-    // Another record of the sheet changed: nothing to ask.
-    QTest::newRow("another point") << -3.0 << int(Prompt::Answer::No) << false << "122.2";
+    for (const bool bySheet : {false, true}) {
+        const char* writer = bySheet ? "another sheet" : "viewer";
+        QTest::addRow("%s, keep mine", writer) << bySheet << 3.0 << int(Prompt::Answer::Yes) << true << "122.2";
+        QTest::addRow("%s, take the stored values", writer)
+            << bySheet << 3.0 << int(Prompt::Answer::No) << true << "104.25";
+        // Another record of the sheet changed: nothing to ask.
+        QTest::addRow("%s, another point", writer) << bySheet << -3.0 << int(Prompt::Answer::No) << false << "122.2";
+    }
 }
 
 // A level typed into the Initial sheet and not yet saved; meanwhile the
-// viewer changes the same point. The save finds that the stored row is no
-// longer the one the sheet showed, and asks whose value stays instead of
-// writing over the viewer's edit.
+// viewer, or another sheet of the table, stores the same point. The save
+// finds that the stored row is no longer the one the sheet showed, and asks
+// whose value stays instead of writing over the other window's edit.
 void MainCommandsTest::staleRowSaveAsks()
 {
-    QFETCH(double, viewerOffset);
+    QFETCH(bool, bySheet);
+    QFETCH(double, otherOffset);
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(QString, stored);
@@ -702,10 +708,23 @@ void MainCommandsTest::staleRowSaveAsks()
     SheetInput::key(g, Qt::Key_Return);
     QVERIFY(sheet->dirty());
 
-    w.trigger(MenuCommand::OutputViewXSec);
-    auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
-    QVERIFY(viewer);
-    changeLevelInViewer(viewer, viewerOffset, 101, QStringLiteral("104.25"));
+    w.trigger(bySheet ? MenuCommand::DataInitial : MenuCommand::OutputViewXSec);
+    QWidget* other = w.main->mdiArea()->activeSubWindow()->widget();
+    // The other window stores the level typed at the offset of chainage 0.
+    const auto writeElsewhere = [&](double offset, const QString& typed) {
+        if (auto* viewer = qobject_cast<SectionViewer*>(other)) {
+            changeLevelInViewer(viewer, offset, 101, typed);
+            return;
+        }
+        auto* second = qobject_cast<DataSheetWindow*>(other);
+        QVERIFY(second && second != sheet);
+        second->grid()->gotoCell(rowAt(second->grid(), 0, offset), levelColumn);
+        SheetInput::type(second->grid(), typed);
+        SheetInput::key(second->grid(), Qt::Key_Return);
+        QVERIFY(second->saveAllRows());
+        WiredMain::settle();
+    };
+    writeElsewhere(otherOffset, QStringLiteral("104.25"));
     QCOMPARE(w.errors.messages, QStringList());
     // The sheet still holds what was typed, unsaved.
     QCOMPARE(g->text(row, levelColumn), QStringLiteral("122.2"));
@@ -730,12 +749,13 @@ void MainCommandsTest::staleRowSaveAsks()
     QVERIFY(!sheet->dirty());
 
     // A new edit of the row stands on what the row shows now: edited again
-    // while the viewer changes another point, it is saved without a question.
+    // while the other window changes another point, it is saved without a
+    // question.
     w.prompt.asked.clear();
     g->gotoCell(row, levelColumn);
     SheetInput::type(g, QStringLiteral("123.4"));
     SheetInput::key(g, Qt::Key_Return);
-    changeLevelInViewer(viewer, -6.0, 101, QStringLiteral("104.5"));
+    writeElsewhere(-6.0, QStringLiteral("104.5"));
     QCOMPARE(g->text(row, levelColumn), QStringLiteral("123.4"));
     sheet->perform(EditCommand::Save);
     WiredMain::settle();
