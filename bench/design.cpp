@@ -8,7 +8,7 @@
 //   bench_design [--chainages N] [--points M] [--evaluations E] [--rounds R]
 #include "BenchProject.h"
 
-#include "core/ApplicationState.h"
+#include "core/ProjectSession.h"
 #include "core/ErrorSink.h"
 #include "db/Database.h"
 #include "db/Single.h"
@@ -108,8 +108,8 @@ int main(int argc, char* argv[])
     const int evaluations = BenchProject::argValue(app.arguments(), QStringLiteral("--evaluations"), 200000);
     const int rounds = std::max(5, BenchProject::argValue(app.arguments(), QStringLiteral("--rounds"), 7));
 
-    ApplicationState state;
-    state.session.setSectionId(1);
+    ProjectSession session;
+    session.setSectionId(1);
     CountingErrorSink errors;
     bool formulaFailed = false;
     double check = 0;
@@ -120,7 +120,7 @@ int main(int argc, char* argv[])
         double profile = 0;
         double levels = 0;
         {
-            DesignEngine design(project.db(), state.session.engineContext(), errors);
+            DesignEngine design(project.db(), session.engineContext(), errors);
             if (const std::optional<QString> failure = design.loadDesignProfile()) {
                 std::fprintf(stderr, "%s\n", qPrintable(*failure));
                 return 2;
@@ -151,7 +151,7 @@ int main(int argc, char* argv[])
         {
             // The design levels alone on the warm connection, from a fresh
             // engine: the reads of every bracket.
-            DesignEngine design(project.db(), state.session.engineContext(), errors);
+            DesignEngine design(project.db(), session.engineContext(), errors);
             QElapsedTimer timer;
             timer.start();
             for (float c : chainages) {

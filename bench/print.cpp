@@ -6,14 +6,13 @@
 //   bench_print [--chainages N] [--points M] [--rounds R]   (default 2000 x 21, 5 rounds)
 #include "BenchProject.h"
 
-#include "core/ApplicationState.h"
+#include "document/ProjectDocument.h"
+#include "quantity/ProjectEngines.h"
 #include "core/ErrorSink.h"
 #include "core/Prompt.h"
-#include "design/DesignEngine.h"
 #include "print/CrossSectionSheets.h"
 #include "print/PageRenderer.h"
 #include "print/preview/PrintPreviewWindow.h"
-#include "quantity/QuantityEngine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,20 +76,20 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments();
     const int rounds = std::max(BenchProject::argValue(args, QStringLiteral("--rounds"), 5), 5);
     BenchProject project(args, 2000, 21);
-    ApplicationState state;
-    state.session.setSectionId(1);
-    state.session.setQuantityResyncNeeded(true);
     CountingErrors errors;
     NoPrompt prompt;
-    DesignEngine design(project.db(), state.session.engineContext(), errors);
-    if (design.loadDesignProfile())
+    ProjectDocument document;
+    QString opened;
+    if (!document.openDatabase(project.path(), QLatin1String(BenchProject::kPassword), errors, &opened)
+        || document.engines()->designEngine().loadDesignProfile())
         return 2;
-    QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
+    document.session().setSectionId(1);
+    document.session().setQuantityResyncNeeded(true);
 
     const auto loadSheets = [&] {
         auto sheets = std::make_unique<CrossSectionSheets>();
         QString error;
-        if (sheets->load(project.db(), quantity, state.session.engineContext(), errors, &error)
+        if (sheets->load(document, errors, &error)
             != CrossSectionSheets::Load::Done) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             std::exit(2);

@@ -12,7 +12,7 @@
 // same read as a program of its own, both paying their start and the key
 // derivation, alternating, with the peak memory of orvelta-cli (measured
 // from a fresh process: bench_quantities --end-to-end FILE [--rounds R]).
-#include "core/ApplicationState.h"
+#include "document/ProjectDocument.h"
 #include "core/ErrorSink.h"
 #include "db/Database.h"
 #include "db/SampleProject.h"
@@ -216,37 +216,33 @@ public:
 
     void reopen()
     {
-        m_engines.reset();
-        m_state.session.database().close();
+        m_document.closeDatabase();
         QString error;
-        if (!m_state.session.database().open(m_path, kPassword, &error))
+        if (!m_document.openDatabase(m_path, kPassword, m_errors, &error))
             fail(error);
-        m_state.session.setSectionId(1);
-        m_engines = std::make_unique<ProjectEngines>(m_state.session.database(), m_state.session.engineContext(),
-                                                     m_errors);
-        if (m_engines->designEngine().loadDesignProfile())
+        m_document.session().setSectionId(1);
+        if (m_document.engines()->designEngine().loadDesignProfile())
             fail(QStringLiteral("no design profile"));
     }
 
     // The run as orvelta-cli does it: synchronisation due, every chainage.
     double run()
     {
-        m_state.session.setQuantityResyncNeeded(true);
+        m_document.session().setQuantityResyncNeeded(true);
         QElapsedTimer timer;
         timer.start();
-        if (!m_engines->quantityEngine().runQuantities(nullptr) || m_errors.count > 0)
+        if (!m_document.runQuantities(nullptr) || m_errors.count > 0)
             fail(QStringLiteral("the run failed"));
         return timer.nsecsElapsed() / 1e6;
     }
 
-    double read() { return orderedRead(m_state.session.database()); }
-    float totalCut() { return m_engines->quantityEngine().totalCutVolume(); }
+    double read() { return orderedRead(m_document.database()); }
+    float totalCut() { return m_document.engines()->quantityEngine().totalCutVolume(); }
 
 private:
     QString m_path;
-    ApplicationState m_state;
     CountingErrors m_errors;
-    std::unique_ptr<ProjectEngines> m_engines;
+    ProjectDocument m_document;
 };
 
 int measureOne(int chainages, int points, int rounds)

@@ -10,7 +10,8 @@
 #include "BenchProject.h"
 
 #include "app/ProgressWindow.h"
-#include "core/ApplicationState.h"
+#include "document/ProjectDocument.h"
+#include "quantity/ProjectEngines.h"
 #include "core/ErrorSink.h"
 #include "design/DesignEngine.h"
 #include "quantity/QuantityEngine.h"
@@ -119,21 +120,20 @@ int main(int argc, char* argv[])
     BenchProject project(args, 20000, 41);
     const int rounds = std::max(5, BenchProject::argValue(args, QStringLiteral("--rounds"), 5));
 
-    ApplicationState state;
     QString error;
     project.db().close();
-    if (!state.session.database().open(project.path(), QLatin1String(BenchProject::kPassword), &error)) {
+    CountingErrors errors;
+    ProjectDocument document;
+    if (!document.openDatabase(project.path(), QLatin1String(BenchProject::kPassword), errors, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    state.session.setPackageId(1);
-    state.session.setSectionId(1);
-    state.session.setQuantityResyncNeeded(true);
-    CountingErrors errors;
-    DesignEngine design(state.session.database(), state.session.engineContext(), errors);
-    if (design.loadDesignProfile())
+    document.session().setPackageId(1);
+    document.session().setSectionId(1);
+    document.session().setQuantityResyncNeeded(true);
+    if (document.engines()->designEngine().loadDesignProfile())
         return 2;
-    QuantityEngine engine(state.session.database(), state.session.engineContext(), design, errors);
+    QuantityEngine& engine = document.engines()->quantityEngine();
 
     QMdiArea area;
     area.resize(1000, 800);
@@ -165,7 +165,7 @@ int main(int argc, char* argv[])
             last->parentWidget()->close();
         QCoreApplication::processEvents();
         t.restart();
-        last = QuantityReportWindow::showQuantitySummary(&area, engine, &progress);
+        last = QuantityReportWindow::showQuantitySummary(&area, document, &progress);
         if (!last)
             return 1;
         last->grid()->view()->viewport()->repaint();
@@ -174,7 +174,7 @@ int main(int argc, char* argv[])
 
         CsvOut out(devNull);
         t.restart();
-        if (!engine.runQuantities(&out))
+        if (!document.runQuantities(&out))
             return 1;
         std::fflush(devNull);
         csv.add(ms(t));

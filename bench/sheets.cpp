@@ -11,6 +11,7 @@
 // printed beside the open.
 //   bench_sheets [--chainages N] [--points M]     (default 20000 x 41)
 #include "core/ApplicationState.h"
+#include "document/ProjectDocument.h"
 #include "core/ErrorSink.h"
 #include "core/Prompt.h"
 #include "db/Database.h"
@@ -108,12 +109,13 @@ int main(int argc, char* argv[])
     std::printf("sample project %d x %d: %.0f ms\n", options.chainages, options.points, ms(t));
 
     ApplicationState state;
-    if (!state.session.database().open(path, QStringLiteral("bench"), &error)) {
+    ProjectDocument document;
+    if (!document.session().database().open(path, QStringLiteral("bench"), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    state.session.setPackageId(1);
-    state.session.setSectionId(1);
+    document.session().setPackageId(1);
+    document.session().setSectionId(1);
     state.settings.autoSave = false;
 
     NoPrompt prompt;
@@ -123,7 +125,7 @@ int main(int argc, char* argv[])
     area.show();
     QCoreApplication::processEvents();
 
-    Database& db = state.session.database();
+    Database& db = document.session().database();
     // A cold start: the connection closed, the file's pages dropped from
     // the system's cache when fromDisk, and a new connection opened (the key
     // derived, the schema read).
@@ -158,7 +160,7 @@ int main(int argc, char* argv[])
     const auto openSheet = [&](std::vector<double>& counted) {
         QElapsedTimer timer;
         timer.start();
-        DataSheetWindow* opened = SheetLayouts::newSheet(&area, state, prompt, errors);
+        DataSheetWindow* opened = SheetLayouts::newSheet(&area, state, document, prompt, errors);
         if (!SheetLayouts::showLevelSheet(opened, SheetKind::Initial))
             std::exit(1);
         opened->subWindow()->resize(600, 700);
@@ -215,7 +217,7 @@ int main(int argc, char* argv[])
     line("rows counted after the first screen, from the start of the open, cold", coldCounted, " ms");
     line("rows counted after the first screen, from the start of the open, warm", warmCounted, " ms");
 
-    DataSheetWindow* sheet = SheetLayouts::newSheet(&area, state, prompt, errors);
+    DataSheetWindow* sheet = SheetLayouts::newSheet(&area, state, document, prompt, errors);
     if (!SheetLayouts::showLevelSheet(sheet, SheetKind::Initial))
         return 1;
     sheet->subWindow()->resize(600, 700);

@@ -6,7 +6,6 @@
 //   bench_viewer [--chainages N] [--points M] [--rounds R]   (default 20000 x 41, 7 rounds)
 #include "BenchProject.h"
 
-#include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
 #include "core/ProgressSink.h"
 #include "db/Statement.h"
@@ -95,18 +94,16 @@ int main(int argc, char* argv[])
     const int rounds = std::max(5, BenchProject::argValue(app.arguments(), QStringLiteral("--rounds"), 7));
     project.db().close();
 
-    ApplicationState state;
     QString error;
-    if (!state.session.database().open(project.path(), QLatin1String(BenchProject::kPassword), &error)) {
+    CountingErrors errors;
+    NullProgress progress;
+    ProjectDocument document;
+    if (!document.openDatabase(project.path(), QLatin1String(BenchProject::kPassword), errors, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
-    const Database& db = state.session.database();
-    state.session.setSectionId(1);
-    CountingErrors errors;
-    NullProgress progress;
-    ProjectDocument document(state.session);
-    document.setEngines(std::make_unique<ProjectEngines>(db, state.session.engineContext(), errors));
+    const Database& db = document.database();
+    document.session().setSectionId(1);
     ProjectEngines& engines = *document.engines();
     if (engines.designEngine().loadDesignProfile())
         return 2;

@@ -37,8 +37,9 @@ int main(int argc, char* argv[])
     MessageBoxPrompt prompt;
     ErrorListWindow errors(state);
     Startup startup(state, prompt, errors, [&] {
-        ProjectChooser chooser(state, folders.projects);
+        ProjectChooser chooser(folders.projects);
         chooser.exec();
+        return chooser.chosenPath();
     }, folders);
     if (!startup.run())
         return startup.exitCode();

@@ -30,7 +30,8 @@ namespace {
 // click's own event handling, since it closes the sheet it came from.
 void openSheet(MainWindow& main, ApplicationState& state, const std::function<bool(DataSheetWindow*)>& layout)
 {
-    DataSheetWindow* sheet = SheetLayouts::newSheet(main.mdiArea(), state, main.prompts(), main.errors());
+    DataSheetWindow* sheet =
+        SheetLayouts::newSheet(main.mdiArea(), state, main.document(), main.prompts(), main.errors());
     QObject::connect(sheet, &DataSheetWindow::rowHeaderDoubleClicked, &main, &MainWindow::chooseRow,
                      Qt::QueuedConnection);
     QObject::connect(sheet, &DataSheetWindow::editCommandsChanged, &main, &MainWindow::updateMenus);
@@ -50,66 +51,40 @@ void wireSheets(MainWindow& main, ApplicationState& state)
     sheetEntry(MenuCommand::DataExecuted, [](DataSheetWindow* w) { return showLevelSheet(w, SheetKind::Executed); });
     sheetEntry(MenuCommand::DataOutlets, showOutletsSheet);
     main.setEntryHandler(MenuCommand::DataDesignSummary, [&main, &state] {
-        showDesignProfileValues(main.mdiArea(), state, main.prompts(), main.errors());
+        showDesignProfileValues(main.mdiArea(), state, main.document(), main.prompts(), main.errors());
     });
 }
 
-// A record command's write, announced through the document once it has run:
-// every other window that shows rows of the table reads them again (a data
-// sheet keeps its unsaved edits, unsaved: only its own save stores them).
-// The active sheet has read its rows already.
-void announce(MainWindow& main, const DataSheet* active, SheetKind table, qint32 section = 0)
+// Edit > Add and Delete work on the active sheet; the document tells the
+// other windows what they wrote (a data sheet keeps its unsaved edits,
+// unsaved: only its own save stores them).
+void deleteRecords(MainWindow& main)
 {
-    ProjectChange change;
-    change.table = sheetName(table);
-    change.sectionId = section;
-    change.source = dynamic_cast<const QObject*>(active);
-    main.document().notifyChanged(change);
+    RecordCommands::deleteRecords(main.activeDataSheet(), main.document(), main.prompts());
 }
 
-// Deletes in the active sheet; every table that may have lost rows with the
-// records deleted (those owned by them) is announced.
-void deleteRecords(MainWindow& main, ApplicationState& state)
+void addRecords(MainWindow& main)
 {
-    DataSheet* active = main.activeDataSheet();
-    if (!active || !RecordCommands::deleteRecords(active, state, main.prompts()))
-        return;
-    const SheetKind deleted = active->sheetKind();
-    for (SheetKind table : {SheetKind::Package, SheetKind::Sections, SheetKind::DesignDetails, SheetKind::DesignLevels,
-                            SheetKind::Initial, SheetKind::Executed, SheetKind::Outlets}) {
-        if (RecordCommands::affectedByDeletion(deleted, table))
-            announce(main, active, table);
-    }
+    RecordCommands::addRecords(main.activeDataSheet(), main.document(), main.prompts());
 }
 
-// Adds to the table of the active sheet.
-void addRecords(MainWindow& main, ApplicationState& state)
+// Orders the initial levels of every section.
+void initialSet(MainWindow& main)
 {
     DataSheet* active = main.activeDataSheet();
-    if (!active || !RecordCommands::addRecords(active, state, main.prompts()))
-        return;
-    announce(main, active, active->sheetKind());
-}
-
-// Orders the initial levels of the current section.
-void initialSet(MainWindow& main, ApplicationState& state)
-{
-    DataSheet* active = main.activeDataSheet();
-    const bool ordered = RecordCommands::initialSet(active, state, main.prompts(), [&main] {
+    RecordCommands::initialSet(active, main.document(), main.prompts(), [&main, active] {
         if (ProjectEngines* engines = main.document().engines()) {
             engines->quantityEngine().setProgressSink(&main.progress());
-            engines->quantityEngine().orderInitialLevels();
+            main.document().orderInitialLevels(dynamic_cast<const QObject*>(active));
         }
     });
-    if (ordered)
-        announce(main, active, SheetKind::Initial, state.session.sectionId());
 }
 
-void wireRecordCommands(MainWindow& main, ApplicationState& state)
+void wireRecordCommands(MainWindow& main)
 {
-    main.setEntryHandler(MenuCommand::EditAdd, [&main, &state] { addRecords(main, state); });
-    main.setEntryHandler(MenuCommand::EditDelete, [&main, &state] { deleteRecords(main, state); });
-    main.setEntryHandler(MenuCommand::InitialSet, [&main, &state] { initialSet(main, state); });
+    main.setEntryHandler(MenuCommand::EditAdd, [&main] { addRecords(main); });
+    main.setEntryHandler(MenuCommand::EditDelete, [&main] { deleteRecords(main); });
+    main.setEntryHandler(MenuCommand::InitialSet, [&main] { initialSet(main); });
 }
 
 // "Filter Window" is checkable: checked shows the filter window for the
@@ -130,10 +105,10 @@ void wireFilterWindow(MainWindow& main)
 
 // "View L Section" and "View X Section" (and the section toolbar's
 // Lsection and Xsection) each open a new viewer of the current section.
-void wireViewers(MainWindow& main, ApplicationState& state)
+void wireViewers(MainWindow& main)
 {
     const auto viewerEntry = [&](MenuCommand entry, SectionViewer::Mode mode) {
-        main.setEntryHandler(entry, [&main, &state, mode] {
+        main.setEntryHandler(entry, [&main, mode] {
             if (!main.document().engines())
                 return;
             auto* viewer = new SectionViewer(mode, main.document(), main.errors(), main.progress());
@@ -147,24 +122,23 @@ void wireViewers(MainWindow& main, ApplicationState& state)
 
 // "Plot X Section": the cross-section sheets of the current section in the
 // page window, which prints them or saves them as PDF.
-void wireSheetPrinting(MainWindow& main, ApplicationState& state)
+void wireSheetPrinting(MainWindow& main)
 {
-    main.setEntryHandler(MenuCommand::OutputXSection, [&main, &state] {
-        ProjectEngines* engines = main.document().engines();
-        if (!engines || state.session.sectionId() <= 0)
+    main.setEntryHandler(MenuCommand::OutputXSection, [&main] {
+        ProjectDocument& document = main.document();
+        if (!document.engines() || document.session().sectionId() <= 0)
             return;
         auto sheets = std::make_unique<CrossSectionSheets>();
         QString error;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const CrossSectionSheets::Load loaded = sheets->load(state.session.database(), engines->quantityEngine(),
-                                                             state.session.engineContext(), main.errors(), &error);
+        const CrossSectionSheets::Load loaded = sheets->load(document, main.errors(), &error);
         QApplication::restoreOverrideCursor();
         // Bad levels: the level check has listed them in the error list.
         if (loaded == CrossSectionSheets::Load::DatabaseFailed)
             main.errors().showError(error);
         if (loaded != CrossSectionSheets::Load::Done)
             return;
-        const QString title = QStringLiteral("Cross Sections - ") + state.session.sectionDescription();
+        const QString title = QStringLiteral("Cross Sections - ") + document.session().sectionDescription();
         auto* window = new PrintPreviewWindow(std::move(sheets), main.prompts(), &main.printer(), title);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(title);
@@ -179,10 +153,10 @@ void wireSheetPrinting(MainWindow& main, ApplicationState& state)
 void MainCommands::wire(MainWindow& main, ApplicationState& state)
 {
     wireSheets(main, state);
-    wireRecordCommands(main, state);
+    wireRecordCommands(main);
     wireFilterWindow(main);
-    wireViewers(main, state);
-    wireSheetPrinting(main, state);
-    SurveyExchangeCommands::wire(main, state);
+    wireViewers(main);
+    wireSheetPrinting(main);
+    SurveyExchangeCommands::wire(main);
     QuantityCommands::wire(main, state);
 }

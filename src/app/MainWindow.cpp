@@ -124,20 +124,22 @@ const QString kTitle = QStringLiteral("Orvelta");
 
 } // namespace
 
-MainWindow::MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener& opener,
-                 const QString& programFolder, QWidget* parent)
+MainWindow::MainWindow(ApplicationState& state, ProjectDocument& document, Prompt& prompt, ErrorSink& errors,
+                       ProjectOpener& opener, const QString& programFolder, QWidget* parent)
     : QMainWindow(parent),
       m_state(state),
       m_prompt(prompt),
       m_errors(errors),
       m_opener(opener),
       m_programFolder(programFolder),
-      m_document(state.session),
+      m_document(document),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       m_endProgram([](int code) { QCoreApplication::exit(code); })
 {
     GuiResources::load();
     connect(&m_document, &ProjectDocument::enginesReplaced, this, &MainWindow::followEngines);
+    connect(&m_document, &ProjectDocument::changed, this, &MainWindow::documentChanged);
+    followEngines();
     setObjectName(QStringLiteral("MainWindow"));
     showTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/icons/Orvelta.png")));
@@ -288,10 +290,10 @@ void MainWindow::createMenusAndToolbars()
     m_useExecutedLevelsBox = new QCheckBox(QStringLiteral("Executed Lvl"), m_sectionToolBar);
     m_useExecutedLevelsBox->setObjectName(QStringLiteral("useExecutedLevelsBox"));
     m_useExecutedLevelsBox->setChecked(false);
-    m_state.session.setUseExecutedLevels(false);
+    m_document.session().setUseExecutedLevels(false);
     m_sectionToolBar->addWidget(m_useExecutedLevelsBox);
     connect(m_useExecutedLevelsBox, &QCheckBox::toggled, this,
-            [this](bool checked) { m_state.session.setUseExecutedLevels(checked); });
+            [this](bool checked) { m_document.session().setUseExecutedLevels(checked); });
 
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("statusBar"));
@@ -359,8 +361,8 @@ void MainWindow::runEntry(MenuCommand command)
 
 void MainWindow::updateMenus()
 {
-    const bool package = m_state.session.packageId() > 0;
-    const bool section = m_state.session.sectionId() > 0;
+    const bool package = m_document.session().packageId() > 0;
+    const bool section = m_document.session().sectionId() > 0;
     const DataSheet* sheet = m_sheetActive ? activeDataSheet() : nullptr;
     const EditCommands offered = sheet ? sheet->enabledCommands() : EditCommands();
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
@@ -449,16 +451,16 @@ void MainWindow::chooseRow(int row)
         if (kind == SheetKind::Package) {
             const qint32 id = sheet->currentSelectedRecord();
             child->close();
-            m_state.session.selectPackage(id);
-            showTitle(QStringLiteral(" - ") + m_state.session.packageName());
+            m_document.session().selectPackage(id);
+            showTitle(QStringLiteral(" - ") + m_document.session().packageName());
             updateMenus();
             runEntry(MenuCommand::DataSections);
         } else if (kind == SheetKind::Sections) {
             const qint32 id = sheet->currentSelectedRecord();
             child->close();
-            m_state.session.selectSection(id);
-            showTitle(QStringLiteral(" - ") + m_state.session.packageName() + QStringLiteral(" - ")
-                      + m_state.session.sectionDescription());
+            m_document.session().selectSection(id);
+            showTitle(QStringLiteral(" - ") + m_document.session().packageName() + QStringLiteral(" - ")
+                      + m_document.session().sectionDescription());
             for (QLabel* panel : m_panels)
                 panel->clear();
             updateMenus();
@@ -472,17 +474,17 @@ void MainWindow::showTitle(const QString& selection)
 {
     // A project opened from a file without write permission says so: its
     // sheets show the survey, but no change can be stored.
-    const bool readOnly = m_state.session.database().isOpen() && m_state.session.database().isReadOnly();
+    const bool readOnly = m_document.session().database().isOpen() && m_document.session().database().isReadOnly();
     setWindowTitle(kTitle + selection + (readOnly ? QStringLiteral(" (read-only)") : QString()));
 }
 
 void MainWindow::openDatabaseCommand()
 {
-    const QString previousPath = m_state.session.databasePath();
+    const QString previousPath = m_document.session().databasePath();
     try {
         if (!m_opener.chooseDatabase()) {
             // Cancelled: the open database stays, and so does its path.
-            m_state.session.setDatabasePath(previousPath);
+            m_document.session().setDatabasePath(previousPath);
             return;
         }
         // The open windows read and write the connection that is about to
@@ -491,14 +493,14 @@ void MainWindow::openDatabaseCommand()
         // own save prompt; one that refuses keeps the old project open.
         m_mdi->closeAllSubWindows();
         if (!m_mdi->subWindowList().isEmpty()) {
-            m_state.session.setDatabasePath(previousPath);
+            m_document.session().setDatabasePath(previousPath);
             return;
         }
         QString error;
         switch (m_opener.openChosenDatabase(&error)) {
         case ProjectOpener::Result::OpenFailed:
-            if (!m_state.session.database().isOpen() || m_state.session.database().path() != m_state.session.databasePath())
-                m_state.session.setDatabasePath(m_state.session.database().isOpen() ? m_state.session.database().path() : QString());
+            if (!m_document.session().database().isOpen() || m_document.session().database().path() != m_document.session().databasePath())
+                m_document.session().setDatabasePath(m_document.session().database().isOpen() ? m_document.session().database().path() : QString());
             m_prompt.information(error, kTitle);
             return;
         case ProjectOpener::Result::ProfileFailed:
@@ -507,8 +509,7 @@ void MainWindow::openDatabaseCommand()
         case ProjectOpener::Result::Opened:
             break;
         }
-        m_document.setEngines(m_opener.takeEngines());
-        m_state.session.clearSelection();
+        m_document.session().clearSelection();
         // No package or section of the new project is current yet.
         showTitle(QString());
         for (QLabel* panel : m_panels)
@@ -525,6 +526,19 @@ void MainWindow::followEngines()
     // of the viewer.
     if (ProjectEngines* engines = m_document.engines())
         engines->quantityEngine().setStatusBar(this);
+}
+
+void MainWindow::documentChanged(const ProjectChange& change)
+{
+    // The totals are those of the last run, which the change leaves behind
+    // as it leaves an open quantity summary; the next run writes new ones.
+    if (!change.changesSectionGeometry(m_document.session().sectionId()))
+        return;
+    const QString mark = QStringLiteral(" (out of date)");
+    for (QLabel* panel : {m_panels[0], m_panels[1]}) {
+        if (!panel->text().isEmpty() && !panel->text().endsWith(mark))
+            panel->setText(panel->text() + mark);
+    }
 }
 
 void MainWindow::setStatusPanel(int panel, const QString& text)
@@ -731,13 +745,11 @@ void MainWindow::placeNewChild(QMdiSubWindow* child)
     m_lastPlaced = child;
 }
 
-// Sheets and reports follow the document from when they first show; a
-// viewer is made on it.
+// Reports follow the document from when they first show, after the run that
+// filled them; sheets and viewers are made on it.
 void MainWindow::followDocument(QWidget* content)
 {
-    if (auto* sheet = qobject_cast<DataSheetWindow*>(content))
-        sheet->follow(m_document);
-    else if (auto* report = qobject_cast<QuantityReportWindow*>(content))
+    if (auto* report = qobject_cast<QuantityReportWindow*>(content))
         report->follow(m_document);
 }
 

@@ -45,8 +45,8 @@ class QToolBar;
 class MainWindow : public QMainWindow, public QuantityStatusBar {
     Q_OBJECT
 public:
-    MainWindow(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener& opener,
-            const QString& programFolder, QWidget* parent = nullptr);
+    MainWindow(ApplicationState& state, ProjectDocument& document, Prompt& prompt, ErrorSink& errors,
+               ProjectOpener& opener, const QString& programFolder, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
@@ -77,7 +77,8 @@ public:
     ProjectDocument& document() { return m_document; }
 
     // Text panels 1 to 3 of the status bar; a quantity run writes its
-    // totals and time there.
+    // totals and time there. A change to what the current section's
+    // quantities are made of adds " (out of date)" to the totals.
     void setStatusPanel(int panel, const QString& text);
     QString statusPanel(int panel) const;
     void setPanelText(int panel, const QString& text) override { setStatusPanel(panel, text); }
@@ -124,6 +125,7 @@ private:
     // The caption: the program, then the selection (" - package - section").
     void showTitle(const QString& selection);
     void followEngines();
+    void documentChanged(const ProjectChange& change);
     void createMenusAndToolbars();
     void addToolbarButton(QToolBar* bar, const QString& key, const QString& icon, MenuCommand entry,
                           const QString& tooltip);
@@ -150,7 +152,7 @@ private:
     ErrorSink& m_errors;
     ProjectOpener& m_opener;
     QString m_programFolder;
-    ProjectDocument m_document;
+    ProjectDocument& m_document;
     std::unique_ptr<QPrinter> m_printer;
 
     QMdiArea* m_mdi = nullptr;

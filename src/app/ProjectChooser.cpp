@@ -2,7 +2,6 @@
 
 #include "widgets/BorderlessFrame.h"
 #include "widgets/Twips.h"
-#include "core/ApplicationState.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,9 +21,8 @@ QString openFileDialog(QWidget* parent, const QString& folder)
 
 } // namespace
 
-ProjectChooser::ProjectChooser(ApplicationState& state, const QString& folder, Browse browse, QWidget* parent)
+ProjectChooser::ProjectChooser(const QString& folder, Browse browse, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      m_state(state),
       m_folder(folder),
       m_browse(browse ? std::move(browse) : Browse(openFileDialog))
 {
@@ -74,7 +72,7 @@ void ProjectChooser::select()
     const QString name = item && item->isSelected() ? item->text() : QString();
     // With no file selected the path names the folder itself, which the
     // opening step then refuses with its own message.
-    m_state.session.setDatabasePath(QDir(m_folder).filePath(name));
+    m_chosenPath = QDir(m_folder).filePath(name);
     accept();
 }
 
@@ -83,13 +81,13 @@ void ProjectChooser::browse()
     const QString path = m_browse(this, m_folder);
     if (path.isEmpty())
         return;
-    m_state.session.setDatabasePath(path);
+    m_chosenPath = path;
     accept();
 }
 
 void ProjectChooser::cancel()
 {
-    m_state.session.setDatabasePath(QString());
+    m_chosenPath.clear();
     QDialog::reject();
 }
 

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class ApplicationState;
 class QListWidget;
 class QPushButton;
 
@@ -12,7 +11,7 @@ class QPushButton;
 // " Select DB", the folder it lists, the project files "*.mdb" of that
 // folder (ProgramFolders::projects), "&Browse..." for a project file
 // anywhere else, "&Select" and "&Cancel" (also Esc). Its only result is
-// ApplicationState::databasePath: the chosen file, or "" when cancelled.
+// chosenPath: the chosen file, or "" when cancelled.
 class ProjectChooser : public QDialog {
     Q_OBJECT
 public:
@@ -20,7 +19,9 @@ public:
     // default is Qt's file dialog; tests answer in its place.
     using Browse = std::function<QString(QWidget* parent, const QString& folder)>;
 
-    ProjectChooser(ApplicationState& state, const QString& folder, Browse browse = {}, QWidget* parent = nullptr);
+    explicit ProjectChooser(const QString& folder, Browse browse = {}, QWidget* parent = nullptr);
+
+    const QString& chosenPath() const { return m_chosenPath; }
 
     QListWidget* fileList() const { return m_fileList; }
     void select();
@@ -33,9 +34,9 @@ protected:
     void reject() override;
 
 private:
-    ApplicationState& m_state;
     QString m_folder;
     Browse m_browse;
+    QString m_chosenPath;
     QListWidget* m_fileList;
     QPushButton* m_browseButton;
     QPushButton* m_selectButton;

@@ -3,20 +3,19 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
-class ApplicationState;
 class ErrorSink;
-class ProjectEngines;
+class ProjectDocument;
 class Prompt;
 
 // The steps that start-up and the open-database command share: show the
-// database chooser, open database on the chosen file with DatabasePassword
-// and load the design profile into a new set of project engines.
+// database chooser, open the chosen file with DatabasePassword as the
+// document's database and load the design profile into its new engines.
 class ProjectOpener {
 public:
-    // Shows the chooser modally; it leaves its result in databasePath.
-    using Chooser = std::function<void()>;
+    // Shows the chooser modally; returns the chosen file, "" when it was
+    // cancelled.
+    using Chooser = std::function<QString()>;
 
     enum class Result {
         Opened,        // database open, profile loaded
@@ -24,25 +23,20 @@ public:
         ProfileFailed, // the profile could not be loaded (message shown); database closed
     };
 
-    ProjectOpener(ApplicationState& state, Prompt& prompt, ErrorSink& errors, Chooser chooser);
-    ~ProjectOpener();
+    ProjectOpener(ProjectDocument& document, Prompt& prompt, ErrorSink& errors, Chooser chooser);
 
-    // Shows the chooser; false when it was cancelled.
+    // Shows the chooser and makes its answer the session's databasePath;
+    // false when it was cancelled.
     bool chooseDatabase();
 
-    // Checks that databasePath opens with DatabasePassword before the
-    // current connection is touched, then opens database on it, sets
-    // designId to 1 and loads the design profile. A file that does not
-    // open leaves the current connection as it was.
+    // Opens databasePath as the document's database (a file that does not
+    // open leaves the current connection as it was), sets designId to 1 and
+    // loads the design profile.
     Result openChosenDatabase(QString* error);
 
-    // The engines of the database opened last (null before the first success).
-    std::unique_ptr<ProjectEngines> takeEngines();
-
 private:
-    ApplicationState& m_state;
+    ProjectDocument& m_document;
     Prompt& m_prompt;
     ErrorSink& m_errors;
     Chooser m_chooser;
-    std::unique_ptr<ProjectEngines> m_engines;
 };

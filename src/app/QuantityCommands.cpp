@@ -19,7 +19,8 @@ namespace {
 
 const QString kExportTitle = QStringLiteral("Export Quantity Sheet");
 
-// The quantity engine with the main window's progress window.
+// The quantity engine with the main window's progress window; none before a
+// project is open.
 QuantityEngine* quantityEngine(MainWindow& main)
 {
     ProjectEngines* engines = main.document().engines();
@@ -42,25 +43,27 @@ void connectDoubleClick(MainWindow& main, QuantityReportWindow* window)
 
 void viewQuantity(MainWindow& main)
 {
-    if (QuantityEngine* engine = quantityEngine(main))
-        connectDoubleClick(main, QuantityReportWindow::showQuantitySummary(main.mdiArea(), *engine, &main.progress()));
+    if (quantityEngine(main))
+        connectDoubleClick(main, QuantityReportWindow::showQuantitySummary(main.mdiArea(), main.document(),
+                                                                           &main.progress()));
 }
 
-void showAreaDetails(MainWindow& main, ApplicationState& state, float chainage)
+void showAreaDetails(MainWindow& main, float chainage)
 {
-    if (QuantityEngine* engine = quantityEngine(main))
-        connectDoubleClick(main, QuantityReportWindow::showAreaDetails(main.mdiArea(), *engine, chainage,
-                                                                       state.session.useExecutedLevels(),
+    if (quantityEngine(main))
+        connectDoubleClick(main, QuantityReportWindow::showAreaDetails(main.mdiArea(), main.document(), chainage,
+                                                                       main.document().session().useExecutedLevels(),
                                                                        main.errors()));
 }
 
-void chooseExportFile(MainWindow& main, ApplicationState& state)
+void chooseExportFile(MainWindow& main)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QuantityExportDialog dialog(QDir(folder).filePath(QuantityCommands::suggestedFileName(state)), &main);
+    const QString suggested = QuantityCommands::suggestedFileName(main.document().session());
+    QuantityExportDialog dialog(QDir(folder).filePath(suggested), &main);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return;
-    QuantityCommands::exportQuantitySheet(main, state, dialog.chosenPath(), dialog.withAreas());
+    QuantityCommands::exportQuantitySheet(main, dialog.chosenPath(), dialog.withAreas());
 }
 
 // Asks before any existing file is replaced; false when the user says no.
@@ -86,9 +89,9 @@ void showOptions(MainWindow& main, ApplicationState& state)
 
 } // namespace
 
-QString QuantityCommands::suggestedFileName(const ApplicationState& state)
+QString QuantityCommands::suggestedFileName(const ProjectSession& session)
 {
-    QString name = state.session.sectionDescription().trimmed();
+    QString name = session.sectionDescription().trimmed();
     // Characters that a file name cannot hold on some system become "_".
     for (QChar& ch : name)
         if (QStringLiteral("/\\:*?\"<>|").contains(ch) || ch.unicode() < 32)
@@ -98,11 +101,9 @@ QString QuantityCommands::suggestedFileName(const ApplicationState& state)
     return name + QStringLiteral(".csv");
 }
 
-void QuantityCommands::exportQuantitySheet(MainWindow& main, ApplicationState& state, const QString& path,
-                                           bool withAreas)
+void QuantityCommands::exportQuantitySheet(MainWindow& main, const QString& path, bool withAreas)
 {
-    QuantityEngine* engine = quantityEngine(main);
-    if (!engine)
+    if (!quantityEngine(main))
         return;
     Prompt& prompt = main.prompts();
     const QString areasPath = withAreas ? QuantitySheetExport::areasPathFor(path) : QString();
@@ -116,7 +117,7 @@ void QuantityCommands::exportQuantitySheet(MainWindow& main, ApplicationState& s
     if (!mayReplace(prompt, {path, areasPath}))
         return;
 
-    QuantitySheetExport exporter(*engine, state.session);
+    QuantitySheetExport exporter(main.document());
     exporter.setProgressSink(&main.progress());
     QString error;
     switch (exporter.write(path, areasPath, &error)) {
@@ -141,7 +142,7 @@ void QuantityCommands::exportQuantitySheet(MainWindow& main, ApplicationState& s
 void QuantityCommands::wire(MainWindow& main, ApplicationState& state)
 {
     main.setEntryHandler(MenuCommand::OutputViewQty, [&main] { viewQuantity(main); });
-    main.setAreaDetailsHandler([&main, &state](float chainage) { showAreaDetails(main, state, chainage); });
-    main.setEntryHandler(MenuCommand::OutputQuantity, [&main, &state] { chooseExportFile(main, state); });
+    main.setAreaDetailsHandler([&main](float chainage) { showAreaDetails(main, chainage); });
+    main.setEntryHandler(MenuCommand::OutputQuantity, [&main] { chooseExportFile(main); });
     main.setEntryHandler(MenuCommand::ToolsOptions, [&main, &state] { showOptions(main, state); });
 }

@@ -4,6 +4,7 @@
 
 class ApplicationState;
 class MainWindow;
+class ProjectSession;
 
 // Gives the main window its quantity entries: Output > "View Quantity" (and
 // the section toolbar's QuantityReport button), the area calculation that a
@@ -17,7 +18,7 @@ public:
     // folder or a read-only file, asks before replacing a file, runs the
     // quantities and writes the summary (and the area file when withAreas),
     // then says what was written or why not.
-    static void exportQuantitySheet(MainWindow& main, ApplicationState& state, const QString& path, bool withAreas);
+    static void exportQuantitySheet(MainWindow& main, const QString& path, bool withAreas);
     // The file name the save dialog suggests: the section's description.
-    static QString suggestedFileName(const ApplicationState& state);
+    static QString suggestedFileName(const ProjectSession& session);
 };

@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
 #include "core/ApplicationState.h"
-#include "quantity/ProjectEngines.h"
 #include "core/Prompt.h"
 #include "core/UserSettings.h"
 #include "app/MainCommands.h"
@@ -12,7 +11,7 @@ Startup::Startup(ApplicationState& state, Prompt& prompt, ErrorSink& errors, Pro
     : m_state(state),
       m_prompt(prompt),
       m_errors(errors),
-      m_opener(state, prompt, errors, std::move(chooser)),
+      m_opener(m_document, prompt, errors, std::move(chooser)),
       m_folders(folders)
 {
 }
@@ -49,8 +48,7 @@ bool Startup::run()
         m_prompt.information(error, QStringLiteral("Orvelta"));
     if (!openProjectDatabase())
         return false;
-    m_main = std::make_unique<MainWindow>(m_state, m_prompt, m_errors, m_opener, m_folders.shared);
-    m_main->document().setEngines(m_opener.takeEngines());
+    m_main = std::make_unique<MainWindow>(m_state, m_document, m_prompt, m_errors, m_opener, m_folders.shared);
     MainCommands::wire(*m_main, m_state);
     m_main->applyGeometryTwips(m_state.settings.load());
     m_main->show();

@@ -2,6 +2,7 @@
 
 #include "app/ProjectOpener.h"
 #include "core/ProgramFolders.h"
+#include "document/ProjectDocument.h"
 
 #include <memory>
 
@@ -11,8 +12,9 @@ class MainWindow;
 class Prompt;
 
 // The program's start: prepare the projects folder, choose the project
-// database, open it, load the design profile, create the main window, read
-// the settings and show it. The help pages come from folders.shared.
+// database, open it as the project's document, load the design profile,
+// create the main window on the document, read the settings and show it.
+// The help pages come from folders.shared.
 class Startup {
 public:
     Startup(ApplicationState& state, Prompt& prompt, ErrorSink& errors, ProjectOpener::Chooser chooser,
@@ -29,12 +31,15 @@ public:
 
     int exitCode() const { return m_exitCode; }
     MainWindow* mainWindow() const { return m_main.get(); }
+    ProjectDocument& document() { return m_document; }
     ProjectOpener& opener() { return m_opener; }
 
 private:
     ApplicationState& m_state;
     Prompt& m_prompt;
     ErrorSink& m_errors;
+    // The open project: outlives the main window, which shows it.
+    ProjectDocument m_document;
     ProjectOpener m_opener;
     ProgramFolders m_folders;
     std::unique_ptr<MainWindow> m_main;

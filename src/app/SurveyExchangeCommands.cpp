@@ -4,7 +4,6 @@
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
-#include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
 #include "core/Prompt.h"
 #include "db/DbError.h"
@@ -12,7 +11,7 @@
 #include "exchange/LevelCsvReader.h"
 #include "quantity/LevelImporter.h"
 #include "quantity/ProjectEngines.h"
-#include "sheets/DataSheetWindow.h"
+#include "sheets/DataSheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,13 +56,13 @@ std::optional<ChainageUnit> askUnit(Prompt& prompts, const LevelImporter::UnitDo
 }
 
 // A file name from the section's description, in the project's folder.
-QString suggestedXmlPath(const ApplicationState& state)
+QString suggestedXmlPath(const ProjectSession& session)
 {
-    QString name = state.session.sectionDescription().trimmed();
+    QString name = session.sectionDescription().trimmed();
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.-]")), QStringLiteral("_"));
     if (name.isEmpty())
-        name = QStringLiteral("Section %1").arg(state.session.sectionId());
-    const QString folder = QFileInfo(state.session.databasePath()).absolutePath();
+        name = QStringLiteral("Section %1").arg(session.sectionId());
+    const QString folder = QFileInfo(session.databasePath()).absolutePath();
     return QDir(folder).filePath(name + QStringLiteral(".xml"));
 }
 
@@ -84,19 +83,17 @@ SurveyExchangeCommands::Dialogs SurveyExchangeCommands::standardDialogs()
     return dialogs;
 }
 
-void SurveyExchangeCommands::wire(MainWindow& main, ApplicationState& state)
+void SurveyExchangeCommands::wire(MainWindow& main)
 {
-    main.setEntryHandler(MenuCommand::FileImportLevels,
-                         [&main, &state] { importLevels(main, state, standardDialogs()); });
-    main.setEntryHandler(MenuCommand::FileExportLandXml,
-                         [&main, &state] { exportLandXml(main, state, standardDialogs()); });
+    main.setEntryHandler(MenuCommand::FileImportLevels, [&main] { importLevels(main, standardDialogs()); });
+    main.setEntryHandler(MenuCommand::FileExportLandXml, [&main] { exportLandXml(main, standardDialogs()); });
 }
 
-void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& state, const Dialogs& dialogs)
+void SurveyExchangeCommands::importLevels(MainWindow& main, const Dialogs& dialogs)
 {
-    const qint32 section = state.session.sectionId();
-    ProjectEngines* engines = main.document().engines();
-    if (section <= 0 || !engines)
+    ProjectDocument& document = main.document();
+    ProjectEngines* engines = document.engines();
+    if (document.session().sectionId() <= 0 || !engines)
         return;
     const QString path = dialogs.chooseCsvFile(&main);
     if (path.isEmpty())
@@ -119,18 +116,20 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
         return;
     const LevelCsv& levels = preview.levels();
 
-    QuantityEngine& quantity = engines->quantityEngine();
-    quantity.setProgressSink(&main.progress());
-    LevelImporter importer(state.session.database(), state.session.engineContext(), quantity);
+    engines->quantityEngine().setProgressSink(&main.progress());
     LevelImporter::Result result;
     try {
-        result = importer.import(levels);
+        // Values typed into an open sheet of the table stay that sheet's,
+        // unsaved: the sheets read their rows again with their edits kept on
+        // the rows of their records, and only each sheet's own save stores
+        // them.
+        result = document.importLevels(levels);
         if (result.unitDoubt) {
             const std::optional<ChainageUnit> unit = askUnit(main.prompts(), *result.unitDoubt);
             if (!unit)
                 return;
             preview.setChainageUnit(*unit);
-            result = importer.import(levels);
+            result = document.importLevels(levels);
         }
     } catch (const DbError& e) {
         main.errors().showError(e.description());
@@ -141,30 +140,20 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, ApplicationState& st
         reportProblems(main.errors(), result, fileName);
         return;
     }
-    // Values typed into an open sheet of the table stay that sheet's, unsaved:
-    // the sheets read their rows again with their edits kept on the rows of
-    // their records, and only each sheet's own save stores them. The import
-    // brought the section's quantity chainages up to date too.
-    ProjectChange change;
-    change.table = levels.table == LevelTable::Executed ? QStringLiteral("Executed") : QStringLiteral("Initial");
-    change.sectionId = section;
-    main.document().notifyChanged(change);
-    if (levels.table == LevelTable::Initial)
-        main.document().notifyChanged({QStringLiteral("DesignQty"), section, {}, nullptr});
     main.prompts().information(
         QStringLiteral("%1 rows imported into %2.").arg(result.rowsWritten).arg(levelTableCaption(levels.table)),
         kImportTitle);
 }
 
-void SurveyExchangeCommands::exportLandXml(MainWindow& main, ApplicationState& state, const Dialogs& dialogs)
+void SurveyExchangeCommands::exportLandXml(MainWindow& main, const Dialogs& dialogs)
 {
-    ProjectEngines* engines = main.document().engines();
-    if (state.session.sectionId() <= 0 || !engines)
+    ProjectDocument& document = main.document();
+    if (document.session().sectionId() <= 0 || !document.engines())
         return;
-    const QString path = dialogs.chooseXmlFile(&main, suggestedXmlPath(state));
+    const QString path = dialogs.chooseXmlFile(&main, suggestedXmlPath(document.session()));
     if (path.isEmpty())
         return;
-    LandXmlWriter writer(state.session.database(), state.session.engineContext(), engines->quantityEngine());
+    LandXmlWriter writer(document);
     QString error;
     bool written = false;
     try {

@@ -4,14 +4,14 @@
 
 #include <functional>
 
-class ApplicationState;
 class ImportLevelsDialog;
 class MainWindow;
 class QWidget;
 
 // File > "Import Levels..." and File > "Export LandXML...": levels from a
 // CSV file into the current section, and the section's cross-sections out
-// as LandXML, both through the core (LevelImporter, LandXmlWriter).
+// as LandXML, both through the main window's document (its import, and
+// LandXmlWriter).
 class SurveyExchangeCommands {
 public:
     // How the commands ask the user; tests answer without a screen.
@@ -23,7 +23,7 @@ public:
     };
     static Dialogs standardDialogs();
 
-    static void wire(MainWindow& main, ApplicationState& state);
-    static void importLevels(MainWindow& main, ApplicationState& state, const Dialogs& dialogs);
-    static void exportLandXml(MainWindow& main, ApplicationState& state, const Dialogs& dialogs);
+    static void wire(MainWindow& main);
+    static void importLevels(MainWindow& main, const Dialogs& dialogs);
+    static void exportLandXml(MainWindow& main, const Dialogs& dialogs);
 };

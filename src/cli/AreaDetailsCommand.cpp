@@ -21,7 +21,7 @@ int areaDetailsCommand(const QStringList& args)
     if (status != kExitOk)
         return status;
 
-    const AreaDetailsGrid grid(section, session.state().session.useExecutedLevels());
+    const AreaDetailsGrid grid(section, session.session().useExecutedLevels());
     QStringList header;
     for (int col = 0; col < grid.columnCount(); ++col)
         header << AreaDetailsGrid::title(col);

@@ -56,9 +56,9 @@ int CliQuantitySession::open(const QStringList& args, const QString& usage, Chai
     if (options.has(QStringLiteral("chainage")))
         m_chainage = float(Single::fromDouble(c));
 
-    Database& db = m_state.session.database();
-    if (!openProject(db, options.positional().first()))
+    if (!openProject(m_document, options.positional().first(), m_errors))
         return kExitUsage;
+    const Database& db = m_document.database();
     try {
         // A command reads each page once, in order: a small page cache does
         // as well as the program's large one, and the memory stays the same
@@ -74,24 +74,21 @@ int CliQuantitySession::open(const QStringList& args, const QString& usage, Chai
         printError(e.descriptionWithFile());
         return kExitUsage;
     }
-    m_state.session.setDatabasePath(options.positional().first());
-    m_state.session.setDesignId(1);
-    m_state.session.setSectionId(section);
-    m_state.session.setQuantityResyncNeeded(true);
-    m_state.session.setUseExecutedLevels(options.has(QStringLiteral("executed")));
+    ProjectSession& project = m_document.session();
+    project.setSectionId(section);
+    project.setQuantityResyncNeeded(true);
+    project.setUseExecutedLevels(options.has(QStringLiteral("executed")));
 
-    m_design = std::make_unique<DesignEngine>(db, m_state.session.engineContext(), m_errors);
-    if (const std::optional<QString> failure = m_design->loadDesignProfile()) {
+    if (const std::optional<QString> failure = design().loadDesignProfile()) {
         printError(*failure);
         return kExitUsage;
     }
-    m_quantity = std::make_unique<QuantityEngine>(db, m_state.session.engineContext(), *m_design, m_errors);
     return kExitOk;
 }
 
 int CliQuantitySession::finish()
 {
-    FormulaEvaluator& variables = m_design->variables();
+    FormulaEvaluator& variables = design().variables();
     if (variables.formulaErrorFlag()) {
         for (const QString& formula : variables.formulaErrorLog().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
             m_errors.showError(QStringLiteral("Formula failed: ") + formula);
@@ -109,13 +106,10 @@ QString cliNumber(double value, int decimals)
 
 int CliQuantitySession::computeChainage(CrossSection& section)
 {
-    // One write transaction for the synchronisation and the stored areas.
     try {
-        Transaction tx(m_state.session.database());
-        m_quantity->prepareQuantities();
-        m_quantity->reportMissingCutAndFill();
-        section = m_quantity->crossSection(m_chainage.value());
-        tx.commit();
+        m_document.prepareQuantities();
+        quantity().reportMissingCutAndFill();
+        section = m_document.computeChainage(m_chainage.value());
     } catch (const DbError& e) {
         return databaseFailure(e);
     }

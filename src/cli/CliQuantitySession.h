@@ -1,21 +1,21 @@
 #pragma once
 
-#include "core/ApplicationState.h"
 #include "cli/CliSupport.h"
-#include "design/DesignEngine.h"
-#include "quantity/QuantityEngine.h"
+#include "document/ProjectDocument.h"
+#include "quantity/ProjectEngines.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
 // What the quantity commands share: FILE --section ID [--chainage C]
-// [--executed] read from the arguments, the project opened, the section made
-// current (which asks for a resynchronisation of its quantity chainages, as
-// selecting a section in the program does), the design profile loaded, and
-// the quantity engine on top, its messages on standard error.
+// [--executed] read from the arguments, the project opened as a document, as
+// the program opens it, the section made current (which asks for a
+// resynchronisation of its quantity chainages, as selecting a section in the
+// program does) and the design profile loaded; the engines' messages go to
+// standard error. The commands work through the document, as the program's
+// windows do.
 class CliQuantitySession {
 public:
     enum class Chainage { None, Optional, Required };
@@ -35,9 +35,10 @@ public:
     // The arguments as parsed by open: positional()[0] is FILE.
     const CliOptions& options() const { return m_options; }
 
-    QuantityEngine& quantity() { return *m_quantity; }
-    DesignEngine& design() { return *m_design; }
-    ApplicationState& state() { return m_state; }
+    ProjectDocument& document() { return m_document; }
+    ProjectSession& session() { return m_document.session(); }
+    QuantityEngine& quantity() { return m_document.engines()->quantityEngine(); }
+    DesignEngine& design() { return m_document.engines()->designEngine(); }
     StderrErrorSink& errors() { return m_errors; }
     // The chainage given with --chainage, if any.
     std::optional<float> chainage() const { return m_chainage; }
@@ -53,11 +54,10 @@ public:
     int finish();
 
 private:
-    ApplicationState m_state;
     CliOptions m_options;
     StderrErrorSink m_errors;
-    std::unique_ptr<DesignEngine> m_design;
-    std::unique_ptr<QuantityEngine> m_quantity;
+    // Its engines report to m_errors, so it is declared after it.
+    ProjectDocument m_document;
     std::optional<float> m_chainage;
 };
 

@@ -1,8 +1,8 @@
 #include "cli/CliSupport.h"
 
 #include "db/Credentials.h"
-#include "db/Database.h"
 #include "db/DbError.h"
+#include "document/ProjectDocument.h"
 
 #include <QMap>
 #include <QTextStream>
@@ -88,10 +88,11 @@ bool CliOptions::doubleValue(const QString& name, double* out, QString* error) c
     return ok;
 }
 
-bool openProject(Database& db, const QString& path)
+bool openProject(ProjectDocument& document, const QString& path, ErrorSink& errors)
 {
     QString password, error;
-    const bool opened = Credentials::databasePassword(&password, &error) && db.open(path, password, &error);
+    const bool opened = Credentials::databasePassword(&password, &error)
+                        && document.openDatabase(path, password, errors, &error);
     Credentials::wipe(password);
     if (!opened)
         printError(error);

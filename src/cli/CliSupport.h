@@ -6,8 +6,8 @@
 #include <QStringList>
 
 
-class Database;
 class DbError;
+class ProjectDocument;
 
 // Exit status of orvelta-cli, the same for the same kind of failure in
 // every command:
@@ -64,6 +64,7 @@ private:
     QStringList m_flags;
 };
 
-// Opens FILE with DatabasePassword from the credentials file; prints the
-// reason and returns false when it cannot.
-bool openProject(Database& db, const QString& path);
+// Opens FILE with DatabasePassword from the credentials file as the
+// document's database, its engines reporting to errors; prints the reason
+// and returns false when it cannot.
+bool openProject(ProjectDocument& document, const QString& path, ErrorSink& errors);

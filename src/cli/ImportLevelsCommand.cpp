@@ -66,9 +66,7 @@ int importLevelsCommand(const QStringList& args)
     }
     const LevelCsv csv = LevelCsvReader::read(file, table, unit);
     try {
-        LevelImporter importer(session.state().session.database(), session.state().session.engineContext(),
-                               session.quantity());
-        const LevelImporter::Result result = importer.import(csv);
+        const LevelImporter::Result result = session.document().importLevels(csv);
         for (const LevelProblem& problem : result.problems)
             session.errors().showError(problem.message);
         if (result.unlistedProblems > 0)

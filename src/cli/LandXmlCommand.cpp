@@ -20,8 +20,7 @@ int landXmlCommand(const QStringList& args)
         session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::None, true, more);
     if (status != kExitOk)
         return status;
-    LandXmlWriter writer(session.state().session.database(), session.state().session.engineContext(),
-                         session.quantity());
+    LandXmlWriter writer(session.document());
     NullProgress progress;
     QString error;
     try {

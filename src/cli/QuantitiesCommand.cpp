@@ -69,7 +69,7 @@ int quantitiesCommand(const QStringList& args)
     // The run is one write transaction of its own; a database error ended
     // it (a file locked for longer than the wait, a damaged file) when the
     // level check did not: a project that cannot be used (exit 2).
-    if (!session.quantity().runQuantities(&summary, session.chainage()))
+    if (!session.document().runQuantities(&summary, session.chainage()))
         return session.quantity().lastRunFailed() ? kExitUsage : kExitProblems;
     return session.finish();
 }

@@ -27,10 +27,9 @@ int sheetsCommand(const QStringList& args)
     const int status = session.open(rest, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::None, true);
     if (status != kExitOk)
         return status;
-    ProjectSession& project = session.state().session;
     CrossSectionSheets sheets;
     QString error;
-    switch (sheets.load(project.database(), session.quantity(), project.engineContext(), session.errors(), &error)) {
+    switch (sheets.load(session.document(), session.errors(), &error)) {
     case CrossSectionSheets::Load::Done:
         break;
     case CrossSectionSheets::Load::BadLevels:
@@ -40,7 +39,7 @@ int sheetsCommand(const QStringList& args)
         printError(error);
         return kExitUsage;
     }
-    const QString title = QStringLiteral("Cross sections, section %1").arg(project.sectionId());
+    const QString title = QStringLiteral("Cross sections, section %1").arg(session.session().sectionId());
     if (!PageRenderer::writePdf(sheets, out, title, &error))
         return outputFailure(error);
     return session.finish();

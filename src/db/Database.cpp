@@ -375,6 +375,11 @@ int Database::changes() const
     return m_db ? sqlite3_changes(m_db) : 0;
 }
 
+qint64 Database::totalChanges() const
+{
+    return m_db ? qint64(sqlite3_total_changes(m_db)) : 0;
+}
+
 void Database::begin() const
 {
     // A read-only file takes no write lock; its writes go to temporary

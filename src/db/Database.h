@@ -54,6 +54,9 @@ public:
     void execute(const QString& sql) const;           // runs one statement; throws DbError
     QVariant scalar(const QString& sql) const;        // first column of the first row; null when none
     int changes() const;                              // rows changed by the last statement
+    // Rows changed since the connection opened, by every statement that
+    // completed (also those of a transaction later rolled back).
+    qint64 totalChanges() const;
 
     // Explicit transactions, used only where a run writes many computed
     // rows at once (a quantity run's areas, a sheet's save of many rows).

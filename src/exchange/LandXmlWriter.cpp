@@ -1,11 +1,11 @@
 #include "exchange/LandXmlWriter.h"
 
-#include "core/EngineContext.h"
 #include "core/OutputFile.h"
 #include "core/ProgressSink.h"
 #include "db/Database.h"
-#include "quantity/QuantityEngine.h"
+#include "document/ProjectDocument.h"
 #include "quantity/CrossSection.h"
+#include "quantity/ProjectEngines.h"
 #include "db/Single.h"
 
 #include <QDateTime>
@@ -131,22 +131,20 @@ void writeHeader(QXmlStreamWriter& xml, const QString& project, const QString& s
 
 } // namespace
 
-LandXmlWriter::LandXmlWriter(const Database& db, const EngineContext& context, QuantityEngine& quantity)
-    : m_db(db), m_context(context), m_quantity(quantity)
-{
-}
+LandXmlWriter::LandXmlWriter(ProjectDocument& document) : m_document(document) {}
 
 LandXmlWriter::Names LandXmlWriter::readNames() const
 {
-    Statement st = m_db.prepare(QStringLiteral(
+    const qint32 section = m_document.session().sectionId();
+    Statement st = m_document.database().prepare(QStringLiteral(
         "SELECT Sections.Description, Sections.Title, Package.[Name] FROM Sections "
         "LEFT JOIN Package ON Package.ID = Sections.PackageID WHERE Sections.ID=?"));
-    st.bind(1, qint64(m_context.sectionId));
+    st.bind(1, qint64(section));
     Names names;
     if (st.step())
         names = {st.columnText(2), st.columnText(0), st.columnText(1)};
     if (names.section.isEmpty())
-        names.section = QStringLiteral("Section %1").arg(m_context.sectionId);
+        names.section = QStringLiteral("Section %1").arg(section);
     if (names.package.isEmpty())
         names.package = names.section;
     return names;
@@ -157,16 +155,18 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
     m_outputFailed = false;
     m_written = 0;
     m_withoutExecuted = 0;
-    m_quantity.prepareQuantities();
-    if (m_quantity.checkLevels()) {
+    QuantityEngine& quantity = m_document.engines()->quantityEngine();
+    const ProjectSession& session = m_document.session();
+    m_document.prepareQuantities();
+    if (quantity.checkLevels()) {
         *error = QStringLiteral("The level check found bad levels in the section; nothing was exported.");
         return false;
     }
     std::vector<float> chainages;
     {
-        Statement st = m_db.prepare(QStringLiteral(
+        Statement st = m_document.database().prepare(QStringLiteral(
             "SELECT Chainage FROM DesignQty WHERE SectionID=? AND Chainage IS NOT NULL ORDER BY Chainage"));
-        st.bind(1, qint64(m_context.sectionId));
+        st.bind(1, qint64(session.sectionId()));
         while (st.step())
             chainages.push_back(float(st.columnDouble(0)));
     }
@@ -208,23 +208,22 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
     progress.setProperties(QStringLiteral("Exporting cross-sections..."), int(chainages.size()), true);
     progress.show();
     const CloseProgress closeProgress{progress};
-    // Each computation stores its areas, as a quantity run does: one
-    // transaction instead of a disk sync per chainage.
-    Transaction tx(m_db);
-    for (size_t i = 0; i < chainages.size(); ++i) {
-        progress.updateValue(int(i));
+    // A chainage without executed levels has its ground, design and areas
+    // all the same: it is computed as without them in use.
+    const auto executedFor = [&](float c) {
+        if (!session.useExecutedLevels() || quantity.hasExecutedLevels(c))
+            return QuantityEngine::ExecutedLevels::AsInUse;
+        ++m_withoutExecuted;
+        return QuantityEngine::ExecutedLevels::LeftOut;
+    };
+    // Each computation stores its areas, as a quantity run does.
+    int written = 0;
+    const auto writeChainage = [&](const CrossSection& section) {
+        writeCrossSect(xml, section);
+        progress.updateValue(++written);
         progress.processEvents();
-        const float c = chainages[i];
-        // A chainage without executed levels has its ground, design and
-        // areas all the same: it is computed as without them in use.
-        QuantityEngine::ExecutedLevels executed = QuantityEngine::ExecutedLevels::AsInUse;
-        if (m_context.useExecutedLevels && !m_quantity.hasExecutedLevels(c)) {
-            ++m_withoutExecuted;
-            executed = QuantityEngine::ExecutedLevels::LeftOut;
-        }
-        writeCrossSect(xml, m_quantity.crossSection(c, executed));
-    }
-    tx.commit();
+    };
+    m_document.computeChainages(chainages, writeChainage, executedFor);
     m_written = int(chainages.size());
 
     xml.writeEndDocument();

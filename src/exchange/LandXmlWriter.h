@@ -2,14 +2,13 @@
 
 #include <QString>
 
-struct EngineContext;
-class Database;
 class ProgressSink;
-class QuantityEngine;
+class ProjectDocument;
 class QXmlStreamWriter;
 struct CrossSection;
 
-// Writes the cross-sections of the current section as a LandXML 1.2 file.
+// Writes the cross-sections of the document's current section as a LandXML
+// 1.2 file; the areas computed on the way are stored through the document.
 //
 // LandXML keeps cross-sections only inside an alignment (Alignments /
 // Alignment / CrossSects); the section becomes an alignment that carries its
@@ -30,7 +29,7 @@ struct CrossSection;
 // only by a complete one.
 class LandXmlWriter {
 public:
-    LandXmlWriter(const Database& db, const EngineContext& context, QuantityEngine& quantity);
+    explicit LandXmlWriter(ProjectDocument& document);
 
     // Runs the level check first (its messages go to the engine's error
     // sink) and exports nothing when it finds a problem. false with *error
@@ -52,9 +51,7 @@ private:
     Names readNames() const;
     void writeCrossSect(QXmlStreamWriter& xml, const CrossSection& section);
 
-    const Database& m_db;
-    const EngineContext& m_context;
-    QuantityEngine& m_quantity;
+    ProjectDocument& m_document;
     bool m_outputFailed = false;
     int m_written = 0;
     int m_withoutExecuted = 0;

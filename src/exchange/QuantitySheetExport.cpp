@@ -3,9 +3,9 @@
 #include "core/OutputFile.h"
 #include "core/ProgressSink.h"
 #include "core/ProjectSession.h"
+#include "document/ProjectDocument.h"
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/CrossSection.h"
-#include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
 
@@ -122,10 +122,7 @@ private:
 
 } // namespace
 
-QuantitySheetExport::QuantitySheetExport(QuantityEngine& engine, const ProjectSession& session)
-    : m_engine(engine), m_session(session)
-{
-}
+QuantitySheetExport::QuantitySheetExport(ProjectDocument& document) : m_document(document) {}
 
 QString QuantitySheetExport::areasPathFor(const QString& summaryPath)
 {
@@ -162,8 +159,9 @@ QuantitySheetExport::Result QuantitySheetExport::write(const QString& summaryPat
         }
     }
 
-    const QString heading = QStringList{QStringLiteral("Package"), csvCell(m_session.packageName(), true),
-                                        QStringLiteral("Section"), csvCell(m_session.sectionDescription(), true),
+    const ProjectSession& session = m_document.session();
+    const QString heading = QStringList{QStringLiteral("Package"), csvCell(session.packageName(), true),
+                                        QStringLiteral("Section"), csvCell(session.sectionDescription(), true),
                                         QStringLiteral("Date"), m_date.toString(Qt::ISODate)}
                                 .join(u',')
                             + QStringLiteral("\r\n");
@@ -172,8 +170,8 @@ QuantitySheetExport::Result QuantitySheetExport::write(const QString& summaryPat
     if (areas)
         areas->write(heading);
 
-    ExportListener listener(summary, areas.get(), m_session.useExecutedLevels(), m_progress);
-    if (!m_engine.runQuantities(&listener) || !listener.complete()) {
+    ExportListener listener(summary, areas.get(), session.useExecutedLevels(), m_progress);
+    if (!m_document.runQuantities(&listener) || !listener.complete()) {
         summary.cancel();
         if (areas)
             areas->cancel();

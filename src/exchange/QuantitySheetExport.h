@@ -4,15 +4,14 @@
 #include <QString>
 
 class ProgressSink;
-class ProjectSession;
-class QuantityEngine;
+class ProjectDocument;
 
 // Writes the quantity summary of the current section to a CSV file, and on
 // request the area calculation of every chainage to a second one. The cells
 // are those of the quantity windows, with "." as the decimal point and no
 // grouping; each file starts with a line naming package, section and date.
 //
-// Both files come from one full quantity run (the area block of a chainage
+// Both files come from one full quantity run of the document (the area block of a chainage
 // is taken right after the run has computed it). Each is written to a
 // temporary file beside its target and renamed over it only when the run
 // and every write succeeded, so a target holds either its old content or
@@ -21,7 +20,7 @@ class QuantitySheetExport {
 public:
     enum class Result { Written, RunStopped, WriteFailed };
 
-    QuantitySheetExport(QuantityEngine& engine, const ProjectSession& session);
+    explicit QuantitySheetExport(ProjectDocument& document);
 
     void setProgressSink(ProgressSink* progress) { m_progress = progress; }
     void setDate(const QDate& date) { m_date = date; }
@@ -37,8 +36,7 @@ public:
     static QString refusal(const QString& path);
 
 private:
-    QuantityEngine& m_engine;
-    const ProjectSession& m_session;
+    ProjectDocument& m_document;
     ProgressSink* m_progress = nullptr;
     QDate m_date = QDate::currentDate();
 };

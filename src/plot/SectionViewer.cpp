@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
 #include "design/DesignEngine.h"
+#include "document/LevelPoint.h"
 #include "document/ProjectDocument.h"
 #include "plot/CrossSectionLayout.h"
 #include "plot/LongSectionLayout.h"
@@ -209,7 +210,7 @@ void SectionViewer::load()
 {
     m_editMode = EditMode::Idle;
     try {
-        m_engines.quantityEngine().prepareQuantities();
+        m_document.prepareQuantities();
         if (m_mode == Mode::CrossSection)
             loadCrossSections();
         else
@@ -304,10 +305,9 @@ void SectionViewer::loadLongSectionSeries(bool all)
 void SectionViewer::plotCrossSection(float chainage)
 {
     try {
-        QuantityEngine& quantities = m_engines.quantityEngine();
-        if (quantities.checkLevels(chainage))
+        if (m_engines.quantityEngine().checkLevels(chainage))
             return;
-        drawCrossSection(quantities.crossSection(chainage));
+        drawCrossSection(m_document.computeChainage(chainage));
     } catch (const DbError& e) {
         m_errors.showError(e.description());
     }
@@ -703,10 +703,8 @@ void SectionViewer::confirm()
         cancel();
         return;
     }
-    if (writeEdit(newPosition, newLevel)) {
+    if (writeEdit(newPosition, newLevel))
         recompute();
-        announceEdit();
-    }
     m_editMode = EditMode::Idle;
 }
 
@@ -733,20 +731,21 @@ QString SectionViewer::editRefusal(double position, double level) const
 bool SectionViewer::writeEdit(double position, double level)
 {
     const bool cross = m_mode == Mode::CrossSection;
+    LevelPoint point{cross ? LevelPoint::Kind::Ground : LevelPoint::Kind::DesignLevel, m_section, m_shownChainage,
+                     m_oldOffset, m_oldLevel};
     int changed = 0;
     try {
         switch (m_editMode) {
         case EditMode::Change:
-            changed = cross ? m_store->changeGround(m_shownChainage, m_oldOffset, m_oldLevel, position, level)
-                            : m_store->changeDesignLevel(m_oldOffset, m_oldLevel, position, level);
+            changed = m_document.movePoint(point, position, level, this);
             break;
         case EditMode::Add:
-            changed = cross ? m_store->addGround(m_shownChainage, position, level)
-                            : m_store->addDesignLevel(position, level);
+            point.position = position;
+            point.level = level;
+            changed = m_document.addPoint(point, this);
             break;
         case EditMode::Delete:
-            changed = cross ? m_store->deleteGround(m_shownChainage, m_oldOffset, m_oldLevel)
-                            : m_store->deleteDesignLevel(m_oldOffset, m_oldLevel);
+            changed = m_document.deletePoint(point, this);
             break;
         case EditMode::Idle:
             return false;
@@ -778,37 +777,19 @@ bool SectionViewer::writeEdit(double position, double level)
 // line over a stretch of chainages, so every chainage is computed again.
 void SectionViewer::recompute()
 {
-    QuantityEngine& quantities = m_engines.quantityEngine();
     if (m_mode == Mode::CrossSection) {
         plotCrossSection(m_shownChainage);
-        quantities.runWithStoredAreas(nullptr);
+        m_document.sumQuantities();
         return;
     }
     try {
-        quantities.prepareQuantities();
+        m_document.prepareQuantities();
         loadLongSectionSeries(false);
     } catch (const DbError& e) {
         m_errors.showError(e.description());
     }
     plotLongSection();
-    quantities.runQuantities(nullptr);
-}
-
-// A ground point belongs to the chainage on show; a design level moves the
-// design line of every chainage, and the quantity run that followed has
-// rewritten the section's quantity chainages.
-void SectionViewer::announceEdit()
-{
-    ProjectChange change;
-    change.sectionId = m_section;
-    change.source = this;
-    if (m_mode == Mode::CrossSection) {
-        change.table = QStringLiteral("Initial");
-        change.chainages = {m_shownChainage};
-    } else {
-        change.table = QStringLiteral("DesignLevels");
-    }
-    m_document.notifyChanged(change);
+    m_document.runQuantities(nullptr);
 }
 
 // A write elsewhere to what the section is drawn from: the drawing is made
@@ -821,8 +802,7 @@ void SectionViewer::documentChanged(const ProjectChange& change)
         || m_editMode != EditMode::Idle)
         return;
     try {
-        QuantityEngine& quantities = m_engines.quantityEngine();
-        quantities.prepareQuantities();
+        m_document.prepareQuantities();
         if (m_mode == Mode::LongSection) {
             loadLongSectionSeries(true);
             plotLongSection();

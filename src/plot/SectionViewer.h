@@ -32,8 +32,8 @@ class QScrollBar;
 // (moved by the navigation buttons and "GO"). Ground points (cross-section)
 // and design levels (longitudinal section) are selected with the mouse and
 // changed, added or deleted with a confirm step; every confirmed edit is one
-// statement, after which the drawing and the section's quantities are
-// recomputed.
+// statement, written through the document, after which the drawing and the
+// section's quantities are recomputed.
 //
 // The control band is laid out in twips as the layout gives them; below it
 // the viewport shows the canvas, a picture that keeps what is drawn and is
@@ -140,7 +140,6 @@ private:
     QString editRefusal(double position, double level) const;
     bool writeEdit(double position, double level);
     void recompute();
-    void announceEdit();
     void documentChanged(const ProjectChange& change);
     void cancel();
     void clearSelection();
@@ -174,6 +173,7 @@ private:
     std::optional<QPointF> m_oldSelected;
     double m_oldOffset = 0;
     double m_oldLevel = 0;
+    // Reads the points that selections and edits name; the document writes them.
     std::unique_ptr<LevelPointStore> m_store;
     std::unique_ptr<LongSectionSource> m_source;
     PlotCanvas* m_canvas = nullptr;

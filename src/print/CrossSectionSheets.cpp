@@ -1,13 +1,13 @@
 #include "print/CrossSectionSheets.h"
 
-#include "core/EngineContext.h"
 #include "core/ErrorSink.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Single.h"
+#include "document/ProjectDocument.h"
 #include "print/PageSurface.h"
 #include "quantity/LevelLimits.h"
-#include "quantity/QuantityEngine.h"
+#include "quantity/ProjectEngines.h"
 
 #include <QLocale>
 
@@ -47,26 +47,23 @@ CrossSectionSheets::CrossSectionSheets(const SheetParameters& parameters)
 {
 }
 
-CrossSectionSheets::Load CrossSectionSheets::load(const Database& db, QuantityEngine& quantity,
-                                                  const EngineContext& context, ErrorSink& errors, QString* error)
+CrossSectionSheets::Load CrossSectionSheets::load(ProjectDocument& document, ErrorSink& errors, QString* error)
 {
+    const bool executed = document.session().useExecutedLevels();
     std::vector<CrossSectionBlock> blocks;
     try {
-        quantity.prepareQuantities();
-        if (quantity.checkLevels())
+        document.prepareQuantities();
+        if (document.engines()->quantityEngine().checkLevels())
             return Load::BadLevels;
         std::vector<float> chainages;
-        Statement rows = db.prepare(QStringLiteral("SELECT Chainage FROM DesignQty WHERE SectionID=? ORDER BY Chainage"));
-        rows.bind(1, qint64(context.sectionId));
+        Statement rows = document.database().prepare(
+            QStringLiteral("SELECT Chainage FROM DesignQty WHERE SectionID=? ORDER BY Chainage"));
+        rows.bind(1, qint64(document.session().sectionId()));
         while (rows.step())
             chainages.push_back(float(rows.columnDouble(0)));
-        // Each chainage stores its areas; one transaction spares a disk sync
-        // per chainage.
-        Transaction tx(db);
         blocks.reserve(chainages.size());
-        for (float c : chainages) {
-            CrossSectionBlock b =
-                CrossSectionBlock::fromCrossSection(quantity.crossSection(c), context.useExecutedLevels);
+        document.computeChainages(chainages, [&](const CrossSection& section) {
+            CrossSectionBlock b = CrossSectionBlock::fromCrossSection(section, executed);
             const QString chainage = QStringLiteral("Chainage ") + Single::text(b.chainage);
             if (!b.hasLevels())
                 errors.showError(chainage + QStringLiteral(": no point with a level, left out of the cross-section sheets"));
@@ -76,13 +73,12 @@ CrossSectionSheets::Load CrossSectionSheets::load(const Database& db, QuantityEn
                                                 .arg(LevelLimits::kMaxDrawnLevel));
             else
                 blocks.push_back(std::move(b));
-        }
-        tx.commit();
+        });
     } catch (const DbError& e) {
         *error = e.descriptionWithFile();
         return Load::DatabaseFailed;
     }
-    setBlocks(std::move(blocks), context.useExecutedLevels);
+    setBlocks(std::move(blocks), executed);
     return Load::Done;
 }
 

@@ -10,10 +10,8 @@
 
 #include <vector>
 
-class Database;
 class ErrorSink;
-class QuantityEngine;
-struct EngineContext;
+class ProjectDocument;
 
 // The cross-section sheets of a section: for every quantity chainage, in
 // chainage order, a block with the design line (red), the existing ground
@@ -40,18 +38,17 @@ public:
     explicit CrossSectionSheets(const SheetParameters& parameters = SheetParameters());
 
     enum class Load { Done, BadLevels, DatabaseFailed };
-    // Runs the level check of the context's section first: with any bad
-    // level (its messages go to the engine's error sink) nothing is laid
-    // out (BadLevels), as the quantity run and the LandXML export refuse
-    // such a section. Otherwise computes the cross-section of every
-    // DesignQty chainage (the areas are stored, as the quantity code stores
-    // them, in one transaction) and lays the blocks out. Problems of a
+    // Runs the level check of the document's current section first: with
+    // any bad level (its messages go to the engine's error sink) nothing is
+    // laid out (BadLevels), as the quantity run and the LandXML export
+    // refuse such a section. Otherwise computes the cross-section of every
+    // DesignQty chainage (the document stores the areas, as the quantity
+    // code stores them, in one transaction) and lays the blocks out. Problems of a
     // chainage go to errors; a chainage without any level, or with a level
     // too far from the others to be drawn (a design formula can make one),
     // is left out with a message. DatabaseFailed, with *error, when the
     // database fails.
-    Load load(const Database& db, QuantityEngine& quantity, const EngineContext& context, ErrorSink& errors,
-              QString* error);
+    Load load(ProjectDocument& document, ErrorSink& errors, QString* error);
     // Lays out blocks already computed.
     void setBlocks(std::vector<CrossSectionBlock> blocks, bool executed);
 

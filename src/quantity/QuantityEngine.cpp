@@ -590,13 +590,15 @@ void QuantityEngine::computeAreas(CrossSection& section, float stored, const std
     assembleCrossSection(section, sides, m_design.quantityDefinitions(), *m_leftHalf, *m_rightHalf);
 
     // A row that already holds these areas is not written again: a run over
-    // an unchanged section then writes nothing.
+    // an unchanged section then writes nothing, and the rows the update
+    // changes are those whose areas changed.
     const double cut = Single::fromFloat(section.cutArea());
     const double fill = Single::fromFloat(section.fillArea());
     if (current && current->cut == cut && current->fill == fill)
         return;
-    Statement& update = statement(m_updateAreas, QStringLiteral("UPDATE DesignQty SET AreaCut=?, AreaFill=? WHERE "
-                                                                "SectionID=? AND Chainage=?"));
+    Statement& update = statement(m_updateAreas, QStringLiteral("UPDATE DesignQty SET AreaCut=?1, AreaFill=?2 WHERE "
+                                                                "SectionID=?3 AND Chainage=?4 AND "
+                                                                "(AreaCut IS NOT ?1 OR AreaFill IS NOT ?2)"));
     update.reset();
     update.bind(1, cut).bind(2, fill);
     update.bind(3, qint64(m_context.sectionId)).bind(4, Single::fromFloat(stored));

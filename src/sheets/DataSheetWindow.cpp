@@ -6,7 +6,6 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
-#include "db/RecordDeletion.h"
 #include "db/Single.h"
 #include "document/ProjectDocument.h"
 #include "sheets/GridControl.h"
@@ -51,14 +50,16 @@ public:
 
 } // namespace
 
-DataSheetWindow::DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorSink& errors, QMdiArea* area)
+DataSheetWindow::DataSheetWindow(ApplicationState& state, ProjectDocument& document, Prompt& prompt, ErrorSink& errors,
+                                 QMdiArea* area)
     : m_state(state)
+    , m_document(document)
     , m_prompt(prompt)
     , m_errors(errors)
-    , m_database(state.session.database())
+    , m_database(document.database())
     , m_grid(new GridControl(this))
     , m_editor(*m_grid)
-    , m_store(m_database, *m_grid->model(), [this](int row) { SheetLayouts::colourRow(this, row); })
+    , m_store(document, *m_grid->model(), [this](int row) { SheetLayouts::colourRow(this, row); })
     , m_chooseTransform(&TransformDialog::ask)
     , m_area(area)
 {
@@ -75,6 +76,7 @@ DataSheetWindow::DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorS
     connect(&m_editor.undoStack(), &QUndoStack::canUndoChanged, this, &DataSheetWindow::editCommandsChanged);
     if (m_area)
         connect(m_area, &QMdiArea::subWindowActivated, this, &DataSheetWindow::onSubWindowActivated);
+    connect(&m_document, &ProjectDocument::changed, this, &DataSheetWindow::documentChanged);
 }
 
 void DataSheetWindow::wireGrid()
@@ -124,7 +126,7 @@ void DataSheetWindow::setSheetKind(SheetKind kind)
 QString DataSheetWindow::sheetSql() const
 {
     QString sql = m_sheetQuery;
-    return sql.replace(QStringLiteral("<paramSectionID>"), NumberFormat::longText(m_state.session.sectionId()));
+    return sql.replace(QStringLiteral("<paramSectionID>"), NumberFormat::longText(m_document.session().sectionId()));
 }
 
 bool DataSheetWindow::openRecordset()
@@ -132,12 +134,12 @@ bool DataSheetWindow::openRecordset()
     try {
         Recordset fresh;
         fresh.open(m_database, sheetSql());
-        m_rs = std::move(fresh);
+        m_rows = std::move(fresh);
     } catch (const DbError& e) {
         m_errors.showError(e.description());
         return false;
     }
-    m_grid->setDataSource(&m_rs);
+    m_grid->setDataSource(&m_rows);
     return true;
 }
 
@@ -145,8 +147,8 @@ bool DataSheetWindow::load()
 {
     m_grid->setHeaderColour(Qt::Horizontal, kHeaderColour);
     m_grid->setHeaderColour(Qt::Vertical, kHeaderColour);
-    m_rs.close();
-    m_sectionId = m_state.session.sectionId();
+    m_rows.close();
+    m_sectionId = m_document.session().sectionId();
     const bool opened = openRecordset();
     m_dirty = false;
     m_blockHighlighted = false;
@@ -175,7 +177,7 @@ void DataSheetWindow::refreshData()
     if (!storePending())
         return;
     try {
-        m_rs.requery();
+        m_rows.requery();
     } catch (const DbError& e) {
         m_errors.showError(e.description());
         return;
@@ -194,7 +196,7 @@ void DataSheetWindow::refreshKeepingEdits()
     const int before = m_grid->rows();
     try {
         edits = m_grid->model()->pendingRecordEdits(&unplaced);
-        m_rs.requery();
+        m_rows.requery();
     } catch (const DbError& e) {
         // The sheet keeps its rows and its edits as they were.
         m_errors.showError(e.description());
@@ -216,14 +218,6 @@ void DataSheetWindow::refreshKeepingEdits()
         reportDroppedEdits(dropped);
 }
 
-void DataSheetWindow::follow(ProjectDocument& document)
-{
-    if (m_document == &document)
-        return;
-    m_document = &document;
-    connect(&document, &ProjectDocument::changed, this, &DataSheetWindow::documentChanged);
-}
-
 qint32 DataSheetWindow::shownSection() const
 {
     switch (m_kind) {
@@ -240,7 +234,7 @@ qint32 DataSheetWindow::shownSection() const
 
 void DataSheetWindow::documentChanged(const ProjectChange& change)
 {
-    if (change.source == this || !change.touches(sheetName(m_kind), shownSection()))
+    if (change.source == this || !m_rows.isOpen() || !change.touches(sheetName(m_kind), shownSection()))
         return;
     // What is typed here and not yet saved may now stand on rows changed
     // elsewhere: its save compares them first. A value still in the cell
@@ -250,16 +244,9 @@ void DataSheetWindow::documentChanged(const ProjectChange& change)
     refreshKeepingEdits();
 }
 
-// The rows a save stored, for every other window that shows them.
-void DataSheetWindow::announceStored()
+ProjectChange DataSheetWindow::storedChange() const
 {
-    if (!m_document)
-        return;
-    ProjectChange change;
-    change.table = sheetName(m_kind);
-    change.sectionId = shownSection();
-    change.source = this;
-    m_document->notifyChanged(change);
+    return {sheetName(m_kind), shownSection(), {}, this};
 }
 
 void DataSheetWindow::reportDroppedEdits(int rows)
@@ -277,7 +264,7 @@ bool DataSheetWindow::filterData(const QString& filter)
     if (!storePending())
         return false;
     try {
-        m_rs.setFilter(filter);
+        m_rows.setFilter(filter);
     } catch (const DbError& e) {
         // The record set keeps the filter it had.
         m_prompt.message(QStringLiteral("The sheet cannot be filtered by %1 : the database does not accept it as a "
@@ -366,14 +353,10 @@ bool DataSheetWindow::saveAllRows()
     // are written, in row order, inside one transaction. A refused row stops
     // the loop: the rows before it are committed, it and those after it stay
     // pending and the sheet stays dirty.
-    if (const std::optional<RowStore::Failure> failure = m_store.saveRows()) {
-        // The rows before a refused one are committed.
-        if (failure->stage == RowStore::Failure::Stage::Row)
-            announceStored();
+    if (const std::optional<RowStore::Failure> failure = m_store.saveRows(storedChange())) {
         reportRefusal(*failure);
         return false;
     }
-    announceStored();
     m_dirty = false;
     m_grid->view()->viewport()->update();
     return true;
@@ -385,11 +368,10 @@ bool DataSheetWindow::writeRow(int row)
         return true;
     if (row == m_refusedRow && !m_changedSinceRefusal)
         return false;
-    if (const std::optional<RowStore::Failure> failure = m_store.writeRow(row)) {
+    if (const std::optional<RowStore::Failure> failure = m_store.writeRow(row, storedChange())) {
         reportRefusal(*failure);
         return false;
     }
-    announceStored();
     if (row == m_refusedRow)
         m_refusedRow = -1;
     // Other rows may still hold edits that an earlier write refused.
@@ -412,8 +394,8 @@ qint32 DataSheetWindow::currentSelectedRecord()
     if (m_grid->selRowCount() < 1)
         return 0;
     try {
-        m_rs.setAbsolutePosition(m_grid->selItem(1) + 1);
-        return qint32(m_rs.field(QStringLiteral("ID")).toLongLong());
+        m_rows.setAbsolutePosition(m_grid->selItem(1) + 1);
+        return qint32(m_rows.field(QStringLiteral("ID")).toLongLong());
     } catch (const DbError&) {
         return 0;
     }
@@ -423,10 +405,10 @@ void DataSheetWindow::seekRecord(qint32 id)
 {
     if (m_grid->rows() < 1)
         return;
-    m_rs.moveFirst();
+    m_rows.moveFirst();
     try {
-        if (m_rs.find(QStringLiteral("ID"), QVariant(qint64(id))))
-            m_grid->gotoCell(m_rs.absolutePosition() - 1, 0);
+        if (m_rows.find(QStringLiteral("ID"), QVariant(qint64(id))))
+            m_grid->gotoCell(m_rows.absolutePosition() - 1, 0);
     } catch (const DbError&) {
         // A sheet without an ID field has nothing to seek.
     }
@@ -437,8 +419,8 @@ QList<qint32> DataSheetWindow::selectedRecords()
     QList<qint32> ids;
     try {
         for (int i = 1; i <= m_grid->selRowCount(); ++i) {
-            m_rs.setAbsolutePosition(m_grid->selItem(i) + 1);
-            ids << qint32(m_rs.field(QStringLiteral("ID")).toLongLong());
+            m_rows.setAbsolutePosition(m_grid->selItem(i) + 1);
+            ids << qint32(m_rows.field(QStringLiteral("ID")).toLongLong());
         }
     } catch (const DbError&) {
         // A sheet without an ID field has no records to name.
@@ -481,13 +463,13 @@ bool DataSheetWindow::deleteRows(const QString& deleteQuery, const QString& cons
 
 bool DataSheetWindow::deleteRowsOf(const QList<int>& rows)
 {
-    const std::optional<RowStore::Failure> failure = m_store.deleteRows(rows);
+    const std::optional<RowStore::Failure> failure = m_store.deleteRows(rows, storedChange());
     if (!failure)
         return true;
     if (failure->stage == RowStore::Failure::Stage::Commit) {
         // The rows are still in the database: show them again.
         try {
-            m_rs.requery();
+            m_rows.requery();
         } catch (const DbError&) {
             // The refusal of the commit is the one to report.
         }
@@ -503,11 +485,11 @@ bool DataSheetWindow::deleteByQuery(const QString& deleteQuery, const QList<int>
         // The IDs come from the sheet's own records, never from typed text.
         QList<qint64> ids;
         for (int r : rows) {
-            m_rs.setAbsolutePosition(r + 1);
-            ids << m_rs.field(QStringLiteral("ID")).toLongLong();
+            m_rows.setAbsolutePosition(r + 1);
+            ids << m_rows.field(QStringLiteral("ID")).toLongLong();
         }
-        RecordDeletion::deleteByIds(m_database, deleteQuery, ids);
-        m_rs.requery();
+        m_document.deleteRecords(deleteQuery, ids, storedChange());
+        m_rows.requery();
         m_grid->refresh();
     } catch (const DbError& e) {
         m_prompt.message(e.description(), appTitle(), Prompt::Icon::Exclamation, Prompt::Buttons::Ok);
@@ -1100,6 +1082,6 @@ void DataSheetWindow::closeEvent(QCloseEvent* event)
     m_active = true; // so that the main window hears of the close
     deactivate();
     m_grid->setDataSource(nullptr);
-    m_rs.close();
+    m_rows.close();
     event->accept();
 }

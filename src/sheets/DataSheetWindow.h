@@ -41,8 +41,12 @@ public:
     using TransformChooser = std::function<std::optional<Transform>(QWidget* owner)>;
 
     // area: the main window's child-window area the sheet is shown in
-    // (nullptr: a window of its own).
-    DataSheetWindow(ApplicationState& state, Prompt& prompt, ErrorSink& errors, QMdiArea* area);
+    // (nullptr: a window of its own). The sheet shows and writes the rows of
+    // the document's project, and follows its changes: a change it
+    // announces to the rows this sheet shows is read again
+    // (refreshKeepingEdits).
+    DataSheetWindow(ApplicationState& state, ProjectDocument& document, Prompt& prompt, ErrorSink& errors,
+                    QMdiArea* area);
     ~DataSheetWindow() override;
 
     // Set by the layouts before the window is loaded. The query may hold
@@ -67,10 +71,6 @@ public:
     // their records. Edits of records that are gone are dropped, and the
     // user is told.
     void refreshKeepingEdits();
-    // Follows the open project's document: a change it announces to the
-    // rows this sheet shows is read again (refreshKeepingEdits), and what
-    // this sheet's saves store is announced through it.
-    void follow(ProjectDocument& document);
     void seekRecord(qint32 id) override;
     QList<qint32> selectedRecords() override;
     bool deleteSelected(const QString& consequence) override { return deleteRows(QString(), consequence); }
@@ -100,7 +100,7 @@ public:
     void showSheet();
     // Wide enough for every column.
     QSize sizeHint() const override;
-    ApplicationState& state() { return m_state; }
+    ProjectDocument& document() { return m_document; }
     // The section that was current when the sheet was loaded: the one whose
     // rows it shows.
     qint32 sectionId() const { return m_sectionId; }
@@ -108,7 +108,7 @@ public:
 
     bool dirty() const { return m_dirty; }
     GridControl* grid() const { return m_grid; }
-    Recordset& recordset() { return m_rs; }
+    Recordset& recordset() { return m_rows; }
     const BlockEditor& blockEditor() const { return m_editor; }
 
     // The block: anchor and moving end, as (column, row) cells.
@@ -185,7 +185,9 @@ private:
     // The row store's write of one row, a refusal reported like
     // saveAllRows reports it; the sheet stays dirty then.
     bool writeRow(int row);
-    void announceStored();
+    // What the sheet's saves and deletes change: its table's rows of the
+    // section it shows.
+    ProjectChange storedChange() const;
     void documentChanged(const ProjectChange& change);
     // The section whose rows the sheet shows; 0 for a table without sections.
     qint32 shownSection() const;
@@ -207,14 +209,15 @@ private:
     bool openRecordset();
 
     ApplicationState& m_state;
+    ProjectDocument& m_document;
     Prompt& m_prompt;
     ErrorSink& m_errors;
     const Database& m_database;
     SheetKind m_kind = SheetKind::Package;
     QString m_sheetQuery;
     qint32 m_sectionId = 0;
-    QPointer<ProjectDocument> m_document;
-    Recordset m_rs;
+    // The rows shown: the sheet's query on the database.
+    Recordset m_rows;
     GridControl* m_grid = nullptr;
     BlockEditor m_editor;
     RowStore m_store;

@@ -5,10 +5,8 @@
 #include "db/DbError.h"
 #include "db/Single.h"
 #include "document/ProjectDocument.h"
-#include "core/ProjectSession.h"
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/CrossSection.h"
-#include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
 #include "sheets/GridControl.h"
@@ -131,13 +129,14 @@ void QuantityReportWindow::prepareAreaGrid(bool executedLevels)
     m_grid->addRows(0);
 }
 
-void QuantityReportWindow::fillAreaDetails(float chainage, QuantityEngine& engine, bool executedLevels)
+void QuantityReportWindow::fillAreaDetails(float chainage, ProjectDocument& document, bool executedLevels)
 {
     // The design caches are read afresh, as for every quantity computation:
     // design details or levels edited since the last run count.
-    engine.prepareQuantities();
-    const CrossSection section = engine.crossSection(chainage);
+    document.prepareQuantities();
+    const CrossSection section = document.computeChainage(chainage);
     const AreaDetailsGrid table(section, executedLevels);
+    m_chainage = section.chainage;
     m_grid->addRows(table.rowCount() - 1);
     const int cols = std::min(table.columnCount(), m_grid->cols());
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -173,9 +172,22 @@ void QuantityReportWindow::follow(ProjectDocument& document)
             Qt::UniqueConnection);
 }
 
+bool QuantityReportWindow::leftBehindBy(const ProjectChange& change) const
+{
+    if (change.source == this)
+        return false;
+    if (change.changesSectionGeometry(m_sectionId))
+        return true;
+    // Areas stored by another computation are other areas than these: a
+    // write of a DesignQty row stores only areas that changed.
+    if (!change.touches(QStringLiteral("DesignQty"), m_sectionId))
+        return false;
+    return m_kind == SheetKind::QuantitySummary || change.allChainages() || change.chainages.contains(m_chainage);
+}
+
 void QuantityReportWindow::documentChanged(const ProjectChange& change)
 {
-    if (m_outOfDate || !change.changesSectionGeometry(m_sectionId))
+    if (m_outOfDate || !leftBehindBy(change))
         return;
     m_outOfDate = true;
     setWindowTitle(windowTitle() + QStringLiteral(" (out of date)"));
@@ -183,28 +195,28 @@ void QuantityReportWindow::documentChanged(const ProjectChange& change)
         child->setWindowTitle(windowTitle());
 }
 
-QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, QuantityEngine& engine,
+QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, ProjectDocument& document,
                                                                 ProgressSink* progress)
 {
     auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantitySummary);
     window->setWindowTitle(QStringLiteral("Quantity Summary"));
     window->prepareSummaryGrid();
     SummaryFiller filler(*window->m_grid, progress);
-    if (!engine.runQuantities(&filler) || !filler.complete())
+    if (!document.runQuantities(&filler) || !filler.complete())
         return nullptr;
     QuantityReportWindow* shown = window.release();
     shown->showInArea(area, QSize(25 + 5 * kSummaryColumnWidth + 40, 420));
     return shown;
 }
 
-QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, QuantityEngine& engine, float chainage,
+QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, ProjectDocument& document, float chainage,
                                                             bool executedLevels, ErrorSink& errors)
 {
     auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantityDetails);
     window->setWindowTitle(QStringLiteral("Area Calculation for Chainage : ") + Single::text(chainage));
     window->prepareAreaGrid(executedLevels);
     try {
-        window->fillAreaDetails(chainage, engine, executedLevels);
+        window->fillAreaDetails(chainage, document, executedLevels);
     } catch (const DbError& e) {
         errors.showError(e.description());
         return nullptr;

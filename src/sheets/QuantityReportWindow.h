@@ -11,7 +11,6 @@ class ProjectDocument;
 struct ProjectChange;
 class QMdiArea;
 class QMdiSubWindow;
-class QuantityEngine;
 
 // The read-only report window of the quantities, a child window whose only
 // content is its grid: either the quantity summary of the current
@@ -42,17 +41,18 @@ public:
     // with the progress window, in a new child window of area. nullptr,
     // and no window, when the run stopped (the level check or a database
     // failure has reported why).
-    static QuantityReportWindow* showQuantitySummary(QMdiArea* area, QuantityEngine& engine, ProgressSink* progress);
+    static QuantityReportWindow* showQuantitySummary(QMdiArea* area, ProjectDocument& document, ProgressSink* progress);
     // The area calculation of the chainage in a new child window of area.
     // nullptr, and no window, when a database failure ended the
     // computation (reported through errors).
-    static QuantityReportWindow* showAreaDetails(QMdiArea* area, QuantityEngine& engine, float chainage,
+    static QuantityReportWindow* showAreaDetails(QMdiArea* area, ProjectDocument& document, float chainage,
                                                  bool executedLevels, ErrorSink& errors);
 
     // Follows the open project's document: once the levels, design levels
-    // or design parameters of the current section change, the figures shown
-    // are no longer those of the project, and the caption says so
-    // ("(out of date)") until the window is opened again.
+    // or design parameters of the current section change, or other areas
+    // of its chainages are stored, the figures shown are no longer those of
+    // the project, and the caption says so ("(out of date)") until the
+    // window is opened again.
     void follow(ProjectDocument& document);
     bool outOfDate() const { return m_outOfDate; }
 
@@ -67,14 +67,17 @@ private:
     void prepareAreaGrid(bool executedLevels);
     // Computes the chainage and copies its area calculation into the grid.
     // Throws DbError.
-    void fillAreaDetails(float chainage, QuantityEngine& engine, bool executedLevels);
+    void fillAreaDetails(float chainage, ProjectDocument& document, bool executedLevels);
     void showInArea(QMdiArea* area, const QSize& size);
     void onSubWindowActivated(QMdiSubWindow* window);
+    // Whether the change leaves the figures shown behind.
+    bool leftBehindBy(const ProjectChange& change) const;
     void documentChanged(const ProjectChange& change);
 
     SheetKind m_kind;
     GridControl* m_grid;
     QMdiArea* m_area = nullptr;
     qint32 m_sectionId = 0;
+    float m_chainage = 0; // the area calculation's
     bool m_outOfDate = false;
 };

@@ -1,16 +1,12 @@
 #include "sheets/RecordCommands.h"
 
 #include "sheets/DataSheet.h"
-#include "core/ApplicationState.h"
 #include "core/Prompt.h"
-#include "db/CleanOrphans.h"
-#include "db/OwnedRows.h"
-#include "db/RecordInsertion.h"
 #include "db/DbError.h"
-#include "db/Database.h"
-#include "db/GetNextID.h"
+#include "db/OwnedRows.h"
 #include "db/NumberFormat.h"
 #include "db/Single.h"
+#include "document/ProjectDocument.h"
 
 #include "sheets/LeadingNumber.h"
 #include "sheets/DataSheetWindow.h"
@@ -64,28 +60,31 @@ std::optional<double> askChainage(Prompt& prompt, const QString& title)
     return Single::fromDouble(*number);
 }
 
-void addPackageOrSection(DataSheet* sheet, const Database& db, SheetKind kind, qint32 packageId)
+// The window that writes, as the document names it to the others.
+const QObject* sourceOf(const DataSheet* sheet)
 {
-    const QString table = sheetName(kind);
-    const qint32 id = nextId(db, table);
+    return dynamic_cast<const QObject*>(sheet);
+}
+
+void addPackageOrSection(DataSheet* sheet, ProjectDocument& document, SheetKind kind)
+{
     // A package's phase is the current year; a section belongs to the
     // current package.
-    if (kind == SheetKind::Package)
-        RecordInsertion::addPackage(db, id, QDate::currentDate().year());
-    else
-        RecordInsertion::addSection(db, id, packageId);
+    const qint32 id = kind == SheetKind::Package
+                          ? document.addPackage(QDate::currentDate().year(), sourceOf(sheet))
+                          : document.addSection(document.session().packageId(), sourceOf(sheet));
     sheet->refreshData();
     sheet->seekRecord(id);
 }
 
 } // namespace
 
-bool RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt)
+bool RecordCommands::addRecords(DataSheet* sheet, ProjectDocument& document, Prompt& prompt)
 {
     if (!sheet)
         return false;
     const SheetKind kind = sheet->sheetKind();
-    const Database& db = state.session.database();
+    const qint32 section = document.session().sectionId();
     bool inserting = false;
     try {
         // The sheet is requeried after the insert: values still being typed
@@ -95,7 +94,7 @@ bool RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
         switch (kind) {
         case SheetKind::Package:
         case SheetKind::Sections:
-            addPackageOrSection(sheet, db, kind, state.session.packageId());
+            addPackageOrSection(sheet, document, kind);
             return true;
         case SheetKind::Initial:
         case SheetKind::Executed: {
@@ -107,7 +106,7 @@ bool RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
             if (!c)
                 return false;
             inserting = true;
-            RecordInsertion::addSectionRows(db, sheetName(kind), state.session.sectionId(), *c, *n);
+            document.addRecords(sheetName(kind), section, *c, *n, sourceOf(sheet));
             sheet->refreshData();
             return true;
         }
@@ -118,7 +117,7 @@ bool RecordCommands::addRecords(DataSheet* sheet, ApplicationState& state, Promp
             if (!n)
                 return false;
             inserting = true;
-            RecordInsertion::addSectionRows(db, sheetName(kind), state.session.sectionId(), std::nullopt, *n);
+            document.addRecords(sheetName(kind), section, std::nullopt, *n, sourceOf(sheet));
             sheet->refreshData();
             return true;
         }
@@ -138,23 +137,22 @@ namespace {
 
 // Packages and sections own the rows that go with them: the question says
 // how many, so that a whole survey does not go unnoticed.
-bool deleteOwners(DataSheet* sheet, const Database& db, DeletedRows owners)
+bool deleteOwners(DataSheet* sheet, ProjectDocument& document, DeletedRows owners)
 {
-    const QString consequence = ownedRows(db, owners, sheet->selectedRecords()).describe();
+    const QString consequence = ownedRows(document.database(), owners, sheet->selectedRecords()).describe();
     const bool deleted = sheet->deleteSelected(consequence);
     // Runs whether or not the user confirmed; with nothing deleted it finds
     // no orphans.
-    cleanOrphans(db, owners);
+    document.cleanOrphans(owners, sourceOf(sheet));
     return deleted;
 }
 
 } // namespace
 
-bool RecordCommands::deleteRecords(DataSheet* sheet, ApplicationState& state, Prompt&)
+bool RecordCommands::deleteRecords(DataSheet* sheet, ProjectDocument& document, Prompt&)
 {
     if (!sheet)
         return false;
-    const Database& db = state.session.database();
     try {
         switch (sheet->sheetKind()) {
         case SheetKind::DesignDetails:
@@ -165,13 +163,13 @@ bool RecordCommands::deleteRecords(DataSheet* sheet, ApplicationState& state, Pr
         case SheetKind::Initial: {
             const bool deleted = sheet->deleteSelected(QString());
             // DesignQty rows of vanished chainages go before the next quantity work.
-            state.session.setQuantityResyncNeeded(true);
+            document.session().setQuantityResyncNeeded(true);
             return deleted;
         }
         case SheetKind::Package:
-            return deleteOwners(sheet, db, DeletedRows::Packages);
+            return deleteOwners(sheet, document, DeletedRows::Packages);
         case SheetKind::Sections:
-            return deleteOwners(sheet, db, DeletedRows::Sections);
+            return deleteOwners(sheet, document, DeletedRows::Sections);
         default:
             break;
         }
@@ -181,22 +179,10 @@ bool RecordCommands::deleteRecords(DataSheet* sheet, ApplicationState& state, Pr
     return false;
 }
 
-bool RecordCommands::affectedByDeletion(SheetKind deleted, SheetKind shown)
-{
-    switch (deleted) {
-    case SheetKind::Package:
-        return true;
-    case SheetKind::Sections:
-        return shown != SheetKind::Package;
-    default:
-        return shown == deleted;
-    }
-}
-
-bool RecordCommands::initialSet(DataSheet* activeSheet, ApplicationState& state, Prompt& prompt,
+bool RecordCommands::initialSet(DataSheet* activeSheet, const ProjectDocument& document, Prompt& prompt,
                                 const std::function<void()>& orderInitialLevels)
 {
-    if (state.session.sectionId() <= 0)
+    if (document.session().sectionId() <= 0)
         return false;
     if (prompt.message(QStringLiteral("Initial levels will be checked and offset and chainage will be filled "
                                       "correctly. Do you want to continue?"),

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "sheets/SheetKind.h"
-
 #include <functional>
 
-class ApplicationState;
 class DataSheet;
+class ProjectDocument;
 class Prompt;
 
 // Edit > "&Add" and "&Delete": rows added to and deleted from the table of
@@ -14,25 +12,22 @@ class Prompt;
 // Executed ones at a chainage asked from the user. Deleting packages or
 // sections removes everything left without its owner. sheet is the active
 // child window when it is a data sheet, nullptr otherwise (then nothing
-// happens). Failures end a command silently; what already ran stays.
+// happens). The writes go through the document, which tells the other
+// windows; the sheet reads its rows again itself. Failures end a command
+// silently; what already ran stays.
 class RecordCommands {
 public:
     // True when rows may have been added (some of a batch may have been
-    // refused): the sheet has read its rows again then, and the other
-    // sheets of its table have not.
-    static bool addRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
+    // refused): the sheet has read its rows again then.
+    static bool addRecords(DataSheet* sheet, ProjectDocument& document, Prompt& prompt);
     // True when records were deleted. Deleting packages or sections asks
     // with a second line saying how many rows go with them.
-    static bool deleteRecords(DataSheet* sheet, ApplicationState& state, Prompt& prompt);
-    // Whether a sheet showing `shown` may show rows that went when records
-    // of `deleted` were deleted.
-    static bool affectedByDeletion(SheetKind deleted, SheetKind shown);
+    static bool deleteRecords(DataSheet* sheet, ProjectDocument& document, Prompt& prompt);
     // The section toolbar's initialSet: asks, orders the current section's
     // initial levels (orderInitialLevels runs orderInitialLevels) and
     // refreshes the active sheet. Edits pending in the active sheet are
     // stored first, so that the ordering works on them and the refresh
-    // keeps them. Failures are ignored. True when the levels were ordered
-    // (the other sheets of initial levels have not been read again).
-    static bool initialSet(DataSheet* activeSheet, ApplicationState& state, Prompt& prompt,
+    // keeps them. Failures are ignored. True when the levels were ordered.
+    static bool initialSet(DataSheet* activeSheet, const ProjectDocument& document, Prompt& prompt,
                            const std::function<void()>& orderInitialLevels);
 };

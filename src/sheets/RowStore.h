@@ -1,54 +1,41 @@
 #pragma once
 
+#include "document/RowBatch.h"
+
 #include <QList>
-#include <QString>
 
 #include <functional>
 #include <optional>
 
-class Database;
 class GridModel;
+class ProjectDocument;
+struct ProjectChange;
 
-// Writes the edited rows of a sheet's grid model to the project database
-// and deletes rows from it, each batch in one transaction.
+// The edited rows of a sheet's grid model, and rows deleted from it, as the
+// batches the document writes (ProjectDocument::writeRows); change is what
+// each batch changes.
 class RowStore {
 public:
-    // Where a write or delete stopped.
-    struct Failure {
-        enum class Stage {
-            Begin,  // the transaction could not start: nothing changed
-            Row,    // a row was refused: the rows before it are stored
-            Commit, // the database refused the commit: nothing is stored
-        };
-        Stage stage;
-        int row; // the refused row; the first row of the batch otherwise
-        QString description;
-    };
+    using Failure = RowBatch::Failure;
 
     // beforeWrite runs right before each row is written (the layouts turn
     // the row's text black).
-    RowStore(const Database& database, GridModel& model, std::function<void(int row)> beforeWrite);
+    RowStore(ProjectDocument& document, GridModel& model, std::function<void(int row)> beforeWrite);
 
-    // Writes every row with pending edits, in row order. A refused row ends
-    // the batch; it and the rows after it stay pending. When the commit
-    // fails, the typed values of the batch are pending again.
-    std::optional<Failure> saveRows();
+    // Writes every row with pending edits, in row order, in one transaction.
+    // A refused row ends the batch; it and the rows after it stay pending.
+    // When the commit fails, the typed values of the batch are pending again.
+    std::optional<Failure> saveRows(const ProjectChange& change);
     // Writes one row on its own.
-    std::optional<Failure> writeRow(int row);
+    std::optional<Failure> writeRow(int row, const ProjectChange& change);
     // Deletes the records of the rows, from the last row up so that the rows
     // still to go keep their numbers. The rows deleted before a refused one
     // stay deleted; a failed commit deletes none of them (the grid then
     // shows stale rows until it is read again).
-    std::optional<Failure> deleteRows(QList<int> rows);
+    std::optional<Failure> deleteRows(QList<int> rows, const ProjectChange& change);
 
 private:
-    // Runs step for each row inside one transaction, stopping at the first
-    // refused row; commitRefused undoes what the caller changed in memory
-    // when the commit itself is refused.
-    std::optional<Failure> eachInTransaction(const QList<int>& rows, const std::function<void(int row)>& step,
-                                             const std::function<void()>& commitRefused);
-
-    const Database& m_database;
+    ProjectDocument& m_document;
     GridModel& m_model;
     std::function<void(int)> m_beforeWrite;
 };

@@ -1,7 +1,7 @@
 #include "sheets/SheetLayouts.h"
 
-#include "core/ApplicationState.h"
 #include "db/NumberFormat.h"
+#include "document/ProjectDocument.h"
 #include "sheets/GridControl.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/TypicalSectionWindow.h"
@@ -67,9 +67,10 @@ auto everyColumn(int width, Qt::Alignment alignment)
 
 } // namespace
 
-DataSheetWindow* newSheet(QMdiArea* area, ApplicationState& state, Prompt& prompt, ErrorSink& errors)
+DataSheetWindow* newSheet(QMdiArea* area, ApplicationState& state, ProjectDocument& document, Prompt& prompt,
+                          ErrorSink& errors)
 {
-    return new DataSheetWindow(state, prompt, errors, area);
+    return new DataSheetWindow(state, document, prompt, errors, area);
 }
 
 bool showPackageSheet(DataSheetWindow* window)
@@ -88,7 +89,7 @@ bool showPackageSheet(DataSheetWindow* window)
 bool showSectionsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select [Description], [Title], ID from Sections WHERE [PackageID]=")
-        + NumberFormat::longText(window->state().session.packageId()) + QStringLiteral(" order by [Description]");
+        + NumberFormat::longText(window->document().session().packageId()) + QStringLiteral(" order by [Description]");
     return layout(window, query, SheetKind::Sections, kIdOnly, [](GridControl* grid) {
         grid->setColWidthPercent(0, 70);
         grid->setColWidthPercent(1, 30);
@@ -98,14 +99,14 @@ bool showSectionsSheet(DataSheetWindow* window)
 bool showDesignDetailsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select * from DesignDetails WHERE [SectionID]=")
-        + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" order by Chainage");
+        + NumberFormat::longText(window->document().session().sectionId()) + QStringLiteral(" order by Chainage");
     return layout(window, query, SheetKind::DesignDetails, kIdAndSectionId, everyColumn(70, Qt::AlignRight));
 }
 
 bool showDesignLevelsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("Select * from DesignLevels WHERE [SectionID]=")
-        + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
+        + NumberFormat::longText(window->document().session().sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
     return layout(window, query, SheetKind::DesignLevels, kIdAndSectionId, everyColumn(80, Qt::AlignRight));
 }
 
@@ -113,7 +114,7 @@ bool showLevelSheet(DataSheetWindow* window, SheetKind table)
 {
     const SheetKind kind = table == SheetKind::Executed ? SheetKind::Executed : SheetKind::Initial;
     const QString query = QStringLiteral("SELECT Chainage, Offset, [Level], ID from ") + sheetName(kind)
-        + QStringLiteral(" WHERE [SectionID]=") + NumberFormat::longText(window->state().session.sectionId())
+        + QStringLiteral(" WHERE [SectionID]=") + NumberFormat::longText(window->document().session().sectionId())
         + QStringLiteral(" ORDER BY Chainage, Offset, ID");
     return layout(window, query, kind, kIdOnly, everyColumn(60, Qt::AlignRight));
 }
@@ -121,13 +122,14 @@ bool showLevelSheet(DataSheetWindow* window, SheetKind table)
 bool showOutletsSheet(DataSheetWindow* window)
 {
     const QString query = QStringLiteral("SELECT Chainage, ID from Outlets WHERE [SectionID]=")
-        + NumberFormat::longText(window->state().session.sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
+        + NumberFormat::longText(window->document().session().sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
     return layout(window, query, SheetKind::Outlets, kIdOnly, everyColumn(60, Qt::AlignRight));
 }
 
-bool showDesignProfileValues(QMdiArea* area, ApplicationState& state, Prompt& prompt, ErrorSink& errors)
+bool showDesignProfileValues(QMdiArea* area, ApplicationState& state, ProjectDocument& document, Prompt& prompt,
+                             ErrorSink& errors)
 {
-    if (!showDesignDetailsSheet(newSheet(area, state, prompt, errors)))
+    if (!showDesignDetailsSheet(newSheet(area, state, document, prompt, errors)))
         return false;
     // There is one typical-section window: an open one gives way to the
     // picture of the section current now.
@@ -135,7 +137,7 @@ bool showDesignProfileValues(QMdiArea* area, ApplicationState& state, Prompt& pr
         if (qobject_cast<TypicalSectionWindow*>(w->widget()))
             w->close();
     }
-    auto* picture = new TypicalSectionWindow(state);
+    auto* picture = new TypicalSectionWindow(document.database());
     QMdiSubWindow* sub = area->addSubWindow(picture);
     sub->show();
     tileHorizontally(area);

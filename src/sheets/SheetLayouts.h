@@ -4,6 +4,7 @@
 
 class ApplicationState;
 class ErrorSink;
+class ProjectDocument;
 class Prompt;
 class QMdiArea;
 class DataSheetWindow;
@@ -16,7 +17,8 @@ class DataSheetWindow;
 namespace SheetLayouts {
 
 // A new sheet window for the main window's child-window area.
-DataSheetWindow* newSheet(QMdiArea* area, ApplicationState& state, Prompt& prompt, ErrorSink& errors);
+DataSheetWindow* newSheet(QMdiArea* area, ApplicationState& state, ProjectDocument& document, Prompt& prompt,
+                          ErrorSink& errors);
 
 bool showPackageSheet(DataSheetWindow* window);
 bool showSectionsSheet(DataSheetWindow* window);
@@ -29,7 +31,8 @@ bool showOutletsSheet(DataSheetWindow* window);
 
 // "Design Profile Values": the DesignDetails sheet, the typical-section
 // window beside it, and the child windows tiled horizontally.
-bool showDesignProfileValues(QMdiArea* area, ApplicationState& state, Prompt& prompt, ErrorSink& errors);
+bool showDesignProfileValues(QMdiArea* area, ApplicationState& state, ProjectDocument& document, Prompt& prompt,
+                             ErrorSink& errors);
 // Child windows one above the other, each the area's full width.
 void tileHorizontally(QMdiArea* area);
 

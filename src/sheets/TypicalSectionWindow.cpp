@@ -1,6 +1,5 @@
 #include "sheets/TypicalSectionWindow.h"
 
-#include "core/ApplicationState.h"
 #include "core/ProgramFolders.h"
 #include "db/DbError.h"
 #include "design/TypicalSectionName.h"
@@ -14,7 +13,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 
-TypicalSectionWindow::TypicalSectionWindow(ApplicationState& state, const QString& programFolder, QWidget* parent)
+TypicalSectionWindow::TypicalSectionWindow(const Database& db, const QString& programFolder, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("TypicalSectionWindow"));
@@ -42,7 +41,7 @@ TypicalSectionWindow::TypicalSectionWindow(ApplicationState& state, const QStrin
     connect(m_horizontalBar, &QScrollBar::valueChanged, this, [this](int v) { m_picture->move(-v, m_picture->y()); });
     connect(m_verticalBar, &QScrollBar::valueChanged, this, [this](int v) { m_picture->move(m_picture->x(), -v); });
 
-    loadPicture(state, programFolder.isEmpty() ? ProgramFolders::ofThisProgram().shared : programFolder);
+    loadPicture(db, programFolder.isEmpty() ? ProgramFolders::ofThisProgram().shared : programFolder);
     resize(480, 320);
 }
 
@@ -51,11 +50,11 @@ TypicalSectionWindow::~TypicalSectionWindow()
     WheelScroller::unhook(this);
 }
 
-void TypicalSectionWindow::loadPicture(ApplicationState& state, const QString& folder)
+void TypicalSectionWindow::loadPicture(const Database& db, const QString& folder)
 {
     QString name;
     try {
-        const std::optional<QString> designName = TypicalSectionName::read(state.session.database());
+        const std::optional<QString> designName = TypicalSectionName::read(db);
         if (!designName) {
             m_errorLabel->setText(QStringLiteral("No image name associated with database"));
             m_errorLabel->show();

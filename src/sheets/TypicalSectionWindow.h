@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-class ApplicationState;
+class Database;
 class QLabel;
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,9 +18,9 @@ class TypicalSectionWindow : public QWidget {
     Q_OBJECT
 public:
     // programFolder: the folder holding Models/ ("" = the program's shared
-    // folder, ProgramFolders::shared).
-    explicit TypicalSectionWindow(ApplicationState& state, const QString& programFolder = QString(),
-                               QWidget* parent = nullptr);
+    // folder, ProgramFolders::shared). The name of the picture is read from db.
+    explicit TypicalSectionWindow(const Database& db, const QString& programFolder = QString(),
+                                  QWidget* parent = nullptr);
     ~TypicalSectionWindow() override;
 
     // The picture at its natural size with the bars beside it.
@@ -45,7 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void loadPicture(ApplicationState& state, const QString& folder);
+    void loadPicture(const Database& db, const QString& folder);
     void layoutBars();
     void onSubWindowActivated(QMdiSubWindow* window);
 

@@ -5,8 +5,12 @@
 
 #include "db/Single.h"
 #include "quantity/ProjectEngines.h"
+#include "app/ImportLevelsDialog.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
+#include "app/SurveyExchangeCommands.h"
+#include "db/NumberFormat.h"
+#include "sheets/QuantityReportWindow.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
 #include "sheets/FilterWindow.h"
@@ -24,6 +28,7 @@
 #include <QGuiApplication>
 #include <QDate>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -130,6 +135,8 @@ private slots:
     void viewerEditsShowInTheOpenSheet();
     void staleRowSaveAsks_data();
     void staleRowSaveAsks();
+    void everyWriteReachesTheOtherWindows_data();
+    void everyWriteReachesTheOtherWindows();
     void plotXSectionOpensTheSheets();
     void plotXSectionRefusesBadLevels();
 };
@@ -146,7 +153,7 @@ void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
     QVERIFY(w.main->action(MenuCommand::EditAdd)->isEnabled());
 
     WiredMain::doubleClickRowHeader(packages, 0);
-    QCOMPARE(w.state.session.packageId(), 1);
+    QCOMPARE(w.session.packageId(), 1);
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package"));
     DataSheetWindow* sections = w.activeSheet();
     QVERIFY(sections);
@@ -154,7 +161,7 @@ void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
     QCOMPARE(w.main->mdiArea()->subWindowList().size(), 1);
 
     WiredMain::doubleClickRowHeader(sections, 0);
-    QCOMPARE(w.state.session.sectionId(), 1);
+    QCOMPARE(w.session.sectionId(), 1);
     QCOMPARE(w.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
     QVERIFY(w.main->sectionToolBar()->isVisible());
     QVERIFY(w.main->action(MenuCommand::DataInitial)->isEnabled());
@@ -180,8 +187,8 @@ void MainCommandsTest::sectionSheetsOpenFromMenuAndToolbar()
     QFETCH(QString, sheet);
     QFETCH(int, rows);
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
     for (QAction* a : {w.main->action(entry), button.isEmpty() ? nullptr : w.main->toolbarButton(button)}) {
         if (!a)
@@ -215,10 +222,10 @@ void MainCommandsTest::viewersOpenFromMenuAndToolbar()
     QFETCH(QString, caption);
     WiredMain w;
     QVERIFY(!w.main->action(entry)->isEnabled());
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     // As choosing the section does: the quantity chainages follow Initial.
-    w.state.session.setQuantityResyncNeeded(true);
+    w.session.setQuantityResyncNeeded(true);
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
     int opened = 0;
@@ -243,8 +250,8 @@ void MainCommandsTest::viewersOpenFromMenuAndToolbar()
 void MainCommandsTest::designProfileValuesKeepsOnePicture()
 {
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
     w.trigger(MenuCommand::DataDesignSummary);
     w.main->toolbarButton(QStringLiteral("Profile"))->trigger();
@@ -261,8 +268,8 @@ void MainCommandsTest::designProfileValuesKeepsOnePicture()
 void MainCommandsTest::deletingAPackageRefreshesTheSheetsOfItsRows()
 {
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
     w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* levels = w.activeSheet();
@@ -276,7 +283,7 @@ void MainCommandsTest::deletingAPackageRefreshesTheSheetsOfItsRows()
     w.trigger(MenuCommand::EditDelete);
     QCOMPARE(w.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
                                                      "1 section, 2121 level rows and 6 design rows."));
-    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Initial")).toInt(), 0);
+    QCOMPARE(w.session.database().scalar(QStringLiteral("SELECT COUNT(*) FROM Initial")).toInt(), 0);
     // The Initial sheet no longer shows the rows that went.
     QCOMPARE(levels->grid()->rows(), 0);
     QCOMPARE(packages->grid()->rows(), 0);
@@ -287,12 +294,12 @@ void MainCommandsTest::childWindowsStayInsideTheAreaAtAUsableSize()
     WiredMain w;
     // A sheet opened before a section is current, as tall as the area then:
     // the section toolbar that appears makes the area smaller.
-    w.state.session.setPackageId(1);
+    w.session.setPackageId(1);
     w.main->updateMenus();
     w.trigger(MenuCommand::DataSections);
     QMdiSubWindow* early = w.activeSheet()->subWindow();
     const int tallBefore = early->height();
-    w.state.session.setSectionId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
     WiredMain::settle();
     const QRect area = w.main->mdiArea()->viewport()->rect();
@@ -338,7 +345,7 @@ void MainCommandsTest::addOnThePackageSheet()
     WiredMain w;
     w.trigger(MenuCommand::DataPackage);
     w.trigger(MenuCommand::EditAdd);
-    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
+    QCOMPARE(w.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Package")).toInt(), 2);
     QCOMPARE(w.activeSheet()->grid()->rows(), 2);
     // The new row is the current one, ready for its name.
     GridControl* grid = w.activeSheet()->grid();
@@ -369,21 +376,21 @@ void MainCommandsTest::filterWindowFollowsItsEntry()
 void MainCommandsTest::initialSetOrdersTheLevels()
 {
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
     // A point typed without its chainage after the last cross-section, and
     // a right-side offset entered before the centre point of chainage 2.
-    w.state.session.database().execute(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
-    w.state.session.database().execute(QStringLiteral("UPDATE Initial SET Offset=5 WHERE SectionID=1 AND Chainage=2 AND Offset=-30"));
+    w.session.database().execute(QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
+    w.session.database().execute(QStringLiteral("UPDATE Initial SET Offset=5 WHERE SectionID=1 AND Chainage=2 AND Offset=-30"));
     w.trigger(MenuCommand::DataInitial);
     w.prompt.answers = {Prompt::Answer::Yes};
     w.main->toolbarButton(QStringLiteral("InitialSet"))->trigger();
     WiredMain::settle();
     QCOMPARE(w.prompt.titles.value(0), QStringLiteral("Set Initial Levels"));
-    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
-    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
-    QCOMPARE(w.state.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
+    QCOMPARE(w.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage IS NULL")).toInt(), 0);
+    QCOMPARE(w.session.database().scalar(QStringLiteral("SELECT Chainage FROM Initial WHERE Offset=40")).toDouble(), 2.0);
+    QCOMPARE(w.session.database().scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE Chainage=2 AND Offset=-5")).toInt(), 1);
 }
 
 // Edit > Undo (and its toolbar button) is offered while the active sheet
@@ -391,8 +398,8 @@ void MainCommandsTest::initialSetOrdersTheLevels()
 void MainCommandsTest::undoEntryFollowsWhatCanBeUndone()
 {
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.state.settings.autoSave = false;
     w.main->updateMenus();
     w.trigger(MenuCommand::DataInitial);
@@ -448,8 +455,8 @@ void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother()
     QFETCH(int, deleted);
     QFETCH(int, shownAt);
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.state.settings.autoSave = false;
     w.main->updateMenus();
     w.trigger(MenuCommand::DataInitial);
@@ -457,7 +464,7 @@ void MainCommandsTest::deleteInOneSheetLeavesTheEditsOfAnother()
     w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* a = w.activeSheet();
     QVERIFY(a && b && a != b);
-    const Database& db = w.state.session.database();
+    const Database& db = w.session.database();
     const QString deletedId = db.scalar(QStringLiteral("SELECT ID FROM Initial ORDER BY Chainage, Offset, ID LIMIT 1 "
                                                        "OFFSET %1").arg(deleted)).toString();
     w.main->mdiArea()->setActiveSubWindow(b->subWindow());
@@ -560,12 +567,12 @@ void MainCommandsTest::writesInOneSheetShowInTheOthers()
     QFETCH(MenuCommand, command);
     QFETCH(int, rows);
     WiredMain w;
-    w.state.session.setPackageId(1);
-    w.state.session.setSectionId(1);
+    w.session.setPackageId(1);
+    w.session.setSectionId(1);
     w.main->updateMenus();
-    const Database& db = w.state.session.database();
+    const Database& db = w.session.database();
     if (command == MenuCommand::InitialSet)
-        w.state.session.database().execute(
+        w.session.database().execute(
             QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, NULL, 40, 101)"));
     w.trigger(MenuCommand::DataInitial);
     DataSheetWindow* b = w.activeSheet();
@@ -629,8 +636,8 @@ void MainCommandsTest::viewerEditsShowInTheOpenSheet()
     QFETCH(QString, typed);
     const bool ground = !qIsNaN(offset);
     WiredMain w;
-    w.state.session.selectPackage(1);
-    w.state.session.selectSection(1);
+    w.session.selectPackage(1);
+    w.session.selectSection(1);
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
     w.trigger(sheetEntry);
@@ -656,30 +663,36 @@ void MainCommandsTest::viewerEditsShowInTheOpenSheet()
 
 void MainCommandsTest::staleRowSaveAsks_data()
 {
-    QTest::addColumn<double>("viewerOffset"); // the point the viewer changes, at chainage 0
+    QTest::addColumn<bool>("bySheet");        // the other write is another sheet's save, not the viewer's
+    QTest::addColumn<double>("otherOffset");  // the point the other window changes, at chainage 0
     QTest::addColumn<int>("answer");          // to the question, when it is asked
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QString>("stored");      // the level of offset 3 after the save
-    QTest::newRow("keep mine") << 3.0 << int(Prompt::Answer::Yes) << true << "122.2";
-    QTest::newRow("take the stored values") << 3.0 << int(Prompt::Answer::No) << true << "104.25";
-    // Another record of the sheet changed: nothing to ask.
-    QTest::newRow("another point") << -3.0 << int(Prompt::Answer::No) << false << "122.2";
+    for (const bool bySheet : {false, true}) {
+        const char* writer = bySheet ? "another sheet" : "viewer";
+        QTest::addRow("%s, keep mine", writer) << bySheet << 3.0 << int(Prompt::Answer::Yes) << true << "122.2";
+        QTest::addRow("%s, take the stored values", writer)
+            << bySheet << 3.0 << int(Prompt::Answer::No) << true << "104.25";
+        // Another record of the sheet changed: nothing to ask.
+        QTest::addRow("%s, another point", writer) << bySheet << -3.0 << int(Prompt::Answer::No) << false << "122.2";
+    }
 }
 
 // A level typed into the Initial sheet and not yet saved; meanwhile the
-// viewer changes the same point. The save finds that the stored row is no
-// longer the one the sheet showed, and asks whose value stays instead of
-// writing over the viewer's edit.
+// viewer, or another sheet of the table, stores the same point. The save
+// finds that the stored row is no longer the one the sheet showed, and asks
+// whose value stays instead of writing over the other window's edit.
 void MainCommandsTest::staleRowSaveAsks()
 {
-    QFETCH(double, viewerOffset);
+    QFETCH(bool, bySheet);
+    QFETCH(double, otherOffset);
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(QString, stored);
     WiredMain w;
     w.state.settings.autoSave = false;
-    w.state.session.selectPackage(1);
-    w.state.session.selectSection(1);
+    w.session.selectPackage(1);
+    w.session.selectSection(1);
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.main->updateMenus();
     w.trigger(MenuCommand::DataInitial);
@@ -695,10 +708,23 @@ void MainCommandsTest::staleRowSaveAsks()
     SheetInput::key(g, Qt::Key_Return);
     QVERIFY(sheet->dirty());
 
-    w.trigger(MenuCommand::OutputViewXSec);
-    auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
-    QVERIFY(viewer);
-    changeLevelInViewer(viewer, viewerOffset, 101, QStringLiteral("104.25"));
+    w.trigger(bySheet ? MenuCommand::DataInitial : MenuCommand::OutputViewXSec);
+    QWidget* other = w.main->mdiArea()->activeSubWindow()->widget();
+    // The other window stores the level typed at the offset of chainage 0.
+    const auto writeElsewhere = [&](double offset, const QString& typed) {
+        if (auto* viewer = qobject_cast<SectionViewer*>(other)) {
+            changeLevelInViewer(viewer, offset, 101, typed);
+            return;
+        }
+        auto* second = qobject_cast<DataSheetWindow*>(other);
+        QVERIFY(second && second != sheet);
+        second->grid()->gotoCell(rowAt(second->grid(), 0, offset), levelColumn);
+        SheetInput::type(second->grid(), typed);
+        SheetInput::key(second->grid(), Qt::Key_Return);
+        QVERIFY(second->saveAllRows());
+        WiredMain::settle();
+    };
+    writeElsewhere(otherOffset, QStringLiteral("104.25"));
     QCOMPARE(w.errors.messages, QStringList());
     // The sheet still holds what was typed, unsaved.
     QCOMPARE(g->text(row, levelColumn), QStringLiteral("122.2"));
@@ -716,36 +742,176 @@ void MainCommandsTest::staleRowSaveAsks()
             .arg(row + 1)
             .arg(shown);
     QCOMPARE(w.prompt.asked, asked ? QStringList{question} : QStringList());
-    const QVariant level = w.state.session.database().scalar(
+    const QVariant level = w.session.database().scalar(
         QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Chainage=0 AND Offset=3"));
     QCOMPARE(Single::text(level.toDouble()), stored);
     QCOMPARE(g->text(row, levelColumn), stored);
     QVERIFY(!sheet->dirty());
 
     // A new edit of the row stands on what the row shows now: edited again
-    // while the viewer changes another point, it is saved without a question.
+    // while the other window changes another point, it is saved without a
+    // question.
     w.prompt.asked.clear();
     g->gotoCell(row, levelColumn);
     SheetInput::type(g, QStringLiteral("123.4"));
     SheetInput::key(g, Qt::Key_Return);
-    changeLevelInViewer(viewer, -6.0, 101, QStringLiteral("104.5"));
+    writeElsewhere(-6.0, QStringLiteral("104.5"));
     QCOMPARE(g->text(row, levelColumn), QStringLiteral("123.4"));
     sheet->perform(EditCommand::Save);
     WiredMain::settle();
     QCOMPARE(w.prompt.asked, QStringList());
-    QCOMPARE(Single::text(w.state.session.database()
+    QCOMPARE(Single::text(w.session.database()
                                           .scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 "
                                                                  "AND Chainage=0 AND Offset=3"))
                                           .toDouble()),
              QStringLiteral("123.4"));
 }
 
+namespace {
+
+// The rows first to first + count - 1 of a sheet of initial levels as its
+// cells hold them, in storedBlock's form.
+QString shownBlock(const GridControl* g, int first, int count)
+{
+    QStringList lines;
+    for (int r = first; r < first + count && r < g->rows(); ++r)
+        lines << QStringList{g->text(r, 0), g->text(r, 1), g->text(r, 2)}.join(u'\t');
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// How the point (3, 101) of chainage 0, or a point at offset 1.5 there, is
+// changed: in the Initial sheet, in the cross-section viewer, or by Import
+// Levels.
+enum class Write { SheetSave, SheetDelete, ViewerChange, ViewerAdd, ViewerDelete, Import };
+
+void writeInTheSheet(WiredMain& w, DataSheetWindow* sheet, Write write)
+{
+    w.main->mdiArea()->setActiveSubWindow(sheet->subWindow());
+    GridControl* g = sheet->grid();
+    const int row = rowAt(g, 0, 3.0);
+    if (write == Write::SheetSave) {
+        g->gotoCell(row, columnOf(g, QStringLiteral("Level")));
+        SheetInput::type(g, QStringLiteral("104.25"));
+        SheetInput::key(g, Qt::Key_Return);
+        w.trigger(MenuCommand::FileSave);
+    } else {
+        g->selectRows({row});
+        w.prompt.answers = {Prompt::Answer::Yes};
+        w.trigger(MenuCommand::EditDelete);
+    }
+}
+
+void writeInTheViewer(SectionViewer* viewer, Write write)
+{
+    if (write == Write::ViewerChange) {
+        changeLevelInViewer(viewer, 3, 101, QStringLiteral("104.25"));
+        return;
+    }
+    if (write == Write::ViewerDelete) {
+        clickViewerAt(viewer, 3, 101);
+        QTest::keyClick(viewer->canvas(), Qt::Key_D);
+        QTest::keyClick(viewer->canvas(), Qt::Key_Y);
+        return;
+    }
+    QTest::keyClick(viewer->canvas(), Qt::Key_A);
+    for (QLineEdit* box : {viewer->offsetEdit(), viewer->levelEdit()}) {
+        box->selectAll();
+        QTest::keyClicks(box, box == viewer->offsetEdit() ? QStringLiteral("1.5") : QStringLiteral("104.25"));
+    }
+    QTest::keyClick(viewer->levelEdit(), Qt::Key_Return);
+}
+
+void importAPoint(WiredMain& w)
+{
+    const QString csv = w.folder.filePath(QStringLiteral("point.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Chainage,Offset,Level\n0,1.5,104.25\n");
+    file.close();
+    SurveyExchangeCommands::Dialogs dialogs;
+    dialogs.chooseCsvFile = [csv](QWidget*) { return csv; };
+    dialogs.confirmImport = [](ImportLevelsDialog& preview) {
+        preview.setChainageUnit(ChainageUnit::Kilometres);
+        return true;
+    };
+    SurveyExchangeCommands::importLevels(*w.main, dialogs);
+}
+
+} // namespace
+
+void MainCommandsTest::everyWriteReachesTheOtherWindows_data()
+{
+    QTest::addColumn<Write>("write");
+    QTest::addColumn<bool>("totalsOutOfDate"); // the viewer's edits sum the stored areas again
+    QTest::newRow("level saved in the sheet") << Write::SheetSave << true;
+    QTest::newRow("point deleted in the sheet") << Write::SheetDelete << true;
+    QTest::newRow("point changed in the viewer") << Write::ViewerChange << false;
+    QTest::newRow("point added in the viewer") << Write::ViewerAdd << false;
+    QTest::newRow("point deleted in the viewer") << Write::ViewerDelete << false;
+    QTest::newRow("point imported") << Write::Import << true;
+}
+
+// The quantity summary, a sheet of the initial levels and a cross-section
+// viewer of chainage 0 are open. Whichever way a point of the chainage is
+// written, afterwards the sheet shows the rows as stored, the viewer draws
+// the chainage with its new areas, the summary says that its figures are
+// out of date, and so do the status bar's totals unless the write ran the
+// totals again.
+void MainCommandsTest::everyWriteReachesTheOtherWindows()
+{
+    QFETCH(Write, write);
+    QFETCH(bool, totalsOutOfDate);
+    WiredMain w;
+    w.state.settings.autoSave = false;
+    w.session.selectPackage(1);
+    w.session.selectSection(1);
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.main->updateMenus();
+    w.trigger(MenuCommand::OutputViewQty);
+    auto* summary = qobject_cast<QuantityReportWindow*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(summary);
+    const QString totals = w.main->statusPanel(1);
+    QVERIFY(totals.startsWith(QStringLiteral("Cutting Volume : ")));
+    w.trigger(MenuCommand::DataInitial);
+    DataSheetWindow* sheet = w.activeSheet();
+    QVERIFY(sheet);
+    w.trigger(MenuCommand::OutputViewXSec);
+    auto* viewer = qobject_cast<SectionViewer*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(viewer);
+    QCOMPARE(viewer->shownChainage(), 0.0f);
+    const Database& db = w.session.database();
+    const QString cutQuery = QStringLiteral("SELECT AreaCut FROM DesignQty WHERE SectionID=1 AND Chainage=0");
+    const double cutBefore = db.scalar(cutQuery).toDouble();
+
+    switch (write) {
+    case Write::SheetSave:
+    case Write::SheetDelete: writeInTheSheet(w, sheet, write); break;
+    case Write::Import: importAPoint(w); break;
+    default: writeInTheViewer(viewer, write); break;
+    }
+    WiredMain::settle();
+    QCOMPARE(w.errors.messages, QStringList());
+
+    const int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=1")).toInt();
+    QCOMPARE(sheet->grid()->rows(), stored);
+    QCOMPARE(shownBlock(sheet->grid(), 0, 25), storedBlock(db, 0, 25));
+    QVERIFY(!sheet->dirty());
+    const double cutAfter = db.scalar(cutQuery).toDouble();
+    QVERIFY(cutAfter != cutBefore);
+    QCOMPARE(viewer->shownChainage(), 0.0f);
+    QCOMPARE(viewer->cutAreaLabel()->text(), NumberFormat::fixedText(cutAfter, 2) + QStringLiteral(" Sqm."));
+    QCOMPARE(summary->windowTitle(), QStringLiteral("Quantity Summary (out of date)"));
+    QCOMPARE(w.main->statusPanel(1).endsWith(QStringLiteral(" (out of date)")), totalsOutOfDate);
+    if (!totalsOutOfDate)
+        QVERIFY(w.main->statusPanel(1) != totals);
+}
+
 void MainCommandsTest::plotXSectionOpensTheSheets()
 {
     WiredMain w;
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
-    w.state.session.setPackageId(1);
-    w.state.session.selectSection(1);
+    w.session.setPackageId(1);
+    w.session.selectSection(1);
     w.main->updateMenus();
     w.trigger(MenuCommand::OutputXSection);
     QMdiSubWindow* child = w.main->mdiArea()->activeSubWindow();
@@ -764,11 +930,11 @@ void MainCommandsTest::plotXSectionOpensTheSheets()
 void MainCommandsTest::plotXSectionRefusesBadLevels()
 {
     WiredMain w;
-    w.state.session.database().execute(
+    w.session.database().execute(
         QStringLiteral("UPDATE Initial SET [Level]=9e999 WHERE SectionID=1 AND Chainage=0.5 AND Offset=0"));
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
-    w.state.session.setPackageId(1);
-    w.state.session.selectSection(1);
+    w.session.setPackageId(1);
+    w.session.selectSection(1);
     w.main->updateMenus();
     w.trigger(MenuCommand::OutputXSection);
     QVERIFY(!w.main->mdiArea()->activeSubWindow());

@@ -18,10 +18,10 @@ MainWindowFixture::MainWindowFixture(const Setup& setup) : project(true, setup.p
         QFile::setPermissions(project.path(), QFileDevice::ReadOwner);
     }
     QString error;
-    if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
+    if (!session.database().open(project.path(), TestEnvironment::password(), &error))
         qFatal("cannot open the test project: %s", qPrintable(error));
-    opener = std::make_unique<ProjectOpener>(state, prompt, errors, [] {});
-    main = std::make_unique<MainWindow>(state, prompt, errors, *opener, folder.path());
+    opener = std::make_unique<ProjectOpener>(document, prompt, errors, [] { return QString(); });
+    main = std::make_unique<MainWindow>(state, document, prompt, errors, *opener, folder.path());
     startEngines(setup.engines);
     if (setup.wired)
         MainCommands::wire(*main, state);
@@ -46,7 +46,7 @@ void MainWindowFixture::startEngines(Engines engines)
 {
     if (engines == Engines::None)
         return;
-    main->document().setEngines(std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
+    document.setEngines(std::make_unique<ProjectEngines>(session.database(), session.engineContext(), errors));
     if (engines == Engines::Loaded) {
         if (const std::optional<QString> failure = main->document().engines()->designEngine().loadDesignProfile())
             qFatal("design profile not loaded: %s", qPrintable(*failure));

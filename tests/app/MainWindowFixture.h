@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/ProjectOpener.h"
 #include "core/ApplicationState.h"
+#include "document/ProjectDocument.h"
 
 #include <QSize>
 #include <QString>
@@ -12,8 +13,8 @@
 
 #include <memory>
 
-// The program's main window on the sample project, with its own state,
-// prompt and error sink, shown at a fixed size. The tests of the main
+// The program's main window on the sample project, with its own document,
+// state, prompt and error sink, shown at a fixed size. The tests of the main
 // window's commands derive their fixtures from it.
 struct MainWindowFixture {
     enum class Engines {
@@ -43,6 +44,8 @@ struct MainWindowFixture {
     ApplicationState state;
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
+    ProjectDocument document;
+    ProjectSession& session = document.session();
     std::unique_ptr<ProjectOpener> opener;
     std::unique_ptr<MainWindow> main;
 

@@ -189,8 +189,8 @@ void MainWindowTest::updateMenusByState()
 
     MainFixture f;
     f.wireAll();
-    f.state.session.setPackageId(packageID);
-    f.state.session.setSectionId(sectionID);
+    f.session.setPackageId(packageID);
+    f.session.setSectionId(sectionID);
     f.main->updateMenus();
 
     QVERIFY(f.main->action(MenuCommand::DataPackage)->isEnabled());
@@ -208,8 +208,8 @@ void MainWindowTest::updateMenusByState()
 void MainWindowTest::unwiredEntriesStayDisabled()
 {
     MainFixture f;
-    f.state.session.setPackageId(1);
-    f.state.session.setSectionId(1);
+    f.session.setPackageId(1);
+    f.session.setSectionId(1);
     f.main->updateMenus();
     QVERIFY(!f.main->action(MenuCommand::DataInitial)->isEnabled());
     QVERIFY(!f.main->toolbarButton(QStringLiteral("InitialLevels"))->isEnabled());
@@ -232,9 +232,9 @@ void MainWindowTest::choosingPackageThenSection()
     f.addChild(new FakeDataSheet(SheetKind::Package, 1));
     f.main->chooseRow(0);
     QCoreApplication::processEvents();
-    QCOMPARE(f.state.session.packageId(), 1);
-    QCOMPARE(f.state.session.packageName(), QStringLiteral("Demo Package"));
-    QCOMPARE(f.state.session.packageDistrict(), QStringLiteral("North"));
+    QCOMPARE(f.session.packageId(), 1);
+    QCOMPARE(f.session.packageName(), QStringLiteral("Demo Package"));
+    QCOMPARE(f.session.packageDistrict(), QStringLiteral("North"));
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package"));
     QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(f.opened, QList<MenuCommand>{MenuCommand::DataSections});
@@ -244,11 +244,11 @@ void MainWindowTest::choosingPackageThenSection()
     f.addChild(new FakeDataSheet(SheetKind::Sections, 1));
     f.main->chooseRow(0);
     QCoreApplication::processEvents();
-    QCOMPARE(f.state.session.sectionId(), 1);
-    QCOMPARE(f.state.session.sectionDescription(), QStringLiteral("Main Canal"));
-    QCOMPARE(f.state.session.sectionTitle(), QStringLiteral("Main Canal, km 0 to end"));
-    QCOMPARE(f.state.session.designId(), 1);
-    QVERIFY(f.state.session.quantityResyncNeeded());
+    QCOMPARE(f.session.sectionId(), 1);
+    QCOMPARE(f.session.sectionDescription(), QStringLiteral("Main Canal"));
+    QCOMPARE(f.session.sectionTitle(), QStringLiteral("Main Canal, km 0 to end"));
+    QCOMPARE(f.session.designId(), 1);
+    QVERIFY(f.session.quantityResyncNeeded());
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Demo Package - Main Canal"));
     QVERIFY(f.main->mdiArea()->subWindowList().isEmpty());
     for (int panel = 1; panel <= 3; ++panel)
@@ -261,7 +261,7 @@ void MainWindowTest::choosingPackageThenSection()
 void MainWindowTest::readOnlyProjectSaysSoInTheCaption()
 {
     MainFixture f(true);
-    QVERIFY(f.state.session.database().isReadOnly());
+    QVERIFY(f.session.database().isReadOnly());
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta (read-only)"));
     f.wireAll();
     f.addChild(new FakeDataSheet(SheetKind::Package, 1));
@@ -278,17 +278,17 @@ void MainWindowTest::choosingAnotherPackageKeepsSection()
     MainFixture f;
     f.project.run(QStringLiteral("INSERT INTO Package (ID, [Name], Phase, District) VALUES (2, 'Second', NULL, NULL)"));
     f.wireAll();
-    f.state.session.setPackageId(1);
-    f.state.session.setSectionId(1);
-    f.state.session.setSectionDescription(QStringLiteral("Main Canal"));
+    f.session.setPackageId(1);
+    f.session.setSectionId(1);
+    f.session.setSectionDescription(QStringLiteral("Main Canal"));
     f.main->updateMenus();
 
     f.addChild(new FakeDataSheet(SheetKind::Package, 2));
     f.main->chooseRow(0);
-    QCOMPARE(f.state.session.packageId(), 2);
-    QCOMPARE(f.state.session.sectionId(), 1);
+    QCOMPARE(f.session.packageId(), 2);
+    QCOMPARE(f.session.sectionId(), 1);
     // Null Phase and District read as empty text.
-    QCOMPARE(f.state.session.packagePhase(), QString());
+    QCOMPARE(f.session.packagePhase(), QString());
     QCOMPARE(f.main->windowTitle(), QStringLiteral("Orvelta - Second"));
     QVERIFY(f.main->action(MenuCommand::DataInitial)->isEnabled());
     QVERIFY(f.main->sectionToolBar()->isVisible());
@@ -311,7 +311,7 @@ void MainWindowTest::doubleClickWithoutSelectionReports()
     f.addChild(levels);
     f.main->chooseRow(3);
     QCOMPARE(f.main->mdiArea()->subWindowList().size(), 1);
-    QCOMPARE(f.state.session.sectionId(), 0);
+    QCOMPARE(f.session.sectionId(), 0);
 }
 
 void MainWindowTest::summaryRowOpensAreaDetails()
@@ -344,9 +344,9 @@ void MainWindowTest::initialSetAsksFirst()
     MainFixture f;
     int orderings = 0;
     f.main->setEntryHandler(MenuCommand::InitialSet, [&] {
-        RecordCommands::initialSet(f.main->activeDataSheet(), f.state, f.prompt, [&] { ++orderings; });
+        RecordCommands::initialSet(f.main->activeDataSheet(), f.document, f.prompt, [&] { ++orderings; });
     });
-    f.state.session.setSectionId(1);
+    f.session.setSectionId(1);
     f.main->updateMenus();
     auto* sheet = new FakeDataSheet(SheetKind::Initial, 1);
     f.addChild(sheet);
@@ -465,11 +465,11 @@ void MainWindowTest::viewTogglesAndExecutedLevel()
     f.main->action(MenuCommand::ViewStatusBar)->trigger();
     QVERIFY(!f.main->statusBar()->isVisible());
 
-    QVERIFY(!f.state.session.useExecutedLevels());
+    QVERIFY(!f.session.useExecutedLevels());
     f.main->useExecutedLevelsBox()->setChecked(true);
-    QVERIFY(f.state.session.useExecutedLevels());
+    QVERIFY(f.session.useExecutedLevels());
     f.main->useExecutedLevelsBox()->setChecked(false);
-    QVERIFY(!f.state.session.useExecutedLevels());
+    QVERIFY(!f.session.useExecutedLevels());
 }
 
 void MainWindowTest::tileHorizontalStacksChildren()

@@ -32,10 +32,10 @@ namespace {
 // The program's main window on the sample project, wired as start-up wires
 // it, with section 1 ("Main Canal") current.
 struct QuantityMain : MainWindowFixture {
-    QuantityMain() : MainWindowFixture({})
+    explicit QuantityMain(const Setup& setup = {}) : MainWindowFixture(setup)
     {
-        state.session.selectPackage(1);
-        state.session.selectSection(1);
+        session.selectPackage(1);
+        session.selectSection(1);
         main->updateMenus();
     }
     QuantityReportWindow* activeReport() const
@@ -89,6 +89,8 @@ private slots:
     void summaryRowDoubleClick();
     void summaryFollowsTheSavesOfTheSheets_data();
     void summaryFollowsTheSavesOfTheSheets();
+    void summaryFollowsTheRunsThatChangeItsAreas_data();
+    void summaryFollowsTheRunsThatChangeItsAreas();
     void exportAsksBeforeReplacing_data();
     void exportAsksBeforeReplacing();
     void exportRefusesAFolder();
@@ -102,7 +104,7 @@ void QuantityCommandsTest::entriesAreEnabledWithASection()
         QVERIFY2(f.main->action(entry)->isEnabled(), qPrintable(f.main->action(entry)->objectName()));
     QVERIFY(f.main->toolbarButton(QStringLiteral("QuantityReport"))->isEnabled());
     // Without a section the quantity entries are off; the options are not.
-    f.state.session.clearSelection();
+    f.session.clearSelection();
     f.main->updateMenus();
     QVERIFY(!f.main->action(MenuCommand::OutputViewQty)->isEnabled());
     QVERIFY(!f.main->action(MenuCommand::OutputQuantity)->isEnabled());
@@ -161,6 +163,9 @@ void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets()
     QuantityReportWindow* report = f.viewQuantity();
     QVERIFY(report);
     QCOMPARE(report->windowTitle(), QStringLiteral("Quantity Summary"));
+    const QString cutVolume = f.main->statusPanel(1);
+    const QString fillVolume = f.main->statusPanel(2);
+    QVERIFY(cutVolume.startsWith(QStringLiteral("Cutting Volume : ")));
     f.main->action(sheetEntry)->trigger();
     QuantityMain::settle();
     auto* sheet = dynamic_cast<DataSheetWindow*>(f.main->activeDataSheet());
@@ -183,6 +188,55 @@ void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets()
     const QString caption = outOfDate ? QStringLiteral("Quantity Summary (out of date)") : QStringLiteral("Quantity Summary");
     QCOMPARE(report->windowTitle(), caption);
     QCOMPARE(report->parentWidget()->windowTitle(), caption);
+    // The volumes in the status bar are the same run's, and say so alike.
+    const QString mark = outOfDate ? QStringLiteral(" (out of date)") : QString();
+    QCOMPARE(f.main->statusPanel(1), cutVolume + mark);
+    QCOMPARE(f.main->statusPanel(2), fillVolume + mark);
+}
+
+void QuantityCommandsTest::summaryFollowsTheRunsThatChangeItsAreas_data()
+{
+    QTest::addColumn<QString>("write"); // what computes and stores the areas again
+    QTest::addColumn<bool>("changed");  // the levels of chainage 0 changed by another program first
+    for (const char* write : {"summary", "export", "area calculation", "cross-section viewer"}) {
+        QTest::addRow("%s, levels as they were", write) << QString::fromLatin1(write) << false;
+        QTest::addRow("%s, levels changed elsewhere", write) << QString::fromLatin1(write) << true;
+    }
+}
+
+// A quantity summary is open, and every kind of computation that stores a
+// chainage's areas runs again. When it stores other areas than the summary
+// shows (the file was changed by another program meanwhile) the summary's
+// caption says that it is out of date; one that finds the same areas leaves
+// it as it is.
+void QuantityCommandsTest::summaryFollowsTheRunsThatChangeItsAreas()
+{
+    QFETCH(QString, write);
+    QFETCH(bool, changed);
+    QuantityMain f;
+    QuantityReportWindow* first = f.viewQuantity();
+    QVERIFY(first);
+    const QString areaQuery = QStringLiteral("SELECT AreaCut FROM DesignQty WHERE SectionID=1 AND Chainage=0");
+    const double area = f.session.database().scalar(areaQuery).toDouble();
+    if (changed)
+        f.session.database().execute(
+            QStringLiteral("UPDATE Initial SET [Level]=[Level]+0.5 WHERE SectionID=1 AND Chainage=0"));
+    if (write == QLatin1String("summary")) {
+        QVERIFY(f.viewQuantity() != first);
+    } else if (write == QLatin1String("export")) {
+        f.prompt.answers = {Prompt::Answer::Ok};
+        QuantityCommands::exportQuantitySheet(*f.main, f.path("q.csv"), false);
+    } else if (write == QLatin1String("area calculation")) {
+        f.doubleClickRowHeader(first, 0);
+        QCOMPARE(f.activeReport()->windowTitle(), QStringLiteral("Area Calculation for Chainage : 0"));
+    } else {
+        f.main->action(MenuCommand::OutputViewXSec)->trigger();
+    }
+    QuantityMain::settle();
+    QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
+    QCOMPARE(f.session.database().scalar(areaQuery).toDouble() != area, changed);
+    QCOMPARE(first->windowTitle(),
+             changed ? QStringLiteral("Quantity Summary (out of date)") : QStringLiteral("Quantity Summary"));
 }
 
 void QuantityCommandsTest::summaryRowDoubleClick_data()
@@ -250,7 +304,7 @@ void QuantityCommandsTest::exportAsksBeforeReplacing()
     writeFile(f.path("q-areas.csv"), "old areas");
     f.prompt.answers = answers;
     f.prompt.answers << Prompt::Answer::Ok;
-    QuantityCommands::exportQuantitySheet(*f.main, f.state, f.path("q.csv"), withAreas);
+    QuantityCommands::exportQuantitySheet(*f.main, f.path("q.csv"), withAreas);
 
     QCOMPARE(f.prompt.asked.first(),
              QStringLiteral("The file %1 already exists. Do you want to replace it?").arg(f.path("q.csv")));
@@ -274,7 +328,7 @@ void QuantityCommandsTest::exportRefusesAFolder()
 {
     QuantityMain f;
     QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("q.csv")));
-    QuantityCommands::exportQuantitySheet(*f.main, f.state, f.path("q.csv"), false);
+    QuantityCommands::exportQuantitySheet(*f.main, f.path("q.csv"), false);
     QCOMPARE(f.prompt.asked.size(), 1);
     QVERIFY2(f.prompt.asked.first().contains(QStringLiteral("is a folder")), qPrintable(f.prompt.asked.first()));
     QCOMPARE(f.prompt.icons.first(), Prompt::Icon::Exclamation);
@@ -285,9 +339,9 @@ void QuantityCommandsTest::exportRefusesAFolder()
 void QuantityCommandsTest::exportDialogOffersTheAreaFile()
 {
     QuantityMain f;
-    QCOMPARE(QuantityCommands::suggestedFileName(f.state), QStringLiteral("Main Canal.csv"));
-    f.state.session.setSectionDescription(QStringLiteral("Reach 1/2: \"A\""));
-    QCOMPARE(QuantityCommands::suggestedFileName(f.state), QStringLiteral("Reach 1_2_ _A_.csv"));
+    QCOMPARE(QuantityCommands::suggestedFileName(f.session), QStringLiteral("Main Canal.csv"));
+    f.session.setSectionDescription(QStringLiteral("Reach 1/2: \"A\""));
+    QCOMPARE(QuantityCommands::suggestedFileName(f.session), QStringLiteral("Reach 1_2_ _A_.csv"));
 
     QuantityExportDialog dialog(f.path("Main Canal.csv"), f.main.get());
     QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));

@@ -241,8 +241,7 @@ void ShellWindowsTest::chooserListsProjectFiles()
         QFile file(program.filePath(QStringLiteral("Data/") + QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    ApplicationState state;
-    ProjectChooser chooser(state, program.filePath(QStringLiteral("Data")));
+    ProjectChooser chooser(program.filePath(QStringLiteral("Data")));
     // It says which folder it lists.
     QCOMPARE(chooser.findChild<QLabel*>(QStringLiteral("folderLabel"))->text(),
              QStringLiteral("Project databases in ") + QDir::toNativeSeparators(program.filePath(QStringLiteral("Data"))));
@@ -253,13 +252,13 @@ void ShellWindowsTest::chooserListsProjectFiles()
 
     chooser.fileList()->setCurrentRow(1);
     chooser.select();
-    QCOMPARE(state.session.databasePath(), QDir(program.path()).filePath(QStringLiteral("Data/Sample.mdb")));
+    QCOMPARE(chooser.chosenPath(), QDir(program.path()).filePath(QStringLiteral("Data/Sample.mdb")));
     QCOMPARE(chooser.result(), int(QDialog::Accepted));
 
-    ProjectChooser again(state, program.filePath(QStringLiteral("Data")));
+    ProjectChooser again(program.filePath(QStringLiteral("Data")));
     again.show();
     QTest::keyClick(&again, Qt::Key_Escape);
-    QCOMPARE(state.session.databasePath(), QString());
+    QCOMPARE(again.chosenPath(), QString());
     QCOMPARE(again.result(), int(QDialog::Rejected));
 }
 
@@ -276,11 +275,9 @@ void ShellWindowsTest::chooserBrowsesToAProjectAnywhere()
     QFETCH(QString, answer);
     QFETCH(bool, accepted);
     QTemporaryDir projects;
-    ApplicationState state;
-    state.session.setDatabasePath(u"before"_s);
     QStringList asked;
     QList<QWidget*> parents;
-    ProjectChooser chooser(state, projects.path(), [&](QWidget* parent, const QString& folder) {
+    ProjectChooser chooser(projects.path(), [&](QWidget* parent, const QString& folder) {
         asked << folder;
         parents << parent;
         return answer;
@@ -292,7 +289,7 @@ void ShellWindowsTest::chooserBrowsesToAProjectAnywhere()
     QCOMPARE(parents, QList<QWidget*>{&chooser});
     QCOMPARE(chooser.isVisible(), !accepted);
     QCOMPARE(chooser.result(), accepted ? int(QDialog::Accepted) : 0);
-    QCOMPARE(state.session.databasePath(), accepted ? answer : u"before"_s);
+    QCOMPARE(chooser.chosenPath(), accepted ? answer : QString());
 }
 
 ORVELTA_TEST(ShellWindowsTest)

@@ -25,14 +25,13 @@ namespace {
 // A chooser that answers from a list of paths ("" = Cancel) and counts how
 // often it was shown.
 struct ScriptedChooser {
-    ApplicationState* state = nullptr;
     QStringList answers;
     int shown = 0;
     ProjectOpener::Chooser chooser()
     {
         return [this] {
             ++shown;
-            state->session.setDatabasePath(answers.isEmpty() ? QString() : answers.takeFirst());
+            return answers.isEmpty() ? QString() : answers.takeFirst();
         };
     }
 };
@@ -81,12 +80,13 @@ void StartupTest::startsOnChosenProject()
     ApplicationState state;
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
-    ScriptedChooser chooser{&state, {project.path()}};
+    ScriptedChooser chooser{{project.path()}};
     Startup startup(state, prompt, errors, chooser.chooser(), buildLayout(folder.path()));
     QVERIFY(startup.run());
-    QVERIFY(state.session.database().isOpen());
-    QCOMPARE(state.session.databasePath(), project.path());
-    QCOMPARE(state.session.designId(), 1);
+    ProjectSession& session = startup.document().session();
+    QVERIFY(session.database().isOpen());
+    QCOMPARE(session.databasePath(), project.path());
+    QCOMPARE(session.designId(), 1);
     QVERIFY(startup.mainWindow()->isVisible());
     QVERIFY(startup.mainWindow()->document().engines());
     QCOMPARE(startup.mainWindow()->document().engines()->designEngine().designProfile().size(), 7);
@@ -100,7 +100,7 @@ void StartupTest::cancelEndsWithoutMessage()
     ApplicationState state;
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
-    ScriptedChooser chooser{&state, {}};
+    ScriptedChooser chooser{{}};
     Startup startup(state, prompt, errors, chooser.chooser(), buildLayout(QString()));
     QVERIFY(!startup.run());
     QCOMPARE(startup.exitCode(), 0);
@@ -114,7 +114,7 @@ void StartupTest::missingProfileEndsProgram()
     ApplicationState state;
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
-    ScriptedChooser chooser{&state, {project.path(), project.path()}};
+    ScriptedChooser chooser{{project.path(), project.path()}};
     Startup startup(state, prompt, errors, chooser.chooser(), buildLayout(QString()));
     QVERIFY(!startup.run());
     QCOMPARE(startup.exitCode(), 1);
@@ -123,7 +123,7 @@ void StartupTest::missingProfileEndsProgram()
     // The program ends: no second chooser, no main window, no connection.
     QCOMPARE(chooser.shown, 1);
     QVERIFY(!startup.mainWindow());
-    QVERIFY(!state.session.database().isOpen());
+    QVERIFY(!startup.document().session().database().isOpen());
 }
 
 void StartupTest::failedOpenOffersChooserAgain()
@@ -139,7 +139,7 @@ void StartupTest::failedOpenOffersChooserAgain()
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
     // "&Select" with nothing selected gives the folder itself.
-    ScriptedChooser chooser{&state, {junk, dir.path() + u'/', project.path()}};
+    ScriptedChooser chooser{{junk, dir.path() + u'/', project.path()}};
     Startup startup(state, prompt, errors, chooser.chooser(), buildLayout(QString()));
     QVERIFY(startup.run());
     QCOMPARE(chooser.shown, 3);
@@ -147,7 +147,7 @@ void StartupTest::failedOpenOffersChooserAgain()
     QCOMPARE(prompt.icons, (QList<Prompt::Icon>{Prompt::Icon::Information, Prompt::Icon::Information}));
     for (const QString& message : prompt.asked)
         QVERIFY2(!message.isEmpty(), "the failure is described");
-    QCOMPARE(state.session.database().path(), project.path());
+    QCOMPARE(startup.document().session().database().path(), project.path());
     QFile after(junk);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
@@ -155,7 +155,7 @@ void StartupTest::failedOpenOffersChooserAgain()
     // Cancel after a failure ends the program quietly.
     ApplicationState state2;
     ScriptedPrompt prompt2;
-    ScriptedChooser chooser2{&state2, {junk}};
+    ScriptedChooser chooser2{{junk}};
     Startup startup2(state2, prompt2, errors, chooser2.chooser(), buildLayout(QString()));
     QVERIFY(!startup2.run());
     QCOMPARE(startup2.exitCode(), 0);
@@ -167,20 +167,21 @@ namespace {
 
 // A running program on the sample project, ready for the open command.
 struct Running {
-    explicit Running(const QString& first) : chooser{&state, {first}}
+    explicit Running(const QString& first) : chooser{{first}}
     {
         startup = std::make_unique<Startup>(state, prompt, errors, chooser.chooser(), buildLayout(folder.path()));
         if (!startup->run())
             qFatal("start-up failed");
         startup->mainWindow()->setEndProgram([this](int code) { endCodes << code; });
-        state.session.setPackageId(1);
-        state.session.setSectionId(1);
-        state.session.setPackageName(QStringLiteral("Demo Package"));
+        session().setPackageId(1);
+        session().setSectionId(1);
+        session().setPackageName(QStringLiteral("Demo Package"));
         startup->mainWindow()->setWindowTitle(QStringLiteral("Orvelta - Demo Package - Main Canal"));
         startup->mainWindow()->setStatusPanel(1, QStringLiteral("Cut 12 cum"));
         startup->mainWindow()->updateMenus();
     }
     MainWindow& main() { return *startup->mainWindow(); }
+    ProjectSession& session() { return startup->document().session(); }
 
     QTemporaryDir folder;
     ApplicationState state;
@@ -200,10 +201,10 @@ void StartupTest::openCommandCancelKeepsEverything()
     run.chooser.answers = {QString()};
     run.main().action(MenuCommand::FileOpen)->trigger();
     QCOMPARE(run.chooser.shown, 2);
-    QVERIFY(run.state.session.database().isOpen());
-    QCOMPARE(run.state.session.databasePath(), project.path());
-    QCOMPARE(run.state.session.packageId(), 1);
-    QCOMPARE(run.state.session.sectionId(), 1);
+    QVERIFY(run.session().database().isOpen());
+    QCOMPARE(run.session().databasePath(), project.path());
+    QCOMPARE(run.session().packageId(), 1);
+    QCOMPARE(run.session().sectionId(), 1);
     QVERIFY(run.main().sectionToolBar()->isVisible());
     QVERIFY(run.prompt.asked.isEmpty());
 }
@@ -218,11 +219,11 @@ void StartupTest::openCommandWrongFileKeepsCurrentDatabase()
     run.main().openDatabaseCommand();
     QCOMPARE(run.prompt.asked.size(), 1);
     QCOMPARE(run.prompt.icons.first(), Prompt::Icon::Information);
-    QVERIFY(run.state.session.database().isOpen());
-    QCOMPARE(run.state.session.database().path(), project.path());
-    QCOMPARE(run.state.session.databasePath(), project.path());
+    QVERIFY(run.session().database().isOpen());
+    QCOMPARE(run.session().database().path(), project.path());
+    QCOMPARE(run.session().databasePath(), project.path());
     QCOMPARE(run.main().document().engines(), engines);
-    QCOMPARE(run.state.session.sectionId(), 1);
+    QCOMPARE(run.session().sectionId(), 1);
     QVERIFY(run.endCodes.isEmpty());
 }
 
@@ -234,10 +235,10 @@ void StartupTest::openCommandResetsPackageAndSection()
     run.chooser.answers = {second.path()};
     run.main().openDatabaseCommand();
     QVERIFY(run.prompt.asked.isEmpty());
-    QCOMPARE(run.state.session.database().path(), second.path());
-    QCOMPARE(run.state.session.packageId(), 0);
-    QCOMPARE(run.state.session.sectionId(), 0);
-    QCOMPARE(run.state.session.designId(), 1);
+    QCOMPARE(run.session().database().path(), second.path());
+    QCOMPARE(run.session().packageId(), 0);
+    QCOMPARE(run.session().sectionId(), 0);
+    QCOMPARE(run.session().designId(), 1);
     QVERIFY(!run.main().sectionToolBar()->isVisible());
     // No package or section of the new project is current: the caption
     // names none, and the volumes of the old section are gone.
@@ -266,7 +267,7 @@ void StartupTest::openCommandClosesTheOldProjectsWindows()
     run.chooser.answers = {second.path()};
     run.main().openDatabaseCommand();
     QVERIFY(run.main().mdiArea()->subWindowList().isEmpty());
-    QCOMPARE(run.state.session.database().path(), second.path());
+    QCOMPARE(run.session().database().path(), second.path());
 }
 
 void StartupTest::openCommandKeepsTheProjectWhenAWindowStaysOpen()
@@ -279,9 +280,9 @@ void StartupTest::openCommandKeepsTheProjectWhenAWindowStaysOpen()
     run.chooser.answers = {second.path()};
     run.main().openDatabaseCommand();
     QCOMPARE(run.main().mdiArea()->subWindowList().size(), 1);
-    QCOMPARE(run.state.session.database().path(), first.path());
-    QCOMPARE(run.state.session.databasePath(), first.path());
-    QCOMPARE(run.state.session.sectionId(), 1);
+    QCOMPARE(run.session().database().path(), first.path());
+    QCOMPARE(run.session().databasePath(), first.path());
+    QCOMPARE(run.session().sectionId(), 1);
 }
 
 void StartupTest::exitEndsUnlessAWindowStaysOpen()
@@ -313,7 +314,7 @@ void StartupTest::openCommandMissingProfileEnds()
              QStringList{QStringLiteral("LoadDesignProfile: design profile row 2 (Serial 2) has a Null LCR, Offset or "
                                         "Value. Database is probably corrupt.")});
     QCOMPARE(run.endCodes, QList<int>{1});
-    QVERIFY(!run.state.session.database().isOpen());
+    QVERIFY(!run.session().database().isOpen());
 }
 
 void StartupTest::installedFirstStartOpensTheSample()
@@ -337,17 +338,18 @@ void StartupTest::installedFirstStartOpensTheSample()
     int shown = 0;
     Startup startup(state, prompt, errors, [&] {
         // Shown again only after a failed open: then it is cancelled.
-        ProjectChooser chooser(state, folders.projects);
+        ProjectChooser chooser(folders.projects);
         for (int i = 0; i < chooser.fileList()->count(); ++i)
             listed << chooser.fileList()->item(i)->text();
         if (++shown == 1)
             chooser.select();
         else
             chooser.cancel();
+        return chooser.chosenPath();
     }, folders);
     QVERIFY(startup.run());
     QCOMPARE(listed, QStringList{QStringLiteral("Sample.mdb")});
-    QCOMPARE(state.session.database().path(), root.filePath(QStringLiteral("user/Data/Sample.mdb")));
+    QCOMPARE(startup.document().session().database().path(), root.filePath(QStringLiteral("user/Data/Sample.mdb")));
     QVERIFY(prompt.asked.isEmpty());
 
     // Help comes from the shared folder.
@@ -368,17 +370,18 @@ void StartupTest::openCommandBrowsesToAProjectAnywhere()
     QStringList answers{first.path(), second.path()};
     Startup startup(state, prompt, errors, [&] {
         // Cancelled once the answers run out, as after a failed open.
-        ProjectChooser chooser(state, projects.path(),
+        ProjectChooser chooser(projects.path(),
                                [&](QWidget*, const QString&) { return answers.isEmpty() ? QString() : answers.takeFirst(); });
         chooser.findChild<QPushButton*>(QStringLiteral("browseButton"))->click();
+        return chooser.chosenPath();
     }, buildLayout(projects.path()));
     QVERIFY(startup.run());
-    QCOMPARE(state.session.database().path(), first.path());
+    QCOMPARE(startup.document().session().database().path(), first.path());
 
     startup.mainWindow()->action(MenuCommand::FileOpen)->trigger();
     QVERIFY(answers.isEmpty());
     QVERIFY(prompt.asked.isEmpty());
-    QCOMPARE(state.session.database().path(), second.path());
+    QCOMPARE(startup.document().session().database().path(), second.path());
     QVERIFY(startup.mainWindow()->document().engines());
 }
 

@@ -39,12 +39,12 @@ struct ExchangeMain : MainWindowFixture {
         : MainWindowFixture({.projectSql = QStringLiteral("INSERT INTO Sections (ID, PackageID, Description, Title, "
                                                           "DesignID) VALUES (2, 1, 'Branch Canal', '', 1)")})
     {
-        state.session.setDatabasePath(project.path());
+        session.setDatabasePath(project.path());
     }
     void chooseSection(qint32 id)
     {
-        state.session.selectPackage(1);
-        state.session.selectSection(id);
+        session.selectPackage(1);
+        session.selectSection(id);
         main->updateMenus();
     }
     QString writeFile(const QString& name, const QByteArray& text)
@@ -73,7 +73,7 @@ struct ExchangeMain : MainWindowFixture {
         };
         return d;
     }
-    int count(const QString& sql) { return state.session.database().scalar(sql).toInt(); }
+    int count(const QString& sql) { return session.database().scalar(sql).toInt(); }
 
     QString suggestedXml;
 };
@@ -128,7 +128,7 @@ void SurveyExchangeCommandsTest::importShowsPreviewAndRefreshesTheSheet()
     QString summary, storedChainage;
     int previewRows = -1;
     const QString csv = w.writeFile(QStringLiteral("book.csv"), kBook);
-    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
+    SurveyExchangeCommands::importLevels(*w.main, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
         preview.setChainageUnit(ChainageUnit::Metres);
         summary = preview.summaryText();
         previewRows = preview.previewTable()->rowCount();
@@ -153,7 +153,7 @@ void SurveyExchangeCommandsTest::importLeavesTheSheetsEditsUnsaved()
     ExchangeMain w;
     w.state.settings.autoSave = false;
     w.chooseSection(2);
-    w.state.session.database().execute(
+    w.session.database().execute(
         QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (2, 0.02, 0, 100.2)"));
     w.main->action(MenuCommand::DataInitial)->trigger();
     ExchangeMain::settle();
@@ -168,13 +168,13 @@ void SurveyExchangeCommandsTest::importLeavesTheSheetsEditsUnsaved()
 
     const QString storedLevel = QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=2 AND Chainage=0.02");
     const QString csv = w.writeFile(QStringLiteral("start.csv"), "Chainage,Offset,Level\n0,-5,101.5\n0,0,100.25\n0,5,101\n");
-    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [](ImportLevelsDialog& preview) {
+    SurveyExchangeCommands::importLevels(*w.main, w.dialogs(csv, {}, [](ImportLevelsDialog& preview) {
         preview.setChainageUnit(ChainageUnit::Kilometres);
     }));
     ExchangeMain::settle();
     QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
     QCOMPARE(w.prompt.asked, QStringList{QStringLiteral("3 rows imported into Initial Levels.")});
-    QCOMPARE(w.state.session.database().scalar(storedLevel).toDouble(), 100.2);
+    QCOMPARE(w.session.database().scalar(storedLevel).toDouble(), 100.2);
     // The three imported points come first; the edit moved with its record.
     QCOMPARE(g->rows(), 4);
     QCOMPARE(g->text(3, 2), QStringLiteral("122.2"));
@@ -185,7 +185,7 @@ void SurveyExchangeCommandsTest::importLeavesTheSheetsEditsUnsaved()
     w.prompt.answers = {Prompt::Answer::No};
     sheet->subWindow()->close();
     ExchangeMain::settle();
-    QCOMPARE(w.state.session.database().scalar(storedLevel).toDouble(), 100.2);
+    QCOMPARE(w.session.database().scalar(storedLevel).toDouble(), 100.2);
 }
 
 // With a sheet and a cross-section viewer of the section open, and the
@@ -200,9 +200,9 @@ void SurveyExchangeCommandsTest::importReachesTheOpenWindowsOfItsSection()
     auto* summary = qobject_cast<QuantityReportWindow*>(w.main->mdiArea()->activeSubWindow()->widget());
     QVERIFY(summary);
     // The new section has its design, so that its cross-sections can be drawn.
-    w.state.session.database().execute(
+    w.session.database().execute(
         QStringLiteral("INSERT INTO DesignLevels (SectionID, Chainage, [Level]) VALUES (2, 0, 100), (2, 0.02, 100)"));
-    w.state.session.database().execute(QStringLiteral(
+    w.session.database().execute(QStringLiteral(
         "INSERT INTO DesignDetails (Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, SectionID) "
         "SELECT Chainage, BW, FSD, FB, SSI, TW, SRS_LEFT, SRS_RIGHT, 2 FROM DesignDetails WHERE SectionID=1"));
     w.chooseSection(2);
@@ -219,7 +219,7 @@ void SurveyExchangeCommandsTest::importReachesTheOpenWindowsOfItsSection()
     w.errors.messages.clear();
 
     const QString csv = w.writeFile(QStringLiteral("book.csv"), kBook);
-    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [](ImportLevelsDialog& preview) {
+    SurveyExchangeCommands::importLevels(*w.main, w.dialogs(csv, {}, [](ImportLevelsDialog& preview) {
         preview.setChainageUnit(ChainageUnit::Metres);
     }));
     ExchangeMain::settle();
@@ -242,7 +242,7 @@ void SurveyExchangeCommandsTest::importFromTheExecutedSheet()
     LevelTable offered = LevelTable::Initial;
     const QString csv = w.writeFile(QStringLiteral("asbuilt.csv"), "Chainage\tOffset\tLevel\tBank\n0\t-4\t\t99.5\n"
                                                                     "0\t0\t98.75\t\n");
-    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
+    SurveyExchangeCommands::importLevels(*w.main, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
         offered = preview.levels().table;
     }));
     ExchangeMain::settle();
@@ -273,7 +273,7 @@ void SurveyExchangeCommandsTest::asksTheUnitOfFarChainages()
     w.prompt.answers << Prompt::Answer(answer);
     // "Chainages in metres" left unticked for a file of metres.
     const QString csv = w.writeFile(QStringLiteral("book.csv"), kBook);
-    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}));
+    SurveyExchangeCommands::importLevels(*w.main, w.dialogs(csv, {}));
     QVERIFY(!w.prompt.asked.isEmpty());
     QCOMPARE(w.prompt.asked.first(),
              QStringLiteral("The file's chainages run from 0 to 20 km, more than 10 km from chainage 0 of the "
@@ -282,7 +282,7 @@ void SurveyExchangeCommandsTest::asksTheUnitOfFarChainages()
     QCOMPARE(w.prompt.icons.first(), Prompt::Icon::Question);
     QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=2")), rows);
-    QCOMPARE(w.state.session.database()
+    QCOMPARE(w.session.database()
                  .scalar(QStringLiteral("SELECT Coalesce(Max(Chainage), 0) FROM Initial WHERE SectionID=2"))
                  .toDouble(),
              lastChainage);
@@ -297,7 +297,7 @@ void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()
     const int before = w.count(QStringLiteral("SELECT Count(*) FROM Initial"));
     QString summary;
     const QString csv = w.writeFile(QStringLiteral("bad.csv"), "Chainage,Offset,Level\n0,0,100\n5,0,300\n5,1,x\n");
-    SurveyExchangeCommands::importLevels(*w.main, w.state, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
+    SurveyExchangeCommands::importLevels(*w.main, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
         summary = preview.summaryText();
     }));
     QCOMPARE(summary, QStringLiteral("3 rows of levels. 2 problems found: Import lists them in the error list and "
@@ -317,8 +317,7 @@ void SurveyExchangeCommandsTest::namedPipeIsRefused()
     const QString pipe = w.folder.filePath(QStringLiteral("pipe.csv"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     bool previewed = false;
-    SurveyExchangeCommands::importLevels(*w.main, w.state,
-                                         w.dialogs(pipe, {}, [&](ImportLevelsDialog&) { previewed = true; }));
+    SurveyExchangeCommands::importLevels(*w.main, w.dialogs(pipe, {}, [&](ImportLevelsDialog&) { previewed = true; }));
     QVERIFY(!previewed);
     QCOMPARE(w.prompt.asked, QStringList{pipe + QStringLiteral(" cannot be read: it is not a regular file")});
     QCOMPARE(w.prompt.icons, QList<Prompt::Icon>{Prompt::Icon::Exclamation});
@@ -344,9 +343,9 @@ void SurveyExchangeCommandsTest::exportWritesTheSection()
     QFETCH(QString, note);
     ExchangeMain w;
     w.chooseSection(1);
-    w.state.session.setUseExecutedLevels(executed);
+    w.session.setUseExecutedLevels(executed);
     const QString xml = w.folder.filePath(QStringLiteral("canal.xml"));
-    SurveyExchangeCommands::exportLandXml(*w.main, w.state, w.dialogs({}, xml));
+    SurveyExchangeCommands::exportLandXml(*w.main, w.dialogs({}, xml));
     QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
     QVERIFY(w.suggestedXml.endsWith(QLatin1String("/Main Canal.xml")));
     QCOMPARE(w.prompt.asked,

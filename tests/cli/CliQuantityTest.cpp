@@ -3,7 +3,7 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include "core/ApplicationState.h"
+#include "core/ProjectSession.h"
 #include "db/SampleProject.h"
 #include "design/DesignEngine.h"
 #include "quantity/AreaDetailsGrid.h"
@@ -298,14 +298,14 @@ void CliQuantityTest::commandsPrintTheChainagesCrossSection()
 
     const QLocale previous;
     QLocale::setDefault(QLocale::c());
-    ApplicationState state;
-    state.session.setSectionId(1);
-    state.session.setQuantityResyncNeeded(true);
-    state.session.setUseExecutedLevels(executed);
+    ProjectSession session;
+    session.setSectionId(1);
+    session.setQuantityResyncNeeded(true);
+    session.setUseExecutedLevels(executed);
     RecordingErrorSink errors;
-    DesignEngine design(project.db(), state.session.engineContext(), errors);
+    DesignEngine design(project.db(), session.engineContext(), errors);
     QVERIFY(!design.loadDesignProfile());
-    QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
+    QuantityEngine quantity(project.db(), session.engineContext(), design, errors);
     quantity.prepareQuantities();
     const CrossSection section = quantity.crossSection(chainage.toFloat());
     QCOMPARE(areas.out, areaDetailsLines(section, executed));

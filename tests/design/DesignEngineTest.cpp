@@ -1,7 +1,7 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include "core/ApplicationState.h"
+#include "core/ProjectSession.h"
 #include "design/DesignEngine.h"
 
 #include <QTest>
@@ -33,12 +33,12 @@ const QLatin1String kDetails(
     "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0), (1, 0.5), (1, 1), (1, 1.2), (1, 2)");
 
 struct Engine {
-    explicit Engine(TestProject& project, qint32 section = 1) : design(project.db(), state.session.engineContext(), errors)
+    explicit Engine(TestProject& project, qint32 section = 1) : design(project.db(), session.engineContext(), errors)
     {
-        state.session.setSectionId(section);
+        session.setSectionId(section);
     }
     bool load() { return design.loadDesignProfile().has_value(); }
-    ApplicationState state;
+    ProjectSession session;
     RecordingErrorSink errors;
     DesignEngine design;
 };
@@ -385,7 +385,7 @@ void DesignEngineTest::cacheAnswersWithinItsBracketUntilInvalidated()
     project.run(u"INSERT INTO DesignLevels (Chainage, [Level], SectionID) VALUES (1, 100, 1), (2, 101, 1),"_s
                 " (1, 50, 2), (2, 52, 2)");
     QCOMPARE(ask(e, 1.5f, false).level, 100.5f);
-    e.state.session.setSectionId(2);
+    e.session.setSectionId(2);
     QCOMPARE(ask(e, 1.5f, false).level, 51.0f);
 }
 

@@ -1,11 +1,10 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include "core/EngineContext.h"
 #include "core/ProgressSink.h"
-#include "design/DesignEngine.h"
+#include "document/ProjectDocument.h"
 #include "exchange/LandXmlWriter.h"
-#include "quantity/QuantityEngine.h"
+#include "quantity/CrossSection.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,16 +41,15 @@ const char* const kSection =
 struct ExportFixture {
     ExportFixture() : project(false, QString::fromLatin1(kSection))
     {
-        context.sectionId = 1;
-        design = std::make_unique<DesignEngine>(project.db(), context, errors);
-        QVERIFY(!design->loadDesignProfile());
-        quantity = std::make_unique<QuantityEngine>(project.db(), context, *design, errors);
+        openDocument(document, project, errors);
+        // The quantity chainage is there already.
+        session.setQuantityResyncNeeded(false);
     }
     // note: the writer's message on chainages without executed levels.
     bool write(QString* error, QString* note = nullptr)
     {
         NullProgress progress;
-        LandXmlWriter writer(project.db(), context, *quantity);
+        LandXmlWriter writer(document);
         const bool written = writer.write(path(), progress, error);
         if (note)
             *note = writer.withoutExecutedLevelsMessage();
@@ -61,10 +59,9 @@ struct ExportFixture {
 
     TestProject project;
     QTemporaryDir folder;
-    EngineContext context;
     RecordingErrorSink errors;
-    std::unique_ptr<DesignEngine> design;
-    std::unique_ptr<QuantityEngine> quantity;
+    ProjectDocument document;
+    ProjectSession& session = document.session();
 };
 
 // The surfaces of the first CrossSect by name, their points as text, and
@@ -143,7 +140,7 @@ void LandXmlWriterTest::writesTheCrossSection()
     ExportFixture f;
     if (!measured)
         f.project.run(QStringLiteral("DELETE FROM Executed"));
-    f.context.useExecutedLevels = executed;
+    f.session.setUseExecutedLevels(executed);
     QString error, written;
     QVERIFY2(f.write(&error, &written), qPrintable(error));
     QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
@@ -154,8 +151,8 @@ void LandXmlWriterTest::writesTheCrossSection()
     QCOMPARE(x.attributes.value(QLatin1String("sta")), QLatin1String("0.000"));
     // The areas as the engine computes them for the chainage (without
     // executed levels in use: the same areas).
-    f.context.useExecutedLevels = false;
-    const CrossSection g = f.quantity->crossSection(0);
+    f.session.setUseExecutedLevels(false);
+    const CrossSection g = f.document.computeChainage(0);
     QCOMPARE(x.attributes.value(QLatin1String("areaCut")).toDouble(), std::round(g.cutArea() * 1000.0) / 1000);
     QCOMPARE(x.attributes.value(QLatin1String("areaFill")).toDouble(), std::round(g.fillArea() * 1000.0) / 1000);
     QVERIFY(g.cutArea() > 0);

@@ -2,11 +2,10 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include "core/ApplicationState.h"
 #include "db/NumberFormat.h"
-#include "design/DesignEngine.h"
+#include "document/ProjectDocument.h"
 #include "quantity/AreaDetailsGrid.h"
-#include "quantity/QuantityEngine.h"
+#include "quantity/ProjectEngines.h"
 #include "exchange/QuantitySheetExport.h"
 
 #include <QDir>
@@ -24,18 +23,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The sample project with its engines, section 1 current.
+// The sample project's document, section 1 current.
 struct Fixture {
-    Fixture()
-        : project(true), design(project.db(), state.session.engineContext(), errors),
-          engine(project.db(), state.session.engineContext(), design, errors), exporter(engine, state.session)
+    Fixture() : project(true), exporter(document)
     {
-        state.session.setSectionId(1);
-        state.session.setPackageName(QStringLiteral("Demo Package"));
-        state.session.setSectionDescription(QStringLiteral("Main Canal"));
-        state.session.setQuantityResyncNeeded(true);
-        if (const std::optional<QString> failure = design.loadDesignProfile())
-            qFatal("design profile not loaded: %s", qPrintable(*failure));
+        openDocument(document, project, errors);
+        session.setPackageName(QStringLiteral("Demo Package"));
+        session.setSectionDescription(QStringLiteral("Main Canal"));
         exporter.setDate(QDate(2026, 12, 18));
     }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
@@ -43,10 +37,9 @@ struct Fixture {
 
     TestProject project;
     QTemporaryDir dir;
-    ApplicationState state;
     RecordingErrorSink errors;
-    DesignEngine design;
-    QuantityEngine engine;
+    ProjectDocument document;
+    ProjectSession& session = document.session();
     QuantitySheetExport exporter;
 };
 
@@ -167,7 +160,7 @@ void QuantitySheetExportTest::areaFileHoldsEveryChainage()
         f.project.run(QStringLiteral(
             "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
             "[Level] - 0.2 - Chainage / 4 - abs(Offset) / 100, NULL FROM Initial"));
-        f.state.session.setUseExecutedLevels(true);
+        f.session.setUseExecutedLevels(true);
     }
     const QString summary = f.path("q.csv");
     const QString areas = QuantitySheetExport::areasPathFor(summary);
@@ -323,8 +316,8 @@ void QuantitySheetExportTest::namesAreQuotedAndDefused()
     QFETCH(QString, package);
     QFETCH(QString, cell);
     Fixture f;
-    f.state.session.setPackageName(package);
-    f.state.session.setSectionDescription(QStringLiteral("-Main Canal"));
+    f.session.setPackageName(package);
+    f.session.setSectionDescription(QStringLiteral("-Main Canal"));
     QString error;
     QCOMPARE(f.exporter.write(f.path("q.csv"), QString(), &error), QuantitySheetExport::Result::Written);
     QCOMPARE(lines(f.path("q.csv")).first(),

@@ -55,7 +55,7 @@ double storedCut(ViewerHarness& h, const char* chainage)
 QStringList tableRows(ViewerHarness& h, const QString& table)
 {
     QStringList rows;
-    Statement st = h.state.session.database().prepare(QStringLiteral("SELECT * FROM ") + table
+    Statement st = h.session.database().prepare(QStringLiteral("SELECT * FROM ") + table
                                                       + QStringLiteral(" ORDER BY ID"));
     while (st.step()) {
         QStringList cells;
@@ -437,7 +437,7 @@ void SectionViewerTest::cancelledAddWithoutSelectionLeavesPlaceholders()
 void SectionViewerTest::emptySectionOpensEmpty()
 {
     ViewerHarness h;
-    h.state.session.setSectionId(2);
+    h.session.setSectionId(2);
     SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
     for (QPushButton* b : {v->firstButton(), v->previousButton(), v->nextButton(), v->lastButton(), v->goButton(),
                            v->addButton(), v->changeButton(), v->deleteButton()})
@@ -529,7 +529,7 @@ void SectionViewerTest::longSectionWindowAndScroll()
         v->scrollByWheel(120);
     QCOMPARE(v->horizontalBar()->value(), 1);
     QCOMPARE(v->mapping().currentChainage, 0.0);
-    h.state.session.setUseExecutedLevels(true);
+    h.session.setUseExecutedLevels(true);
     v->horizontalBar()->setValue(2);
     QCOMPARE(v->mapping().tableHeight, 10.5);
     ViewerHarness::snapshot(v, QStringLiteral("long-section-executed"));

@@ -7,13 +7,11 @@
 ViewerHarness::ViewerHarness(bool sample, const QString& fixtureSql) : project(sample, fixtureSql)
 {
     QString error;
-    if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
+    if (!document.openDatabase(project.path(), TestEnvironment::password(), errors, &error))
         qFatal("cannot open the test project: %s", qPrintable(error));
-    state.session.setPackageId(1);
-    state.session.setSectionId(1);
-    state.session.setQuantityResyncNeeded(true);
-    document.setEngines(
-        std::make_unique<ProjectEngines>(state.session.database(), state.session.engineContext(), errors));
+    session.setPackageId(1);
+    session.setSectionId(1);
+    session.setQuantityResyncNeeded(true);
     engines = document.engines();
     // A project without a design profile still opens; its design is empty.
     const std::optional<QString> failure = engines->designEngine().loadDesignProfile();

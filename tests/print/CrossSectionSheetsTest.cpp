@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "TestProject.h"
 
-#include "core/ApplicationState.h"
+#include "document/ProjectDocument.h"
 #include "design/DesignEngine.h"
 #include "print/CrossSectionSheets.h"
 #include "print/PageRenderer.h"
@@ -229,16 +229,12 @@ private slots:
     void chainagesThatCannotBeDrawnAreLeftOut()
     {
         TestProject project(true, u"UPDATE DesignDetails SET FSD=100000"_s);
-        ApplicationState state;
         RecordingErrorSink errors;
-        state.session.setSectionId(1);
-        state.session.setQuantityResyncNeeded(true);
-        DesignEngine design(project.db(), state.session.engineContext(), errors);
-        QVERIFY(!design.loadDesignProfile());
-        QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
+        ProjectDocument document;
+        openDocument(document, project, errors);
         CrossSectionSheets sheets;
         QString error;
-        QCOMPARE(sheets.load(project.db(), quantity, state.session.engineContext(), errors, &error),
+        QCOMPARE(sheets.load(document, errors, &error),
                  CrossSectionSheets::Load::Done);
         QVERIFY(sheets.blocks().empty());
         QCOMPARE(errors.messages.size(), 101);
@@ -260,18 +256,14 @@ private slots:
     void sampleProject()
     {
         TestProject project(true);
-        ApplicationState state;
         RecordingErrorSink errors;
-        state.session.setSectionId(1);
-        state.session.setQuantityResyncNeeded(true);
-        DesignEngine design(project.db(), state.session.engineContext(), errors);
-        QVERIFY(!design.loadDesignProfile());
-        QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
+        ProjectDocument document;
+        openDocument(document, project, errors);
         project.db().execute(QStringLiteral("UPDATE DesignQty SET AreaCut=NULL, AreaFill=NULL"));
 
         CrossSectionSheets sheets;
         QString error;
-        QVERIFY2(sheets.load(project.db(), quantity, state.session.engineContext(), errors, &error)
+        QVERIFY2(sheets.load(document, errors, &error)
                      == CrossSectionSheets::Load::Done,
                  qPrintable(error));
         QCOMPARE(errors.messages, QStringList());

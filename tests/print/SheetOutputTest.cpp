@@ -2,7 +2,7 @@
 #include "TestRegistry.h"
 #include "TestProject.h"
 
-#include "core/ApplicationState.h"
+#include "document/ProjectDocument.h"
 #include "design/DesignEngine.h"
 #include "print/CrossSectionSheets.h"
 #include "print/PageRenderer.h"
@@ -34,17 +34,12 @@ namespace {
 // The sheets of section 1 of the sample project.
 std::unique_ptr<CrossSectionSheets> sampleSheets(TestProject& project)
 {
-    ApplicationState state;
     RecordingErrorSink errors;
-    state.session.setSectionId(1);
-    state.session.setQuantityResyncNeeded(true);
-    DesignEngine design(project.db(), state.session.engineContext(), errors);
-    if (design.loadDesignProfile())
-        return nullptr;
-    QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
+    ProjectDocument document;
+    openDocument(document, project, errors);
     auto sheets = std::make_unique<CrossSectionSheets>();
     QString error;
-    if (sheets->load(project.db(), quantity, state.session.engineContext(), errors, &error)
+    if (sheets->load(document, errors, &error)
         != CrossSectionSheets::Load::Done)
         return nullptr;
     return sheets;

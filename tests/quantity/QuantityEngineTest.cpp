@@ -3,7 +3,7 @@
 #include "ProcessWait.h"
 #include "TestProject.h"
 
-#include "core/ApplicationState.h"
+#include "core/ProjectSession.h"
 #include "core/ProgressSink.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
@@ -155,18 +155,18 @@ public:
 // A project with the quantity engine of section 1 on top.
 struct Fixture {
     TestProject project;
-    ApplicationState state;
+    ProjectSession session;
     RecordingErrorSink errors;
     ScriptedPrompt prompt;
     DesignEngine design;
     QuantityEngine quantity;
 
     explicit Fixture(const QString& sql, bool sample = false)
-        : project(sample, sql), design(project.db(), state.session.engineContext(), errors),
-          quantity(project.db(), state.session.engineContext(), design, errors)
+        : project(sample, sql), design(project.db(), session.engineContext(), errors),
+          quantity(project.db(), session.engineContext(), design, errors)
     {
-        state.session.setSectionId(1);
-        state.session.setQuantityResyncNeeded(true);
+        session.setSectionId(1);
+        session.setQuantityResyncNeeded(true);
         if (const std::optional<QString> failure = design.loadDesignProfile())
             qFatal("design profile not loaded: %s", qPrintable(*failure));
     }
@@ -847,7 +847,7 @@ void QuantityEngineTest::syncQuantityChainages()
     RecordingProgress progress;
     f.quantity.setProgressSink(&progress);
     f.quantity.prepareQuantities();
-    QVERIFY(!f.state.session.quantityResyncNeeded());
+    QVERIFY(!f.session.quantityResyncNeeded());
     QCOMPARE(f.column(u"SELECT Chainage FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"_s), chainages);
     QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"_s), cuts);
     // Other sections are left alone.
@@ -938,7 +938,7 @@ void QuantityEngineTest::chainageWithMoreDecimals()
     QCOMPARE(section.cutArea(), 10.0f);
     QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty"_s), QList<double>{10});
     // Messages name the chainage rounded.
-    f.state.session.setUseExecutedLevels(true);
+    f.session.setUseExecutedLevels(true);
     f.quantity.crossSection(12.34567f);
     QCOMPARE(f.errors.messages, QStringList{u"Chainage not found in executed levels : 12.346"_s});
 }
@@ -950,7 +950,7 @@ void QuantityEngineTest::executedLevels()
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1)
               + "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES"
                 u" (1, 1, -4, 100.5, NULL), (1, 1, 0, NULL, 100.5), (1, 1, 4, 100.5, 99), (1, 1, 2, NULL, 98.5)"_s);
-    f.state.session.setUseExecutedLevels(true);
+    f.session.setUseExecutedLevels(true);
     f.quantity.prepareQuantities();
     const CrossSection g = f.quantity.crossSection(1);
     QVERIFY(f.errors.messages.isEmpty());
@@ -1071,7 +1071,7 @@ void QuantityEngineTest::areaCalculationColumns()
     const QLocale previous;
     QLocale::setDefault(QLocale::c());
     Fixture f(sql);
-    f.state.session.setUseExecutedLevels(executed);
+    f.session.setUseExecutedLevels(executed);
     f.quantity.prepareQuantities();
     const CrossSection section = f.quantity.crossSection(0);
     const AreaDetailsGrid grid(section, executed);
@@ -1103,8 +1103,8 @@ void QuantityEngineTest::executedLevelsMissing()
               + u"INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 3, 4);"_s
               + (executed.isEmpty() ? QString()
                                     : u"INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES "_s + executed));
-    f.state.session.setUseExecutedLevels(true);
-    f.state.session.setQuantityResyncNeeded(false);
+    f.session.setUseExecutedLevels(true);
+    f.session.setQuantityResyncNeeded(false);
     const CrossSection section = f.quantity.crossSection(1);
     QCOMPARE(f.errors.messages, QStringList{message});
     QCOMPARE(section.cutArea(), 0.0f);
@@ -1183,7 +1183,7 @@ void QuantityEngineTest::averageEndAreaVolumes()
 {
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(1.02)
               + u"INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 10, NULL), (1, 1.02, 14, 2)"_s);
-    f.state.session.setQuantityResyncNeeded(false);
+    f.session.setQuantityResyncNeeded(false);
     RecordingSheet sheet;
     RecordingStatusBar status;
     RecordingProgress progress;
@@ -1220,7 +1220,7 @@ void QuantityEngineTest::runOfOneChainage()
 {
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(1.02)
               + u"INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 7, 0), (1, 1.02, 3, 0)"_s);
-    f.state.session.setQuantityResyncNeeded(false);
+    f.session.setQuantityResyncNeeded(false);
     QVERIFY(f.quantity.runQuantities(nullptr, 1.02f));
     QCOMPARE(f.column(u"SELECT AreaCut FROM DesignQty ORDER BY Chainage"_s), (QList<double>{7, 10}));
     // (7 + 10) / 2 × 20 m
@@ -1234,7 +1234,7 @@ void QuantityEngineTest::runWithStoredAreasComputesNoRow()
     // the areas as stored, without computing any row again.
     Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(1) + levelGround(1.02)
               + u"INSERT INTO DesignQty (SectionID, Chainage, AreaCut, AreaFill) VALUES (1, 1, 7, 0), (1, 1.02, 3, 0)"_s);
-    f.state.session.setQuantityResyncNeeded(false);
+    f.session.setQuantityResyncNeeded(false);
     QCOMPARE(f.quantity.crossSection(1.02f).cutArea(), 10.0f);
     f.db().execute(u"CREATE TEMP TABLE writes (n)"_s);
     f.db().execute(u"CREATE TEMP TRIGGER counted AFTER UPDATE ON main.DesignQty BEGIN INSERT INTO writes VALUES (1); END"_s);
@@ -1278,7 +1278,7 @@ void QuantityEngineTest::failedRunChangesNothing()
     // The message names the file; the next run synchronises again.
     QCOMPARE(f.errors.messages.size(), 1);
     QVERIFY2(f.errors.messages.first().contains(f.project.path()), qPrintable(f.errors.messages.first()));
-    QVERIFY(f.state.session.quantityResyncNeeded());
+    QVERIFY(f.session.quantityResyncNeeded());
     f.db().execute(QStringLiteral("DROP TRIGGER refuse"));
     QVERIFY(f.quantity.runQuantities(&sheet));
     QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty WHERE AreaCut IS NOT NULL"_s).first(), 2.0);

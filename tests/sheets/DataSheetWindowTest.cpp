@@ -40,7 +40,7 @@ private slots:
     void currentSelectedRecordAndSeek();
     void deleteThreeSelectedRows();
     void failingQueryIsReportedAndNotShown();
-    void twoSheetsOfOneTableAreIndependent();
+    void twoSheetsOfOneTableReadTheirOwnRows();
     void editOfARecordDeletedElsewhereIsRefused();
     void refusedCommitKeepsTheTypedValues();
     void readOnlyFileShowsButKeepsItsRows();
@@ -156,7 +156,7 @@ void DataSheetWindowTest::numbersFollowTheRegionalFormat()
 void DataSheetWindowTest::queryTakesTheCurrentSection()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoSections));
-    h.state.session.setSectionId(2);
+    h.session.setSectionId(2);
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     QCOMPARE(sheetName(w->sheetKind()), QStringLiteral("Initial"));
@@ -171,7 +171,7 @@ void DataSheetWindowTest::queryTakesTheCurrentSection()
     // A query with the section placeholder takes the section current when it opens.
     w->setSheetQuery(QStringLiteral("SELECT Chainage, Offset, [Level], ID from Initial WHERE [SectionID]=<paramSectionID> "
                                     "ORDER BY Chainage, Offset, ID"));
-    h.state.session.setSectionId(1);
+    h.session.setSectionId(1);
     w->loadFormData();
     QCOMPARE(g->rows(), 4);
     QCOMPARE(g->cols(), 3);
@@ -200,7 +200,7 @@ void DataSheetWindowTest::closePrompt()
     QFETCH(double, stored);
     SheetHarness h(false, QString::fromLatin1(kTwoSections));
     if (refuse)
-        h.state.session.database().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Initial "
+        h.session.database().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Initial "
                                                  "BEGIN SELECT RAISE(ABORT, 'constraint failed'); END"));
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
@@ -256,7 +256,7 @@ void DataSheetWindowTest::cleanSheetClosesWithoutPrompt()
 void DataSheetWindowTest::saveAllRowsStopsAtTheRefusedRow()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoSections));
-    h.state.session.database().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Initial WHEN NEW.[Level] = 666 "
+    h.session.database().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Initial WHEN NEW.[Level] = 666 "
                                              "BEGIN SELECT RAISE(ABORT, 'level refused'); END"));
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
@@ -299,7 +299,7 @@ void DataSheetWindowTest::currentSelectedRecordAndSeek()
     QCOMPARE(g->currentRow(), 3);
     QCOMPARE(g->currentCol(), 0);
 
-    h.state.session.setSectionId(42);
+    h.session.setSectionId(42);
     DataSheetWindow* empty = h.open(QStringLiteral("Initial"));
     QVERIFY(empty);
     QCOMPARE(empty->grid()->rows(), 0);
@@ -336,7 +336,7 @@ void DataSheetWindowTest::deleteThreeSelectedRows()
 void DataSheetWindowTest::failingQueryIsReportedAndNotShown()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoSections));
-    h.state.session.database().execute(QStringLiteral("DROP TABLE Outlets"));
+    h.session.database().execute(QStringLiteral("DROP TABLE Outlets"));
     QVERIFY(!h.open(QStringLiteral("Outlets")));
     QCOMPARE(h.errors.messages.size(), 1);
     QVERIFY2(h.errors.messages.value(0).contains(QStringLiteral("Outlets")), qPrintable(h.errors.messages.value(0)));
@@ -344,9 +344,12 @@ void DataSheetWindowTest::failingQueryIsReportedAndNotShown()
     QVERIFY(h.area.subWindowList().isEmpty());
 }
 
-void DataSheetWindowTest::twoSheetsOfOneTableAreIndependent()
+// Each sheet reads its own rows; what one stores reaches the other through
+// their document, while a value only typed stays in its own sheet.
+void DataSheetWindowTest::twoSheetsOfOneTableReadTheirOwnRows()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoSections));
+    h.state.settings.autoSave = false;
     DataSheetWindow* first = h.open(QStringLiteral("Initial"));
     DataSheetWindow* second = h.open(QStringLiteral("Initial"));
     QVERIFY(first && second);
@@ -357,30 +360,30 @@ void DataSheetWindowTest::twoSheetsOfOneTableAreIndependent()
     SheetInput::key(first->grid(), Qt::Key_Return);
     QCOMPARE(first->grid()->text(0, 2), QStringLiteral("55"));
     QCOMPARE(second->grid()->text(0, 2), QStringLiteral("100"));
-    second->refreshData();
+    QVERIFY(first->saveAllRows());
     QCOMPARE(second->grid()->text(0, 2), QStringLiteral("55"));
+    QVERIFY(!second->dirty());
 }
 
 void DataSheetWindowTest::editOfARecordDeletedElsewhereIsRefused()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoSections));
     h.state.settings.autoSave = false;
-    DataSheetWindow* first = h.open(QStringLiteral("Initial"));
-    DataSheetWindow* second = h.open(QStringLiteral("Initial"));
-    QVERIFY(first && second);
-    SheetInput::clickRowHeader(first->grid(), 0);
-    h.prompt.answers << Prompt::Answer::Yes;
-    QVERIFY(first->deleteRecord(QString()));
-    // The other sheet still shows the record; a value typed into it has no
+    DataSheetWindow* sheet = h.open(QStringLiteral("Initial"));
+    QVERIFY(sheet);
+    // Another program (a connection of its own) deletes the record of the
+    // first row: the sheet still shows it, and a value typed into it has no
     // row left to go to, and must not be reported as stored.
-    second->grid()->setText(0, 2, QStringLiteral("77"));
-    QVERIFY(!second->saveAllRows());
-    QCOMPARE(h.prompt.asked.size(), 2);
-    QVERIFY2(h.prompt.asked.value(1).endsWith(QStringLiteral("\nError encountered while updating row 1")),
-             qPrintable(h.prompt.asked.value(1)));
-    QVERIFY(second->dirty());
-    QVERIFY(second->grid()->rowPending(0));
-    QCOMPARE(second->grid()->text(0, 2), QStringLiteral("77"));
+    const qint64 id = sheet->recordset().value(0, sheet->recordset().fieldIndex(QStringLiteral("ID"))).toLongLong();
+    h.project.db().execute(QStringLiteral("DELETE FROM Initial WHERE ID=%1").arg(id));
+    sheet->grid()->setText(0, 2, QStringLiteral("77"));
+    QVERIFY(!sheet->saveAllRows());
+    QCOMPARE(h.prompt.asked.size(), 1);
+    QVERIFY2(h.prompt.asked.value(0).endsWith(QStringLiteral("\nError encountered while updating row 1")),
+             qPrintable(h.prompt.asked.value(0)));
+    QVERIFY(sheet->dirty());
+    QVERIFY(sheet->grid()->rowPending(0));
+    QCOMPARE(sheet->grid()->text(0, 2), QStringLiteral("77"));
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=1")).toInt(), 3);
 }
 
@@ -391,7 +394,7 @@ void DataSheetWindowTest::refusedCommitKeepsTheTypedValues()
     for (const char* sql : {"CREATE UNIQUE INDEX ixLevelKey ON Initial ([Level])",
                             "CREATE TABLE LevelMark (Lvl REAL REFERENCES Initial ([Level]) DEFERRABLE INITIALLY DEFERRED)",
                             "INSERT INTO LevelMark VALUES (100)", "PRAGMA foreign_keys = ON"})
-        h.state.session.database().execute(QString::fromLatin1(sql));
+        h.session.database().execute(QString::fromLatin1(sql));
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
@@ -408,7 +411,7 @@ void DataSheetWindowTest::refusedCommitKeepsTheTypedValues()
     QVERIFY(g->rowPending(1));
     QCOMPARE(g->text(0, 2), QStringLiteral("77"));
     // Once the database accepts them, the same values are stored.
-    h.state.session.database().execute(QStringLiteral("DELETE FROM LevelMark"));
+    h.session.database().execute(QStringLiteral("DELETE FROM LevelMark"));
     QVERIFY(w->saveAllRows());
     QVERIFY(!w->dirty());
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat([Level]) FROM (SELECT [Level] FROM Initial WHERE SectionID=1 "
@@ -421,10 +424,10 @@ void DataSheetWindowTest::readOnlyFileShowsButKeepsItsRows()
     SheetHarness h(false, QString::fromLatin1(kTwoSections));
     const QString path = h.project.path();
     h.project.db().close();
-    h.state.session.database().close();
+    h.session.database().close();
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
     QString error;
-    QVERIFY2(h.state.session.database().open(path, TestEnvironment::password(), &error), qPrintable(error));
+    QVERIFY2(h.session.database().open(path, TestEnvironment::password(), &error), qPrintable(error));
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
@@ -490,7 +493,7 @@ void DataSheetWindowTest::valueInAnOpenEditorIsStoredFirst()
         w->loadFormData();
     } else if (operation == QLatin1String("add")) {
         h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("0.5")};
-        RecordCommands::addRecords(w, h.state, h.prompt);
+        RecordCommands::addRecords(w, h.document, h.prompt);
     } else {
         g->selectRows({3});
         h.prompt.answers << Prompt::Answer::Yes;
@@ -504,7 +507,7 @@ void DataSheetWindowTest::valueInAnOpenEditorIsStoredFirst()
 void DataSheetWindowTest::deleteStopsAtARefusedRow()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoSections));
-    h.state.session.database().execute(QStringLiteral("CREATE TRIGGER keepCentre BEFORE DELETE ON Initial WHEN OLD.Offset = 0 "
+    h.session.database().execute(QStringLiteral("CREATE TRIGGER keepCentre BEFORE DELETE ON Initial WHEN OLD.Offset = 0 "
                                              "AND OLD.Chainage = 0 BEGIN SELECT RAISE(ABORT, 'centre kept'); END"));
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
@@ -553,7 +556,7 @@ void DataSheetWindowTest::addedParameterIsTypedAndDesigned()
     QCOMPARE(h.scalar(u"SELECT BERM FROM DesignDetails"_s).toDouble(), 2.5);
     QCOMPARE(h.scalar(u"SELECT ID || ',' || SectionID FROM DesignDetails"_s).toString(), u"1,1"_s);
 
-    DesignEngine design(h.state.session.database(), h.state.session.engineContext(), h.errors);
+    DesignEngine design(h.session.database(), h.session.engineContext(), h.errors);
     QVERIFY(!design.loadDesignProfile());
     float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
     DesignEngine::DesignTemplate t;
@@ -591,7 +594,7 @@ void DataSheetWindowTest::rereadingKeepsThePlace()
     QCOMPARE(g->topRow(), 400);
     if (operation == QLatin1String("add")) {
         h.prompt.inputs = QStringList{u"3"_s, u"0.5"_s};
-        RecordCommands::addRecords(w, h.state, h.prompt);
+        RecordCommands::addRecords(w, h.document, h.prompt);
     } else if (operation == QLatin1String("done")) {
         filter.fieldBox()->setCurrentText(u"Offset"_s);
         filter.conditionBox()->setCurrentText(u"<>"_s);
@@ -644,7 +647,7 @@ void DataSheetWindowTest::rereadKeepsUnsavedEditsOnTheirRecords()
     SheetInput::type(g, QStringLiteral("122.2"));
     SheetInput::key(g, Qt::Key_Return);
     QVERIFY(w->dirty());
-    h.state.session.database().execute(change);
+    h.session.database().execute(change);
     const QString stored = h.scalar(u"SELECT group_concat(ID || ':' || IFNULL([Level], ''), ' ') FROM Initial"_s).toString();
     w->refreshKeepingEdits();
     QCOMPARE(h.scalar(u"SELECT group_concat(ID || ':' || IFNULL([Level], ''), ' ') FROM Initial"_s).toString(), stored);

@@ -37,8 +37,8 @@ private slots:
 void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
 {
     SheetHarness h(true);
-    h.state.session.setPackageId(0);
-    h.state.session.setSectionId(0);
+    h.session.setPackageId(0);
+    h.session.setSectionId(0);
     h.state.settings.autoSave = false;
     h.area.resize(1000, 700);
 
@@ -47,15 +47,15 @@ void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
     QVERIFY(packages);
     clickRowHeader(packages->grid(), 0);
     snapshot(&h.area, QStringLiteral("sheets-package"));
-    h.state.session.setPackageId(packages->currentSelectedRecord());
-    QCOMPARE(h.state.session.packageId(), 1);
+    h.session.setPackageId(packages->currentSelectedRecord());
+    QCOMPARE(h.session.packageId(), 1);
     packages->subWindow()->close();
     DataSheetWindow* sections = h.open(QStringLiteral("Sections"));
     QVERIFY(sections);
     QCOMPARE(sections->grid()->text(0, 0), QStringLiteral("Main Canal"));
     clickRowHeader(sections->grid(), 0);
-    h.state.session.setSectionId(sections->currentSelectedRecord());
-    QCOMPARE(h.state.session.sectionId(), 1);
+    h.session.setSectionId(sections->currentSelectedRecord());
+    QCOMPARE(h.session.sectionId(), 1);
     sections->subWindow()->close();
 
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
@@ -114,7 +114,7 @@ void EngineerSessionTest::pasteTransformUndoFilterSaveReopen()
 
     // Add three points at 2.02 and give them values.
     h.prompt.inputs = QStringList{QStringLiteral("3"), QStringLiteral("2.02")};
-    RecordCommands::addRecords(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.document, h.prompt);
     QCOMPARE(g->rows(), 101 * 21 + 3);
     clickCell(g, g->rows() - 3, 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("-5\t100\r\n0\t100.5\r\n5\t101"));

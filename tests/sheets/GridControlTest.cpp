@@ -116,7 +116,7 @@ void GridControlTest::updateRowRefusal()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     SheetHarness h(false, QString::fromLatin1(kLevels));
-    h.state.session.database().execute(QStringLiteral(
+    h.session.database().execute(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE UPDATE ON Initial WHEN NEW.[Level] = 666 "
         "BEGIN SELECT RAISE(ABORT, 'level refused'); END"));
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
@@ -246,7 +246,7 @@ void GridControlTest::showsTheFirstPageBeforeCountingTheRows()
     SheetHarness h;
     const int rows = h.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")).toInt();
     QVERIFY(rows > Recordset::kPageRows);
-    DataSheetWindow* w = SheetLayouts::newSheet(&h.area, h.state, h.prompt, h.errors);
+    DataSheetWindow* w = SheetLayouts::newSheet(&h.area, h.state, h.document, h.prompt, h.errors);
     QVERIFY(SheetLayouts::showLevelSheet(w, SheetKind::Initial));
     GridControl* g = w->grid();
     GridModel* model = g->model();
@@ -268,7 +268,7 @@ void GridControlTest::aCountRefusedByALockIsReportedOnce()
 {
     SheetHarness h;
     const int rows = h.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")).toInt();
-    DataSheetWindow* w = SheetLayouts::newSheet(&h.area, h.state, h.prompt, h.errors);
+    DataSheetWindow* w = SheetLayouts::newSheet(&h.area, h.state, h.document, h.prompt, h.errors);
     QVERIFY(SheetLayouts::showLevelSheet(w, SheetKind::Initial));
     GridControl* g = w->grid();
     QCOMPARE(g->model()->rowCount(), Recordset::kPageRows);

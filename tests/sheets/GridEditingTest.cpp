@@ -400,7 +400,7 @@ void GridEditingTest::undoAfterRowsMovedWritesNothing()
         QVERIFY(w->deleteRecord(QString()));
     } else {
         h.prompt.inputs = QStringList{QStringLiteral("3"), QStringLiteral("0")};
-        RecordCommands::addRecords(w, h.state, h.prompt);
+        RecordCommands::addRecords(w, h.document, h.prompt);
         QCOMPARE(g->text(0, 0), QStringLiteral("0"));
         QCOMPARE(g->text(0, 1), QString());
     }

@@ -1,12 +1,11 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include "core/ApplicationState.h"
 #include "core/ProgressSink.h"
 #include "db/NumberFormat.h"
 #include "db/Single.h"
-#include "design/DesignEngine.h"
-#include "quantity/QuantityEngine.h"
+#include "document/ProjectDocument.h"
+#include "quantity/ProjectEngines.h"
 #include "quantity/QuantityStatusBar.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridModel.h"
@@ -73,24 +72,19 @@ public:
 };
 
 struct Fixture {
-    explicit Fixture(const QString& sql)
-        : project(false, QString::fromLatin1(kSection) + sql),
-          design(project.db(), state.session.engineContext(), errors),
-          engine(project.db(), state.session.engineContext(), design, errors)
+    explicit Fixture(const QString& sql) : project(false, QString::fromLatin1(kSection) + sql)
     {
-        state.session.setSectionId(1);
-        state.session.setQuantityResyncNeeded(true);
-        if (const std::optional<QString> failure = design.loadDesignProfile())
-            qFatal("design profile not loaded: %s", qPrintable(*failure));
-        engine.setProgressSink(&progress);
-        engine.setStatusBar(&status);
+        openDocument(document, project, errors);
+        engine().setProgressSink(&progress);
+        engine().setStatusBar(&status);
         area.resize(900, 700);
         area.show();
     }
-    QuantityReportWindow* summary() { return QuantityReportWindow::showQuantitySummary(&area, engine, &progress); }
+    QuantityEngine& engine() { return document.engines()->quantityEngine(); }
+    QuantityReportWindow* summary() { return QuantityReportWindow::showQuantitySummary(&area, document, &progress); }
     QuantityReportWindow* areas(float c)
     {
-        return QuantityReportWindow::showAreaDetails(&area, engine, c, state.session.useExecutedLevels(), errors);
+        return QuantityReportWindow::showAreaDetails(&area, document, c, session.useExecutedLevels(), errors);
     }
     static bool bold(GridControl* grid, int row, int col)
     {
@@ -98,12 +92,11 @@ struct Fixture {
     }
 
     TestProject project;
-    ApplicationState state;
     RecordingErrorSink errors;
     RecordingProgress progress;
     RecordingStatusBar status;
-    DesignEngine design;
-    QuantityEngine engine;
+    ProjectDocument document;
+    ProjectSession& session = document.session();
     QMdiArea area;
 };
 
@@ -246,7 +239,7 @@ void QuantityReportWindowTest::areaDetails()
     Fixture f(flatGround(1)
               + ground(QStringLiteral("Executed"), 1,
                        {{-20, 100.5}, {-10, 100.5}, {-4, 100.5}, {0, 100.5}, {4, 100.5}, {10, 100.5}, {20, 100.5}}));
-    f.state.session.setUseExecutedLevels(executed);
+    f.session.setUseExecutedLevels(executed);
     QuantityReportWindow* w = f.areas(1);
     QVERIFY2(w, qPrintable(f.errors.messages.join(u'\n')));
     QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
@@ -285,15 +278,15 @@ void QuantityReportWindowTest::executedLevelsSwitchedOffAfterAComputation()
 {
     Fixture f(flatGround(1)
               + ground(QStringLiteral("Executed"), 1, {{-20, 100.5}, {-4, 100.5}, {0, 100.5}, {4, 100.5}, {20, 100.5}}));
-    f.state.session.setUseExecutedLevels(true);
+    f.session.setUseExecutedLevels(true);
     QVERIFY(f.areas(1));
-    QVERIFY(f.engine.crossSection(1).quantityValues[3] > 0);
-    f.state.session.setUseExecutedLevels(false);
+    QVERIFY(f.engine().crossSection(1).quantityValues[3] > 0);
+    f.session.setUseExecutedLevels(false);
     QuantityReportWindow* w = f.areas(1);
     QVERIFY(w);
     QCOMPARE(w->grid()->cols(), 10);
     // Computed again without them: no executed quantities are left over.
-    const CrossSection without = f.engine.crossSection(1);
+    const CrossSection without = f.engine().crossSection(1);
     for (int slot = 3; slot <= 6; ++slot)
         QCOMPARE(without.quantityValues[size_t(slot)], 0.0f);
     QCOMPARE(w->grid()->text(w->grid()->rows() - 1, 8), fixed(10, 3));

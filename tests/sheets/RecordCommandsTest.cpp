@@ -92,7 +92,7 @@ void RecordCommandsTest::addOnAnEmptyPackageTable()
     DataSheetWindow* w = h.open(QStringLiteral("Package"));
     QVERIFY(w);
     QCOMPARE(w->grid()->rows(), 0);
-    RecordCommands::addRecords(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.document, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 1);
     QCOMPARE(h.scalar(QStringLiteral("SELECT ID FROM Package")).toInt(), 1);
     QCOMPARE(h.scalar(QStringLiteral("SELECT Phase FROM Package")).toString(), QString::number(QDate::currentDate().year()));
@@ -109,11 +109,11 @@ void RecordCommandsTest::addOnAnEmptyPackageTable()
 void RecordCommandsTest::addSectionTakesTheCurrentPackage()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    h.state.session.setPackageId(2);
+    h.session.setPackageId(2);
     DataSheetWindow* w = h.open(QStringLiteral("Sections"));
     QVERIFY(w);
     QCOMPARE(w->grid()->rows(), 1);
-    RecordCommands::addRecords(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.document, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT PackageID FROM Sections WHERE ID=4")).toInt(), 2);
     QCOMPARE(w->grid()->rows(), 2);
     // Null sorts first: the new section is the first row, and current.
@@ -163,14 +163,14 @@ void RecordCommandsTest::addLevelRows()
     QFETCH(double, chainage);
     QFETCH(QString, refused);
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    h.state.session.setSectionId(3);
+    h.session.setSectionId(3);
     DataSheetWindow* w = h.open(sheet);
     QVERIFY(w);
     const int before = countOf(h, sheet, 3);
     const int others = countOf(h, sheet, 1) + countOf(h, sheet, 2);
     const int rowsBefore = w->grid()->rows();
     h.prompt.inputs = answers;
-    RecordCommands::addRecords(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.document, h.prompt);
     // The input boxes, then the message about a refused answer.
     QCOMPARE(h.prompt.asked.size(), prompts + (refused.isEmpty() ? 0 : 1));
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Number of records to add ?"));
@@ -207,7 +207,7 @@ void RecordCommandsTest::addStoresTypedValuesFirst()
     SheetInput::key(w->grid(), Qt::Key_Return);
     QVERIFY(w->dirty());
     h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("0.5")};
-    RecordCommands::addRecords(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.document, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1 AND Chainage=0")).toDouble(), 88.0);
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 2);
     QVERIFY(!w->dirty());
@@ -216,19 +216,19 @@ void RecordCommandsTest::addStoresTypedValuesFirst()
 void RecordCommandsTest::addKeepsTheRowsBeforeARefusedOne()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    h.state.session.database().execute(QStringLiteral("CREATE TRIGGER thirdRefused BEFORE INSERT ON Initial "
+    h.session.database().execute(QStringLiteral("CREATE TRIGGER thirdRefused BEFORE INSERT ON Initial "
                                              "WHEN (SELECT COUNT(*) FROM Initial WHERE SectionID=3) >= 3 "
                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    h.state.session.setSectionId(3);
+    h.session.setSectionId(3);
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
     h.prompt.inputs = QStringList{QStringLiteral("5"), QStringLiteral("1")};
-    RecordCommands::addRecords(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.document, h.prompt);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3 AND Chainage=1")).toInt(), 2);
     // The connection is left without an open transaction: the next write commits.
-    h.state.session.database().execute(QStringLiteral("DROP TRIGGER thirdRefused"));
+    h.session.database().execute(QStringLiteral("DROP TRIGGER thirdRefused"));
     h.prompt.inputs = QStringList{QStringLiteral("1"), QStringLiteral("2")};
-    RecordCommands::addRecords(w, h.state, h.prompt);
+    RecordCommands::addRecords(w, h.document, h.prompt);
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 3), 4);
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Initial WHERE SectionID=3")).toInt(), w->grid()->rows());
 }
@@ -240,7 +240,7 @@ void RecordCommandsTest::deletePackageCascades()
     QVERIFY(w);
     SheetInput::clickRowHeader(w->grid(), 0); // One, North
     h.prompt.answers << Prompt::Answer::Yes;
-    RecordCommands::deleteRecords(w, h.state, h.prompt);
+    RecordCommands::deleteRecords(w, h.document, h.prompt);
     // The question keeps its text; a second line says what goes with the package.
     QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
                                                      "2 sections, 3 level rows, 2 design rows, 1 outlet and "
@@ -251,7 +251,7 @@ void RecordCommandsTest::deletePackageCascades()
         QCOMPARE(countOf(h, table, 1) + countOf(h, table, 2), 0);
         QCOMPARE(countOf(h, table, 3), 1);
     }
-    QCOMPARE(h.state.session.packageId(), 1);
+    QCOMPARE(h.session.packageId(), 1);
     QCOMPARE(w->grid()->rows(), 1);
 }
 
@@ -263,7 +263,7 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     QCOMPARE(w->grid()->text(1, 0), QStringLiteral("B"));
     SheetInput::clickRowHeader(w->grid(), 1);
     h.prompt.answers << Prompt::Answer::Yes;
-    QVERIFY(RecordCommands::deleteRecords(w, h.state, h.prompt));
+    QVERIFY(RecordCommands::deleteRecords(w, h.document, h.prompt));
     QCOMPARE(h.prompt.asked.last(), QStringLiteral("Surely delete 1 record(s) from the database?\nWith them go "
                                                    "1 level row, 1 design row and 1 quantity row."));
     QCOMPARE(h.scalar(QStringLiteral("SELECT group_concat(ID) FROM Sections")).toString(), QStringLiteral("1,3"));
@@ -274,26 +274,26 @@ void RecordCommandsTest::deleteSectionLeavesTheRest()
     // Declining deletes nothing; the clean-up still runs and finds nothing.
     SheetInput::clickRowHeader(w->grid(), 0);
     h.prompt.answers << Prompt::Answer::No;
-    QVERIFY(!RecordCommands::deleteRecords(w, h.state, h.prompt));
+    QVERIFY(!RecordCommands::deleteRecords(w, h.document, h.prompt));
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Sections")).toInt(), 2);
     // Deleting initial rows asks for the quantity chainages to be synchronised.
     DataSheetWindow* levels = h.open(QStringLiteral("Initial"));
     QVERIFY(levels);
     SheetInput::clickRowHeader(levels->grid(), 0);
     h.prompt.answers << Prompt::Answer::Yes;
-    QVERIFY(!h.state.session.quantityResyncNeeded());
-    RecordCommands::deleteRecords(levels, h.state, h.prompt);
+    QVERIFY(!h.session.quantityResyncNeeded());
+    RecordCommands::deleteRecords(levels, h.document, h.prompt);
     // Level rows own nothing: the question is the one line.
     QCOMPARE(h.prompt.asked.last(), QStringLiteral("Surely delete 1 record(s) from the database?"));
-    QVERIFY(h.state.session.quantityResyncNeeded());
+    QVERIFY(h.session.quantityResyncNeeded());
     QCOMPARE(countOf(h, QStringLiteral("Initial"), 1), 0);
 }
 
 void RecordCommandsTest::nothingWithoutADataSheet()
 {
     SheetHarness h(false, QString::fromLatin1(kTwoPackages));
-    RecordCommands::addRecords(nullptr, h.state, h.prompt);
-    RecordCommands::deleteRecords(nullptr, h.state, h.prompt);
+    RecordCommands::addRecords(nullptr, h.document, h.prompt);
+    RecordCommands::deleteRecords(nullptr, h.document, h.prompt);
     QVERIFY(h.prompt.asked.isEmpty());
     QCOMPARE(h.scalar(QStringLiteral("SELECT COUNT(*) FROM Package")).toInt(), 2);
 }
@@ -317,7 +317,7 @@ void RecordCommandsTest::initialSetAsksOrdersAndRefreshes()
     h.state.settings.autoSave = false;
     DataSheetWindow* w = h.open(QStringLiteral("Initial"));
     QVERIFY(w);
-    h.state.session.setSectionId(section);
+    h.session.setSectionId(section);
     // A typed value waits in the sheet; the ordering moves the point.
     SheetInput::clickCell(w->grid(), 0, 2);
     SheetInput::type(w->grid(), QStringLiteral("95"));
@@ -326,10 +326,10 @@ void RecordCommandsTest::initialSetAsksOrdersAndRefreshes()
     QString levelSeen;
     auto order = [&] {
         levelSeen = h.scalar(QStringLiteral("SELECT [Level] FROM Initial WHERE SectionID=1")).toString();
-        h.state.session.database().execute(QStringLiteral("UPDATE Initial SET Offset=-1 WHERE SectionID=1"));
+        h.session.database().execute(QStringLiteral("UPDATE Initial SET Offset=-1 WHERE SectionID=1"));
     };
     h.prompt.answers << Prompt::Answer(answer);
-    RecordCommands::initialSet(w, h.state, h.prompt, order);
+    RecordCommands::initialSet(w, h.document, h.prompt, order);
     QCOMPARE(h.prompt.asked.size(), section > 0 ? 1 : 0);
     if (section > 0) {
         QCOMPARE(h.prompt.asked.value(0), QStringLiteral("Initial levels will be checked and offset and chainage will be "

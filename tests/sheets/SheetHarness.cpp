@@ -11,10 +11,10 @@ SheetHarness::SheetHarness(bool sample, const QString& fixtureSql)
     : project(sample, fixtureSql)
 {
     QString error;
-    if (!state.session.database().open(project.path(), TestEnvironment::password(), &error))
+    if (!document.openDatabase(project.path(), TestEnvironment::password(), errors, &error))
         qFatal("cannot open the test project: %s", qPrintable(error));
-    state.session.setPackageId(1);
-    state.session.setSectionId(1);
+    session.setPackageId(1);
+    session.setSectionId(1);
     state.settings.autoSave = true;
     state.settings.enterRight = false;
     area.resize(900, 700);
@@ -48,7 +48,7 @@ QString SheetHarness::levelRows(int n)
 
 DataSheetWindow* SheetHarness::open(const QString& sheet)
 {
-    DataSheetWindow* w = SheetLayouts::newSheet(&area, state, prompt, errors);
+    DataSheetWindow* w = SheetLayouts::newSheet(&area, state, document, prompt, errors);
     bool ok = false;
     if (sheet == QLatin1String("Package"))
         ok = SheetLayouts::showPackageSheet(w);

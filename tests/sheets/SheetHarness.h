@@ -2,6 +2,7 @@
 
 #include "TestProject.h"
 #include "core/ApplicationState.h"
+#include "document/ProjectDocument.h"
 
 #include <QMdiArea>
 #include <QString>
@@ -9,7 +10,7 @@
 
 class DataSheetWindow;
 
-// A project, an application state whose connection is open on it, scripted
+// A project, its document open on it, an application state, scripted
 // prompts and a shown child-window area in which the tests open real sheets.
 class SheetHarness {
 public:
@@ -22,7 +23,7 @@ public:
     // Opens a sheet by its name ("Package", "Sections", "Initial", ...)
     // through its layout; nullptr when the layout refused it.
     DataSheetWindow* open(const QString& sheet);
-    QVariant scalar(const QString& sql) { return state.session.database().scalar(sql); }
+    QVariant scalar(const QString& sql) { return session.database().scalar(sql); }
     // Runs pending events, deferred deletions of closed windows included.
     static void settle();
     // A picture of a window, written when ORVELTA_SHEETS_SCREENSHOTS names a folder.
@@ -32,5 +33,8 @@ public:
     ApplicationState state;
     ScriptedPrompt prompt;
     RecordingErrorSink errors;
+    ProjectDocument document;
+    ProjectSession& session = document.session();
+    // Deletes the sheets left in it before the document goes.
     QMdiArea area;
 };

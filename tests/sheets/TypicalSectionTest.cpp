@@ -78,7 +78,7 @@ void TypicalSectionTest::loadProblemsShownInTheWindow()
     SheetHarness h(false, fixture);
     ProgramFolder folder;
     folder.addSmall(QStringLiteral("Canal"));
-    TypicalSectionWindow w(h.state, folder.path());
+    TypicalSectionWindow w(h.document.database(), folder.path());
     w.show();
     QVERIFY(!w.errorLabel()->isHidden());
     QVERIFY2(w.errorLabel()->text().contains(message), qPrintable(w.errorLabel()->text()));
@@ -92,7 +92,7 @@ void TypicalSectionTest::smallPictureDoesNotScroll()
     SheetHarness h(false, QStringLiteral("INSERT INTO DesignList (ID, [Name]) VALUES (1, 'Canal')"));
     ProgramFolder folder;
     folder.addSmall(QStringLiteral("Canal"));
-    TypicalSectionWindow w(h.state, folder.path());
+    TypicalSectionWindow w(h.document.database(), folder.path());
     w.resize(300, 200);
     w.show();
     QVERIFY(w.errorLabel()->isHidden());
@@ -109,7 +109,7 @@ void TypicalSectionTest::largePictureScrollsAndTheWheelPans()
     SheetHarness h(false, QStringLiteral("INSERT INTO DesignList (ID, [Name]) VALUES (1, 'Canal')"));
     ProgramFolder folder;
     folder.addShipped(QStringLiteral("Canal"));
-    TypicalSectionWindow w(h.state, folder.path());
+    TypicalSectionWindow w(h.document.database(), folder.path());
     w.resize(300, 200);
     w.show();
     const QSize picture = w.picture()->size();
@@ -138,7 +138,7 @@ void TypicalSectionTest::largePictureScrollsAndTheWheelPans()
 void TypicalSectionTest::designProfileValuesOpensSheetAndPicture()
 {
     SheetHarness h(true);
-    QVERIFY(SheetLayouts::showDesignProfileValues(&h.area, h.state, h.prompt, h.errors));
+    QVERIFY(SheetLayouts::showDesignProfileValues(&h.area, h.state, h.document, h.prompt, h.errors));
     SheetHarness::settle();
     const QList<QMdiSubWindow*> windows = h.area.subWindowList();
     QCOMPARE(windows.size(), 2);

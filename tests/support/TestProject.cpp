@@ -2,6 +2,8 @@
 
 #include "db/DbError.h"
 #include "db/SampleProject.h"
+#include "document/ProjectDocument.h"
+#include "quantity/ProjectEngines.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,4 +55,15 @@ void TestProject::run(const QString& sql)
             qFatal("fixture statement failed: %s: %s", qPrintable(statement), qPrintable(e.description()));
         }
     }
+}
+
+void openDocument(ProjectDocument& document, const TestProject& project, ErrorSink& errors, qint32 section)
+{
+    QString error;
+    if (!document.openDatabase(project.path(), TestEnvironment::password(), errors, &error))
+        qFatal("cannot open the test project: %s", qPrintable(error));
+    if (const std::optional<QString> failure = document.engines()->designEngine().loadDesignProfile())
+        qFatal("design profile not loaded: %s", qPrintable(*failure));
+    document.session().setSectionId(section);
+    document.session().setQuantityResyncNeeded(true);
 }

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class ProjectDocument;
+
 // A temporary XDG_CONFIG_HOME with a credentials file, so that no test
 // touches the user's settings or password. Create one before anything reads
 // settings or credentials; it stays for the life of the test executable.
@@ -34,6 +36,12 @@ private:
     QString m_path;
     Database m_db;
 };
+
+// Opens the project's file as the document's database, as the program opens
+// a project (its engines reporting to errors), loads the design profile and
+// makes the section current, its quantity chainages to be resynchronised as
+// after choosing it. Ends the test program when that fails.
+void openDocument(ProjectDocument& document, const TestProject& project, ErrorSink& errors, qint32 section = 1);
 
 // Records showError messages.
 class RecordingErrorSink : public ErrorSink {

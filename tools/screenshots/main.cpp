@@ -115,15 +115,14 @@ int main(int argc, char** argv)
     ApplicationState& state = ApplicationState::instance();
 
     {
-        ProjectChooser chooser(state, QFileInfo(project).absolutePath());
+        ProjectChooser chooser(QFileInfo(project).absolutePath());
         chooser.show();
         save(&chooser, QStringLiteral("chooser"));
     }
 
     MessageBoxPrompt prompt;
     ErrorListWindow errors(state);
-    Startup startup(state, prompt, errors, [&] { state.session.setDatabasePath(project); },
-                    ProgramFolders::locate(programFolder, QString()));
+    Startup startup(state, prompt, errors, [&] { return project; }, ProgramFolders::locate(programFolder, QString()));
     if (!startup.run())
         return 1;
     MainWindow& main = *startup.mainWindow();
@@ -206,7 +205,8 @@ int main(int argc, char** argv)
         areas->resize(820, 500);
         save(areas, QStringLiteral("area-details-window"));
     }
-    state.session.setUseExecutedLevels(true);
+    ProjectSession& session = startup.document().session();
+    session.setUseExecutedLevels(true);
     main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
     main.chooseRow(2);
     QCoreApplication::processEvents();
@@ -214,7 +214,7 @@ int main(int argc, char** argv)
         areas->resize(980, 500);
         save(areas, QStringLiteral("area-details-executed"));
     }
-    state.session.setUseExecutedLevels(false);
+    session.setUseExecutedLevels(false);
     // The message that reports the export, grabbed and closed.
     QTimer::singleShot(300, [] {
         if (QWidget* box = QApplication::activeModalWidget()) {
@@ -222,9 +222,9 @@ int main(int argc, char** argv)
             box->close();
         }
     });
-    QuantityCommands::exportQuantitySheet(main, state, QDir(g_out).filePath(QStringLiteral("export.csv")), true);
+    QuantityCommands::exportQuantitySheet(main, QDir(g_out).filePath(QStringLiteral("export.csv")), true);
     {
-        QuantityExportDialog dialog(QDir(g_out).filePath(QuantityCommands::suggestedFileName(state)), &main);
+        QuantityExportDialog dialog(QDir(g_out).filePath(QuantityCommands::suggestedFileName(session)), &main);
         dialog.show();
         save(&dialog, QStringLiteral("export-dialog"));
     }
@@ -272,7 +272,7 @@ int main(int argc, char** argv)
             }
         });
         question.start(50);
-        SurveyExchangeCommands::importLevels(main, state, dialogs);
+        SurveyExchangeCommands::importLevels(main, dialogs);
     }
 
     main.helpContents();
