@@ -1,6 +1,6 @@
 #include "sheets/SheetLayouts.h"
 
-#include "db/NumberFormat.h"
+#include "db/SheetQueries.h"
 #include "document/ProjectDocument.h"
 #include "sheets/GridControl.h"
 #include "sheets/DataSheetWindow.h"
@@ -75,21 +75,19 @@ DataSheetWindow* newSheet(QMdiArea* area, ApplicationState& state, ProjectDocume
 
 bool showPackageSheet(DataSheetWindow* window)
 {
-    return layout(window, QStringLiteral("Select [Name], [Phase], [District], ID from Package order by [District], [Name]"),
-                  SheetKind::Package, kIdOnly, [](GridControl* grid) {
-                      // The Name takes what Phase and District leave; they
-                      // are as wide as what they hold.
-                      grid->setColWidthPercent(0, 100);
-                      grid->setColAlignment(1, Qt::AlignHCenter);
-                      grid->fitColWidth(1, 50);
-                      grid->fitColWidth(2, 100);
-                  });
+    return layout(window, SheetQueries::packages(), SheetKind::Package, kIdOnly, [](GridControl* grid) {
+        // The Name takes what Phase and District leave; they are as wide as
+        // what they hold.
+        grid->setColWidthPercent(0, 100);
+        grid->setColAlignment(1, Qt::AlignHCenter);
+        grid->fitColWidth(1, 50);
+        grid->fitColWidth(2, 100);
+    });
 }
 
 bool showSectionsSheet(DataSheetWindow* window)
 {
-    const QString query = QStringLiteral("Select [Description], [Title], ID from Sections WHERE [PackageID]=")
-        + NumberFormat::longText(window->document().session().packageId()) + QStringLiteral(" order by [Description]");
+    const QString query = SheetQueries::sections(window->document().session().packageId());
     return layout(window, query, SheetKind::Sections, kIdOnly, [](GridControl* grid) {
         grid->setColWidthPercent(0, 70);
         grid->setColWidthPercent(1, 30);
@@ -98,31 +96,26 @@ bool showSectionsSheet(DataSheetWindow* window)
 
 bool showDesignDetailsSheet(DataSheetWindow* window)
 {
-    const QString query = QStringLiteral("Select * from DesignDetails WHERE [SectionID]=")
-        + NumberFormat::longText(window->document().session().sectionId()) + QStringLiteral(" order by Chainage");
+    const QString query = SheetQueries::designDetails(window->document().session().sectionId());
     return layout(window, query, SheetKind::DesignDetails, kIdAndSectionId, everyColumn(70, Qt::AlignRight));
 }
 
 bool showDesignLevelsSheet(DataSheetWindow* window)
 {
-    const QString query = QStringLiteral("Select * from DesignLevels WHERE [SectionID]=")
-        + NumberFormat::longText(window->document().session().sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
+    const QString query = SheetQueries::designLevels(window->document().session().sectionId());
     return layout(window, query, SheetKind::DesignLevels, kIdAndSectionId, everyColumn(80, Qt::AlignRight));
 }
 
 bool showLevelSheet(DataSheetWindow* window, SheetKind table)
 {
     const SheetKind kind = table == SheetKind::Executed ? SheetKind::Executed : SheetKind::Initial;
-    const QString query = QStringLiteral("SELECT Chainage, Offset, [Level], ID from ") + sheetName(kind)
-        + QStringLiteral(" WHERE [SectionID]=") + NumberFormat::longText(window->document().session().sectionId())
-        + QStringLiteral(" ORDER BY Chainage, Offset, ID");
+    const QString query = SheetQueries::levels(sheetName(kind), window->document().session().sectionId());
     return layout(window, query, kind, kIdOnly, everyColumn(60, Qt::AlignRight));
 }
 
 bool showOutletsSheet(DataSheetWindow* window)
 {
-    const QString query = QStringLiteral("SELECT Chainage, ID from Outlets WHERE [SectionID]=")
-        + NumberFormat::longText(window->document().session().sectionId()) + QStringLiteral(" ORDER BY Chainage, ID");
+    const QString query = SheetQueries::outlets(window->document().session().sectionId());
     return layout(window, query, SheetKind::Outlets, kIdOnly, everyColumn(60, Qt::AlignRight));
 }
 
