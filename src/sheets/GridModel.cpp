@@ -83,16 +83,16 @@ GridModel::GridModel(QObject* parent)
 {
 }
 
-void GridModel::setRecordset(Recordset* rs)
+void GridModel::setRecordset(Recordset* recordset)
 {
     beginResetModel();
-    if (m_rs && m_rs != rs)
-        m_rs->setCountListener(nullptr);
-    m_rs = rs;
+    if (m_recordset && m_recordset != recordset)
+        m_recordset->setCountListener(nullptr);
+    m_recordset = recordset;
     m_countFailed = false;
-    if (m_rs)
-        m_rs->setCountListener(this);
-    const QStringList fields = rs ? rs->fieldNames() : QStringList();
+    if (m_recordset)
+        m_recordset->setCountListener(this);
+    const QStringList fields = recordset ? recordset->fieldNames() : QStringList();
     if (fields != m_fieldsSeen || m_columns.isEmpty()) {
         m_columns.clear();
         for (int i = 0; i < fields.size(); ++i)
@@ -113,14 +113,14 @@ void GridModel::setRecordset(Recordset* rs)
 
 void GridModel::reload()
 {
-    setRecordset(m_rs);
+    setRecordset(m_recordset);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_rs ? m_rs->knownCount() : m_unboundRows;
+    return m_recordset ? m_recordset->knownCount() : m_unboundRows;
 }
 
 int GridModel::countedRows()
@@ -131,7 +131,7 @@ int GridModel::countedRows()
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_rs && m_rs->countPending() && !m_countFailed;
+    return !parent.isValid() && m_recordset && m_recordset->countPending() && !m_countFailed;
 }
 
 void GridModel::fetchMore(const QModelIndex& parent)
@@ -139,7 +139,7 @@ void GridModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent))
         return;
     try {
-        m_rs->countRows();
+        m_recordset->countRows();
     } catch (const DbError& e) {
         // Not tried again for this binding: each try waits for the lock.
         m_countFailed = true;
@@ -161,25 +161,25 @@ int GridModel::columnCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_rs ? int(m_columns.size()) : m_unboundCols;
+    return m_recordset ? int(m_columns.size()) : m_unboundCols;
 }
 
 QVariant GridModel::storedValue(int row, int col) const
 {
     const int field = m_columns.value(col, -1);
-    if (!m_rs || field < 0 || row < 0 || row >= m_rs->knownCount())
+    if (!m_recordset || field < 0 || row < 0 || row >= m_recordset->knownCount())
         return QVariant();
-    return m_rs->value(row, field);
+    return m_recordset->value(row, field);
 }
 
 QString GridModel::storedText(int row, int col) const
 {
-    if (!m_rs)
+    if (!m_recordset)
         return m_unbound.value(key(row, col));
     const int field = m_columns.value(col, -1);
     if (field < 0)
         return QString();
-    return valueText(storedValue(row, col), m_rs->fieldType(field));
+    return valueText(storedValue(row, col), m_recordset->fieldType(field));
 }
 
 QString GridModel::text(int row, int col) const
@@ -221,7 +221,7 @@ void GridModel::setText(int row, int col, const QString& text)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
         return;
-    if (!m_rs)
+    if (!m_recordset)
         m_unbound.insert(key(row, col), text);
     else
         m_pending[row].insert(col, text);
@@ -234,8 +234,8 @@ QString GridModel::title(int col) const
     const auto it = m_titles.constFind(col);
     if (it != m_titles.cend())
         return *it;
-    if (m_rs)
-        return m_rs->fieldName(m_columns.value(col, -1));
+    if (m_recordset)
+        return m_recordset->fieldName(m_columns.value(col, -1));
     return QString();
 }
 
@@ -348,7 +348,7 @@ void GridModel::deleteCols(int first, int count)
         return;
     const int last = std::min(columnCount(), first + count) - 1;
     beginRemoveColumns(QModelIndex(), first, last);
-    if (m_rs)
+    if (m_recordset)
         m_columns.remove(first, last - first + 1);
     else
         m_unboundCols -= last - first + 1;
@@ -484,9 +484,9 @@ void GridModel::setEmphasis(int row, int col, bool on)
 
 void GridModel::writeRow(int row)
 {
-    if (!m_rs)
+    if (!m_recordset)
         return;
-    if (row < 0 || row >= m_rs->recordCount())
+    if (row < 0 || row >= m_recordset->recordCount())
         throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
     if (!m_pending.contains(row) || !keepsEditsOf(row))
         return;
@@ -497,13 +497,13 @@ void GridModel::writeRow(int row)
         const int field = m_columns.value(cell.key(), -1);
         if (field < 0)
             continue;
-        values << qMakePair(field, typedValue(cell.value(), m_rs->fieldType(field), m_rs->fieldName(field)));
+        values << qMakePair(field, typedValue(cell.value(), m_recordset->fieldType(field), m_recordset->fieldName(field)));
     }
     QList<QPair<int, QVariant>> previous;
     QList<int> fields;
     for (const auto& v : values) {
-        previous << qMakePair(v.first, m_rs->value(row, v.first));
-        m_rs->setValue(row, v.first, v.second);
+        previous << qMakePair(v.first, m_recordset->value(row, v.first));
+        m_recordset->setValue(row, v.first, v.second);
         fields << v.first;
     }
     try {
@@ -511,12 +511,12 @@ void GridModel::writeRow(int row)
         // stored in the same record since this one was read stay.
         // No row changed: the record is gone (deleted from another sheet),
         // and the typed values were not stored.
-        if (!fields.isEmpty() && m_rs->updateRow(row, m_table, fields) == 0)
+        if (!fields.isEmpty() && m_recordset->updateRow(row, m_table, fields) == 0)
             throw DbError(QStringLiteral("The record of this row no longer exists in the database; the values "
                                          "were not stored."));
     } catch (const DbError&) {
         for (const auto& v : previous)
-            m_rs->setValue(row, v.first, v.second);
+            m_recordset->setValue(row, v.first, v.second);
         throw;
     }
     m_pending.remove(row);
@@ -578,7 +578,7 @@ bool GridModel::keepsEditsOf(int row)
     if (fields.isEmpty())
         return true;
     // A record that is gone is reported by the write itself.
-    const std::optional<QVariantList> stored = m_rs->storedValues(row, m_table, fields);
+    const std::optional<QVariantList> stored = m_recordset->storedValues(row, m_table, fields);
     if (!stored)
         return true;
     QList<StaleCell> stale;
@@ -589,7 +589,7 @@ bool GridModel::keepsEditsOf(int row)
     if (stale.isEmpty() || m_staleRowHandler(row, stale) == StaleChoice::KeepMine)
         return true;
     for (int i = 0; i < int(fields.size()); ++i)
-        m_rs->setValue(row, fields[i], stored->at(i));
+        m_recordset->setValue(row, fields[i], stored->at(i));
     m_pending.remove(row);
     m_read.remove(row);
     m_changedElsewhere = !m_pending.isEmpty();
@@ -614,10 +614,10 @@ QList<GridModel::RecordEdits> GridModel::pendingRecordEdits(int* unplaced) const
 {
     QList<RecordEdits> edits;
     *unplaced = 0;
-    const int idField = m_rs ? m_rs->fieldIndex(QStringLiteral("ID")) : -1;
+    const int idField = m_recordset ? m_recordset->fieldIndex(QStringLiteral("ID")) : -1;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
         bool whole = false;
-        const qint64 record = idField < 0 ? 0 : m_rs->value(it.key(), idField).toLongLong(&whole);
+        const qint64 record = idField < 0 ? 0 : m_recordset->value(it.key(), idField).toLongLong(&whole);
         if (!whole) {
             ++*unplaced;
             continue;
@@ -634,16 +634,16 @@ int GridModel::rowOfRecord(int idField, qint64 id, int near, int reach) const
     const int rows = rowCount();
     for (int step = 0; step <= reach; ++step) {
         for (int row : {near - step, near + step}) {
-            if (row >= 0 && row < rows && m_rs->value(row, idField).toLongLong() == id)
+            if (row >= 0 && row < rows && m_recordset->value(row, idField).toLongLong() == id)
                 return row;
             if (step == 0)
                 break;
         }
     }
-    if (!m_rs->hasId(id))
+    if (!m_recordset->hasId(id))
         return -1;
     for (int row = 0; row < rows; ++row) {
-        if (m_rs->value(row, idField).toLongLong() == id)
+        if (m_recordset->value(row, idField).toLongLong() == id)
             return row;
     }
     return -1;
@@ -651,9 +651,9 @@ int GridModel::rowOfRecord(int idField, qint64 id, int near, int reach) const
 
 int GridModel::placeRecordEdits(const QList<RecordEdits>& edits, int reach)
 {
-    if (!m_rs || edits.isEmpty())
+    if (!m_recordset || edits.isEmpty())
         return int(edits.size());
-    const int idField = m_rs->fieldIndex(QStringLiteral("ID"));
+    const int idField = m_recordset->fieldIndex(QStringLiteral("ID"));
     QMap<int, QHash<int, QString>> placed;
     int dropped = 0;
     for (const RecordEdits& edit : edits) {
@@ -712,21 +712,21 @@ void GridModel::shiftRowsAfterDelete(int row)
 
 void GridModel::deleteRow(int row)
 {
-    if (!m_rs || row < 0 || row >= m_rs->recordCount())
+    if (!m_recordset || row < 0 || row >= m_recordset->recordCount())
         throw DbError(QStringLiteral("Row %1 is out of range.").arg(row));
-    const int idField = m_rs->fieldIndex(QStringLiteral("ID"));
+    const int idField = m_recordset->fieldIndex(QStringLiteral("ID"));
     if (idField < 0)
         throw DbError(QStringLiteral("The rows of this table have no ID; they cannot be deleted."));
-    m_rs->deleteRecord(row, m_table);
+    m_recordset->deleteRecord(row, m_table);
     beginRemoveRows(QModelIndex(), row, row);
-    m_rs->removeRow(row);
+    m_recordset->removeRow(row);
     shiftRowsAfterDelete(row);
     endRemoveRows();
 }
 
 void GridModel::addRows(int row)
 {
-    if (m_rs || row < m_unboundRows)
+    if (m_recordset || row < m_unboundRows)
         return;
     beginInsertRows(QModelIndex(), m_unboundRows, row);
     m_unboundRows = row + 1;
@@ -735,7 +735,7 @@ void GridModel::addRows(int row)
 
 void GridModel::setUnboundColumns(int cols)
 {
-    if (m_rs || cols < 0)
+    if (m_recordset || cols < 0)
         return;
     beginResetModel();
     m_unboundCols = cols;

@@ -37,8 +37,8 @@ public:
 
     // Binds the recordset (not owned; nullptr unbinds). Keeps the removed
     // columns when the fields are the same as before.
-    void setRecordset(Recordset* rs);
-    Recordset* recordset() const { return m_rs; }
+    void setRecordset(Recordset* recordset);
+    Recordset* recordset() const { return m_recordset; }
     // The recordset was requeried or filtered: drop pending edits and colours
     // of rows and show its rows again.
     void reload();
@@ -183,7 +183,7 @@ private:
     // the row then shows.
     bool keepsEditsOf(int row);
 
-    Recordset* m_rs = nullptr;
+    Recordset* m_recordset = nullptr;
     bool m_countFailed = false;
     QString m_table;
     QStringList m_fieldsSeen;
