@@ -2,7 +2,9 @@
 // chainage computed and laid out, the page window shown with its first
 // page) and the PDF of every page (computed, laid out and written), each
 // beside the plain ordered read of the section's Initial rows, measured
-// work first, alternating over the rounds.
+// work first, alternating over the rounds. Then the quantity report as PDF,
+// with and without the area calculation of each chainage (the quantity run
+// and every page written).
 //   bench_print [--chainages N] [--points M] [--rounds R]   (default 2000 x 21, 5 rounds)
 #include "BenchProject.h"
 
@@ -12,6 +14,7 @@
 #include "design/DesignEngine.h"
 #include "print/CrossSectionSheets.h"
 #include "print/PageRenderer.h"
+#include "print/QuantityReport.h"
 #include "print/preview/PrintPreviewWindow.h"
 #include "quantity/QuantityEngine.h"
 
@@ -123,11 +126,36 @@ int main(int argc, char* argv[])
         writing.push_back(timer.nsecsElapsed() / 1e6);
         writingPlain.push_back(plainRead(project.db()));
     }
+    // The quantity report into a PDF; its page count.
+    const auto writeReport = [&](bool withAreas) {
+        QuantityReport report(QuantityReport::readHeading(project.db(), 1, false), withAreas);
+        QString error;
+        if (!quantity.runQuantities(&report) || !PageRenderer::writePdf(report, pdf, QStringLiteral("bench"), &error)) {
+            std::fprintf(stderr, "the report failed %s\n", qPrintable(error));
+            std::exit(2);
+        }
+        return report.pageCount();
+    };
+    std::vector<double> report, reportAreas, reportPlain;
+    int reportPages = 0, reportAreaPages = 0;
+    for (int r = 0; r < rounds; ++r) {
+        timer.start();
+        reportPages = writeReport(false);
+        report.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        reportAreaPages = writeReport(true);
+        reportAreas.push_back(timer.nsecsElapsed() / 1e6);
+        reportPlain.push_back(plainRead(project.db()));
+    }
     QFile::remove(pdf);
     std::printf("%d chainages, %d pages, %d rounds\n", project.chainages(), pages, rounds);
     print("preview (target 2000 ms)", preview);
     print("  plain read", previewPlain);
     print("PDF, all pages (10000 ms)", writing);
     print("  plain read", writingPlain);
+    std::printf("quantity report: %d pages, %d with areas\n", reportPages, reportAreaPages);
+    print("report PDF", report);
+    print("report PDF with areas", reportAreas);
+    print("  plain read", reportPlain);
     return 0;
 }

@@ -164,17 +164,22 @@ void wireSheetPrinting(MainWindow& main, ApplicationState& state)
             main.errors().showError(error);
         if (loaded != CrossSectionSheets::Load::Done)
             return;
-        const QString title = QStringLiteral("Cross Sections - ") + state.session.sectionDescription();
-        auto* window = new PrintPreviewWindow(std::move(sheets), main.prompts(), &main.printer(), title);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle(title);
-        QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
-        child->setGeometry(QRect(QPoint(0, 0), main.mdiArea()->size() * 0.9));
-        child->show();
+        MainCommands::showPageWindow(main, std::move(sheets),
+                                     QStringLiteral("Cross Sections - ") + state.session.sectionDescription());
     });
 }
 
 } // namespace
+
+void MainCommands::showPageWindow(MainWindow& main, std::unique_ptr<PageDrawing> drawing, const QString& title)
+{
+    auto* window = new PrintPreviewWindow(std::move(drawing), main.prompts(), &main.printer(), title);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
+    child->setGeometry(QRect(QPoint(0, 0), main.mdiArea()->size() * 0.9));
+    child->show();
+}
 
 void MainCommands::wire(MainWindow& main, ApplicationState& state)
 {

@@ -1,12 +1,16 @@
 #include "app/QuantityCommands.h"
 
+#include "app/MainCommands.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 #include "app/OptionsDialog.h"
 #include "app/ProgressWindow.h"
 #include "app/QuantityExportDialog.h"
 #include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
 #include "core/Prompt.h"
+#include "db/DbError.h"
+#include "print/QuantityReport.h"
 #include "quantity/ProjectEngines.h"
 #include "exchange/QuantitySheetExport.h"
 #include "sheets/QuantityReportWindow.h"
@@ -78,6 +82,38 @@ bool mayReplace(Prompt& prompt, const QStringList& paths)
     return true;
 }
 
+// "Print Quantity": asks whether the area calculations follow the rows,
+// runs the quantities into the report and opens it in the page window.
+void printQuantity(MainWindow& main, ApplicationState& state)
+{
+    QuantityEngine* engine = quantityEngine(main);
+    if (!engine)
+        return;
+    const QString title = QStringLiteral("Print Quantity");
+    const bool withAreas = main.prompts().message(QStringLiteral("Print the area calculation of each chainage after "
+                                                                 "its row?"),
+                                                  title, Prompt::Icon::Question, Prompt::Buttons::YesNo)
+                           == Prompt::Answer::Yes;
+    std::unique_ptr<QuantityReport> report;
+    try {
+        report = std::make_unique<QuantityReport>(
+            QuantityReport::readHeading(state.session.database(), state.session.sectionId(),
+                                        state.session.useExecutedLevels()),
+            withAreas);
+    } catch (const DbError& e) {
+        main.errors().showError(e.descriptionWithFile());
+        return;
+    }
+    if (!engine->runQuantities(report.get())) {
+        main.prompts().exclamation(QStringLiteral("The quantity run stopped (the error list says why); there is no "
+                                                  "report to print."),
+                                   title);
+        return;
+    }
+    MainCommands::showPageWindow(main, std::move(report),
+                                 QStringLiteral("Quantity Report - ") + state.session.sectionDescription());
+}
+
 void showOptions(MainWindow& main, ApplicationState& state)
 {
     OptionsDialog dialog(state.settings, main.prompts(), [&main] { return main.geometryTwips(); }, &main);
@@ -143,5 +179,6 @@ void QuantityCommands::wire(MainWindow& main, ApplicationState& state)
     main.setEntryHandler(MenuCommand::OutputViewQty, [&main] { viewQuantity(main); });
     main.setAreaDetailsHandler([&main, &state](float chainage) { showAreaDetails(main, state, chainage); });
     main.setEntryHandler(MenuCommand::OutputQuantity, [&main, &state] { chooseExportFile(main, state); });
+    main.setEntryHandler(MenuCommand::OutputQtyPrint, [&main, &state] { printQuantity(main, state); });
     main.setEntryHandler(MenuCommand::ToolsOptions, [&main, &state] { showOptions(main, state); });
 }

@@ -17,6 +17,8 @@
 #include "plot/SectionViewer.h"
 #include "widgets/Twips.h"
 #include "print/PageDrawing.h"
+#include "print/QuantityReport.h"
+#include "sheets/QuantitySummarySheet.h"
 #include "print/preview/PrintPreviewWindow.h"
 
 #include <QAction>
@@ -132,6 +134,8 @@ private slots:
     void staleRowSaveAsks();
     void plotXSectionOpensTheSheets();
     void plotXSectionRefusesBadLevels();
+    void printQuantityOpensTheReport_data();
+    void printQuantityOpensTheReport();
 };
 
 void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
@@ -774,6 +778,59 @@ void MainCommandsTest::plotXSectionRefusesBadLevels()
     QVERIFY(!w.main->mdiArea()->activeSubWindow());
     QCOMPARE(w.errors.messages, QStringList{QStringLiteral("Chainage [0.500], Offset [0], Level [inf]: Level is infinite "
                                                            "or beyond the range of a Single in Initial Levels.")});
+}
+
+// Print Quantity asks whether the area calculations follow the rows and
+// opens the report in the page window, its cells those of the summary
+// window row for row.
+void MainCommandsTest::printQuantityOpensTheReport_data()
+{
+    QTest::addColumn<bool>("withAreas");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("summary only") << false << 3;
+    QTest::newRow("with the area calculations") << true << 70;
+}
+
+void MainCommandsTest::printQuantityOpensTheReport()
+{
+    QFETCH(bool, withAreas);
+    QFETCH(int, pages);
+    WiredMain w;
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.state.session.setPackageId(1);
+    w.state.session.selectSection(1);
+    w.main->updateMenus();
+    QVERIFY(w.main->action(MenuCommand::OutputQtyPrint)->isEnabled());
+    w.prompt.answers = {withAreas ? Prompt::Answer::Yes : Prompt::Answer::No};
+    w.trigger(MenuCommand::OutputQtyPrint);
+    QCOMPARE(w.prompt.titles, QStringList{QStringLiteral("Print Quantity")});
+    QMdiSubWindow* child = w.main->mdiArea()->activeSubWindow();
+    QVERIFY(child);
+    auto* window = qobject_cast<PrintPreviewWindow*>(child->widget());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quantity Report - Main Canal"));
+    QCOMPARE(window->drawing().pageCount(), pages);
+    const auto& report = dynamic_cast<const QuantityReport&>(window->drawing());
+    QCOMPARE(report.heading().package, QStringLiteral("Demo Package"));
+    QCOMPARE(report.heading().design, QStringLiteral("Canal"));
+
+    w.trigger(MenuCommand::OutputViewQty);
+    auto* summary = dynamic_cast<QuantitySummarySheet*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(summary);
+    int row = 0;
+    for (const QuantityReport::Line& line : report.lines()) {
+        if (line.kind != QuantityReport::Line::Kind::Row && line.kind != QuantityReport::Line::Kind::Totals)
+            continue;
+        for (int col = 0; col < line.cells.size(); ++col) {
+            const QString expected = line.kind == QuantityReport::Line::Kind::Totals && col == 0
+                                         ? QStringLiteral("Total")
+                                         : summary->cellText(row, col);
+            QCOMPARE(line.cells.at(col), expected);
+        }
+        ++row;
+    }
+    QCOMPARE(row, 102);
+    QCOMPARE(w.errors.messages, QStringList());
 }
 
 ORVELTA_TEST(MainCommandsTest)
