@@ -13,7 +13,9 @@
 #include "sheets/DataSheetWindow.h"
 #include "sheets/SheetLayouts.h"
 #include "plot/SectionViewer.h"
+#include "db/DbError.h"
 #include "print/CrossSectionSheets.h"
+#include "print/LongSectionSheets.h"
 #include "print/preview/PrintPreviewWindow.h"
 
 #include <QAction>
@@ -145,8 +147,8 @@ void wireViewers(MainWindow& main, ApplicationState& state)
     viewerEntry(MenuCommand::OutputViewXSec, SectionViewer::Mode::CrossSection);
 }
 
-// "Plot X Section": the cross-section sheets of the current section in the
-// page window, which prints them or saves them as PDF.
+// "Plot X Section" and "Plot L Section": the sheets of the current section
+// in the page window, which prints them or saves them as PDF.
 void wireSheetPrinting(MainWindow& main, ApplicationState& state)
 {
     main.setEntryHandler(MenuCommand::OutputXSection, [&main, &state] {
@@ -166,6 +168,26 @@ void wireSheetPrinting(MainWindow& main, ApplicationState& state)
             return;
         MainCommands::showPageWindow(main, std::move(sheets),
                                      QStringLiteral("Cross Sections - ") + state.session.sectionDescription());
+    });
+    // "Plot L Section": the longitudinal-section sheets, by the options of
+    // the L Section tab.
+    main.setEntryHandler(MenuCommand::OutputLSection, [&main, &state] {
+        ProjectEngines* engines = main.document().engines();
+        if (!engines || state.session.sectionId() <= 0)
+            return;
+        std::unique_ptr<LongSectionSheets> sheets;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            sheets = LongSectionSheets::load(state.session.database(), engines->quantityEngine(),
+                                             engines->designEngine(), state.session.sectionId(),
+                                             state.session.useExecutedLevels(), state.settings);
+        } catch (const DbError& e) {
+            main.errors().showError(e.descriptionWithFile());
+        }
+        QApplication::restoreOverrideCursor();
+        if (sheets)
+            MainCommands::showPageWindow(main, std::move(sheets),
+                                         QStringLiteral("Longitudinal Section - ") + state.session.sectionDescription());
     });
 }
 

@@ -15,6 +15,7 @@ const char* const kUsage =
     "  check FILE --section ID\n"
     "  sheets FILE --section ID --pdf OUT [--executed]\n"
     "  report FILE --section ID --pdf OUT [--areas] [--executed]\n"
+    "  lsection FILE --section ID --pdf OUT [--executed]\n"
     "  import-levels FILE --section ID --table Initial|Executed CSV [--metres|--km]\n"
     "  landxml FILE --section ID OUT.xml [--executed]\n"
     "  upgrade FILE\n";
@@ -38,6 +39,8 @@ const char* const kDescription =
     "  sheets         the cross-section sheets of a section, as one PDF\n"
     "  report         the quantity report of a section, as one PDF; --areas adds\n"
     "                 the area calculation of each chainage after its row\n"
+    "  lsection       the longitudinal-section sheets of a section, as one PDF,\n"
+    "                 with the L Section options of the program\n"
     "  import-levels  appends the rows of a CSV level file to a section's levels\n"
     "  landxml        the cross-sections of a section, as LandXML 1.2\n"
     "  upgrade        rewrites a project file of 1 KB cipher pages into 4 KB pages\n"

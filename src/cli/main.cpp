@@ -7,6 +7,7 @@
 #include "cli/HelpCommand.h"
 #include "cli/ImportLevelsCommand.h"
 #include "cli/LandXmlCommand.h"
+#include "cli/LongSectionCommand.h"
 #include "cli/ProcessStatusCommand.h"
 #include "cli/QuantitiesCommand.h"
 #include "cli/ReportCommand.h"
@@ -23,11 +24,11 @@
 
 namespace {
 
-// The page drawings (sheets, report) use fonts, which need a GUI
+// The page drawings (sheets, report, lsection) use fonts, which need a GUI
 // application; without a display it draws offscreen.
 bool drawsPages(const char* command)
 {
-    return qstrcmp(command, "sheets") == 0 || qstrcmp(command, "report") == 0;
+    return qstrcmp(command, "sheets") == 0 || qstrcmp(command, "report") == 0 || qstrcmp(command, "lsection") == 0;
 }
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
@@ -58,6 +59,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("check"), checkCommand},
         {QStringLiteral("sheets"), sheetsCommand},
         {QStringLiteral("report"), reportCommand},
+        {QStringLiteral("lsection"), longSectionCommand},
         {QStringLiteral("import-levels"), importLevelsCommand},
         {QStringLiteral("landxml"), landXmlCommand},
         {QStringLiteral("upgrade"), upgradeCommand},

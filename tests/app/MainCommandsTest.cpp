@@ -17,6 +17,7 @@
 #include "plot/SectionViewer.h"
 #include "widgets/Twips.h"
 #include "print/PageDrawing.h"
+#include "print/LongSectionSheets.h"
 #include "print/QuantityReport.h"
 #include "sheets/QuantitySummarySheet.h"
 #include "print/preview/PrintPreviewWindow.h"
@@ -134,6 +135,8 @@ private slots:
     void staleRowSaveAsks();
     void plotXSectionOpensTheSheets();
     void plotXSectionRefusesBadLevels();
+    void plotLSectionFollowsTheOptions_data();
+    void plotLSectionFollowsTheOptions();
     void printQuantityOpensTheReport_data();
     void printQuantityOpensTheReport();
 };
@@ -778,6 +781,65 @@ void MainCommandsTest::plotXSectionRefusesBadLevels()
     QVERIFY(!w.main->mdiArea()->activeSubWindow());
     QCOMPARE(w.errors.messages, QStringList{QStringLiteral("Chainage [0.500], Offset [0], Level [inf]: Level is infinite "
                                                            "or beyond the range of a Single in Initial Levels.")});
+}
+
+// Plot L Section opens the longitudinal-section sheets in the page window,
+// laid out by the options of the L Section tab.
+void MainCommandsTest::plotLSectionFollowsTheOptions_data()
+{
+    QTest::addColumn<int>("metresPerPage");
+    QTest::addColumn<int>("verticalScale");
+    QTest::addColumn<bool>("fixedDatum");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("datum");
+    QTest::addColumn<int>("shownVerticalScale");
+    // The sample runs from 0 to 2 km, its levels from 99.6 to 103.
+    QTest::newRow("1000 m a page") << 1000 << 100 << false << 2 << 98 << 100;
+    QTest::newRow("500 m a page") << 500 << 100 << false << 4 << 98 << 100;
+    QTest::newRow("fixed datum 95") << 1000 << 100 << true << 2 << 95 << 100;
+    // 1:10 does not fit A3 either: the next standard scale that fits.
+    QTest::newRow("1:10 too tall") << 1000 << 10 << false << 2 << 98 << 50;
+}
+
+void MainCommandsTest::plotLSectionFollowsTheOptions()
+{
+    QFETCH(int, metresPerPage);
+    QFETCH(int, verticalScale);
+    QFETCH(bool, fixedDatum);
+    QFETCH(int, pages);
+    QFETCH(int, datum);
+    QFETCH(int, shownVerticalScale);
+    WiredMain w;
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.state.session.setPackageId(1);
+    w.state.session.selectSection(1);
+    w.state.settings.metersPerPage = metresPerPage;
+    w.state.settings.lSectionScale = verticalScale;
+    w.state.settings.fixedDatum = fixedDatum;
+    w.state.settings.fixedDatumVal = 95;
+    w.main->updateMenus();
+    QVERIFY(w.main->action(MenuCommand::OutputLSection)->isEnabled());
+    w.trigger(MenuCommand::OutputLSection);
+    QMdiSubWindow* child = w.main->mdiArea()->activeSubWindow();
+    QVERIFY(child);
+    auto* window = qobject_cast<PrintPreviewWindow*>(child->widget());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Longitudinal Section - Main Canal"));
+    const auto& sheets = dynamic_cast<const LongSectionSheets&>(window->drawing());
+    QCOMPARE(sheets.pageCount(), pages);
+    QCOMPARE(sheets.verticalScale(), shownVerticalScale);
+    // Each page after the first starts at the chainage that ends the one
+    // before, and none is longer than the metres a page.
+    for (int p = 0; p < pages; ++p) {
+        const LongSectionSheets::Page& page = sheets.pages().at(size_t(p));
+        QCOMPARE(page.datum, datum);
+        QVERIFY(double(page.to - page.from) * 1000 <= metresPerPage + 1e-3);
+        if (p > 0)
+            QCOMPARE(page.first, sheets.pages().at(size_t(p - 1)).last);
+    }
+    QCOMPARE(sheets.pages().back().to, 2.0f);
+    QVERIFY(!window->pageImage().isNull());
+    QCOMPARE(w.errors.messages, QStringList());
 }
 
 // Print Quantity asks whether the area calculations follow the rows and

@@ -1,8 +1,8 @@
 #include "CliResult.h"
+#include "PdfText.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,20 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The text of a PDF file by poppler's pdftotext, its columns kept in place,
-// one entry per page.
-QStringList pdfPagesText(const QString& pdf)
-{
-    QProcess process;
-    process.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 QStringList words(const QString& line)
 {
@@ -46,7 +32,7 @@ private slots:
     {
         if (!cliBuilt())
             QSKIP("orvelta-cli is not built beside the tests");
-        if (QProcess::execute(u"pdftotext"_s, {u"-v"_s}) < 0)
+        if (!pdfTextAvailable())
             QSKIP("pdftotext is not installed");
     }
 
@@ -81,7 +67,7 @@ private slots:
         const QString pdf = dir.filePath(u"report.pdf"_s);
         const CliResult report = runCli(QStringList{u"report"_s} + section + QStringList{u"--pdf"_s, pdf} + options);
         QCOMPARE(report.exitCode, 0);
-        const QStringList pages = pdfPagesText(pdf);
+        const QStringList pages = pdfPagesText(pdf, true);
         QVERIFY(!pages.isEmpty());
 
         QStringList lines;
