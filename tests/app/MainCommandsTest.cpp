@@ -793,12 +793,17 @@ void MainCommandsTest::plotLSectionFollowsTheOptions_data()
     QTest::addColumn<int>("pages");
     QTest::addColumn<int>("datum");
     QTest::addColumn<int>("shownVerticalScale");
-    // The sample runs from 0 to 2 km, its levels from 99.6 to 103.
-    QTest::newRow("1000 m a page") << 1000 << 100 << false << 2 << 98 << 100;
-    QTest::newRow("500 m a page") << 500 << 100 << false << 4 << 98 << 100;
-    QTest::newRow("fixed datum 95") << 1000 << 100 << true << 2 << 95 << 100;
+    QTest::addColumn<QSize>("paper");
+    const QSize a4(297, 210), a3(420, 297);
+    // The sample runs from 0 to 2 km, its levels from 99.6 to 103: 5 m
+    // from the datum to the top of the axis.
+    QTest::newRow("1000 m a page") << 1000 << 100 << false << 2 << 98 << 100 << a4;
+    QTest::newRow("500 m a page") << 500 << 100 << false << 4 << 98 << 100 << a4;
+    QTest::newRow("fixed datum 95") << 1000 << 100 << true << 2 << 95 << 100 << a4;
+    // 125 mm of levels: more than A4 holds above its table, not A3.
+    QTest::newRow("1:40 on A3") << 1000 << 40 << false << 2 << 98 << 40 << a3;
     // 1:10 does not fit A3 either: the next standard scale that fits.
-    QTest::newRow("1:10 too tall") << 1000 << 10 << false << 2 << 98 << 50;
+    QTest::newRow("1:10 too tall") << 1000 << 10 << false << 2 << 98 << 50 << a3;
 }
 
 void MainCommandsTest::plotLSectionFollowsTheOptions()
@@ -809,6 +814,7 @@ void MainCommandsTest::plotLSectionFollowsTheOptions()
     QFETCH(int, pages);
     QFETCH(int, datum);
     QFETCH(int, shownVerticalScale);
+    QFETCH(QSize, paper);
     WiredMain w;
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
     w.state.session.setPackageId(1);
@@ -828,6 +834,7 @@ void MainCommandsTest::plotLSectionFollowsTheOptions()
     const auto& sheets = dynamic_cast<const LongSectionSheets&>(window->drawing());
     QCOMPARE(sheets.pageCount(), pages);
     QCOMPARE(sheets.verticalScale(), shownVerticalScale);
+    QCOMPARE(sheets.pageSizeMm(), paper);
     // Each page after the first starts at the chainage that ends the one
     // before, and none is longer than the metres a page.
     for (int p = 0; p < pages; ++p) {

@@ -3,6 +3,7 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +99,22 @@ private slots:
             const QRegularExpression figures(u"^\\s*-?\\d+\\.\\d{3}\\s"_s);
             QCOMPARE(lines.filter(figures).size(), quantities.out.size() - 2);
         }
+    }
+
+    // Levels that the level check refuses: its messages, no file, exit 1.
+    void refusesBadLevels()
+    {
+        TestProject project(true, u"UPDATE Initial SET [Level]=9e999 WHERE SectionID=1 AND Chainage=0.5 AND Offset=0"_s);
+        const QStringList section = {project.path(), u"--section"_s, u"1"_s};
+        const CliResult check = runCli(QStringList{u"check"_s} + section);
+        QCOMPARE(check.exitCode, 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"report.pdf"_s);
+        const CliResult r = runCli(QStringList{u"report"_s} + section + QStringList{u"--pdf"_s, pdf});
+        QCOMPARE(r.exitCode, 1);
+        for (const QString& message : check.err)
+            QVERIFY2(r.err.contains(message), qPrintable(message));
+        QVERIFY(!QFile::exists(pdf));
     }
 
     void refusesMissingPdf()
