@@ -66,8 +66,7 @@ PageLayer textLayer(int points)
 
 QuantityReport::QuantityReport(Heading heading, bool withAreas)
     : m_heading(std::move(heading)),
-      m_withAreas(withAreas),
-      m_executed(m_heading.executed)
+      m_withAreas(withAreas)
 {
 }
 
@@ -103,7 +102,7 @@ void QuantityReport::areasComputed(const CrossSection& section)
 {
     if (!m_withAreas)
         return;
-    const AreaDetailsGrid grid(section, m_executed);
+    const AreaDetailsGrid grid(section, m_heading.executed);
     std::vector<Line> block;
     block.push_back({LineKind::AreaTitle,
                      {QStringLiteral("Area calculation at chainage ") + ReportNumber::text(section.chainage, 3, kStyle)}});

@@ -79,7 +79,6 @@ private:
 
     Heading m_heading;
     bool m_withAreas = false;
-    bool m_executed = false;
     // The area calculation of each computed chainage until its summary row
     // takes it.
     std::map<float, std::vector<Line>> m_pendingAreas;
