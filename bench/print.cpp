@@ -2,7 +2,10 @@
 // chainage computed and laid out, the page window shown with its first
 // page) and the PDF of every page (computed, laid out and written), each
 // beside the plain ordered read of the section's Initial rows, measured
-// work first, alternating over the rounds.
+// work first, alternating over the rounds. Then the quantity report as PDF,
+// with and without the area calculation of each chainage (the quantity run
+// and every page written), and the longitudinal-section sheets as PDF at
+// 1000 m and at 100 m a page (the series read and every page written).
 //   bench_print [--chainages N] [--points M] [--rounds R]   (default 2000 x 21, 5 rounds)
 #include "BenchProject.h"
 
@@ -11,7 +14,10 @@
 #include "core/ErrorSink.h"
 #include "core/Prompt.h"
 #include "print/CrossSectionSheets.h"
+#include "core/UserSettings.h"
+#include "print/LongSectionSheets.h"
 #include "print/PageRenderer.h"
+#include "print/QuantityReport.h"
 #include "print/preview/PrintPreviewWindow.h"
 
 #include <QApplication>
@@ -122,11 +128,63 @@ int main(int argc, char* argv[])
         writing.push_back(timer.nsecsElapsed() / 1e6);
         writingPlain.push_back(plainRead(project.db()));
     }
+    // The quantity report into a PDF; its page count.
+    const auto writeReport = [&](bool withAreas) {
+        QuantityReport report(QuantityReport::readHeading(project.db(), 1, false), withAreas);
+        QString error;
+        if (!quantity.runQuantities(&report) || !PageRenderer::writePdf(report, pdf, QStringLiteral("bench"), &error)) {
+            std::fprintf(stderr, "the report failed %s\n", qPrintable(error));
+            std::exit(2);
+        }
+        return report.pageCount();
+    };
+    std::vector<double> report, reportAreas, reportPlain;
+    int reportPages = 0, reportAreaPages = 0;
+    for (int r = 0; r < rounds; ++r) {
+        timer.start();
+        reportPages = writeReport(false);
+        report.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        reportAreaPages = writeReport(true);
+        reportAreas.push_back(timer.nsecsElapsed() / 1e6);
+        reportPlain.push_back(plainRead(project.db()));
+    }
+    const auto writeLongSection = [&](int metresPerPage) {
+        UserSettings settings;
+        settings.metersPerPage = metresPerPage;
+        const std::unique_ptr<LongSectionSheets> sheets =
+            LongSectionSheets::load(project.db(), quantity, design, 1, false, settings);
+        QString error;
+        if (!PageRenderer::writePdf(*sheets, pdf, QStringLiteral("bench"), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::exit(2);
+        }
+        return sheets->pageCount();
+    };
+    std::vector<double> longSection, longSectionShort, longSectionPlain;
+    int longPages = 0, longShortPages = 0;
+    for (int r = 0; r < rounds; ++r) {
+        timer.start();
+        longPages = writeLongSection(1000);
+        longSection.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        longShortPages = writeLongSection(100);
+        longSectionShort.push_back(timer.nsecsElapsed() / 1e6);
+        longSectionPlain.push_back(plainRead(project.db()));
+    }
     QFile::remove(pdf);
     std::printf("%d chainages, %d pages, %d rounds\n", project.chainages(), pages, rounds);
     print("preview (target 2000 ms)", preview);
     print("  plain read", previewPlain);
     print("PDF, all pages (10000 ms)", writing);
     print("  plain read", writingPlain);
+    std::printf("quantity report: %d pages, %d with areas\n", reportPages, reportAreaPages);
+    print("report PDF", report);
+    print("report PDF with areas", reportAreas);
+    print("  plain read", reportPlain);
+    std::printf("longitudinal sheets: %d pages at 1000 m, %d at 100 m\n", longPages, longShortPages);
+    print("L section PDF, 1000 m", longSection);
+    print("L section PDF, 100 m", longSectionShort);
+    print("  plain read", longSectionPlain);
     return 0;
 }

@@ -13,7 +13,9 @@
 #include "sheets/DataSheetWindow.h"
 #include "sheets/SheetLayouts.h"
 #include "plot/SectionViewer.h"
+#include "db/DbError.h"
 #include "print/CrossSectionSheets.h"
+#include "print/LongSectionSheets.h"
 #include "print/preview/PrintPreviewWindow.h"
 
 #include <QAction>
@@ -120,9 +122,9 @@ void wireViewers(MainWindow& main)
     viewerEntry(MenuCommand::OutputViewXSec, SectionViewer::Mode::CrossSection);
 }
 
-// "Plot X Section": the cross-section sheets of the current section in the
-// page window, which prints them or saves them as PDF.
-void wireSheetPrinting(MainWindow& main)
+// "Plot X Section" and "Plot L Section": the sheets of the current section
+// in the page window, which prints them or saves them as PDF.
+void wireSheetPrinting(MainWindow& main, ApplicationState& state)
 {
     main.setEntryHandler(MenuCommand::OutputXSection, [&main] {
         ProjectDocument& document = main.document();
@@ -138,17 +140,43 @@ void wireSheetPrinting(MainWindow& main)
             main.errors().showError(error);
         if (loaded != CrossSectionSheets::Load::Done)
             return;
-        const QString title = QStringLiteral("Cross Sections - ") + document.session().sectionDescription();
-        auto* window = new PrintPreviewWindow(std::move(sheets), main.prompts(), &main.printer(), title);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle(title);
-        QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
-        child->setGeometry(QRect(QPoint(0, 0), main.mdiArea()->size() * 0.9));
-        child->show();
+        MainCommands::showPageWindow(main, std::move(sheets),
+                                     QStringLiteral("Cross Sections - ") + document.session().sectionDescription());
+    });
+    // "Plot L Section": the longitudinal-section sheets, by the options of
+    // the L Section tab.
+    main.setEntryHandler(MenuCommand::OutputLSection, [&main, &state] {
+        ProjectDocument& document = main.document();
+        ProjectEngines* engines = document.engines();
+        const ProjectSession& session = document.session();
+        if (!engines || session.sectionId() <= 0)
+            return;
+        std::unique_ptr<LongSectionSheets> sheets;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            sheets = LongSectionSheets::load(session.database(), engines->quantityEngine(), engines->designEngine(),
+                                             session.sectionId(), session.useExecutedLevels(), state.settings);
+        } catch (const DbError& e) {
+            main.errors().showError(e.descriptionWithFile());
+        }
+        QApplication::restoreOverrideCursor();
+        if (sheets)
+            MainCommands::showPageWindow(main, std::move(sheets),
+                                         QStringLiteral("Longitudinal Section - ") + session.sectionDescription());
     });
 }
 
 } // namespace
+
+void MainCommands::showPageWindow(MainWindow& main, std::unique_ptr<PageDrawing> drawing, const QString& title)
+{
+    auto* window = new PrintPreviewWindow(std::move(drawing), main.prompts(), &main.printer(), title);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
+    child->setGeometry(QRect(QPoint(0, 0), main.mdiArea()->size() * 0.9));
+    child->show();
+}
 
 void MainCommands::wire(MainWindow& main, ApplicationState& state)
 {
@@ -156,7 +184,7 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireRecordCommands(main);
     wireFilterWindow(main);
     wireViewers(main);
-    wireSheetPrinting(main);
+    wireSheetPrinting(main, state);
     SurveyExchangeCommands::wire(main);
     QuantityCommands::wire(main, state);
 }

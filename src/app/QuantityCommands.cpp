@@ -1,12 +1,16 @@
 #include "app/QuantityCommands.h"
 
+#include "app/MainCommands.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 #include "app/OptionsDialog.h"
 #include "app/ProgressWindow.h"
 #include "app/QuantityExportDialog.h"
 #include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
 #include "core/Prompt.h"
+#include "db/DbError.h"
+#include "print/QuantityReport.h"
 #include "quantity/ProjectEngines.h"
 #include "exchange/QuantitySheetExport.h"
 #include "sheets/QuantityReportWindow.h"
@@ -81,6 +85,38 @@ bool mayReplace(Prompt& prompt, const QStringList& paths)
     return true;
 }
 
+// "Print Quantity": asks whether the area calculations follow the rows,
+// runs the quantities into the report and opens it in the page window.
+void printQuantity(MainWindow& main)
+{
+    ProjectDocument& document = main.document();
+    if (!quantityEngine(main))
+        return;
+    const ProjectSession& session = document.session();
+    const QString title = QStringLiteral("Print Quantity");
+    const bool withAreas = main.prompts().message(QStringLiteral("Print the area calculation of each chainage after "
+                                                                 "its row?"),
+                                                  title, Prompt::Icon::Question, Prompt::Buttons::YesNo)
+                           == Prompt::Answer::Yes;
+    std::unique_ptr<QuantityReport> report;
+    try {
+        report = std::make_unique<QuantityReport>(
+            QuantityReport::readHeading(session.database(), session.sectionId(), session.useExecutedLevels()),
+            withAreas);
+    } catch (const DbError& e) {
+        main.errors().showError(e.descriptionWithFile());
+        return;
+    }
+    if (!document.runQuantities(report.get())) {
+        main.prompts().exclamation(QStringLiteral("The quantity run stopped (the error list says why); there is no "
+                                                  "report to print."),
+                                   title);
+        return;
+    }
+    MainCommands::showPageWindow(main, std::move(report),
+                                 QStringLiteral("Quantity Report - ") + session.sectionDescription());
+}
+
 void showOptions(MainWindow& main, ApplicationState& state)
 {
     OptionsDialog dialog(state.settings, main.prompts(), [&main] { return main.geometryTwips(); }, &main);
@@ -144,5 +180,6 @@ void QuantityCommands::wire(MainWindow& main, ApplicationState& state)
     main.setEntryHandler(MenuCommand::OutputViewQty, [&main] { viewQuantity(main); });
     main.setAreaDetailsHandler([&main](float chainage) { showAreaDetails(main, chainage); });
     main.setEntryHandler(MenuCommand::OutputQuantity, [&main] { chooseExportFile(main); });
+    main.setEntryHandler(MenuCommand::OutputQtyPrint, [&main] { printQuantity(main); });
     main.setEntryHandler(MenuCommand::ToolsOptions, [&main, &state] { showOptions(main, state); });
 }

@@ -9,7 +9,8 @@ class ProjectSession;
 // Gives the main window its quantity entries: Output > "View Quantity" (and
 // the section toolbar's QuantityReport button), the area calculation that a
 // double-click on a summary row opens, Output > "Export Quantity Sheet",
-// and Tools > "&Options...".
+// Output > "Print Quantity" (the quantity report in the page window) and
+// Tools > "&Options...".
 class QuantityCommands {
 public:
     static void wire(MainWindow& main, ApplicationState& state);

@@ -7,8 +7,10 @@
 #include "cli/HelpCommand.h"
 #include "cli/ImportLevelsCommand.h"
 #include "cli/LandXmlCommand.h"
+#include "cli/LongSectionCommand.h"
 #include "cli/ProcessStatusCommand.h"
 #include "cli/QuantitiesCommand.h"
+#include "cli/ReportCommand.h"
 #include "cli/SheetsCommand.h"
 #include "cli/UpgradeCommand.h"
 #include "core/DisableCoreDumps.h"
@@ -22,11 +24,16 @@
 
 namespace {
 
-// The sheets are drawn with fonts, which need a GUI application; without a
-// display it draws offscreen.
+// The page drawings (sheets, report, lsection) use fonts, which need a GUI
+// application; without a display it draws offscreen.
+bool drawsPages(const char* command)
+{
+    return qstrcmp(command, "sheets") == 0 || qstrcmp(command, "report") == 0 || qstrcmp(command, "lsection") == 0;
+}
+
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
 {
-    if (argc < 2 || qstrcmp(argv[1], "sheets") != 0)
+    if (argc < 2 || !drawsPages(argv[1]))
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -51,6 +58,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("geometry"), geometryCommand},
         {QStringLiteral("check"), checkCommand},
         {QStringLiteral("sheets"), sheetsCommand},
+        {QStringLiteral("report"), reportCommand},
+        {QStringLiteral("lsection"), longSectionCommand},
         {QStringLiteral("import-levels"), importLevelsCommand},
         {QStringLiteral("landxml"), landXmlCommand},
         {QStringLiteral("upgrade"), upgradeCommand},

@@ -40,23 +40,32 @@ QImage PageRenderer::previewImage(const PageDrawing& drawing, int page)
     return image;
 }
 
-bool PageRenderer::drawPages(const PageDrawing& drawing, QPagedPaintDevice& device)
+bool PageRenderer::drawPages(const PageDrawing& drawing, QPagedPaintDevice& device, const Progress& progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     PageSurface surface;
     surface.setTarget(&painter, device.logicalDpiX(), device.logicalDpiY());
-    for (int page = 0; page < drawing.pageCount(); ++page) {
+    const int count = drawing.pageCount();
+    for (int page = 0; page < count; ++page) {
         if (page > 0 && !device.newPage())
             return false;
         drawing.drawPage(surface, page);
+        if (progress && !progress(page + 1, count))
+            return false;
     }
     return painter.end();
 }
 
-bool PageRenderer::writePdf(const PageDrawing& drawing, const QString& path, const QString& title, QString* error)
+bool PageRenderer::writePdf(const PageDrawing& drawing, const QString& path, const QString& title, QString* error,
+                            const Progress& progress)
 {
+    bool stopped = false;
+    const Progress watch = [&](int done, int count) {
+        stopped = progress && !progress(done, count);
+        return !stopped;
+    };
     OutputFile file(path);
     if (!file.open()) {
         *error = file.errorText();
@@ -68,9 +77,9 @@ bool PageRenderer::writePdf(const PageDrawing& drawing, const QString& path, con
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Orvelta"));
         writer.setPageLayout(pageLayout(drawing.pageSizeMm()));
-        if (!drawPages(drawing, writer)) {
-            file.fail(QStringLiteral("the PDF could not be drawn"));
-            *error = file.errorText();
+        if (!drawPages(drawing, writer, watch)) {
+            file.fail(stopped ? QStringLiteral("stopped") : QStringLiteral("the PDF could not be drawn"));
+            *error = stopped ? QString() : file.errorText();
             return false;
         }
     }

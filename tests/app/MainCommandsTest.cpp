@@ -21,6 +21,9 @@
 #include "plot/SectionViewer.h"
 #include "widgets/Twips.h"
 #include "print/PageDrawing.h"
+#include "print/LongSectionSheets.h"
+#include "print/QuantityReport.h"
+#include "sheets/QuantitySummarySheet.h"
 #include "print/preview/PrintPreviewWindow.h"
 
 #include <QAction>
@@ -139,6 +142,10 @@ private slots:
     void everyWriteReachesTheOtherWindows();
     void plotXSectionOpensTheSheets();
     void plotXSectionRefusesBadLevels();
+    void plotLSectionFollowsTheOptions_data();
+    void plotLSectionFollowsTheOptions();
+    void printQuantityOpensTheReport_data();
+    void printQuantityOpensTheReport();
 };
 
 void MainCommandsTest::choosingPackageAndSectionThroughTheSheets()
@@ -940,6 +947,125 @@ void MainCommandsTest::plotXSectionRefusesBadLevels()
     QVERIFY(!w.main->mdiArea()->activeSubWindow());
     QCOMPARE(w.errors.messages, QStringList{QStringLiteral("Chainage [0.500], Offset [0], Level [inf]: Level is infinite "
                                                            "or beyond the range of a Single in Initial Levels.")});
+}
+
+// Plot L Section opens the longitudinal-section sheets in the page window,
+// laid out by the options of the L Section tab.
+void MainCommandsTest::plotLSectionFollowsTheOptions_data()
+{
+    QTest::addColumn<int>("metresPerPage");
+    QTest::addColumn<int>("verticalScale");
+    QTest::addColumn<bool>("fixedDatum");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("datum");
+    QTest::addColumn<int>("shownVerticalScale");
+    QTest::addColumn<QSize>("paper");
+    const QSize a4(297, 210), a3(420, 297);
+    // The sample runs from 0 to 2 km, its levels from 99.6 to 103: 5 m
+    // from the datum to the top of the axis.
+    QTest::newRow("1000 m a page") << 1000 << 100 << false << 2 << 98 << 100 << a4;
+    QTest::newRow("500 m a page") << 500 << 100 << false << 4 << 98 << 100 << a4;
+    QTest::newRow("fixed datum 95") << 1000 << 100 << true << 2 << 95 << 100 << a4;
+    // 125 mm of levels: more than A4 holds above its table, not A3.
+    QTest::newRow("1:40 on A3") << 1000 << 40 << false << 2 << 98 << 40 << a3;
+    // 1:10 does not fit A3 either: the next standard scale that fits.
+    QTest::newRow("1:10 too tall") << 1000 << 10 << false << 2 << 98 << 50 << a3;
+}
+
+void MainCommandsTest::plotLSectionFollowsTheOptions()
+{
+    QFETCH(int, metresPerPage);
+    QFETCH(int, verticalScale);
+    QFETCH(bool, fixedDatum);
+    QFETCH(int, pages);
+    QFETCH(int, datum);
+    QFETCH(int, shownVerticalScale);
+    QFETCH(QSize, paper);
+    WiredMain w;
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.session.setPackageId(1);
+    w.session.selectSection(1);
+    w.state.settings.metersPerPage = metresPerPage;
+    w.state.settings.lSectionScale = verticalScale;
+    w.state.settings.fixedDatum = fixedDatum;
+    w.state.settings.fixedDatumVal = 95;
+    w.main->updateMenus();
+    QVERIFY(w.main->action(MenuCommand::OutputLSection)->isEnabled());
+    w.trigger(MenuCommand::OutputLSection);
+    QMdiSubWindow* child = w.main->mdiArea()->activeSubWindow();
+    QVERIFY(child);
+    auto* window = qobject_cast<PrintPreviewWindow*>(child->widget());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Longitudinal Section - Main Canal"));
+    const auto& sheets = dynamic_cast<const LongSectionSheets&>(window->drawing());
+    QCOMPARE(sheets.pageCount(), pages);
+    QCOMPARE(sheets.verticalScale(), shownVerticalScale);
+    QCOMPARE(sheets.pageSizeMm(), paper);
+    // Each page after the first starts at the chainage that ends the one
+    // before, and none is longer than the metres a page.
+    for (int p = 0; p < pages; ++p) {
+        const LongSectionSheets::Page& page = sheets.pages().at(size_t(p));
+        QCOMPARE(page.datum, datum);
+        QVERIFY(double(page.to - page.from) * 1000 <= metresPerPage + 1e-3);
+        if (p > 0)
+            QCOMPARE(page.first, sheets.pages().at(size_t(p - 1)).last);
+    }
+    QCOMPARE(sheets.pages().back().to, 2.0f);
+    QVERIFY(!window->pageImage().isNull());
+    QCOMPARE(w.errors.messages, QStringList());
+}
+
+// Print Quantity asks whether the area calculations follow the rows and
+// opens the report in the page window, its cells those of the summary
+// window row for row.
+void MainCommandsTest::printQuantityOpensTheReport_data()
+{
+    QTest::addColumn<bool>("withAreas");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("summary only") << false << 3;
+    QTest::newRow("with the area calculations") << true << 70;
+}
+
+void MainCommandsTest::printQuantityOpensTheReport()
+{
+    QFETCH(bool, withAreas);
+    QFETCH(int, pages);
+    WiredMain w;
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.session.setPackageId(1);
+    w.session.selectSection(1);
+    w.main->updateMenus();
+    QVERIFY(w.main->action(MenuCommand::OutputQtyPrint)->isEnabled());
+    w.prompt.answers = {withAreas ? Prompt::Answer::Yes : Prompt::Answer::No};
+    w.trigger(MenuCommand::OutputQtyPrint);
+    QCOMPARE(w.prompt.titles, QStringList{QStringLiteral("Print Quantity")});
+    QMdiSubWindow* child = w.main->mdiArea()->activeSubWindow();
+    QVERIFY(child);
+    auto* window = qobject_cast<PrintPreviewWindow*>(child->widget());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quantity Report - Main Canal"));
+    QCOMPARE(window->drawing().pageCount(), pages);
+    const auto& report = dynamic_cast<const QuantityReport&>(window->drawing());
+    QCOMPARE(report.heading().package, QStringLiteral("Demo Package"));
+    QCOMPARE(report.heading().design, QStringLiteral("Canal"));
+
+    w.trigger(MenuCommand::OutputViewQty);
+    auto* summary = dynamic_cast<QuantitySummarySheet*>(w.main->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(summary);
+    int row = 0;
+    for (const QuantityReport::Line& line : report.lines()) {
+        if (line.kind != QuantityReport::Line::Kind::Row && line.kind != QuantityReport::Line::Kind::Totals)
+            continue;
+        for (int col = 0; col < line.cells.size(); ++col) {
+            const QString expected = line.kind == QuantityReport::Line::Kind::Totals && col == 0
+                                         ? QStringLiteral("Total")
+                                         : summary->cellText(row, col);
+            QCOMPARE(line.cells.at(col), expected);
+        }
+        ++row;
+    }
+    QCOMPARE(row, 102);
+    QCOMPARE(w.errors.messages, QStringList());
 }
 
 ORVELTA_TEST(MainCommandsTest)

@@ -6,6 +6,7 @@
 #include "design/DesignEngine.h"
 #include "print/CrossSectionSheets.h"
 #include "print/PageRenderer.h"
+#include "print/PageSurface.h"
 #include "print/preview/PrintPreviewWindow.h"
 #include "quantity/QuantityEngine.h"
 
@@ -15,6 +16,7 @@
 #include <QLocale>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -68,6 +70,29 @@ QList<QImage> pdfPages(const QString& pdf, const QString& prefix)
         pages << QImage(info.path() + u'/' + f);
     return pages;
 }
+
+// A drawing of many small pages that counts the pages drawn and can act at
+// a page (as a user pressing Cancel would).
+class CountingDrawing : public PageDrawing {
+public:
+    explicit CountingDrawing(int pages) : m_pages(pages) {}
+    int pageCount() const override { return m_pages; }
+    QSize pageSizeMm() const override { return QSize(60, 40); }
+    void drawPage(PageSurface& surface, int page) const override
+    {
+        surface.setPage(60, 40, 1, 1, 1, 1);
+        surface.createLayer(PageLayer());
+        surface.drawHText(0.5f, 0.5f, 9, 6, QStringLiteral("page %1").arg(page + 1), {});
+        ++drawn;
+        if (atPage)
+            atPage(page);
+    }
+    mutable int drawn = 0;
+    std::function<void(int)> atPage;
+
+private:
+    int m_pages;
+};
 
 // A sheet of two pages: six small blocks, four a page.
 std::unique_ptr<CrossSectionSheets> smallSheets()
@@ -253,6 +278,98 @@ private slots:
         QVERIFY(!window.savePdf(path));
         QCOMPARE(prompt.asked.size(), 1);
         QVERIFY(prompt.asked.first().contains(QDir::toNativeSeparators(path)));
+    }
+
+    // A PDF stopped in its progress leaves no file behind and an existing
+    // one as it was, in the renderer and in the page window (its Cancel
+    // button); a PDF written says where it went.
+    void stoppedPdfLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("throughWindow");
+        QTest::newRow("new file") << false << false;
+        QTest::newRow("existing file") << true << false;
+        QTest::newRow("new file, Cancel in the window") << false << true;
+        QTest::newRow("existing file, Cancel in the window") << true << true;
+    }
+    void stoppedPdfLeavesNothing()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, throughWindow);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+        if (existing) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("before");
+        }
+        auto drawing = std::make_unique<CountingDrawing>(200);
+        // The window owns the drawing: what it drew is read while it lives.
+        CountingDrawing& pages = *drawing;
+        int drawn = 0;
+        if (throughWindow) {
+            ScriptedPrompt prompt;
+            PrintPreviewWindow window(std::move(drawing), prompt, nullptr, QStringLiteral("Pages"));
+            pages.atPage = [&](int page) {
+                if (page == 20) {
+                    QVERIFY(window.progressDialog());
+                    window.progressDialog()->cancel();
+                }
+            };
+            QVERIFY(!window.savePdf(path));
+            QCOMPARE(prompt.asked, QStringList());
+            QCOMPARE(window.statusText(), QStringLiteral("Cancelled; %1 was not written.").arg(QDir::toNativeSeparators(path)));
+            QVERIFY(!window.progressDialog());
+            drawn = pages.drawn;
+        } else {
+            QString error = QStringLiteral("unchanged");
+            QVERIFY(!PageRenderer::writePdf(pages, path, QString(), &error, [](int done, int) { return done < 21; }));
+            QCOMPARE(error, QString());
+            drawn = pages.drawn;
+        }
+        // Stopped after page 21 (Cancel during it takes effect by the next
+        // page), not after all 200.
+        QVERIFY2(drawn >= 21 && drawn <= 22, qPrintable(QString::number(drawn)));
+        QCOMPARE(QFile::exists(path), existing);
+        if (existing) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("before"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+    }
+
+    void savedPdfSaysWhere()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+        ScriptedPrompt prompt;
+        PrintPreviewWindow window(std::make_unique<CountingDrawing>(30), prompt, nullptr, QStringLiteral("Pages"));
+        QVERIFY(window.savePdf(path));
+        QCOMPARE(window.statusText(), QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(prompt.asked, QStringList());
+        QVERIFY(QFile::exists(path));
+    }
+
+    // Typing a page number draws only the page typed, once it is entered.
+    void pageSelectorTakesTheWholeNumber()
+    {
+        ScriptedPrompt prompt;
+        auto drawing = std::make_unique<CountingDrawing>(12000);
+        CountingDrawing& pages = *drawing;
+        PrintPreviewWindow window(std::move(drawing), prompt, nullptr, QStringLiteral("Pages"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(pages.drawn, 1);
+        QSpinBox* selector = window.pageSelector();
+        selector->setFocus();
+        selector->selectAll();
+        QTest::keyClicks(selector, QStringLiteral("10000"));
+        QCOMPARE(pages.drawn, 1);
+        QCOMPARE(window.currentPage(), 0);
+        QTest::keyClick(selector, Qt::Key_Return);
+        QCOMPARE(window.currentPage(), 9999);
+        QCOMPARE(pages.drawn, 2);
     }
 
     // The preview: one page at a time, chosen with the page selector; a

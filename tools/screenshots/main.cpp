@@ -20,6 +20,7 @@
 #include "sheets/GridControl.h"
 #include "sheets/QuantityReportWindow.h"
 #include "core/ApplicationState.h"
+#include "print/preview/PrintPreviewWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,6 +29,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -157,6 +161,25 @@ int main(int argc, char** argv)
     save(&main, QStringLiteral("sheets-preview"));
     if (QWidget* page = main.findChild<QWidget*>(QStringLiteral("PrintPreviewWindow")))
         save(page, QStringLiteral("sheets-window"));
+
+    // Output > Plot L Section: the longitudinal-section sheets.
+    main.mdiArea()->closeAllSubWindows();
+    main.action(MenuCommand::OutputLSection)->trigger();
+    save(&main, QStringLiteral("lsection-preview"));
+    // Output > Print Quantity, its question answered No: the report, then
+    // the strip after Save as PDF.
+    main.mdiArea()->closeAllSubWindows();
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::No)->click();
+    });
+    main.action(MenuCommand::OutputQtyPrint)->trigger();
+    save(&main, QStringLiteral("quantity-report-preview"));
+    if (auto* report = main.findChild<PrintPreviewWindow*>(QStringLiteral("PrintPreviewWindow"))) {
+        report->savePdf(QDir(g_out).filePath(QStringLiteral("quantity-report.pdf")));
+        save(report, QStringLiteral("quantity-report-saved"));
+    }
+    main.mdiArea()->closeAllSubWindows();
 
     errors.showError(QStringLiteral("Chainage : 0.26>Design level cannot be a NUL value."));
     errors.showError(QStringLiteral("Chainage 0.3: [Offset -12.000, Level 12.500] level below 50"));

@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -61,10 +62,15 @@ PrintPreviewWindow::PrintPreviewWindow(std::unique_ptr<PageDrawing> drawing, Pro
     m_pageSelector = new QSpinBox(this);
     m_pageSelector->setObjectName(QStringLiteral("pageSelector"));
     m_pageSelector->setRange(1, m_drawing->pageCount());
+    // "10000" typed would otherwise draw pages 1, 10, 100 and 1000 first.
+    m_pageSelector->setKeyboardTracking(false);
     strip->addWidget(m_pageSelector);
     m_pageCountLabel = new QLabel(QStringLiteral("of %1").arg(m_drawing->pageCount()), this);
     strip->addWidget(m_pageCountLabel);
     strip->addStretch();
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    strip->addWidget(m_statusLabel);
     m_savePdfButton = new QPushButton(QStringLiteral("Save as PDF..."), this);
     m_savePdfButton->setObjectName(QStringLiteral("savePdfButton"));
     strip->addWidget(m_savePdfButton);
@@ -106,6 +112,30 @@ PrintPreviewWindow::~PrintPreviewWindow() = default;
 QWidget* PrintPreviewWindow::pagePicture() const
 {
     return m_picture;
+}
+
+QString PrintPreviewWindow::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+bool PrintPreviewWindow::withProgress(const QString& title, const QString& label,
+                                      const std::function<bool(const std::function<bool(int, int)>&)>& work)
+{
+    const int count = m_drawing->pageCount();
+    QProgressDialog dialog(label, QStringLiteral("Cancel"), 0, count, this);
+    dialog.setWindowTitle(title);
+    // Window-modal: setValue keeps the program's windows painted and the
+    // Cancel button answering while the pages are drawn.
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(500);
+    m_progress = &dialog;
+    const bool done = work([&dialog](int pages, int) {
+        dialog.setValue(pages);
+        return !dialog.wasCanceled();
+    });
+    m_progress = nullptr;
+    return done;
 }
 
 void PrintPreviewWindow::showPage(int page)
@@ -209,10 +239,20 @@ void PrintPreviewWindow::printSheets()
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     bool printed = true;
+    bool stopped = false;
     if (dialog.exec() == QDialog::Accepted) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        printed = PageRenderer::drawPages(*m_drawing, printer);
-        QApplication::restoreOverrideCursor();
+        printed = withProgress(title, QStringLiteral("Printing %1 pages...").arg(m_drawing->pageCount()),
+                               [&](const PageRenderer::Progress& progress) {
+                                   return PageRenderer::drawPages(*m_drawing, printer, [&](int done, int count) {
+                                       stopped = !progress(done, count);
+                                       return !stopped;
+                                   });
+                               });
+        if (stopped) {
+            printer.abort();
+            printed = true;
+            m_statusLabel->setText(QStringLiteral("Printing cancelled."));
+        }
     }
     printer.setFullPage(fullPage);
     printer.setPageLayout(layout);
@@ -234,10 +274,18 @@ void PrintPreviewWindow::savePdfAs()
 bool PrintPreviewWindow::savePdf(const QString& path)
 {
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = PageRenderer::writePdf(*m_drawing, path, m_documentTitle, &error);
-    QApplication::restoreOverrideCursor();
-    if (!written)
+    const QString native = QDir::toNativeSeparators(path);
+    const bool written = withProgress(QStringLiteral("Save as PDF"),
+                                      QStringLiteral("Writing %1 pages to %2...").arg(m_drawing->pageCount()).arg(native),
+                                      [&](const PageRenderer::Progress& progress) {
+                                          return PageRenderer::writePdf(*m_drawing, path, m_documentTitle, &error,
+                                                                        progress);
+                                      });
+    if (written)
+        m_statusLabel->setText(QStringLiteral("Saved to %1").arg(native));
+    else if (error.isEmpty())
+        m_statusLabel->setText(QStringLiteral("Cancelled; %1 was not written.").arg(native));
+    else
         m_prompt.exclamation(error, QStringLiteral("Save as PDF"));
     return written;
 }

@@ -13,6 +13,7 @@ class PageDrawing;
 class Prompt;
 class QLabel;
 class QPrinter;
+class QProgressDialog;
 class QPushButton;
 class QScrollBar;
 class QSpinBox;
@@ -20,7 +21,10 @@ class QSpinBox;
 // The page window: the preview of a page drawing, one page at a time, with
 // the page selector and "Save as PDF..." above it, and below them the page
 // picture with its two scroll bars and the print button ">" in the corner
-// between them. Printing and the PDF draw every page.
+// between them. Printing and the PDF draw every page under a progress
+// window that can stop them; the strip then says where the file went. The
+// page selector goes to a typed page once it is complete (Enter or leaving
+// the field), not to every number typed on the way.
 class PrintPreviewWindow : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +44,10 @@ public:
     QPushButton* printButton() const { return m_printButton; }
     QPushButton* savePdfButton() const { return m_savePdfButton; }
     QSpinBox* pageSelector() const { return m_pageSelector; }
+    // What the strip says about the last PDF file written or stopped.
+    QString statusText() const;
+    // The progress window of the printing or PDF under way, else null.
+    QProgressDialog* progressDialog() const { return m_progress; }
     QWidget* pagePicture() const;
 
     // One notch of the mouse wheel: the bar with the larger maximum moves one
@@ -51,7 +59,8 @@ public:
     // Asks for a file name, then savePdf.
     void savePdfAs();
     // Every page into the PDF file; a message naming the file when it cannot
-    // be written.
+    // be written. Stopped in its progress window, it leaves no file (and an
+    // existing one as it was) and returns false.
     bool savePdf(const QString& path);
 
     // What asks for the PDF file name ("" = cancelled) and what tells
@@ -67,6 +76,9 @@ protected:
 private:
     void layoutPreview();
     void placePicture();
+    // Runs work under a progress window titled 'title'; what it returns.
+    bool withProgress(const QString& title, const QString& label,
+                      const std::function<bool(const std::function<bool(int, int)>&)>& work);
 
     std::unique_ptr<PageDrawing> m_drawing;
     Prompt& m_prompt;
@@ -78,6 +90,8 @@ private:
 
     QSpinBox* m_pageSelector = nullptr;
     QLabel* m_pageCountLabel = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QProgressDialog* m_progress = nullptr;
     QPushButton* m_savePdfButton = nullptr;
     QWidget* m_area = nullptr;
     QLabel* m_picture = nullptr;
