@@ -51,7 +51,13 @@ struct LevelCsv {
     static constexpr int kListedProblems = 1000;
 
     LevelTable table = LevelTable::Initial;
+    // The unit the chainages were read in: the user's, else the one the
+    // header gives ("Chainage (m)", "KM", or metres for "Station" without a
+    // unit), else Unstated.
     ChainageUnit unit = ChainageUnit::Unstated;
+    // Why unit is what it is, as the import preview shows it ("Chainages in
+    // km, as the header "Chainage (km)" says."); empty when Unstated.
+    QString unitNote;
     char separator = ',';
     // Every data row read, good or bad (blank lines are no rows).
     int rowCount = 0;
