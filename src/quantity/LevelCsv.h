@@ -22,6 +22,9 @@ struct ChainageRange {
 // (Singles; chainage in km).
 struct LevelCsvRow {
     int line = 0; // line of the file on which the row starts (the header is line 1 or later)
+    // The element of a file of several tables the row came from (an index
+    // into ImportedLevels::places); -1 for a level file, whose lines say it.
+    int place = -1;
     double chainage = 0;
     double offset = 0;
     std::optional<double> level;

@@ -28,7 +28,8 @@ QSet<double> LevelTableWriter::storedOffsets(Statement& offsets, double chainage
     return set;
 }
 
-std::vector<LevelProblem> LevelTableWriter::pointsAlreadyStored(const std::vector<LevelCsvRow>& rows) const
+std::vector<LevelProblem> LevelTableWriter::pointsAlreadyStored(const std::vector<LevelCsvRow>& rows,
+                                                                const RowPlaces& places) const
 {
     // The offsets stored at each chainage of the file, read through the
     // (SectionID, Chainage, Offset) index: the work follows the file, not the
@@ -43,9 +44,8 @@ std::vector<LevelProblem> LevelTableWriter::pointsAlreadyStored(const std::vecto
     for (const LevelCsvRow& row : rows) {
         if (!stored.at(row.chainage).contains(row.offset + 0.0))
             continue;
-        problems.push_back({row.line, QStringLiteral("Line %1: %2.")
-                                          .arg(row.line)
-                                          .arg(storedPointProblem(m_table, row.chainage, row.offset))});
+        problems.push_back({row.line, places.message(row.line, row.place,
+                                                     storedPointProblem(m_table, row.chainage, row.offset))});
     }
     return problems;
 }

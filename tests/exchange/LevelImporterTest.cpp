@@ -1,12 +1,9 @@
-#include "TestProject.h"
+#include "SectionImportFixture.h"
 #include "TestRegistry.h"
 
-#include "core/EngineContext.h"
 #include "db/DbError.h"
-#include "design/DesignEngine.h"
 #include "exchange/LevelCsvReader.h"
 #include "quantity/LevelImporter.h"
-#include "quantity/QuantityEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,47 +11,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The sample project with an empty second section of the same package, and
-// the engines on it working on that section.
-struct ImportFixture {
-    ImportFixture()
-        : project(true, QStringLiteral("INSERT INTO Sections (ID, PackageID, Description, Title, DesignID) "
-                                       "VALUES (2, 1, 'Branch Canal', '', 1)"))
-    {
-        context.sectionId = 2;
-        design = std::make_unique<DesignEngine>(project.db(), context, errors);
-        quantity = std::make_unique<QuantityEngine>(project.db(), context, *design, errors);
-    }
-
+// The import target, importing level files.
+struct ImportFixture : SectionImportFixture {
     LevelImporter::Result import(const QByteArray& file, LevelTable table = LevelTable::Initial,
                                  ChainageUnit unit = ChainageUnit::Unstated)
     {
         LevelImporter importer(project.db(), context, *quantity);
         return importer.import(LevelCsvReader::read(file, table, unit));
     }
-    qint64 count(const QString& sql) { return project.db().scalar(sql).toLongLong(); }
-    QStringList column(const QString& sql)
-    {
-        QStringList values;
-        Statement st = project.db().prepare(sql);
-        while (st.step())
-            values << st.columnText(0);
-        return values;
-    }
-
-    TestProject project;
-    EngineContext context;
-    RecordingErrorSink errors;
-    std::unique_ptr<DesignEngine> design;
-    std::unique_ptr<QuantityEngine> quantity;
 };
 
 QStringList messages(const std::vector<LevelProblem>& problems)
