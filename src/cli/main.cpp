@@ -4,6 +4,7 @@
 #include "cli/CreateDbCommand.h"
 #include "cli/EvalCommand.h"
 #include "cli/GeometryCommand.h"
+#include "cli/ImportLandXmlCommand.h"
 #include "cli/ImportLevelsCommand.h"
 #include "cli/LandXmlCommand.h"
 #include "cli/ProcessStatusCommand.h"
@@ -32,6 +33,8 @@ const char* const kUsage =
     "  sheets FILE --section ID --pdf OUT [--executed]\n"
     "  import-levels FILE --section ID --table Initial|Executed CSV [--metres|--km]\n"
     "  landxml FILE --section ID OUT.xml [--executed]\n"
+    "  import-landxml FILE --section ID IN.xml [--alignment NAME] [--surface NAME] [--executed-surface NAME]\n"
+    "                 [--design-profile]\n"
     "  upgrade FILE\n";
 
 // The sheets are drawn with fonts, which need a GUI application; without a
@@ -65,6 +68,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("sheets"), sheetsCommand},
         {QStringLiteral("import-levels"), importLevelsCommand},
         {QStringLiteral("landxml"), landXmlCommand},
+        {QStringLiteral("import-landxml"), importLandXmlCommand},
         {QStringLiteral("upgrade"), upgradeCommand},
         {QStringLiteral("process-status"), processStatusCommand},
     };

@@ -607,6 +607,7 @@ QString unitProblem(const HeaderCell& cell, Column column, int line, HeaderUnit*
 // problem of the file, since one of the two is wrong.
 void chooseUnit(const HeaderUnit& header, int line, LevelCsv& csv)
 {
+    csv.headerUnit = header.unit;
     if (csv.unit != ChainageUnit::Unstated) {
         csv.unitNote = QStringLiteral("Chainages in %1, as chosen.").arg(unitWord(csv.unit));
         if (header.unit != ChainageUnit::Unstated && !header.assumed && header.unit != csv.unit) {

@@ -61,6 +61,8 @@ struct LevelCsv {
     // Why unit is what it is, as the import preview shows it ("Chainages in
     // km, as the header "Chainage (km)" says."); empty when Unstated.
     QString unitNote;
+    // The unit the header gives or stands for, whatever the user said.
+    ChainageUnit headerUnit = ChainageUnit::Unstated;
     char separator = ',';
     // Every data row read, good or bad (blank lines are no rows).
     int rowCount = 0;
