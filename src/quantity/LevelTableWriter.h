@@ -34,7 +34,13 @@ public:
     void append(const std::vector<LevelCsvRow>& rows) const;
 
 private:
+    // Rows a statement inserts at once; with five columns well within the
+    // 999 parameters SQLite allows a statement.
+    static constexpr size_t kRowsPerInsert = 64;
+
     Statement prepareOffsets() const;
+    // INSERT of that many rows.
+    Statement prepareInsert(size_t rows) const;
     // The offsets stored at the chainage; -0 reads as +0.
     QSet<double> storedOffsets(Statement& offsets, double chainage) const;
 
