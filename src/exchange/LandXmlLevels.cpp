@@ -1,5 +1,7 @@
 #include "exchange/LandXmlLevels.h"
 
+#include <utility>
+
 QStringList LandXmlAlignment::surfaceNames() const
 {
     QStringList names;
@@ -22,7 +24,21 @@ QString LandXmlLevels::unitText() const
 {
     if (linearUnit.isEmpty())
         return QStringLiteral("metres (the file gives no Units)");
-    if (metresPerUnit == 1)
+    if (linearUnit == QLatin1String("meter"))
         return QStringLiteral("metres");
-    return QStringLiteral("%1, converted to metres").arg(linearUnit);
+    const std::pair<const char*, const char*> words[] = {
+        {"millimeter", "millimetres"},
+        {"centimeter", "centimetres"},
+        {"kilometer", "kilometres"},
+        {"foot", "feet"},
+        {"USSurveyFoot", "US survey feet"},
+        {"inch", "inches"},
+        {"mile", "miles"},
+    };
+    QString name = linearUnit;
+    for (const auto& [unit, word] : words) {
+        if (linearUnit == QLatin1String(unit))
+            name = QLatin1String(word);
+    }
+    return name + QStringLiteral(", converted to metres");
 }

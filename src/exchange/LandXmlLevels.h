@@ -69,6 +69,7 @@ struct LandXmlLevels {
     // Alignments with something to import: cross-sections, or a profile
     // when design levels are asked for.
     int alignmentsWithData(bool designProfile) const;
-    // "N points into Initial Levels, ..." for the preview and the messages.
+    // The linear unit as the preview names it: "metres", "US survey feet,
+    // converted to metres".
     QString unitText() const;
 };

@@ -2,7 +2,6 @@
 
 #include "db/Single.h"
 #include "exchange/LevelCsvReader.h"
-#include "exchange/RepeatedPoints.h"
 #include "exchange/StationEquations.h"
 #include "exchange/VerticalProfile.h"
 #include "quantity/LevelLimits.h"
@@ -15,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -47,10 +47,10 @@ Kind childKind(Kind parent, QStringView name)
     case Kind::Units: return is("Metric") || is("Imperial") ? Kind::Unit : Kind::Other;
     case Kind::Alignments: return is("Alignment") ? Kind::Alignment : Kind::Other;
     case Kind::Alignment:
-        return is("StaEquation") ? Kind::StaEquation
-             : is("Profile")     ? Kind::Profile
-             : is("CrossSects")  ? Kind::CrossSects
-                                 : Kind::Other;
+        return is("StaEquation")  ? Kind::StaEquation
+               : is("Profile")    ? Kind::Profile
+               : is("CrossSects") ? Kind::CrossSects
+                                  : Kind::Other;
     case Kind::Profile: return is("ProfAlign") ? Kind::ProfAlign : Kind::Other;
     case Kind::ProfAlign:
         return is("PVI") || is("ParaCurve") || is("UnsymParaCurve") || is("CircCurve") ? Kind::Pvi : Kind::Other;
@@ -149,6 +149,56 @@ struct FilePoint {
 // Where a surface's points go.
 enum class Target { None, Initial, Executed };
 
+// The points read into one table are checked for repeats once the file is
+// read: in (chainage, offset) order every repeat lies beside its first
+// reading. An export lists its points in that order already, so the check
+// is one pass over the rows; other files sort the rows' indices first. A
+// point refused for its values (kept aside, few) counts as read: a good one
+// at its place is a repeat too.
+struct RefusedPoint {
+    double chainage;
+    double offset;
+    int line;
+    int rowsBefore; // good rows read before it
+};
+
+// Every good row that repeats a point read before it: its index and the
+// line the point was first read on, in row order.
+std::vector<std::pair<int, int>> repeatedRows(const std::vector<LevelCsvRow>& rows, std::vector<RefusedPoint> refused)
+{
+    const auto key = [&rows](int i) { return std::tie(rows[size_t(i)].chainage, rows[size_t(i)].offset); };
+    std::vector<int> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    const auto before = [&key](int a, int b) { return key(a) < key(b); };
+    if (!std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
+    const auto byPlace = [](const RefusedPoint& a, const RefusedPoint& b) {
+        return std::tie(a.chainage, a.offset, a.rowsBefore) < std::tie(b.chainage, b.offset, b.rowsBefore);
+    };
+    std::sort(refused.begin(), refused.end(), byPlace);
+
+    std::vector<std::pair<int, int>> found;
+    for (size_t from = 0; from < order.size();) {
+        size_t to = from + 1;
+        while (to < order.size() && key(order[to]) == key(order[from]))
+            ++to;
+        // The first reading of the point: its first good row, or a refused
+        // point read before it.
+        const LevelCsvRow& first = rows[size_t(order[from])];
+        const auto refusedAt = std::lower_bound(refused.begin(), refused.end(),
+                                                RefusedPoint{first.chainage + 0.0, first.offset + 0.0, 0, 0}, byPlace);
+        const bool refusedFirst = refusedAt != refused.end() && refusedAt->chainage == first.chainage + 0.0
+                                  && refusedAt->offset == first.offset + 0.0 && refusedAt->rowsBefore <= order[from];
+        const int firstLine = refusedFirst ? refusedAt->line : first.line;
+        for (size_t i = refusedFirst ? from : from + 1; i < to; ++i)
+            found.emplace_back(order[i], firstLine);
+        from = to;
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 class LandXmlParse {
 public:
     LandXmlParse(QIODevice& device, const LandXmlReader::Options& options) : m_device(device), m_options(options) {}
@@ -234,9 +284,9 @@ private:
         } else if (!m_readError.isEmpty()) {
             stop(QStringLiteral("The file could not be read to its end: %1").arg(m_readError));
         } else if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-            stop(started ? QStringLiteral("Line %1: the file ends before its XML is complete; it is cut short.")
-                               .arg(line())
-                         : QStringLiteral("The file is empty."));
+            stop(started
+                     ? QStringLiteral("Line %1: the file ends before its XML is complete; it is cut short.").arg(line())
+                     : QStringLiteral("The file is empty."));
         } else if (!started) {
             stop(QStringLiteral("Line %1: the file is not XML (%2).").arg(line()).arg(m_xml.errorString()));
         } else {
@@ -372,10 +422,7 @@ private:
     }
 
     // The alignment being read, or none beyond those listed.
-    LandXmlAlignment* alignment()
-    {
-        return m_alignment >= 0 ? &m_result.alignments[size_t(m_alignment)] : nullptr;
-    }
+    LandXmlAlignment* alignment() { return m_alignment >= 0 ? &m_result.alignments[size_t(m_alignment)] : nullptr; }
 
     void startAlignment()
     {
@@ -390,7 +437,7 @@ private:
         }
         const QString name = m_xml.attributes().value(QLatin1String("name")).toString();
         m_reading = m_result.chosen < 0 && m_alignment >= 0
-                 && (m_options.alignment.isEmpty() || m_options.alignment == name);
+                    && (m_options.alignment.isEmpty() || m_options.alignment == name);
         m_equations = StationEquations();
         m_laterThanEquations = false;
         m_profileRead = false;
@@ -437,7 +484,8 @@ private:
         const std::optional<double> internal = attribute(m_xml.attributes(), "staInternal", true, element);
         const std::optional<double> ahead = attribute(m_xml.attributes(), "staAhead", true, element);
         if (internal && ahead) {
-            const bool decreasing = m_xml.attributes().value(QLatin1String("staIncrement")) == QLatin1String("decreasing");
+            const bool decreasing = m_xml.attributes().value(QLatin1String("staIncrement"))
+                                    == QLatin1String("decreasing");
             m_equations.add({*internal, *ahead, decreasing});
         }
     }
@@ -571,9 +619,9 @@ private:
         }
         if (!m_crossSectGood)
             return;
-        m_target = name == m_surface                      ? Target::Initial
-                 : name == m_options.executedSurface ? Target::Executed
-                                                          : Target::None;
+        m_target = name == m_surface                   ? Target::Initial
+                   : name == m_options.executedSurface ? Target::Executed
+                                                       : Target::None;
         if (m_target == Target::None)
             return;
         if (m_target == Target::Initial)
@@ -591,8 +639,8 @@ private:
         if (m_target == Target::None)
             return;
         if (list.size() % 2 != 0) {
-            surfaceProblem(QStringLiteral("the PntList2D holds %1 values, not offset and elevation pairs")
-                               .arg(list.size()));
+            surfaceProblem(
+                QStringLiteral("the PntList2D holds %1 values, not offset and elevation pairs").arg(list.size()));
             return;
         }
         for (size_t i = 0; i + 1 < list.size() && !m_stopped; i += 2)
@@ -614,14 +662,43 @@ private:
         }
         const std::vector<QStringView> list = values(text);
         if (list.size() != 2) {
-            surfaceProblem(list.empty() && m_attributes.hasAttribute(QLatin1String("pntRef"))
-                               ? QStringLiteral("a CrossSectPnt that refers to a point (pntRef) is not read; it "
-                                                "needs its offset and elevation")
-                               : QStringLiteral("the CrossSectPnt \"%1\" is not an offset and an elevation")
-                                     .arg(shown(text)));
+            surfaceProblem(
+                list.empty() && m_attributes.hasAttribute(QLatin1String("pntRef"))
+                    ? QStringLiteral("a CrossSectPnt that refers to a point (pntRef) is not read; it "
+                                     "needs its offset and elevation")
+                    : QStringLiteral("the CrossSectPnt \"%1\" is not an offset and an elevation").arg(shown(text)));
             return;
         }
         addPoint(list[0], list[1]);
+    }
+
+    void pointProblem(const LevelCsvRow& row, const QString& text)
+    {
+        problem(row.line,
+                m_result.levels.places.message(row.line, row.place,
+                                               QStringLiteral("offset %1: %2").arg(Single::text(row.offset), text)));
+    }
+
+    // The good rows that repeat a point read before them become problems.
+    void refuseRepeats(std::vector<LevelCsvRow>& rows, std::vector<RefusedPoint> refused)
+    {
+        const std::vector<std::pair<int, int>> repeats = repeatedRows(rows, std::move(refused));
+        if (repeats.empty())
+            return;
+        std::vector<bool> repeated(rows.size());
+        for (const auto& [index, first] : repeats) {
+            const LevelCsvRow& row = rows[size_t(index)];
+            pointProblem(row, QStringLiteral("chainage %1, offset %2 is already on line %3")
+                                  .arg(Single::text(row.chainage), Single::text(row.offset))
+                                  .arg(first));
+            repeated[size_t(index)] = true;
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!repeated[i])
+                rows[kept++] = rows[i];
+        }
+        rows.resize(kept);
     }
 
     void surfaceProblem(const QString& text)
@@ -658,19 +735,15 @@ private:
             problems << p;
         if (const QString p = LevelLimits::levelProblem(QStringLiteral("Level"), *row.level); !p.isNull())
             problems << p;
-        RepeatedPoints& seen = m_target == Target::Initial ? m_initialPoints : m_executedPoints;
-        if (const std::optional<int> first = seen.add(row.chainage, row.offset, row.line)) {
-            problems << QStringLiteral("chainage %1, offset %2 is already on line %3")
-                            .arg(Single::text(row.chainage), Single::text(row.offset))
-                            .arg(*first);
-        }
+        const bool initial = m_target == Target::Initial;
+        std::vector<LevelCsvRow>& rows = initial ? m_result.levels.initial : m_result.levels.executed;
         if (!problems.isEmpty()) {
-            problem(row.line, m_result.levels.places.message(
-                                  row.line, row.place,
-                                  QStringLiteral("offset %1: %2").arg(Single::text(row.offset), problems.join(u"; "))));
+            (initial ? m_initialRefused : m_executedRefused)
+                .push_back({row.chainage + 0.0, row.offset + 0.0, row.line, int(rows.size())});
+            pointProblem(row, problems.join(u"; "));
             return;
         }
-        (m_target == Target::Initial ? m_result.levels.initial : m_result.levels.executed).push_back(row);
+        rows.push_back(row);
         if (!m_result.chainages)
             m_result.chainages = ChainageRange{row.chainage, row.chainage};
         m_result.chainages->first = std::min(m_result.chainages->first, row.chainage);
@@ -709,8 +782,9 @@ private:
             const auto [it, inserted] = levels.try_emplace(row.chainage, row.level);
             if (!inserted) {
                 if (it->second != row.level)
-                    designProblem(row, where + QStringLiteral(": the station equations give this chainage twice, "
-                                                              "with different levels"));
+                    designProblem(row, where
+                                           + QStringLiteral(": the station equations give this chainage twice, "
+                                                            "with different levels"));
                 continue;
             }
             if (const QString p = LevelLimits::levelProblem(QStringLiteral("Level"), row.level); !p.isNull()) {
@@ -732,6 +806,8 @@ private:
     // and is not in it.
     LandXmlLevels finish()
     {
+        refuseRepeats(m_result.levels.initial, std::move(m_initialRefused));
+        refuseRepeats(m_result.levels.executed, std::move(m_executedRefused));
         if (!m_stopped)
             checkWhatWasAsked();
         std::stable_sort(m_result.levels.problems.begin(), m_result.levels.problems.end(),
@@ -760,8 +836,9 @@ private:
             return;
         }
         const LandXmlAlignment& a = *m_result.alignment();
-        const QString surfaces = a.surfaces.empty() ? QStringLiteral("it has none")
-                                                    : QStringLiteral("its surfaces are ") + quotedList(a.surfaceNames());
+        const QString surfaces = a.surfaces.empty()
+                                     ? QStringLiteral("it has none")
+                                     : QStringLiteral("its surfaces are ") + quotedList(a.surfaceNames());
         if (!m_options.surface.isEmpty() && !a.surfaceNames().contains(m_options.surface)) {
             problem(0, QStringLiteral("The alignment \"%1\" has no cross-section surface \"%2\"; %3.")
                            .arg(a.name, m_options.surface, surfaces));
@@ -803,7 +880,7 @@ private:
 
     // The alignment being read (m_alignment in the listed ones).
     int m_alignment = -1;
-    bool m_reading = false; // it is the alignment whose levels are read
+    bool m_reading = false;           // it is the alignment whose levels are read
     std::optional<double> m_staStart; // none: the file gives none, and no station is outside
     double m_length = 0;
     StationEquations m_equations;
@@ -812,8 +889,9 @@ private:
     QString m_surfaceNote;
     int m_crossSectsWithout = 0;
     qint64 m_points = 0;
-    RepeatedPoints m_initialPoints;
-    RepeatedPoints m_executedPoints;
+    // The points refused for their values, for the check of repeats.
+    std::vector<RefusedPoint> m_initialRefused;
+    std::vector<RefusedPoint> m_executedRefused;
     std::vector<double> m_crossSectStations; // internal
 
     // Its profile.

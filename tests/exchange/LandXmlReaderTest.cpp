@@ -238,55 +238,59 @@ void LandXmlReaderTest::readsExports_data()
     QTest::addColumn<QString>("design"); // "chainage level; ..."
     // Whether the file is valid by the LandXML 1.2 schema, as real exports are.
     QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("unit"); // as the preview names it
 
     QTest::newRow("this program's export")
         << kOwnExport << options() << u"Drain A"_s << u"Existing ground"_s
-        << u"0 -10 101; 0 0 100.5; 0 10 101.25; 0.02 -10 100.9; 0.02 10 101.1"_s << QString() << QString() << true;
+        << u"0 -10 101; 0 0 100.5; 0 10 101.25; 0.02 -10 100.9; 0.02 10 101.1"_s << QString() << QString() << true
+        << u"metres"_s;
     QTest::newRow("this program's export with its executed levels")
         << kOwnExport << options({}, {}, u"Executed levels"_s) << u"Drain A"_s << u"Existing ground"_s
         << u"0 -10 101; 0 0 100.5; 0 10 101.25; 0.02 -10 100.9; 0.02 10 101.1"_s << u"0 -4 100.2; 0 4 100.3"_s
-        << QString() << true;
+        << QString() << true << u"metres"_s;
     QTest::newRow("a surface named, in CrossSectPnt points")
         << kOwnExport << options({}, u"Design"_s) << u"Drain A"_s << u"Design"_s
-        << u"0 -4 100; 0 4 100; 0.02 -4 100"_s << QString() << QString() << true;
+        << u"0 -4 100; 0 4 100; 0.02 -4 100"_s << QString() << QString() << true << u"metres"_s;
     QTest::newRow("road design: plan geometry, design layers, coded points, features")
         << kRoadDesign << options() << u"Centerline (1)"_s << u"EG"_s
         << u"1.02 -12.5 101.31; 1.02 0 101.42; 1.02 12.5 101.57; 1.04 -12.5 101.44; 1.04 12.5 101.69"_s << QString()
-        << QString() << true;
+        << QString() << true << u"metres"_s;
     QTest::newRow("road design: a design layer as executed levels")
         << kRoadDesign << options({}, {}, u"Pave1"_s) << u"Centerline (1)"_s << u"EG"_s
         << u"1.02 -12.5 101.31; 1.02 0 101.42; 1.02 12.5 101.57; 1.04 -12.5 101.44; 1.04 12.5 101.69"_s
-        << u"1.02 -3.5 100.33; 1.02 0 100.4; 1.02 3.5 100.33; 1.04 0 100.76"_s << QString() << true;
+        << u"1.02 -3.5 100.33; 1.02 0 100.4; 1.02 3.5 100.33; 1.04 0 100.76"_s << QString() << true << u"metres"_s;
     QTest::newRow("surveyed points as coded CrossSectPnt")
         << kSurveyedPoints << options() << u"MC00"_s << u"OG"_s << u"0 -6.2 100.3; 0 0 100.2; 0 6.2 100.35"_s
-        << QString() << QString() << true;
+        << QString() << QString() << true << u"metres"_s;
     QTest::newRow("feet") << landXml(kFeetSections, kFeet) << options() << u"Ditch 4"_s << u"Existing Ground"_s
-                          << u"0.03048 -3.048 100.584; 0.03048 3.048 100.8888"_s << QString() << QString() << true;
+                          << u"0.03048 -3.048 100.584; 0.03048 3.048 100.8888"_s << QString() << QString() << true
+                          << u"feet, converted to metres"_s;
     QTest::newRow("US survey feet") << landXml(kFeetSections, kSurveyFeet) << options() << u"Ditch 4"_s
                                     << u"Existing Ground"_s
                                     << u"0.03048006 -3.048006 100.5842; 0.03048006 3.048006 100.889"_s << QString()
-                                    << QString() << true;
+                                    << QString() << true << u"US survey feet, converted to metres"_s;
     QTest::newRow("station equation") << kEquation << options() << u"Canal 2"_s << u"Ground"_s
                                       << u"0.05 -5 101; 0.05 5 101.5; 1.05 -5 102; 1.05 5 102.5"_s << QString()
-                                      << QString() << true;
+                                      << QString() << true << u"metres"_s;
     QTest::newRow("station equation counting down")
         << QByteArray(kEquation).replace("increasing", "decreasing") << options() << u"Canal 2"_s << u"Ground"_s
-        << u"0.05 -5 101; 0.05 5 101.5; 0.95 -5 102; 0.95 5 102.5"_s << QString() << QString() << true;
+        << u"0.05 -5 101; 0.05 5 101.5; 0.95 -5 102; 0.95 5 102.5"_s << QString() << QString() << true << u"metres"_s;
     QTest::newRow("several alignments, one named")
         << kTwoAlignments << options(u"Right drain"_s) << u"Right drain"_s << u"EG"_s << u"0.52 -4 102; 0.52 4 102.5"_s
-        << QString() << QString() << true;
+        << QString() << QString() << true << u"metres"_s;
     QTest::newRow("several alignments, the first with cross-sections")
         << kPlanOnlyFirst << options() << u"Road"_s << u"existing_ground"_s << u"0.01 -5 101; 0.01 5 101"_s
-        << QString() << QString() << true;
+        << QString() << QString() << true << u"metres"_s;
     QTest::newRow("a gap: two PntList2D in one surface")
-        << QByteArray(kTwoAlignments).replace("<PntList2D>-5 101 5 101</PntList2D>",
-                                              "<PntList2D>-5 101 -2 101.2</PntList2D><PntList2D>2 101.3 5 101</PntList2D>")
+        << QByteArray(kTwoAlignments)
+               .replace("<PntList2D>-5 101 5 101</PntList2D>",
+                        "<PntList2D>-5 101 -2 101.2</PntList2D><PntList2D>2 101.3 5 101</PntList2D>")
         << options(u"Left drain"_s) << u"Left drain"_s << u"EG"_s << u"0 -5 101; 0 -2 101.2; 0 2 101.3; 0 5 101"_s
-        << QString() << QString() << true;
+        << QString() << QString() << true << u"metres"_s;
     QTest::newRow("the design profile with the cross-sections")
         << kEquation << options({}, {}, {}, true) << u"Canal 2"_s << u"Ground"_s
         << u"0.05 -5 101; 0.05 5 101.5; 1.05 -5 102; 1.05 5 102.5"_s << QString()
-        << u"0 100; 0.05 99.75; 1.05 99.25; 1.1 99"_s << true;
+        << u"0 100; 0.05 99.75; 1.05 99.25; 1.1 99"_s << true << u"metres"_s;
     QTest::newRow("LandXML 1.1 with a prefix, a DOCTYPE without entities")
         << QByteArray(kTwoAlignments)
                .replace("<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\"",
@@ -302,7 +306,7 @@ void LandXmlReaderTest::readsExports_data()
                .replace("PntList2D>", "lx:PntList2D>")
                .replace("<Project", "<lx:Project")
         << options(u"Left drain"_s) << u"Left drain"_s << u"EG"_s << u"0 -5 101; 0 5 101"_s << QString() << QString()
-        << false;
+        << false << u"metres"_s;
 }
 
 void LandXmlReaderTest::readsExports()
@@ -318,6 +322,7 @@ void LandXmlReaderTest::readsExports()
     QVERIFY(read.alignment());
     QTEST(read.alignment()->name, "alignment");
     QTEST(read.surface, "surface");
+    QTEST(read.unitText(), "unit");
     QCOMPARE(rowsText(read.levels.initial), initial);
     QCOMPARE(rowsText(read.levels.executed), executed);
     QCOMPARE(designText(read.levels.designLevels), design);
@@ -437,6 +442,19 @@ void LandXmlReaderTest::refusesBadFiles_data()
     QTest::newRow("a point given twice") << pointList("-5 101 5 101 -5.000 101.2") << none
                                          << QStringList{u"Line 9: CrossSect sta=\"20.000\", surface \"EG\": offset "
                                                         "-5: chainage 0.02, offset -5 is already on line 9."_s};
+    QTest::newRow("a cross-section given twice")
+        << QByteArray(section({})).replace("   </CrossSect>\n",
+                                           "   </CrossSect>\n   <CrossSect sta=\"20\"><CrossSectSurf name=\"EG\">"
+                                           "<PntList2D>0 100.6 9 101</PntList2D></CrossSectSurf></CrossSect>\n")
+        << none
+        << QStringList{u"Line 12: CrossSect sta=\"20\", surface \"EG\": offset 0: chainage 0.02, offset 0 is already "
+                       "on line 9."_s};
+    QTest::newRow("a refused point given again")
+        << pointList("-5 230 0 100.5 -5 101") << none
+        << QStringList{u"Line 9: CrossSect sta=\"20.000\", surface \"EG\": offset -5: Level 230 is outside 50 to "
+                       "200."_s,
+                       u"Line 9: CrossSect sta=\"20.000\", surface \"EG\": offset -5: chainage 0.02, offset -5 is "
+                       "already on line 9."_s};
     QTest::newRow("not a number") << pointList("-5 101 5 abc") << none
                                   << QStringList{u"Line 9: CrossSect sta=\"20.000\", surface \"EG\": \"5 abc\" is "
                                                  "not an offset and an elevation."_s};
@@ -651,7 +669,8 @@ void LandXmlReaderTest::namesOfExistingGround_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("ground");
-    for (const char* name : {"Existing ground", "EG", "og", "Ground", "EXISTING", "existing_ground", " Existing-Ground "})
+    for (const char* name :
+         {"Existing ground", "EG", "og", "Ground", "EXISTING", "existing_ground", " Existing-Ground "})
         QTest::newRow(name) << QString::fromLatin1(name) << true;
     for (const char* name : {"Existing ground 2019", "Design", "FG", "EG2", "Top", ""})
         QTest::newRow(name) << QString::fromLatin1(name) << false;
