@@ -21,7 +21,8 @@ namespace {
 
 QString rowsInto(int rows, const QString& table)
 {
-    return rows == 1 ? QStringLiteral("1 row into %1").arg(table) : QStringLiteral("%1 rows into %2").arg(rows).arg(table);
+    return rows == 1 ? QStringLiteral("1 row into %1").arg(table)
+                     : QStringLiteral("%1 rows into %2").arg(rows).arg(table);
 }
 
 // Shows the box's entry of that data (the first when none has it) without
@@ -35,7 +36,9 @@ void selectData(QComboBox* box, const QString& data)
 } // namespace
 
 ImportLandXmlDialog::ImportLandXmlDialog(const QString& path, const LandXmlReader::Options& options, QWidget* parent)
-    : QDialog(parent), m_path(path), m_options(options)
+    : QDialog(parent),
+      m_path(path),
+      m_options(options)
 {
     setObjectName(QStringLiteral("ImportLandXmlDialog"));
     setWindowTitle(QStringLiteral("Import LandXML"));
@@ -191,7 +194,8 @@ void ImportLandXmlDialog::showSurfaces()
     m_surfaces->setRowCount(rows);
     for (int r = 0; r < rows; ++r) {
         const LandXmlSurface& s = alignment->surfaces[size_t(r)];
-        const QStringList cells{s.name, s.design ? QStringLiteral("design (CrossSectPnt)") : QStringLiteral("PntList2D"),
+        const QStringList cells{s.name,
+                                s.design ? QStringLiteral("design (CrossSectPnt)") : QStringLiteral("PntList2D"),
                                 QString::number(s.crossSects), QString::number(s.points)};
         for (int c = 0; c < int(cells.size()); ++c)
             m_surfaces->setItem(r, c, new QTableWidgetItem(cells.at(c)));

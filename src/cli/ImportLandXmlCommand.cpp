@@ -39,9 +39,13 @@ QStringList alignmentsToChooseFrom(const LandXmlLevels& read, const LandXmlReade
 void printWritten(const LevelImporter::Written& written)
 {
     if (written.initial > 0)
-        printLine(QStringLiteral("%1 rows imported into %2").arg(written.initial).arg(levelTableCaption(LevelTable::Initial)));
+        printLine(QStringLiteral("%1 rows imported into %2")
+                      .arg(written.initial)
+                      .arg(levelTableCaption(LevelTable::Initial)));
     if (written.executed > 0)
-        printLine(QStringLiteral("%1 rows imported into %2").arg(written.executed).arg(levelTableCaption(LevelTable::Executed)));
+        printLine(QStringLiteral("%1 rows imported into %2")
+                      .arg(written.executed)
+                      .arg(levelTableCaption(LevelTable::Executed)));
     if (written.designLevels > 0)
         printLine(QStringLiteral("%1 rows imported into Design Levels").arg(written.designLevels));
 }
@@ -79,7 +83,8 @@ int importLandXmlCommand(const QStringList& args)
         }
         const LandXmlLevels read = LandXmlReader::read(file, options);
         if (const QStringList names = alignmentsToChooseFrom(read, options); !names.isEmpty()) {
-            printError(QStringLiteral("%1 holds several alignments: %2. Name one with --alignment.").arg(path, quoted(names)));
+            printError(
+                QStringLiteral("%1 holds several alignments: %2. Name one with --alignment.").arg(path, quoted(names)));
             return kExitUsage;
         }
         LevelImporter importer(db, session.state().session.engineContext(), session.quantity());
@@ -87,7 +92,8 @@ int importLandXmlCommand(const QStringList& args)
         for (const LevelProblem& problem : result.problems)
             session.errors().showError(problem.message);
         if (result.unlistedProblems > 0)
-            session.errors().showError(QStringLiteral("... and %1 more rows with problems.").arg(result.unlistedProblems));
+            session.errors().showError(
+                QStringLiteral("... and %1 more rows with problems.").arg(result.unlistedProblems));
         if (result.rowsWritten == 0) {
             printError(QStringLiteral("Nothing was imported."));
             return kExitProblems;

@@ -624,7 +624,8 @@ void chooseUnit(const HeaderUnit& header, int line, LevelCsv& csv)
                                       "stations in metres.")
                            .arg(header.header);
     } else if (header.unit != ChainageUnit::Unstated) {
-        csv.unitNote = QStringLiteral("Chainages in %1, as the header \"%2\" says.").arg(unitWord(header.unit), header.header);
+        csv.unitNote =
+            QStringLiteral("Chainages in %1, as the header \"%2\" says.").arg(unitWord(header.unit), header.header);
     }
 }
 

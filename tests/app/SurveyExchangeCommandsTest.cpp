@@ -111,9 +111,12 @@ const QByteArray kBook("\xEF\xBB\xBF\"Chainage\";\"Offset\";\"Level\"\r\n"
 // survey and its design profile.
 const QByteArray kLandXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                             "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" date=\"2024-05-02\" "
-                            "time=\"10:00:00\" version=\"1.2\">\n" R"(<Units><Metric areaUnit="squareMeter" linearUnit="meter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="milliBars"/></Units>
+                            "time=\"10:00:00\" version=\"1.2\">\n" R"(<Units><Metric areaUnit="squareMeter"
+ linearUnit="meter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="milliBars"/></Units>
 <Alignments>
- <Alignment name="Service road" length="40" staStart="0"><CoordGeom><Line><Start>0 0</Start><End>40 0</End></Line></CoordGeom></Alignment>
+ <Alignment name="Service road" length="40" staStart="0">
+  <CoordGeom><Line><Start>0 0</Start><End>40 0</End></Line></CoordGeom>
+ </Alignment>
  <Alignment name="Branch" length="20" staStart="0">
   <Profile><ProfAlign name="Bed"><PVI>0 100</PVI><PVI>20 99.9</PVI></ProfAlign></Profile>
   <CrossSects>
@@ -464,7 +467,8 @@ void SurveyExchangeCommandsTest::importLandXmlShowsPreviewAndImports()
         summaries << preview.summaryText();
     }));
     ExchangeMain::settle();
-    QCOMPARE(alignments, QStringList({u"Service road (0 cross-sections)"_s, u"Branch (2 cross-sections, a profile)"_s}));
+    QCOMPARE(alignments,
+             QStringList({u"Service road (0 cross-sections)"_s, u"Branch (2 cross-sections, a profile)"_s}));
     QCOMPARE(surfaces, QStringList{u"EG"_s});
     QCOMPARE(executedChoices, QStringList({u"None"_s, u"EG"_s, u"As built"_s}));
     QCOMPARE(surfaceRows, u"EG 2 5"_s);
@@ -492,16 +496,17 @@ void SurveyExchangeCommandsTest::landXmlProblemsGoToTheErrorList()
         summary = preview.summaryText();
     }));
     QCOMPARE(summary, u"Chainages 0.000 to 0.020 km. 4 rows into Initial Levels. 1 problem found: Import lists it in "
-                      "the error list and imports nothing. Line 10: CrossSect sta=\"0\", surface \"EG\": offset -5: "
+                      "the error list and imports nothing. Line 13: CrossSect sta=\"0\", surface \"EG\": offset -5: "
                       "Level 230.5 is outside 50 to 200."_s);
     // The sample section holds the points at offset 0 of both chainages and at offset 3.
     QCOMPARE(w.errors.messages,
-             QStringList({u"Line 10: CrossSect sta=\"0\", surface \"EG\": offset -5: Level 230.5 is outside 50 to 200."_s,
-                          u"Line 10: CrossSect sta=\"0\", surface \"EG\": offset 0 is already in Initial Levels at "
+             QStringList({u"Line 13: CrossSect sta=\"0\", surface \"EG\": offset -5: Level 230.5 is outside 50 to "
+                          "200."_s,
+                          u"Line 13: CrossSect sta=\"0\", surface \"EG\": offset 0 is already in Initial Levels at "
                           "chainage 0.000."_s,
-                          u"Line 14: CrossSect sta=\"20\", surface \"EG\": offset 0 is already in Initial Levels at "
+                          u"Line 17: CrossSect sta=\"20\", surface \"EG\": offset 0 is already in Initial Levels at "
                           "chainage 0.020."_s,
-                          u"Line 14: CrossSect sta=\"20\", surface \"EG\": offset 3 is already in Initial Levels at "
+                          u"Line 17: CrossSect sta=\"20\", surface \"EG\": offset 3 is already in Initial Levels at "
                           "chainage 0.020."_s,
                           u"Nothing was imported from bad.xml."_s}));
     QVERIFY(w.prompt.asked.isEmpty());
