@@ -43,12 +43,16 @@ ImportLevelsDialog::ImportLevelsDialog(const QString& path, LevelTable table, QW
     m_metresBox = new QCheckBox(QStringLiteral("Chainages in metres (divided by 1000 into km)"), this);
     m_metresBox->setObjectName(QStringLiteral("metresBox"));
     m_formatLabel = new QLabel(this);
+    m_unitLabel = new QLabel(this);
+    m_unitLabel->setObjectName(QStringLiteral("unitLabel"));
+    m_unitLabel->setWordWrap(true);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("File:"), new QLabel(QFileInfo(path).fileName(), this));
     form->addRow(QStringLiteral("Fields separated by:"), m_formatLabel);
     form->addRow(QStringLiteral("Import into:"), m_tableBox);
     form->addRow(QString(), m_metresBox);
+    form->addRow(QStringLiteral("Chainage unit:"), m_unitLabel);
 
     m_preview = new QTableWidget(this);
     m_preview->setObjectName(QStringLiteral("previewTable"));
@@ -74,7 +78,10 @@ ImportLevelsDialog::ImportLevelsDialog(const QString& path, LevelTable table, QW
 
     connect(m_tableBox, &QComboBox::currentIndexChanged, this, [this] { reread(); });
     connect(m_metresBox, &QCheckBox::toggled, this, [this](bool metres) {
-        m_unit = metres ? ChainageUnit::Metres : ChainageUnit::Unstated;
+        // Unticked against a header that gives a unit (or stands for
+        // metres) says km; without one the unit stays unstated.
+        const bool headerUnit = m_levels.headerUnit != ChainageUnit::Unstated;
+        m_unit = metres ? ChainageUnit::Metres : headerUnit ? ChainageUnit::Kilometres : ChainageUnit::Unstated;
         reread();
     });
     reread();
@@ -100,6 +107,11 @@ void ImportLevelsDialog::reread()
     const auto table = LevelTable(m_tableBox->currentData().toInt());
     m_levels = readLevels(table);
     m_formatLabel->setText(separatorName(m_levels.separator));
+    {
+        const QSignalBlocker quiet(m_metresBox);
+        m_metresBox->setChecked(m_levels.unit == ChainageUnit::Metres);
+    }
+    m_unitLabel->setText(unitText());
     showPreview();
     m_summaryLabel->setText(summaryText());
     m_importButton->setEnabled(m_levels.rowCount > 0);
@@ -145,6 +157,13 @@ void ImportLevelsDialog::showPreview()
     }
 }
 
+QString ImportLevelsDialog::unitText() const
+{
+    if (!m_levels.unitNote.isEmpty())
+        return m_levels.unitNote;
+    return QStringLiteral("Chainages in km, unless they lie far from the section's: Import then asks.");
+}
+
 QString ImportLevelsDialog::summaryText() const
 {
     QString text = m_levels.rowCount == 1 ? QStringLiteral("1 row of levels")
@@ -158,5 +177,9 @@ QString ImportLevelsDialog::summaryText() const
     else if (problems > 1)
         text += QStringLiteral(" %1 problems found: Import lists them in the error list and imports nothing.")
                     .arg(problems);
+    // Without rows the problem is the file's own (its header): shown here,
+    // since there is nothing to import.
+    if (m_levels.rowCount == 0 && !m_levels.problems.empty())
+        text += u' ' + m_levels.problems.front().message;
     return text;
 }

@@ -12,11 +12,13 @@ class QPushButton;
 class QTableWidget;
 
 // The preview of a level file before it is imported: the table to import
-// into, whether the chainages are metres (unticked, the unit is not stated:
-// the import asks when the chainages lie far from the section's), the first rows as the file holds
-// them beside the chainage that will be stored, and the number of rows. The
-// file is read again (LevelCsvReader, as a stream) whenever an option
-// changes, so the preview always shows what Import would do.
+// into, whether the chainages are metres (ticked at first when the header
+// says so; unticked without a unit, the import asks when the chainages lie
+// far from the section's) and which unit was chosen and why, the first rows
+// as the file holds them beside the chainage that will be stored, and the
+// number of rows. The file is read again (LevelCsvReader, as a stream)
+// whenever an option changes, so the preview always shows what Import would
+// do.
 class ImportLevelsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ public:
 
     QTableWidget* previewTable() const { return m_preview; }
     QString summaryText() const;
+    QString unitText() const;
 
 private:
     void reread();
@@ -42,6 +45,7 @@ private:
     QCheckBox* m_metresBox = nullptr;
     QTableWidget* m_preview = nullptr;
     QLabel* m_formatLabel = nullptr;
+    QLabel* m_unitLabel = nullptr;
     QLabel* m_summaryLabel = nullptr;
     QPushButton* m_importButton = nullptr;
 };

@@ -71,6 +71,7 @@ const MenuEntry kEntries[] = {
     {"&File", MenuCommand::FileSave, "mnuFileSave", "&Save", "Ctrl+S", Always, SeparatorAfter},
     {"&File", MenuCommand::FileProperties, "mnuFileProperties", "Propert&ies", "", Always, SeparatorAfter},
     {"&File", MenuCommand::FileImportLevels, "mnuFileImportLevels", "Import Levels...", "", WithSection, None},
+    {"&File", MenuCommand::FileImportLandXml, "mnuFileImportLandXml", "Import LandXML...", "", WithSection, None},
     {"&File", MenuCommand::FileExportLandXml, "mnuFileExportLandXml", "Export LandXML...", "", WithSection, SeparatorAfter},
     {"&File", MenuCommand::FilePageSetup, "mnuFilePageSetup", "Page Set&up...", "", Always, None},
     {"&File", MenuCommand::FilePrint, "mnuFilePrint", "&Print...", "", Always, SeparatorAfter},

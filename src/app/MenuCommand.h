@@ -9,6 +9,7 @@ enum class MenuCommand {
     FileSave,
     FileProperties,
     FileImportLevels,
+    FileImportLandXml,
     FileExportLandXml,
     FilePageSetup,
     FilePrint,

@@ -1,5 +1,6 @@
 #include "app/SurveyExchangeCommands.h"
 
+#include "app/ImportLandXmlDialog.h"
 #include "app/ImportLevelsDialog.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
@@ -7,10 +8,13 @@
 #include "core/ErrorSink.h"
 #include "core/Prompt.h"
 #include "db/DbError.h"
+#include "db/Single.h"
+#include "exchange/LandXmlReader.h"
 #include "exchange/LandXmlWriter.h"
 #include "exchange/LevelCsvReader.h"
 #include "quantity/LevelImporter.h"
 #include "quantity/ProjectEngines.h"
+#include "quantity/SectionChainages.h"
 #include "sheets/DataSheet.h"
 
 #include <QDir>
@@ -27,6 +31,7 @@
 namespace {
 
 const QString kImportTitle = QStringLiteral("Import Levels");
+const QString kImportLandXmlTitle = QStringLiteral("Import LandXML");
 const QString kExportTitle = QStringLiteral("Export LandXML");
 // A file that is wrong throughout (the wrong separator, say) would otherwise
 // put a line per row into the error list.
@@ -55,6 +60,30 @@ std::optional<ChainageUnit> askUnit(Prompt& prompts, const LevelImporter::UnitDo
     }
 }
 
+// Tells the open windows what an import wrote. Values typed into an open
+// sheet of a table stay that sheet's, unsaved: the sheets read their rows
+// again with their edits kept on the rows of their records, and only each
+// sheet's own save stores them. An import into Initial brought the
+// section's quantity chainages up to date too.
+// "2121 rows imported into Initial Levels and 101 into Design Levels."
+QString importedText(const LevelImporter::Written& written)
+{
+    QStringList parts;
+    const std::pair<int, QString> tables[] = {{written.initial, levelTableCaption(LevelTable::Initial)},
+                                              {written.executed, levelTableCaption(LevelTable::Executed)},
+                                              {written.designLevels, QStringLiteral("Design Levels")}};
+    for (const auto& [rows, caption] : tables) {
+        if (rows > 0)
+            parts << (parts.isEmpty() ? QStringLiteral("%1 rows imported into %2") : QStringLiteral("%1 into %2"))
+                         .arg(rows)
+                         .arg(caption);
+    }
+    QString text = parts.takeLast();
+    if (!parts.isEmpty())
+        text = parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + text;
+    return text + u'.';
+}
+
 // A file name from the section's description, in the project's folder.
 QString suggestedXmlPath(const ProjectSession& session)
 {
@@ -80,12 +109,18 @@ SurveyExchangeCommands::Dialogs SurveyExchangeCommands::standardDialogs()
         return QFileDialog::getSaveFileName(owner, kExportTitle, suggested,
                                             QStringLiteral("LandXML files (*.xml);;All files (*)"));
     };
+    dialogs.chooseLandXmlFile = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, kImportLandXmlTitle, QString(),
+                                            QStringLiteral("LandXML files (*.xml);;All files (*)"));
+    };
+    dialogs.confirmLandXmlImport = [](ImportLandXmlDialog& preview) { return preview.exec() == QDialog::Accepted; };
     return dialogs;
 }
 
 void SurveyExchangeCommands::wire(MainWindow& main)
 {
     main.setEntryHandler(MenuCommand::FileImportLevels, [&main] { importLevels(main, standardDialogs()); });
+    main.setEntryHandler(MenuCommand::FileImportLandXml, [&main] { importLandXml(main, standardDialogs()); });
     main.setEntryHandler(MenuCommand::FileExportLandXml, [&main] { exportLandXml(main, standardDialogs()); });
 }
 
@@ -140,9 +175,55 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, const Dialogs& dialo
         reportProblems(main.errors(), result, fileName);
         return;
     }
-    main.prompts().information(
-        QStringLiteral("%1 rows imported into %2.").arg(result.rowsWritten).arg(levelTableCaption(levels.table)),
-        kImportTitle);
+    main.prompts().information(importedText(result.written), kImportTitle);
+}
+
+void SurveyExchangeCommands::importLandXml(MainWindow& main, const Dialogs& dialogs)
+{
+    ProjectDocument& document = main.document();
+    const qint32 section = document.session().sectionId();
+    ProjectEngines* engines = document.engines();
+    if (section <= 0 || !engines)
+        return;
+    const QString path = dialogs.chooseLandXmlFile(&main);
+    if (path.isEmpty())
+        return;
+    {
+        QFile file;
+        QString error;
+        if (!LandXmlReader::open(file, path, &error)) {
+            main.prompts().exclamation(QStringLiteral("%1 cannot be read: %2").arg(path, error), kImportLandXmlTitle);
+            return;
+        }
+    }
+    const QString fileName = QFileInfo(path).fileName();
+    LandXmlReader::Options options;
+    try {
+        // The profile is sampled at the section's chainages too.
+        for (const float chainage : SectionChainages::read(document.database(), section))
+            options.sectionChainages.push_back(Single::fromFloat(chainage));
+    } catch (const DbError& e) {
+        main.errors().showError(e.description());
+        return;
+    }
+    ImportLandXmlDialog preview(path, options, &main);
+    if (!dialogs.confirmLandXmlImport(preview))
+        return;
+
+    engines->quantityEngine().setProgressSink(&main.progress());
+    LevelImporter::Result result;
+    try {
+        result = document.importLevels(preview.levels().levels);
+    } catch (const DbError& e) {
+        main.errors().showError(e.description());
+        main.errors().showError(QStringLiteral("Nothing was imported from %1.").arg(fileName));
+        return;
+    }
+    if (result.rowsWritten == 0) {
+        reportProblems(main.errors(), result, fileName);
+        return;
+    }
+    main.prompts().information(importedText(result.written), kImportLandXmlTitle);
 }
 
 void SurveyExchangeCommands::exportLandXml(MainWindow& main, const Dialogs& dialogs)

@@ -18,6 +18,8 @@ const char* const kUsage =
     "  lsection FILE --section ID --pdf OUT [--executed]\n"
     "  import-levels FILE --section ID --table Initial|Executed CSV [--metres|--km]\n"
     "  landxml FILE --section ID OUT.xml [--executed]\n"
+    "  import-landxml FILE --section ID IN.xml [--alignment NAME] [--surface NAME] [--executed-surface NAME] "
+    "[--design-profile]\n"
     "  upgrade FILE\n";
 
 // After the synopsis. help2man makes the manual page of the whole text: a
@@ -26,7 +28,7 @@ const char* const kUsage =
 const char* const kDescription =
     "orvelta-cli works on Orvelta's project databases without windows: it makes\n"
     "new projects, checks their levels, computes their quantities, draws their\n"
-    "cross-section sheets, imports level files and exports LandXML.\n"
+    "cross-section sheets, imports level files and LandXML and exports LandXML.\n"
     "\n"
     "Commands:\n"
     "  create-db      a new project database; --sample fills it with the\n"
@@ -43,6 +45,9 @@ const char* const kDescription =
     "                 with the L Section options of the program\n"
     "  import-levels  appends the rows of a CSV level file to a section's levels\n"
     "  landxml        the cross-sections of a section, as LandXML 1.2\n"
+    "  import-landxml  the ground (and executed) levels of a LandXML file's\n"
+    "                 cross-sections into a section; --design-profile adds its\n"
+    "                 vertical profile as design levels\n"
     "  upgrade        rewrites a project file of 1 KB cipher pages into 4 KB pages\n"
     "  --help         this text\n"
     "  --version      the version\n"

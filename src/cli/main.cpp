@@ -5,6 +5,7 @@
 #include "cli/EvalCommand.h"
 #include "cli/GeometryCommand.h"
 #include "cli/HelpCommand.h"
+#include "cli/ImportLandXmlCommand.h"
 #include "cli/ImportLevelsCommand.h"
 #include "cli/LandXmlCommand.h"
 #include "cli/LongSectionCommand.h"
@@ -62,6 +63,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("lsection"), longSectionCommand},
         {QStringLiteral("import-levels"), importLevelsCommand},
         {QStringLiteral("landxml"), landXmlCommand},
+        {QStringLiteral("import-landxml"), importLandXmlCommand},
         {QStringLiteral("upgrade"), upgradeCommand},
         {QStringLiteral("process-status"), processStatusCommand},
         {QStringLiteral("--help"), helpCommand},

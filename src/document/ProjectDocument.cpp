@@ -234,17 +234,35 @@ int ProjectDocument::deletePoint(const LevelPoint& point, const QObject* source)
 
 LevelImporter::Result ProjectDocument::importLevels(const LevelCsv& levels, const QObject* source)
 {
-    const qint32 section = m_session.sectionId();
     LevelImporter importer(database(), m_session.engineContext(), quantityEngine());
     const LevelImporter::Result result = importer.import(levels);
-    if (result.rowsWritten == 0)
-        return result;
-    emit changed({levelTableName(levels.table), section, {}, source});
-    // The import brought the section's quantity chainages up to date in the
-    // same transaction.
-    if (levels.table == LevelTable::Initial)
-        emit changed(quantitiesChange());
+    announceImport(result.written, source);
     return result;
+}
+
+LevelImporter::Result ProjectDocument::importLevels(const ImportedLevels& levels, const QObject* source)
+{
+    LevelImporter importer(database(), m_session.engineContext(), quantityEngine());
+    const LevelImporter::Result result = importer.import(levels);
+    announceImport(result.written, source);
+    return result;
+}
+
+void ProjectDocument::announceImport(const LevelImporter::Written& written, const QObject* source)
+{
+    const qint32 section = m_session.sectionId();
+    const std::pair<int, LevelTable> levelTables[] = {{written.initial, LevelTable::Initial},
+                                                      {written.executed, LevelTable::Executed}};
+    for (const auto& [rows, table] : levelTables) {
+        if (rows > 0)
+            emit changed({levelTableName(table), section, {}, source});
+    }
+    if (written.designLevels > 0)
+        emit changed({QStringLiteral("DesignLevels"), section, {}, source});
+    // An import into Initial brought the section's quantity chainages up to
+    // date in the same transaction.
+    if (written.initial > 0)
+        emit changed(quantitiesChange());
 }
 
 // ---- the quantities -----------------------------------------------------------

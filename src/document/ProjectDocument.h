@@ -96,6 +96,9 @@ public:
     // an import into Initial brings the quantity chainages up to date too.
     // Throws DbError.
     LevelImporter::Result importLevels(const LevelCsv& levels, const QObject* source = nullptr);
+    // Imports the checked levels read from a LandXML file (ground, executed
+    // and design levels, all or nothing). Throws DbError.
+    LevelImporter::Result importLevels(const ImportedLevels& levels, const QObject* source = nullptr);
 
     // ---- the quantities of the current section, which store their areas
     // in DesignQty: what they store is announced as DesignQty.
@@ -131,6 +134,8 @@ private:
     // Announces change when rows changed since the count was before.
     void announceChanges(qint64 before, const ProjectChange& change);
     ProjectChange quantitiesChange(QList<float> chainages = {}) const;
+    // Announces each table an import wrote rows into.
+    void announceImport(const LevelImporter::Written& written, const QObject* source);
     ProjectChange pointChange(const LevelPoint& point, const QObject* source) const;
 
     ProjectSession m_session;

@@ -1,6 +1,7 @@
 #include "exchange/LevelCsvReader.h"
 
 #include "exchange/LevelFileText.h"
+#include "exchange/RepeatedPoints.h"
 #include "quantity/LevelLimits.h"
 #include "db/Single.h"
 
@@ -10,14 +11,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,7 +37,9 @@ public:
     CsvScanner(LevelFileText& text, char separator) : m_text(text), m_separator(separator) {}
 
     // The next record into fields. *unclosed: a quoted field ran to the end
-    // of the text.
+    // of the text. A comment line (its first character other than a blank
+    // is "#") is passed over whole, quotes and all, as a record without
+    // fields.
     Record next(Fields& fields, int* startLine, bool* unclosed)
     {
         if (m_text.peek() < 0)
@@ -47,6 +48,8 @@ public:
         *startLine = m_line;
         *unclosed = false;
         m_bytes = 0;
+        if (atComment())
+            return skipLine();
         for (;;) {
             if (fields.size() >= size_t(LevelCsvReader::kMaxFields))
                 return Record::TooManyFields;
@@ -79,6 +82,24 @@ private:
     {
         ++m_bytes;
         return m_text.get();
+    }
+
+    bool atComment()
+    {
+        qsizetype i = 0;
+        while (m_text.peek(i) == ' ' || m_text.peek(i) == '\t')
+            ++i;
+        return m_text.peek(i) == '#';
+    }
+
+    Record skipLine()
+    {
+        for (int c = take(); c >= 0 && c != '\n'; c = take()) {
+            if (m_bytes > LevelCsvReader::kMaxLineBytes)
+                return Record::TooLong;
+        }
+        ++m_line;
+        return Record::Read;
     }
 
     void readQuoted(std::string& field, bool* unclosed)
@@ -140,16 +161,18 @@ bool blank(const Fields& fields)
 }
 
 // The separator is the one the header line (the first line that is not
-// blank) uses outside quotes: tab, else semicolon, else comma. Looks no
-// further ahead than a line may be long.
+// blank or a comment) uses outside quotes: tab, else semicolon, else comma.
+// Looks no further ahead than a line may be long.
 char detectSeparator(LevelFileText& text)
 {
-    bool quoted = false, seen = false, tab = false, semicolon = false;
+    bool quoted = false, seen = false, tab = false, semicolon = false, comment = false;
     for (qsizetype i = 0; i <= LevelCsvReader::kMaxLineBytes; ++i) {
         const int c = text.peek(i);
         if (c < 0)
             break;
-        if (c == '"') {
+        if (comment) {
+            comment = c != '\n';
+        } else if (c == '"') {
             quoted = !quoted;
             seen = true;
         } else if (quoted) {
@@ -157,6 +180,8 @@ char detectSeparator(LevelFileText& text)
         } else if (c == '\n' || c == '\r') {
             if (seen)
                 break;
+        } else if (!seen && c == '#') {
+            comment = true;
         } else {
             tab = tab || c == '\t';
             semicolon = semicolon || c == ';';
@@ -166,7 +191,8 @@ char detectSeparator(LevelFileText& text)
     return tab ? '\t' : semicolon ? ';' : ',';
 }
 
-enum class Number { Ok, Missing, NotANumber };
+// Grouped: a number written with a thousands separator ("1,020.5").
+enum class Number { Ok, Missing, NotANumber, Grouped };
 
 // A number as a spreadsheet writes it: optional sign, digits, one decimal
 // point, optional exponent; nothing else (no grouping, no nan or inf), and
@@ -197,6 +223,114 @@ Number readNumber(std::string_view text, bool commaDecimal, double* out)
     return Number::Ok;
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number of digits at the start of text.
+size_t digitsAt(std::string_view text)
+{
+    size_t n = 0;
+    while (n < text.size() && isDigit(text[n]))
+        ++n;
+    return n;
+}
+
+// Whether text is a number written with a thousands separator as a
+// spreadsheet shows it: "1,020.5", "1.020,5" (decimal comma), "1 020",
+// "1'020": one to three digits, then groups of three after one and the
+// same separator, then the decimals. Such a number is refused with its own
+// message, since reading it either way could be wrong.
+bool grouped(std::string_view text, bool commaDecimal)
+{
+    text = trimmed(text);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    const size_t lead = digitsAt(text);
+    if (lead < 1 || lead > 3)
+        return false;
+    text.remove_prefix(lead);
+    const char decimal = commaDecimal ? ',' : '.';
+    char separator = 0;
+    int groups = 0;
+    while (!text.empty() && text.front() != decimal) {
+        const char c = text.front();
+        if ((c != ',' && c != '.' && c != ' ' && c != '\'') || (separator && c != separator))
+            return false;
+        separator = c;
+        text.remove_prefix(1);
+        if (digitsAt(text) < 3 || (text.size() > 3 && isDigit(text[3])))
+            return false;
+        text.remove_prefix(3);
+        ++groups;
+    }
+    if (groups == 0)
+        return false;
+    if (text.empty())
+        return true;
+    text.remove_prefix(1);
+    return !text.empty() && digitsAt(text) == text.size();
+}
+
+Number notANumber(std::string_view text, bool commaDecimal)
+{
+    return grouped(text, commaDecimal) ? Number::Grouped : Number::NotANumber;
+}
+
+// A station as road and canal drawings write it, km + metres: "5+000",
+// "5+000.00", "0+020.5" (three digits of metres, decimals as the file
+// writes them). *km: the station in km.
+bool readStation(std::string_view text, bool commaDecimal, double* km)
+{
+    text = trimmed(text);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const size_t plus = text.find('+');
+    if (plus == std::string_view::npos || plus == 0 || digitsAt(text) != plus)
+        return false;
+    const std::string_view metres = text.substr(plus + 1);
+    if (digitsAt(metres) != 3 || (metres.size() > 3 && metres[3] != '.' && !(commaDecimal && metres[3] == ',')))
+        return false;
+    if (metres.size() > 3 && (metres.size() == 4 || digitsAt(metres.substr(4)) != metres.size() - 4))
+        return false;
+    double whole = 0, part = 0;
+    if (readNumber(text.substr(0, plus), false, &whole) != Number::Ok
+        || readNumber(metres, commaDecimal, &part) != Number::Ok)
+        return false;
+    const double value = (whole * 1000.0 + part) / 1000.0;
+    if (std::fabs(value) > FLT_MAX)
+        return false;
+    *km = negative ? -value : value;
+    return true;
+}
+
+// An offset written with its side, "L10" / "R10" or "10L" / "10R" (any
+// case): left is negative. The number itself has no sign.
+bool readSidedOffset(std::string_view text, bool commaDecimal, double* offset)
+{
+    text = trimmed(text);
+    if (text.size() < 2)
+        return false;
+    const auto side = [](char c) { return c == 'L' || c == 'l' ? -1 : c == 'R' || c == 'r' ? 1 : 0; };
+    int sign = side(text.front());
+    if (sign != 0) {
+        text.remove_prefix(1);
+    } else {
+        sign = side(text.back());
+        text.remove_suffix(1);
+    }
+    text = trimmed(text);
+    if (sign == 0 || text.empty() || text.front() == '+' || text.front() == '-')
+        return false;
+    double value = 0;
+    if (readNumber(text, commaDecimal, &value) != Number::Ok)
+        return false;
+    *offset = sign * value;
+    return true;
+}
+
 QString shown(std::string_view text)
 {
     QString s = QString::fromUtf8(trimmed(text).data(), qsizetype(trimmed(text).size()));
@@ -213,22 +347,6 @@ QString valueText(double value)
 
 enum Column { ChainageColumn, OffsetColumn, LevelColumn, BankColumn, ColumnCount };
 const char* const kColumnNames[ColumnCount] = {"Chainage", "Offset", "Level", "Bank"};
-
-struct PointKey {
-    quint64 chainage;
-    quint64 offset;
-    bool operator==(const PointKey&) const = default;
-};
-
-struct PointKeyHash {
-    size_t operator()(const PointKey& k) const { return std::hash<quint64>()(k.chainage * 1000003u ^ k.offset); }
-};
-
-PointKey keyOf(double chainage, double offset)
-{
-    // +0 and -0 are the same offset.
-    return {std::bit_cast<quint64>(chainage + 0.0), std::bit_cast<quint64>(offset + 0.0)};
-}
 
 // The reading of the rows below the header.
 class RowChecker {
@@ -292,12 +410,31 @@ private:
         return index >= 0 && index < int(fields.size()) ? std::string_view(fields[size_t(index)]) : std::string_view();
     }
 
-    // The column's number; false (and the reason, unless an optional
-    // column is simply empty) when there is none.
+    // The column's value in the program's units (chainages in km) before
+    // rounding to a Single: a number, and for chainages a station (5+000)
+    // and for offsets a sided offset (L10).
+    Number parse(Column column, std::string_view text, double* value) const
+    {
+        const Number number = readNumber(text, m_commaDecimal, value);
+        if (column == ChainageColumn) {
+            if (number == Number::Ok && m_csv.unit == ChainageUnit::Metres)
+                *value /= 1000.0;
+            if (number == Number::NotANumber && readStation(text, m_commaDecimal, value))
+                return Number::Ok;
+        } else if (column == OffsetColumn && number == Number::NotANumber
+                   && readSidedOffset(text, m_commaDecimal, value)) {
+            return Number::Ok;
+        }
+        return number == Number::NotANumber ? notANumber(text, m_commaDecimal) : number;
+    }
+
+    // The column's value; false (and the reason, unless an optional column
+    // is simply empty) when there is none.
     bool read(const Fields& fields, Column column, double* value, QStringList& problems, bool optional = false) const
     {
         const QString name = QLatin1String(kColumnNames[column]);
-        switch (readNumber(field(fields, column), m_commaDecimal, value)) {
+        const std::string_view text = field(fields, column);
+        switch (parse(column, text, value)) {
         case Number::Ok:
             return true;
         case Number::Missing:
@@ -305,7 +442,11 @@ private:
                 problems << name + QStringLiteral(" is missing");
             return false;
         case Number::NotANumber:
-            problems << QStringLiteral("%1 \"%2\" is not a number").arg(name, shown(field(fields, column)));
+            problems << QStringLiteral("%1 \"%2\" is not a number").arg(name, shown(text));
+            return false;
+        case Number::Grouped:
+            problems << QStringLiteral("%1 \"%2\" has a thousands separator; write numbers without one")
+                            .arg(name, shown(text));
             return false;
         }
         return false;
@@ -326,18 +467,14 @@ private:
         return stored;
     }
 
-    double storedChainage(double value) const
-    {
-        return Single::fromFloat(float(m_csv.unit == ChainageUnit::Metres ? value / 1000.0 : value));
-    }
+    static double storedChainage(double km) { return Single::fromFloat(float(km)); }
 
     void checkRepeat(const LevelCsvRow& row, QStringList& problems)
     {
-        const auto [it, inserted] = m_seen.try_emplace(keyOf(row.chainage, row.offset), row.line);
-        if (!inserted) {
+        if (const std::optional<int> first = m_seen.add(row.chainage, row.offset, row.line)) {
             problems << QStringLiteral("chainage %1, offset %2 is already on line %3")
                             .arg(valueText(row.chainage), valueText(row.offset))
-                            .arg(it->second);
+                            .arg(*first);
         }
     }
 
@@ -350,7 +487,7 @@ private:
         p.level = shown(field(fields, LevelColumn));
         p.bank = shown(field(fields, BankColumn));
         double value = 0;
-        if (readNumber(field(fields, ChainageColumn), m_commaDecimal, &value) == Number::Ok)
+        if (parse(ChainageColumn, field(fields, ChainageColumn), &value) == Number::Ok)
             p.chainageKm = storedChainage(value);
         m_csv.preview.push_back(p);
     }
@@ -358,28 +495,161 @@ private:
     LevelCsv& m_csv;
     std::array<int, ColumnCount> m_columns;
     bool m_commaDecimal;
-    std::unordered_map<PointKey, int, PointKeyHash> m_seen;
+    RepeatedPoints m_seen;
 };
 
-// Finds the columns by name in the header; false with the reasons in
-// csv.problems when a required one is missing or a name is repeated.
+// The names a column goes by, as level books, total stations and other
+// design programs write them (compared without case, blanks collapsed).
+struct ColumnAlias {
+    Column column;
+    const char* name;
+};
+const ColumnAlias kColumnAliases[] = {
+    {ChainageColumn, "chainage"}, {ChainageColumn, "ch"}, {ChainageColumn, "station"},
+    {ChainageColumn, "sta"},      {ChainageColumn, "km"}, {ChainageColumn, "distance along"},
+    {OffsetColumn, "offset"},     {OffsetColumn, "off"},  {OffsetColumn, "o/s"},
+    {LevelColumn, "level"},       {LevelColumn, "rl"},    {LevelColumn, "elevation"},
+    {LevelColumn, "elev"},        {LevelColumn, "z"},     {LevelColumn, "height"},
+    {BankColumn, "bank"},
+};
+
+// A header cell: its name and the unit written after it in brackets,
+// "Chainage (km)", "RL [m]".
+struct HeaderCell {
+    QString text; // as written, trimmed
+    QString name; // lower case, blanks collapsed
+    QString unit; // lower case; empty when none is given
+};
+
+HeaderCell headerCell(const std::string& field)
+{
+    HeaderCell cell;
+    cell.text = QString::fromUtf8(trimmed(field).data(), qsizetype(trimmed(field).size()));
+    QString name = cell.text;
+    if (name.endsWith(u')') || name.endsWith(u']')) {
+        const qsizetype open = name.lastIndexOf(name.endsWith(u')') ? u'(' : u'[');
+        if (open >= 0) {
+            cell.unit = name.mid(open + 1, name.size() - open - 2).trimmed().toLower();
+            name.truncate(open);
+        }
+    }
+    cell.name = name.simplified().toLower();
+    return cell;
+}
+
+std::optional<Column> columnNamed(const QString& name)
+{
+    for (const ColumnAlias& alias : kColumnAliases) {
+        if (name == QLatin1String(alias.name))
+            return alias.column;
+    }
+    return std::nullopt;
+}
+
+bool namesOneOf(const QString& unit, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(), [&unit](const char* name) { return unit == QLatin1String(name); });
+}
+
+bool namesMetres(const QString& unit)
+{
+    return namesOneOf(unit, {"m", "metre", "metres", "meter", "meters"});
+}
+
+bool namesKilometres(const QString& unit)
+{
+    return namesOneOf(unit, {"km", "kilometre", "kilometres", "kilometer", "kilometers"});
+}
+
+QString unitWord(ChainageUnit unit)
+{
+    return unit == ChainageUnit::Metres ? QStringLiteral("metres") : QStringLiteral("km");
+}
+
+// The unit the header gives the chainages: one in brackets, "KM" as the
+// name, or metres for "Station" and "Sta" without one, as survey tools
+// write stations (assumed: the user's unit outranks it).
+struct HeaderUnit {
+    ChainageUnit unit = ChainageUnit::Unstated;
+    bool assumed = false;
+    QString header;
+};
+
+// The header's problem with a unit of the column, or null text.
+QString unitProblem(const HeaderCell& cell, Column column, int line, HeaderUnit* chainageUnit)
+{
+    if (column != ChainageColumn) {
+        if (cell.unit.isEmpty() || namesMetres(cell.unit))
+            return QString();
+        return QStringLiteral("Line %1: the column \"%2\" is in %3; offsets and levels are read in metres.")
+            .arg(line)
+            .arg(cell.text, cell.unit);
+    }
+    chainageUnit->header = cell.text;
+    if (namesMetres(cell.unit)) {
+        chainageUnit->unit = ChainageUnit::Metres;
+    } else if (namesKilometres(cell.unit) || (cell.unit.isEmpty() && cell.name == QLatin1String("km"))) {
+        chainageUnit->unit = ChainageUnit::Kilometres;
+    } else if (cell.unit.isEmpty()) {
+        const bool station = cell.name == QLatin1String("station") || cell.name == QLatin1String("sta");
+        chainageUnit->unit = station ? ChainageUnit::Metres : ChainageUnit::Unstated;
+        chainageUnit->assumed = station;
+    } else {
+        return QStringLiteral("Line %1: the column \"%2\" gives chainages in %3; they are read in m or km.")
+            .arg(line)
+            .arg(cell.text, cell.unit);
+    }
+    return QString();
+}
+
+// The unit the chainages are read in, and why: the user's, else the
+// header's. A user's unit that contradicts one the header states is a
+// problem of the file, since one of the two is wrong.
+void chooseUnit(const HeaderUnit& header, int line, LevelCsv& csv)
+{
+    csv.headerUnit = header.unit;
+    if (csv.unit != ChainageUnit::Unstated) {
+        csv.unitNote = QStringLiteral("Chainages in %1, as chosen.").arg(unitWord(csv.unit));
+        if (header.unit != ChainageUnit::Unstated && !header.assumed && header.unit != csv.unit) {
+            csv.problems.push_back(
+                {line, QStringLiteral("Line %1: the header \"%2\" gives chainages in %3, but they were said to be %4.")
+                           .arg(line)
+                           .arg(header.header, unitWord(header.unit), unitWord(csv.unit))});
+        }
+        return;
+    }
+    csv.unit = header.unit;
+    if (header.assumed) {
+        csv.unitNote = QStringLiteral("Chainages in metres: the header \"%1\" gives no unit, and survey tools write "
+                                      "stations in metres.")
+                           .arg(header.header);
+    } else if (header.unit != ChainageUnit::Unstated) {
+        csv.unitNote =
+            QStringLiteral("Chainages in %1, as the header \"%2\" says.").arg(unitWord(header.unit), header.header);
+    }
+}
+
+// Finds the columns by name in the header and the unit of the chainages;
+// false with the reasons in csv.problems when a required column is
+// missing, a column is named twice or a unit cannot be read.
 bool mapColumns(const Fields& header, int line, LevelCsv& csv, std::array<int, ColumnCount>& columns)
 {
     columns.fill(-1);
-    const int used = csv.table == LevelTable::Executed ? ColumnCount : BankColumn;
+    HeaderUnit unit;
     for (int i = 0; i < int(header.size()); ++i) {
-        const QString name = QString::fromUtf8(trimmed(header[size_t(i)]).data(),
-                                               qsizetype(trimmed(header[size_t(i)]).size()));
-        for (int c = 0; c < used; ++c) {
-            if (name.compare(QLatin1String(kColumnNames[c]), Qt::CaseInsensitive) != 0)
-                continue;
-            if (columns[size_t(c)] >= 0) {
-                csv.problems.push_back({line, QStringLiteral("Line %1: the header names the column %2 twice.")
-                                                  .arg(line)
-                                                  .arg(QLatin1String(kColumnNames[c]))});
-            }
-            columns[size_t(c)] = i;
+        const HeaderCell cell = headerCell(header[size_t(i)]);
+        const std::optional<Column> column = columnNamed(cell.name);
+        if (!column || (*column == BankColumn && csv.table != LevelTable::Executed))
+            continue;
+        const auto c = size_t(*column);
+        if (columns[c] >= 0) {
+            csv.problems.push_back({line, QStringLiteral("Line %1: the header names the column %2 twice.")
+                                              .arg(line)
+                                              .arg(QLatin1String(kColumnNames[c]))});
         }
+        columns[c] = i;
+        if (const QString problem = unitProblem(cell, *column, line, &unit); !problem.isNull())
+            csv.problems.push_back({line, problem});
     }
     for (int c = 0; c < BankColumn; ++c) {
         if (columns[size_t(c)] < 0) {
@@ -388,6 +658,7 @@ bool mapColumns(const Fields& header, int line, LevelCsv& csv, std::array<int, C
                                               .arg(QLatin1String(kColumnNames[c]))});
         }
     }
+    chooseUnit(unit, line, csv);
     return csv.problems.empty();
 }
 

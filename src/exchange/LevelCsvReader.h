@@ -7,13 +7,23 @@
 class QFile;
 class QIODevice;
 
-// Reads a level file as a spreadsheet or a level book writes it: a header
-// naming the columns Chainage, Offset and Level (and Bank for Executed),
-// matched without case and in any order, other columns ignored; then one row
-// per point. Comma, semicolon or tab separate the fields (the header decides
-// which); fields may be quoted, with "" for a quote inside. Numbers take "."
-// as decimal point, or "," when the separator is ";". A UTF-8 byte-order mark
-// is skipped and UTF-16 text (spreadsheets' "Unicode text") is read too.
+// Reads a level file as a spreadsheet, a level book or a total station
+// writes it: a header naming the columns Chainage, Offset and Level (and
+// Bank for Executed), or their other names (Ch, Station, Sta, KM, Distance
+// along; Off, O/S; RL, Elevation, Elev, Z, Height), matched without case and
+// in any order, with or without a unit in brackets, other columns ignored;
+// then one row per point. A line starting with "#" is a comment. Comma,
+// semicolon or tab separate the fields (the header decides which); fields
+// may be quoted, with "" for a quote inside. Numbers take "." as decimal
+// point, or "," when the separator is ";"; a number grouped by thousands is
+// refused with its own message. Chainages may be stations, km + metres
+// ("5+000.00"), offsets may carry their side ("L10", "10R"). A UTF-8
+// byte-order mark is skipped and UTF-16 text (spreadsheets' "Unicode text")
+// is read too.
+//
+// The chainage unit is the user's, else the header's: a unit in brackets,
+// "KM", or metres for "Station" and "Sta" without one, as survey tools
+// write stations (LevelCsv::unit and unitNote say which, and why).
 //
 // The file is read as a stream (LevelFileText), one record at a time: a line
 // longer than kMaxLineBytes or with more than kMaxFields fields is reported
@@ -32,8 +42,9 @@ public:
     // pipe, a device or a folder is refused without waiting on it. false with
     // the reason in *error when it cannot.
     static bool open(QFile& file, const QString& path, QString* error);
-    // Chainages in ChainageUnit::Metres are divided by 1000 into the km the
-    // program uses; the others are read as km.
+    // unit: the user's (Unstated: the header's, if it gives one). Chainages
+    // in metres are divided by 1000 into the km the program uses; the others
+    // are read as km.
     static LevelCsv read(QIODevice& device, LevelTable table, ChainageUnit unit);
     static LevelCsv read(const QByteArray& data, LevelTable table, ChainageUnit unit);
 };

@@ -22,6 +22,9 @@ struct ChainageRange {
 // (Singles; chainage in km).
 struct LevelCsvRow {
     int line = 0; // line of the file on which the row starts (the header is line 1 or later)
+    // The element of a file of several tables the row came from (an index
+    // into ImportedLevels::places); -1 for a level file, whose lines say it.
+    int place = -1;
     double chainage = 0;
     double offset = 0;
     std::optional<double> level;
@@ -51,7 +54,15 @@ struct LevelCsv {
     static constexpr int kListedProblems = 1000;
 
     LevelTable table = LevelTable::Initial;
+    // The unit the chainages were read in: the user's, else the one the
+    // header gives ("Chainage (m)", "KM", or metres for "Station" without a
+    // unit), else Unstated.
     ChainageUnit unit = ChainageUnit::Unstated;
+    // Why unit is what it is, as the import preview shows it ("Chainages in
+    // km, as the header "Chainage (km)" says."); empty when Unstated.
+    QString unitNote;
+    // The unit the header gives or stands for, whatever the user said.
+    ChainageUnit headerUnit = ChainageUnit::Unstated;
     char separator = ',';
     // Every data row read, good or bad (blank lines are no rows).
     int rowCount = 0;

@@ -3,6 +3,7 @@
 #include "core/EngineContext.h"
 #include "db/Database.h"
 #include "db/Single.h"
+#include "quantity/DesignLevelWriter.h"
 #include "quantity/LevelTableWriter.h"
 #include "quantity/QuantityEngine.h"
 
@@ -27,11 +28,13 @@ QString LevelImporter::UnitDoubt::text() const
                           .arg(km(section->last - section->first), km(section->first), km(section->last));
 }
 
-void LevelImporter::addStoredPoints(Result& result, const LevelCsv& csv, const std::vector<LevelProblem>& stored)
+void LevelImporter::addStoredPoints(Result& result, const Rows& rows, std::vector<LevelProblem> stored)
 {
     // In line order with the file's own problems, listed as far as those are.
-    const int lastListed =
-        csv.unlistedProblems > 0 && !csv.problems.empty() ? csv.problems.back().line : std::numeric_limits<int>::max();
+    std::stable_sort(stored.begin(), stored.end(),
+                     [](const LevelProblem& a, const LevelProblem& b) { return a.line < b.line; });
+    const int lastListed = rows.unlistedProblems > 0 && !rows.problems->empty() ? rows.problems->back().line
+                                                                                 : std::numeric_limits<int>::max();
     for (const LevelProblem& problem : stored) {
         if (problem.line <= lastListed)
             result.problems.push_back(problem);
@@ -49,35 +52,87 @@ void LevelImporter::addStoredPoints(Result& result, const LevelCsv& csv, const s
 
 LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
 {
-    Result result;
-    result.problems = csv.problems;
-    result.unlistedProblems = csv.unlistedProblems;
-    const LevelTableWriter writer(m_db, m_context.sectionId, csv.table);
-    // The rows, and for Initial the quantity chainages that follow them, go
-    // in as one transaction: a failure or a kill at any moment leaves the
-    // section either as it was or with both. The check against the table
-    // is made inside it, after the write lock is taken.
+    // The unit is judged inside the import's transaction, against the
+    // section's chainages as they are under the write lock.
     Transaction tx(m_db);
     if (csv.unit == ChainageUnit::Unstated) {
         // Checked before the table: chainages of the wrong unit would meet
         // the section's points in the wrong places.
-        result.unitDoubt = unitDoubt(csv);
-        if (result.unitDoubt)
+        if (std::optional<UnitDoubt> doubt = unitDoubt(csv)) {
+            Result result;
+            result.problems = csv.problems;
+            result.unlistedProblems = csv.unlistedProblems;
+            result.unitDoubt = doubt;
             return result;
+        }
     }
-    // The good rows are checked against the table too, so that one pass
+    Rows rows;
+    (csv.table == LevelTable::Executed ? rows.executed : rows.initial) = &csv.rows;
+    rows.problems = &csv.problems;
+    rows.unlistedProblems = csv.unlistedProblems;
+    Result result = write(rows);
+    tx.commit();
+    return result;
+}
+
+LevelImporter::Result LevelImporter::import(const ImportedLevels& levels)
+{
+    Rows rows;
+    rows.initial = &levels.initial;
+    rows.executed = &levels.executed;
+    rows.designLevels = &levels.designLevels;
+    rows.problems = &levels.problems;
+    rows.unlistedProblems = levels.unlistedProblems;
+    rows.places = &levels.places;
+    return write(rows);
+}
+
+LevelImporter::Result LevelImporter::write(const Rows& rows)
+{
+    Result result;
+    result.problems = *rows.problems;
+    result.unlistedProblems = rows.unlistedProblems;
+    const RowPlaces noPlaces;
+    const RowPlaces& places = rows.places ? *rows.places : noPlaces;
+    const LevelTableWriter initial(m_db, m_context.sectionId, LevelTable::Initial);
+    const LevelTableWriter executed(m_db, m_context.sectionId, LevelTable::Executed);
+    const DesignLevelWriter design(m_db, m_context.sectionId);
+    const auto count = [](const auto* list) { return list ? int(list->size()) : 0; };
+    const int rowCount = count(rows.initial) + count(rows.executed) + count(rows.designLevels);
+    // The rows, and for Initial the quantity chainages that follow them, go
+    // in as one transaction: a failure or a kill at any moment leaves the
+    // section either as it was or with all of them. The check against the
+    // tables is made inside it, after the write lock is taken.
+    Transaction tx(m_db);
+    // The good rows are checked against the tables too, so that one pass
     // names every bad row of the file.
-    addStoredPoints(result, csv, writer.pointsAlreadyStored(csv.rows));
-    if (!result.problems.empty() || csv.rows.empty())
+    std::vector<LevelProblem> stored;
+    const auto addStored = [&stored](std::vector<LevelProblem> found) {
+        stored.insert(stored.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    };
+    if (count(rows.initial) > 0)
+        addStored(initial.pointsAlreadyStored(*rows.initial, places));
+    if (count(rows.executed) > 0)
+        addStored(executed.pointsAlreadyStored(*rows.executed, places));
+    if (count(rows.designLevels) > 0)
+        addStored(design.chainagesAlreadyStored(*rows.designLevels, places));
+    addStoredPoints(result, rows, std::move(stored));
+    if (!result.problems.empty() || result.unlistedProblems > 0 || rowCount == 0)
         return result;
 
-    writer.append(csv.rows);
-    if (csv.table == LevelTable::Initial)
+    if (count(rows.initial) > 0)
+        initial.append(*rows.initial);
+    if (count(rows.executed) > 0)
+        executed.append(*rows.executed);
+    if (count(rows.designLevels) > 0)
+        design.append(*rows.designLevels);
+    if (count(rows.initial) > 0)
         m_quantity.syncQuantityChainages();
     tx.commit();
-    if (csv.table == LevelTable::Initial)
+    if (count(rows.initial) > 0)
         m_context.quantityResyncNeeded = false;
-    result.rowsWritten = int(csv.rows.size());
+    result.written = {count(rows.initial), count(rows.executed), count(rows.designLevels)};
+    result.rowsWritten = rowCount;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quantity/ImportedLevels.h"
 #include "quantity/LevelCsv.h"
 
 #include <optional>
@@ -9,17 +10,19 @@ struct EngineContext;
 class Database;
 class QuantityEngine;
 
-// Imports a level file into the current section: every row is checked (the
-// file's own checks, then against the table) before anything is written;
-// only a file without a single bad row is appended. After an import into
-// Initial the section's quantity chainages are synchronised, as after an edit
-// of the levels, in the same transaction as the rows.
+// Imports levels read from a file into the current section: every row is
+// checked (the file's own checks, then against the tables) before anything
+// is written; only a file without a single bad row is appended. A level
+// file (LevelCsv) fills one table; a LandXML file (ImportedLevels) may fill
+// Initial, Executed and DesignLevels at once, all in one transaction. After
+// an import into Initial the section's quantity chainages are synchronised,
+// as after an edit of the levels, in the same transaction as the rows.
 //
-// A file whose chainage unit was not stated is read as km and imported only
-// while its chainages lie near the section's: no further outside the
-// section's chainages than the section is long, or within kEmptySectionReach
-// of chainage 0 for a section without levels. A file of metres read as km
-// lies far beyond, and is refused until its unit is given.
+// A level file whose chainage unit was not stated is read as km and
+// imported only while its chainages lie near the section's: no further
+// outside the section's chainages than the section is long, or within
+// kEmptySectionReach of chainage 0 for a section without levels. A file of
+// metres read as km lies far beyond, and is refused until its unit is given.
 class LevelImporter {
 public:
     static constexpr double kEmptySectionReach = 10; // km
@@ -33,8 +36,16 @@ public:
         QString text() const;
     };
 
+    // The rows written into each table.
+    struct Written {
+        int initial = 0;
+        int executed = 0;
+        int designLevels = 0;
+    };
+
     struct Result {
-        int rowsWritten = 0;
+        int rowsWritten = 0; // into all the tables
+        Written written;
         // The bad rows in file order, the first LevelCsv::kListedProblems
         // of them; empty when the rows were written.
         std::vector<LevelProblem> problems;
@@ -47,9 +58,21 @@ public:
     LevelImporter(const Database& db, EngineContext& context, QuantityEngine& quantity);
     // Throws DbError when the database fails; nothing is written then.
     Result import(const LevelCsv& csv);
+    Result import(const ImportedLevels& levels);
 
 private:
-    static void addStoredPoints(Result& result, const LevelCsv& csv, const std::vector<LevelProblem>& stored);
+    // The rows of one import, whatever file they came from.
+    struct Rows {
+        const std::vector<LevelCsvRow>* initial = nullptr;
+        const std::vector<LevelCsvRow>* executed = nullptr;
+        const std::vector<DesignLevelRow>* designLevels = nullptr;
+        const std::vector<LevelProblem>* problems = nullptr;
+        int unlistedProblems = 0;
+        const RowPlaces* places = nullptr;
+    };
+
+    Result write(const Rows& rows);
+    static void addStoredPoints(Result& result, const Rows& rows, std::vector<LevelProblem> stored);
     std::optional<ChainageRange> sectionChainages() const;
     std::optional<UnitDoubt> unitDoubt(const LevelCsv& csv) const;
 

@@ -4,8 +4,11 @@
 #include "db/Single.h"
 
 #include <QSet>
+#include <QStringList>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 LevelTableWriter::LevelTableWriter(const Database& db, qint32 sectionId, LevelTable table)
     : m_db(db), m_sectionId(sectionId), m_table(table)
@@ -28,7 +31,8 @@ QSet<double> LevelTableWriter::storedOffsets(Statement& offsets, double chainage
     return set;
 }
 
-std::vector<LevelProblem> LevelTableWriter::pointsAlreadyStored(const std::vector<LevelCsvRow>& rows) const
+std::vector<LevelProblem> LevelTableWriter::pointsAlreadyStored(const std::vector<LevelCsvRow>& rows,
+                                                                const RowPlaces& places) const
 {
     // The offsets stored at each chainage of the file, read through the
     // (SectionID, Chainage, Offset) index: the work follows the file, not the
@@ -43,9 +47,8 @@ std::vector<LevelProblem> LevelTableWriter::pointsAlreadyStored(const std::vecto
     for (const LevelCsvRow& row : rows) {
         if (!stored.at(row.chainage).contains(row.offset + 0.0))
             continue;
-        problems.push_back({row.line, QStringLiteral("Line %1: %2.")
-                                          .arg(row.line)
-                                          .arg(storedPointProblem(m_table, row.chainage, row.offset))});
+        problems.push_back({row.line, places.message(row.line, row.place,
+                                                     storedPointProblem(m_table, row.chainage, row.offset))});
     }
     return problems;
 }
@@ -62,25 +65,49 @@ QString LevelTableWriter::storedPointProblem(LevelTable table, double chainage, 
         .arg(Single::text(offset), levelTableCaption(table), QString::number(chainage, 'f', 3));
 }
 
-void LevelTableWriter::append(const std::vector<LevelCsvRow>& rows) const
+Statement LevelTableWriter::prepareInsert(size_t rows) const
 {
     const bool executed = m_table == LevelTable::Executed;
+    QStringList values;
+    values.reserve(qsizetype(rows));
+    for (size_t i = 0; i < rows; ++i)
+        values << (executed ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?)"));
+    const QString insert = executed
+                               ? QStringLiteral("INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES ")
+                               : QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES ");
+    return m_db.prepare(insert + values.join(QStringLiteral(", ")));
+}
+
+void LevelTableWriter::append(const std::vector<LevelCsvRow>& rows) const
+{
+    // kRowsPerInsert rows to a statement: the statement's own cost, paid
+    // once for them all, is most of the cost of a row of a few columns.
+    // Rows go in in file order; their IDs follow it.
+    const bool executed = m_table == LevelTable::Executed;
+    const int columns = executed ? 5 : 4;
     Transaction tx(m_db);
-    Statement insert = m_db.prepare(
-        executed ? QStringLiteral("INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES (?, ?, ?, ?, ?)")
-                 : QStringLiteral("INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (?, ?, ?, ?)"));
-    for (const LevelCsvRow& row : rows) {
+    Statement full = prepareInsert(kRowsPerInsert);
+    for (size_t from = 0; from < rows.size(); from += kRowsPerInsert) {
+        const size_t count = std::min(kRowsPerInsert, rows.size() - from);
+        std::optional<Statement> last;
+        if (count < kRowsPerInsert)
+            last.emplace(prepareInsert(count));
+        Statement& insert = last ? *last : full;
         insert.reset();
-        insert.bind(1, qint64(m_sectionId)).bind(2, row.chainage).bind(3, row.offset);
-        if (row.level)
-            insert.bind(4, *row.level);
-        else
-            insert.bindNull(4);
-        if (executed) {
-            if (row.bank)
-                insert.bind(5, *row.bank);
+        for (size_t i = 0; i < count; ++i) {
+            const LevelCsvRow& row = rows[from + i];
+            const int at = int(i) * columns;
+            insert.bind(at + 1, qint64(m_sectionId)).bind(at + 2, row.chainage).bind(at + 3, row.offset);
+            if (row.level)
+                insert.bind(at + 4, *row.level);
             else
-                insert.bindNull(5);
+                insert.bindNull(at + 4);
+            if (executed) {
+                if (row.bank)
+                    insert.bind(at + 5, *row.bank);
+                else
+                    insert.bindNull(at + 5);
+            }
         }
         insert.run();
     }

@@ -2,6 +2,7 @@
 
 #include "db/Statement.h"
 #include "quantity/LevelCsv.h"
+#include "quantity/RowPlaces.h"
 
 #include <QSet>
 #include <QtGlobal>
@@ -18,8 +19,10 @@ public:
     LevelTableWriter(const Database& db, qint32 sectionId, LevelTable table);
 
     // One problem for every row whose (chainage, offset) the section's table
-    // already holds. Throws DbError.
-    std::vector<LevelProblem> pointsAlreadyStored(const std::vector<LevelCsvRow>& rows) const;
+    // already holds, named by its line and its place (element) in the file.
+    // Throws DbError.
+    std::vector<LevelProblem> pointsAlreadyStored(const std::vector<LevelCsvRow>& rows,
+                                                  const RowPlaces& places = RowPlaces()) const;
     // Whether the section's table holds a point at (chainage, offset), the
     // same test as pointsAlreadyStored for one point. Throws DbError.
     bool holdsPoint(double chainage, double offset) const;
@@ -31,7 +34,13 @@ public:
     void append(const std::vector<LevelCsvRow>& rows) const;
 
 private:
+    // Rows a statement inserts at once; with five columns well within the
+    // 999 parameters SQLite allows a statement.
+    static constexpr size_t kRowsPerInsert = 64;
+
     Statement prepareOffsets() const;
+    // INSERT of that many rows.
+    Statement prepareInsert(size_t rows) const;
     // The offsets stored at the chainage; -0 reads as +0.
     QSet<double> storedOffsets(Statement& offsets, double chainage) const;
 

@@ -110,8 +110,8 @@ void MainWindowTest::menuTree()
     for (QAction* a : f.main->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
     QCOMPARE(file, (QStringList{u"&Open DB...|Ctrl+O"_s, u"&Save|Ctrl+S"_s, u"-"_s, u"Propert&ies|"_s, u"-"_s,
-                                u"Import Levels...|"_s, u"Export LandXML...|"_s, u"-"_s, u"Page Set&up...|"_s,
-                                u"&Print...|"_s, u"-"_s, u"E&xit|"_s}));
+                                u"Import Levels...|"_s, u"Import LandXML...|"_s, u"Export LandXML...|"_s, u"-"_s,
+                                u"Page Set&up...|"_s, u"&Print...|"_s, u"-"_s, u"E&xit|"_s}));
     QCOMPARE(f.main->action(MenuCommand::LockColumn)->shortcut(), QKeySequence(QStringLiteral("Ctrl+F3")));
     QCOMPARE(f.main->action(MenuCommand::HelpContents)->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(f.main->action(MenuCommand::HelpAbout)->text(), QStringLiteral("&About "));

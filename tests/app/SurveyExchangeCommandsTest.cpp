@@ -3,6 +3,7 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
+#include "app/ImportLandXmlDialog.h"
 #include "app/ImportLevelsDialog.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
@@ -16,6 +17,9 @@
 #include "sheets/QuantityReportWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -73,7 +77,27 @@ struct ExchangeMain : MainWindowFixture {
         };
         return d;
     }
+    // Answers the LandXML file chooser with this path and accepts the
+    // preview after `look` has seen it (and made its choices).
+    SurveyExchangeCommands::Dialogs landXmlDialogs(const QString& xml, std::function<void(ImportLandXmlDialog&)> look)
+    {
+        SurveyExchangeCommands::Dialogs d;
+        d.chooseLandXmlFile = [xml](QWidget*) { return xml; };
+        d.confirmLandXmlImport = [look](ImportLandXmlDialog& preview) {
+            look(preview);
+            return true;
+        };
+        return d;
+    }
     int count(const QString& sql) { return session.database().scalar(sql).toInt(); }
+    QStringList column(const QString& sql)
+    {
+        QStringList values;
+        Statement st = session.database().prepare(sql);
+        while (st.step())
+            values << st.columnText(0);
+        return values;
+    }
 
     QString suggestedXml;
 };
@@ -81,6 +105,33 @@ struct ExchangeMain : MainWindowFixture {
 const QByteArray kBook("\xEF\xBB\xBF\"Chainage\";\"Offset\";\"Level\"\r\n"
                        "\"0\";\"-5\";\"101,5\"\r\n\"0\";\"0\";\"100,25\"\r\n\"0\";\"5\";\"101\"\r\n"
                        "\"20\";\"0\";\"100,2\"\r\n");
+
+// Two alignments as a road design program exports them: a service road of
+// plan geometry only, then the canal with its sections, the as-built
+// survey and its design profile.
+const QByteArray kLandXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" date=\"2024-05-02\" "
+                            "time=\"10:00:00\" version=\"1.2\">\n" R"(<Units><Metric areaUnit="squareMeter"
+ linearUnit="meter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="milliBars"/></Units>
+<Alignments>
+ <Alignment name="Service road" length="40" staStart="0">
+  <CoordGeom><Line><Start>0 0</Start><End>40 0</End></Line></CoordGeom>
+ </Alignment>
+ <Alignment name="Branch" length="20" staStart="0">
+  <Profile><ProfAlign name="Bed"><PVI>0 100</PVI><PVI>20 99.9</PVI></ProfAlign></Profile>
+  <CrossSects>
+   <CrossSect sta="0">
+    <CrossSectSurf name="EG"><PntList2D>-5 101.5 0 100.25 5 101</PntList2D></CrossSectSurf>
+    <CrossSectSurf name="As built"><PntList2D>-4 100.5 4 100.6</PntList2D></CrossSectSurf>
+   </CrossSect>
+   <CrossSect sta="20">
+    <CrossSectSurf name="EG"><PntList2D>0 100.2</PntList2D><PntList2D>3 100.3</PntList2D></CrossSectSurf>
+   </CrossSect>
+  </CrossSects>
+ </Alignment>
+</Alignments>
+</LandXML>
+)";
 
 } // namespace
 
@@ -98,20 +149,27 @@ private slots:
     void namedPipeIsRefused();
     void exportWritesTheSection_data();
     void exportWritesTheSection();
+    void previewSaysWhichChainageUnit();
+    void importLandXmlShowsPreviewAndImports();
+    void landXmlProblemsGoToTheErrorList();
 };
 
 void SurveyExchangeCommandsTest::entriesFollowTheSection()
 {
     ExchangeMain w;
     QAction* import = w.main->action(MenuCommand::FileImportLevels);
+    QAction* importXml = w.main->action(MenuCommand::FileImportLandXml);
     QAction* exportXml = w.main->action(MenuCommand::FileExportLandXml);
-    QVERIFY(import && exportXml);
+    QVERIFY(import && importXml && exportXml);
     QCOMPARE(import->text(), QStringLiteral("Import Levels..."));
+    QCOMPARE(importXml->text(), QStringLiteral("Import LandXML..."));
     QCOMPARE(exportXml->text(), QStringLiteral("Export LandXML..."));
     QVERIFY(!import->isEnabled());
+    QVERIFY(!importXml->isEnabled());
     QVERIFY(!exportXml->isEnabled());
     w.chooseSection(2);
     QVERIFY(import->isEnabled());
+    QVERIFY(importXml->isEnabled());
     QVERIFY(exportXml->isEnabled());
 }
 
@@ -355,6 +413,103 @@ void SurveyExchangeCommandsTest::exportWritesTheSection()
     const QByteArray text = file.readAll();
     QCOMPARE(text.count("<CrossSect "), 101);
     QVERIFY(!text.contains("areaCut=\"0.000\" areaFill=\"0.000\""));
+}
+
+// A header of stations reads as metres, and the preview says so; unticking
+// the box says they are km.
+void SurveyExchangeCommandsTest::previewSaysWhichChainageUnit()
+{
+    ExchangeMain w;
+    w.chooseSection(2);
+    const QString csv = w.writeFile(QStringLiteral("total-station.csv"),
+                                    "# job 12, north bank\nStation,Offset,Elevation\n20,L5,101.5\n20,R5,101\n");
+    QString note, unticked;
+    bool ticked = false;
+    SurveyExchangeCommands::importLevels(*w.main, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
+        ticked = preview.findChild<QCheckBox*>(QStringLiteral("metresBox"))->isChecked();
+        note = preview.unitText();
+        preview.findChild<QCheckBox*>(QStringLiteral("metresBox"))->setChecked(false);
+        unticked = preview.findChild<QLabel*>(QStringLiteral("unitLabel"))->text();
+        preview.setChainageUnit(ChainageUnit::Metres);
+    }));
+    QVERIFY(ticked);
+    QCOMPARE(note, QStringLiteral("Chainages in metres: the header \"Station\" gives no unit, and survey tools write "
+                                  "stations in metres."));
+    QCOMPARE(unticked, QStringLiteral("Chainages in km, as chosen."));
+    QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
+    QCOMPARE(w.column(u"SELECT Chainage || ' ' || Offset FROM Initial WHERE SectionID=2 ORDER BY ID"_s),
+             QStringList({u"0.02 -5.0"_s, u"0.02 5.0"_s}));
+}
+
+void SurveyExchangeCommandsTest::importLandXmlShowsPreviewAndImports()
+{
+    ExchangeMain w;
+    w.chooseSection(2);
+    w.main->action(MenuCommand::DataInitial)->trigger();
+    ExchangeMain::settle();
+    auto* sheet = dynamic_cast<DataSheetWindow*>(w.main->activeDataSheet());
+    QVERIFY(sheet);
+    const QString xml = w.writeFile(QStringLiteral("branch.xml"), kLandXml);
+    QStringList alignments, surfaces, executedChoices, summaries;
+    QString surfaceRows;
+    SurveyExchangeCommands::importLandXml(*w.main, w.landXmlDialogs(xml, [&](ImportLandXmlDialog& preview) {
+        for (int i = 0; i < preview.alignmentBox()->count(); ++i)
+            alignments << preview.alignmentBox()->itemText(i);
+        surfaces << preview.surfaceBox()->currentText();
+        for (int i = 0; i < preview.executedBox()->count(); ++i)
+            executedChoices << preview.executedBox()->itemText(i);
+        surfaceRows = preview.surfacesTable()->item(0, 0)->text() + u' ' + preview.surfacesTable()->item(0, 2)->text()
+                    + u' ' + preview.surfacesTable()->item(0, 3)->text();
+        summaries << preview.summaryText();
+        preview.executedBox()->setCurrentIndex(preview.executedBox()->findData(u"As built"_s));
+        preview.findChild<QCheckBox*>(QStringLiteral("designBox"))->setChecked(true);
+        summaries << preview.summaryText();
+    }));
+    ExchangeMain::settle();
+    QCOMPARE(alignments,
+             QStringList({u"Service road (0 cross-sections)"_s, u"Branch (2 cross-sections, a profile)"_s}));
+    QCOMPARE(surfaces, QStringList{u"EG"_s});
+    QCOMPARE(executedChoices, QStringList({u"None"_s, u"EG"_s, u"As built"_s}));
+    QCOMPARE(surfaceRows, u"EG 2 5"_s);
+    QCOMPARE(summaries, QStringList({u"Chainages 0.000 to 0.020 km. 5 rows into Initial Levels."_s,
+                                     u"Chainages 0.000 to 0.020 km. 5 rows into Initial Levels, 2 rows into Executed "
+                                     "Levels, 2 rows into Design Levels."_s}));
+    QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
+    QCOMPARE(w.prompt.asked, QStringList{u"5 rows imported into Initial Levels, 2 into Executed Levels and 2 into "
+                                         "Design Levels."_s});
+    QCOMPARE(sheet->grid()->rows(), 5);
+    QCOMPARE(w.column(u"SELECT Chainage || ' ' || [Level] FROM DesignLevels WHERE SectionID=2 ORDER BY Chainage"_s),
+             QStringList({u"0.0 100.0"_s, u"0.02 99.9"_s}));
+    QCOMPARE(w.count(u"SELECT Count(*) FROM Executed WHERE SectionID=2"_s), 2);
+    QCOMPARE(w.count(u"SELECT Count(*) FROM DesignQty WHERE SectionID=2"_s), 2);
+}
+
+void SurveyExchangeCommandsTest::landXmlProblemsGoToTheErrorList()
+{
+    ExchangeMain w;
+    w.chooseSection(1);
+    const int before = w.count(QStringLiteral("SELECT Count(*) FROM Initial"));
+    const QString xml = w.writeFile(QStringLiteral("bad.xml"), QByteArray(kLandXml).replace("101.5", "230.5"));
+    QString summary;
+    SurveyExchangeCommands::importLandXml(*w.main, w.landXmlDialogs(xml, [&](ImportLandXmlDialog& preview) {
+        summary = preview.summaryText();
+    }));
+    QCOMPARE(summary, u"Chainages 0.000 to 0.020 km. 4 rows into Initial Levels. 1 problem found: Import lists it in "
+                      "the error list and imports nothing. Line 13: CrossSect sta=\"0\", surface \"EG\": offset -5: "
+                      "Level 230.5 is outside 50 to 200."_s);
+    // The sample section holds the points at offset 0 of both chainages and at offset 3.
+    QCOMPARE(w.errors.messages,
+             QStringList({u"Line 13: CrossSect sta=\"0\", surface \"EG\": offset -5: Level 230.5 is outside 50 to "
+                          "200."_s,
+                          u"Line 13: CrossSect sta=\"0\", surface \"EG\": offset 0 is already in Initial Levels at "
+                          "chainage 0.000."_s,
+                          u"Line 17: CrossSect sta=\"20\", surface \"EG\": offset 0 is already in Initial Levels at "
+                          "chainage 0.020."_s,
+                          u"Line 17: CrossSect sta=\"20\", surface \"EG\": offset 3 is already in Initial Levels at "
+                          "chainage 0.020."_s,
+                          u"Nothing was imported from bad.xml."_s}));
+    QVERIFY(w.prompt.asked.isEmpty());
+    QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial")), before);
 }
 
 ORVELTA_TEST(SurveyExchangeCommandsTest)

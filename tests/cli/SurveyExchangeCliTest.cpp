@@ -186,6 +186,10 @@ private slots:
     void farChainagesNeedTheirUnit();
     void badUsage_data();
     void badUsage();
+    void landXmlRoundTrip_data();
+    void landXmlRoundTrip();
+    void importLandXmlRefusals_data();
+    void importLandXmlRefusals();
 
 private:
     QTemporaryDir m_folder;
@@ -499,6 +503,123 @@ void SurveyExchangeCliTest::badUsage()
     const CliResult r = runCli(QStringList{u"import-levels"_s, project.path()} + arguments);
     QCOMPARE(r.exitCode, 2);
     QVERIFY(!r.err.isEmpty());
+}
+
+// A section exported and imported into a new section comes back with the
+// same Initial rows (at the precision they are stored in), its quantity
+// chainages and, when asked for, its executed levels.
+void SurveyExchangeCliTest::landXmlRoundTrip_data()
+{
+    QTest::addColumn<QString>("survey");
+    QTest::addColumn<QStringList>("exportOptions");
+    QTest::addColumn<QStringList>("importOptions");
+    QTest::addColumn<QStringList>("out");
+
+    QTest::newRow("sample") << QString() << QStringList() << QStringList()
+                            << QStringList{u"2121 rows imported into Initial Levels"_s};
+    const QString executed = QStringLiteral(
+        "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
+        "[Level] - 0.3, NULL FROM Initial WHERE Chainage <= 0.5");
+    QTest::newRow("with executed levels")
+        << executed << QStringList{u"--executed"_s} << QStringList{u"--executed-surface"_s, u"Executed levels"_s}
+        << QStringList{u"2121 rows imported into Initial Levels"_s, u"546 rows imported into Executed Levels"_s};
+    QTest::newRow("with executed levels left in the file")
+        << executed << QStringList{u"--executed"_s} << QStringList()
+        << QStringList{u"2121 rows imported into Initial Levels"_s};
+}
+
+void SurveyExchangeCliTest::landXmlRoundTrip()
+{
+    QFETCH(QString, survey);
+    QFETCH(QStringList, exportOptions);
+    QFETCH(QStringList, importOptions);
+    QFETCH(QStringList, out);
+    TestProject project(true, survey + u";INSERT INTO Sections (ID, PackageID, Description, DesignID) "
+                                       "VALUES (2, 1, 'Copy', 1)"_s);
+    const QString xml = m_folder.filePath(QStringLiteral("round.xml"));
+    const CliResult exported =
+        runCli(QStringList{u"landxml"_s, project.path(), u"--section"_s, u"1"_s, xml} + exportOptions);
+    QCOMPARE(exported.exitCode, 0);
+    const CliResult imported =
+        runCli(QStringList{u"import-landxml"_s, project.path(), u"--section"_s, u"2"_s, xml} + importOptions);
+    QVERIFY2(imported.err.isEmpty(), qPrintable(imported.err.join(u'\n')));
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(imported.out, out);
+
+    const auto rows = [&project](const QString& table, const QString& level, int section) {
+        return texts(project.db(), QStringLiteral("SELECT Chainage || ' ' || Offset || ' ' || %1 FROM %2 WHERE "
+                                                  "SectionID=%3 ORDER BY Chainage, Offset")
+                                       .arg(level, table)
+                                       .arg(section));
+    };
+    const QStringList initial = rows(u"Initial"_s, u"[Level]"_s, 1);
+    QCOMPARE(initial.size(), 2121);
+    QCOMPARE(rows(u"Initial"_s, u"[Level]"_s, 2), initial);
+    QCOMPARE(texts(project.db(), u"SELECT Chainage FROM DesignQty WHERE SectionID=2 ORDER BY Chainage"_s),
+             texts(project.db(), u"SELECT Chainage FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"_s));
+    const QStringList executedRows = rows(u"Executed"_s, u"Coalesce([Level], Bank)"_s, 1);
+    QCOMPARE(rows(u"Executed"_s, u"Coalesce([Level], Bank)"_s, 2),
+             importOptions.isEmpty() ? QStringList() : executedRows);
+}
+
+void SurveyExchangeCliTest::importLandXmlRefusals_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("arguments"); // after IN.xml
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("err");
+
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" "
+                            "date=\"2024-05-02\" time=\"10:00:00\" version=\"1.2\">\n";
+    const QByteArray drain = " <Alignment name=\"Drain %1\" length=\"100\" staStart=\"3000\"><CrossSects>"
+                             "<CrossSect sta=\"3020\"><CrossSectSurf name=\"EG\"><PntList2D>-5 101 5 %2</PntList2D>"
+                             "</CrossSectSurf></CrossSect></CrossSects></Alignment>\n";
+    const auto file = [&](const QByteArray& alignments) {
+        return head + "<Alignments>\n" + alignments + "</Alignments>\n</LandXML>\n";
+    };
+    const QByteArray two = file(QByteArray(drain).replace("%1", "A").replace("%2", "101.5")
+                                + QByteArray(drain).replace("%1", "B").replace("%2", "101.5"));
+    QTest::newRow("several alignments, none named")
+        << two << QStringList() << 2
+        << QStringList{u"in.xml holds several alignments: \"Drain A\", \"Drain B\". Name one with --alignment."_s};
+    QTest::newRow("a bad point") << file(QByteArray(drain).replace("%1", "A").replace("%2", "250")) << QStringList()
+                                 << 1
+                                 << QStringList{u"Line 4: CrossSect sta=\"3020\", surface \"EG\": offset 5: Level 250 "
+                                                "is outside 50 to 200."_s,
+                                                u"Nothing was imported."_s};
+    QTest::newRow("not LandXML") << QByteArray("Chainage,Offset,Level\n3.02,0,101\n") << QStringList() << 1
+                                 << QStringList{u"Line 1: the file is not XML (Start tag expected.)."_s,
+                                                u"Nothing was imported."_s};
+    QTest::newRow("a missing file") << QByteArray() << QStringList() << 2
+                                    << QStringList{u"in.xml cannot be read: No such file or directory"_s};
+}
+
+void SurveyExchangeCliTest::importLandXmlRefusals()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, err);
+    TestProject project(true);
+    project.db().close();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("in.xml"));
+    if (!xml.isEmpty())
+        writeText(path, xml);
+    const auto bytes = [&project] {
+        QFile file(project.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    const CliResult r =
+        runCli(QStringList{u"import-landxml"_s, project.path(), u"--section"_s, u"1"_s, path} + arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    QStringList shown = r.err;
+    for (QString& line : shown)
+        line.replace(path, u"in.xml"_s);
+    QCOMPARE(shown, err);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(bytes() == before);
 }
 
 ORVELTA_TEST(SurveyExchangeCliTest)

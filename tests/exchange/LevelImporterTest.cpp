@@ -1,12 +1,9 @@
-#include "TestProject.h"
+#include "SectionImportFixture.h"
 #include "TestRegistry.h"
 
-#include "core/EngineContext.h"
 #include "db/DbError.h"
-#include "design/DesignEngine.h"
 #include "exchange/LevelCsvReader.h"
 #include "quantity/LevelImporter.h"
-#include "quantity/QuantityEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,47 +11,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The sample project with an empty second section of the same package, and
-// the engines on it working on that section.
-struct ImportFixture {
-    ImportFixture()
-        : project(true, QStringLiteral("INSERT INTO Sections (ID, PackageID, Description, Title, DesignID) "
-                                       "VALUES (2, 1, 'Branch Canal', '', 1)"))
-    {
-        context.sectionId = 2;
-        design = std::make_unique<DesignEngine>(project.db(), context, errors);
-        quantity = std::make_unique<QuantityEngine>(project.db(), context, *design, errors);
-    }
-
+// The import target, importing level files.
+struct ImportFixture : SectionImportFixture {
     LevelImporter::Result import(const QByteArray& file, LevelTable table = LevelTable::Initial,
                                  ChainageUnit unit = ChainageUnit::Unstated)
     {
         LevelImporter importer(project.db(), context, *quantity);
         return importer.import(LevelCsvReader::read(file, table, unit));
     }
-    qint64 count(const QString& sql) { return project.db().scalar(sql).toLongLong(); }
-    QStringList column(const QString& sql)
-    {
-        QStringList values;
-        Statement st = project.db().prepare(sql);
-        while (st.step())
-            values << st.columnText(0);
-        return values;
-    }
-
-    TestProject project;
-    EngineContext context;
-    RecordingErrorSink errors;
-    std::unique_ptr<DesignEngine> design;
-    std::unique_ptr<QuantityEngine> quantity;
 };
 
 QStringList messages(const std::vector<LevelProblem>& problems)
@@ -97,6 +67,8 @@ private slots:
     void importsIntoTheSectionAndSynchronisesItsChainages();
     void refusesBadFiles_data();
     void refusesBadFiles();
+    void saysWhichChainageUnitItChose_data();
+    void saysWhichChainageUnitItChose();
     void namesEveryBadRowInOnePass();
     void listsTheFirstThousandProblems();
     void opensRegularFilesOnly_data();
@@ -150,6 +122,47 @@ void LevelImporterTest::readsSpreadsheetFiles_data()
         << QByteArray("Chainage,Offset,Level\n0,-100,50\n0,100,200\n") << false << 2 << 0.0 << 100.0 << 200.0 << 3;
     QTest::newRow("signs, exponents, spaces") << QByteArray("Chainage,Offset,Level\n 0.02 ,+5, 1.015e2\n") << false
                                               << 1 << 0.02 << 5.0 << 101.5 << 2;
+    // As survey tools and other design programs write them: other names for
+    // the columns, units in the header, station notation, sided offsets.
+    QTest::newRow("station, offset, elevation: stations in metres")
+        << QByteArray("Station,Offset,Elevation\n5000,-5,101.5\n5020,0,100.25\n") << false << 2 << 5.02 << 0.0
+        << 100.25 << 3;
+    QTest::newRow("ch, off, rl") << QByteArray("Ch,Off,RL\n0.02,-5,101.5\n") << false << 1 << 0.02 << -5.0 << 101.5
+                                 << 2;
+    QTest::newRow("sta, o/s, z in lower case") << QByteArray("sta;o/s;z\n20;-5;101,5\n") << false << 1 << 0.02
+                                               << -5.0 << 101.5 << 2;
+    QTest::newRow("KM, Offset, Height") << QByteArray("KM\tOffset\tHeight\n1.5\t-5\t101.5\n") << false << 1 << 1.5
+                                        << -5.0 << 101.5 << 2;
+    QTest::newRow("elev, distance along in metres")
+        << QByteArray("Distance along (m),Offset,Elev\n1020,7.5,99\n") << false << 1 << 1.02 << 7.5 << 99.0 << 2;
+    QTest::newRow("units in brackets: chainage in km")
+        << QByteArray("Chainage (km),Offset (m),Level (m)\n1.5,-5,101.5\n") << false << 1 << 1.5 << -5.0 << 101.5
+        << 2;
+    QTest::newRow("units in square brackets: chainage in metres")
+        << QByteArray("Chainage [m],Offset [m],RL [m]\n1500,-5,101.5\n") << false << 1 << 1.5 << -5.0 << 101.5 << 2;
+    QTest::newRow("a unit outranks the station's metres")
+        << QByteArray("Station (km),Offset,Level\n1.5,-5,101.5\n") << false << 1 << 1.5 << -5.0 << 101.5 << 2;
+    QTest::newRow("station notation") << QByteArray("Chainage,Offset,Level\n5+000,-5,101\n5+000.00,0,101\n")
+                                      << false << 2 << 5.0 << 0.0 << 101.0 << 3;
+    QTest::newRow("station notation with metres and decimals")
+        << QByteArray("Chainage,Offset,Level\n0+020.5,0,101\n") << false << 1 << 0.0205 << 0.0 << 101.0 << 2;
+    QTest::newRow("station notation under a header in metres")
+        << QByteArray("Station,Offset,Level\n0+020.5,0,101\n") << false << 1 << 0.0205 << 0.0 << 101.0 << 2;
+    QTest::newRow("station notation, decimal comma")
+        << QByteArray("Chainage;Offset;Level\n0+020,5;0;101\n") << false << 1 << 0.0205 << 0.0 << 101.0 << 2;
+    QTest::newRow("offset L10") << QByteArray("Chainage,Offset,Level\n0,L10,101\n") << false << 1 << 0.0 << -10.0
+                                << 101.0 << 2;
+    QTest::newRow("offset R10") << QByteArray("Chainage,Offset,Level\n0,R10,101\n") << false << 1 << 0.0 << 10.0
+                                << 101.0 << 2;
+    QTest::newRow("offset 10L") << QByteArray("Chainage,Offset,Level\n0,10l,101\n") << false << 1 << 0.0 << -10.0
+                                << 101.0 << 2;
+    QTest::newRow("offset 2.5R") << QByteArray("Chainage,Offset,Level\n0,2.5R,101\n") << false << 1 << 0.0 << 2.5
+                                 << 101.0 << 2;
+    QTest::newRow("comment lines") << QByteArray("# level book 7, \"north\" bank\nChainage,Offset,Level\n0,0,101\n"
+                                                 "# peg moved\n0.02,0,100.5\n")
+                                   << false << 2 << 0.02 << 0.0 << 100.5 << 5;
+    QTest::newRow("an empty trailing column")
+        << QByteArray("Chainage,Offset,Level,\n0,0,101,\n0.02,0,100.5,\n") << false << 2 << 0.02 << 0.0 << 100.5 << 3;
 }
 
 void LevelImporterTest::readsSpreadsheetFiles()
@@ -204,7 +217,32 @@ void LevelImporterTest::refusesBadFiles_data()
     QTest::newRow("beyond a Single") << header + "1e39,0,100\n" << false
                                      << "Line 3: Chainage \"1e39\" is not a number.";
     QTest::newRow("grouped number") << QByteArray("Chainage;Offset;Level\n1.000,5;0;100\n") << false
-                                    << "Line 2: Chainage \"1.000,5\" is not a number.";
+                                    << "Line 2: Chainage \"1.000,5\" has a thousands separator; write numbers without one.";
+    QTest::newRow("thousands separator, decimal point")
+        << QByteArray("Chainage,Offset,Level\n\"1,020.5\",0,100\n") << false
+        << "Line 2: Chainage \"1,020.5\" has a thousands separator; write numbers without one.";
+    QTest::newRow("thousands separator in a tab file") << QByteArray("Chainage\tOffset\tLevel\n1,020\t0\t100\n")
+                                                       << false
+                                                       << "Line 2: Chainage \"1,020\" has a thousands separator; "
+                                                          "write numbers without one.";
+    QTest::newRow("thousands separated by a space") << QByteArray("Station,Offset,Level\n1 020.5,0,100\n") << false
+                                                    << "Line 2: Chainage \"1 020.5\" has a thousands separator; "
+                                                       "write numbers without one.";
+    QTest::newRow("station notation with two digits of metres")
+        << QByteArray("Chainage,Offset,Level\n5+00,0,100\n") << false << "Line 2: Chainage \"5+00\" is not a number.";
+    QTest::newRow("sided offset with a sign") << QByteArray("Chainage,Offset,Level\n0,L-10,100\n") << false
+                                              << "Line 2: Offset \"L-10\" is not a number.";
+    QTest::newRow("sided offset beyond 100") << QByteArray("Chainage,Offset,Level\n0,L120,100\n") << false
+                                             << "Line 2: Offset -120 is outside -100 to 100.";
+    QTest::newRow("chainage in a unit not read") << QByteArray("Chainage (mi),Offset,Level\n1,0,100\n") << false
+                                                 << "Line 1: the column \"Chainage (mi)\" gives chainages in mi; "
+                                                    "they are read in m or km.";
+    QTest::newRow("levels in feet") << QByteArray("Chainage,Offset,Level (ft)\n1,0,330\n") << false
+                                    << "Line 1: the column \"Level (ft)\" is in ft; offsets and levels are read in "
+                                       "metres.";
+    QTest::newRow("chainage named twice, in other words")
+        << QByteArray("Chainage,Station,Offset,Level\n1,1000,0,100\n") << false
+        << "Line 1: the header names the column Chainage twice.";
     QTest::newRow("decimal comma in a comma file") << QByteArray("Chainage,Offset,Level\n0,\"2,5\",100\n") << false
                                                    << "Line 2: Offset \"2,5\" is not a number.";
     QTest::newRow("missing value") << header + "0.02,-5\n" << false << "Line 3: Level is missing.";
@@ -222,7 +260,7 @@ void LevelImporterTest::refusesBadFiles_data()
                                         << "Line 3: chainage 20, offset 0 is already on line 2.";
     QTest::newRow("already in the table") << QByteArray("Chainage,Offset,Level\n0.5,7,101\n") << false
                                           << "Line 2: offset 7 is already in Initial Levels at chainage 0.500.";
-    QTest::newRow("missing column") << QByteArray("Chainage,Offset,Height\n0,0,100\n") << false
+    QTest::newRow("missing column") << QByteArray("Chainage,Offset,Remark\n0,0,100\n") << false
                                     << "Line 1: the header has no column named Level.";
     QTest::newRow("column named twice") << QByteArray("Chainage,Offset,Level,level\n0,0,100,100\n") << false
                                         << "Line 1: the header names the column Level twice.";
@@ -265,6 +303,44 @@ void LevelImporterTest::refusesBadFiles()
     QCOMPARE(messages(result.problems), QStringList{problem});
     QCOMPARE(f.count(countSql), before);
     QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=2")), 0);
+}
+
+void LevelImporterTest::saysWhichChainageUnitItChose_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<int>("asked"); // the unit the user gave
+    QTest::addColumn<int>("unit");  // the unit the chainages were read in
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("problem"); // empty: none
+
+    const int unstated = int(ChainageUnit::Unstated);
+    const int km = int(ChainageUnit::Kilometres);
+    const int metres = int(ChainageUnit::Metres);
+    QTest::newRow("no unit") << QByteArray("Chainage,Offset,Level") << unstated << unstated << QString() << QString();
+    QTest::newRow("unit in the header") << QByteArray("Chainage (km),Offset,Level") << unstated << km
+                                        << u"Chainages in km, as the header \"Chainage (km)\" says."_s << QString();
+    QTest::newRow("KM names its unit") << QByteArray("KM,Offset,Level") << unstated << km
+                                       << u"Chainages in km, as the header \"KM\" says."_s << QString();
+    QTest::newRow("station without a unit")
+        << QByteArray("Sta,Offset,Level") << unstated << metres
+        << u"Chainages in metres: the header \"Sta\" gives no unit, and survey tools write stations in metres."_s
+        << QString();
+    QTest::newRow("the user's unit outranks the station's metres")
+        << QByteArray("Station,Offset,Level") << km << km << u"Chainages in km, as chosen."_s << QString();
+    QTest::newRow("the user's unit against the header's")
+        << QByteArray("Chainage (m),Offset,Level") << km << km << u"Chainages in km, as chosen."_s
+        << u"Line 1: the header \"Chainage (m)\" gives chainages in metres, but they were said to be km."_s;
+}
+
+void LevelImporterTest::saysWhichChainageUnitItChose()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(int, asked);
+    QFETCH(QString, problem);
+    const LevelCsv csv = LevelCsvReader::read(header + "\n1,0,100\n", LevelTable::Initial, ChainageUnit(asked));
+    QTEST(int(csv.unit), "unit");
+    QTEST(csv.unitNote, "note");
+    QCOMPARE(messages(csv.problems), problem.isEmpty() ? QStringList() : QStringList{problem});
 }
 
 void LevelImporterTest::namesEveryBadRowInOnePass()
