@@ -36,7 +36,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -557,6 +559,15 @@ void MainWindow::applyGeometryTwips(const QRectF& twips)
     const QRect px = Twips::toPixels(twips);
     move(px.topLeft());
     resize(px.size());
+}
+
+void MainWindow::placeForFirstStart()
+{
+    const QRect available = screen()->availableGeometry();
+    const QSize size = available.size() * 0.8;
+    const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available);
+    move(placed.topLeft());
+    resize(placed.size());
 }
 
 QRectF MainWindow::geometryTwips() const

@@ -86,6 +86,9 @@ public:
     // Window geometry in twips, as the settings keep it.
     void applyGeometryTwips(const QRectF& twips);
     QRectF geometryTwips() const;
+    // Without stored geometry: centred on its screen's available area, at
+    // 80 % of its width and height.
+    void placeForFirstStart();
 
     // Enables the package- and section-level entries and shows the section
     // toolbar by the current package and section; enables the sheet entries
