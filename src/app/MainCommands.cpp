@@ -142,6 +142,7 @@ void wireSheetPrinting(MainWindow& main)
         auto* window = new PrintPreviewWindow(std::move(sheets), main.prompts(), &main.printer(), title);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(title);
+        window->setProjectPath(document.session().databasePath());
         QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
         child->setGeometry(QRect(QPoint(0, 0), main.mdiArea()->size() * 0.9));
         child->show();

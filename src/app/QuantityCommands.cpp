@@ -6,6 +6,7 @@
 #include "app/ProgressWindow.h"
 #include "app/QuantityExportDialog.h"
 #include "core/ApplicationState.h"
+#include "core/ExportFolder.h"
 #include "core/Prompt.h"
 #include "quantity/ProjectEngines.h"
 #include "exchange/QuantitySheetExport.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -58,11 +58,12 @@ void showAreaDetails(MainWindow& main, float chainage)
 
 void chooseExportFile(MainWindow& main)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QuantityCommands::suggestedFileName(main.document().session());
-    QuantityExportDialog dialog(QDir(folder).filePath(suggested), &main);
+    const ProjectSession& session = main.document().session();
+    const QString suggested = QuantityCommands::suggestedFileName(session);
+    QuantityExportDialog dialog(ExportFolder::filePath(session.databasePath(), suggested), &main);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return;
+    ExportFolder::remember(dialog.chosenPath());
     QuantityCommands::exportQuantitySheet(main, dialog.chosenPath(), dialog.withAreas());
 }
 

@@ -5,6 +5,7 @@
 #include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
 #include "core/ErrorSink.h"
+#include "core/ExportFolder.h"
 #include "core/Prompt.h"
 #include "db/DbError.h"
 #include "exchange/LandXmlWriter.h"
@@ -55,15 +56,14 @@ std::optional<ChainageUnit> askUnit(Prompt& prompts, const LevelImporter::UnitDo
     }
 }
 
-// A file name from the section's description, in the project's folder.
+// A file name from the section's description, in the folder where exports start.
 QString suggestedXmlPath(const ProjectSession& session)
 {
     QString name = session.sectionDescription().trimmed();
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.-]")), QStringLiteral("_"));
     if (name.isEmpty())
         name = QStringLiteral("Section %1").arg(session.sectionId());
-    const QString folder = QFileInfo(session.databasePath()).absolutePath();
-    return QDir(folder).filePath(name + QStringLiteral(".xml"));
+    return ExportFolder::filePath(session.databasePath(), name + QStringLiteral(".xml"));
 }
 
 } // namespace
@@ -153,6 +153,7 @@ void SurveyExchangeCommands::exportLandXml(MainWindow& main, const Dialogs& dial
     const QString path = dialogs.chooseXmlFile(&main, suggestedXmlPath(document.session()));
     if (path.isEmpty())
         return;
+    ExportFolder::remember(path);
     LandXmlWriter writer(document);
     QString error;
     bool written = false;

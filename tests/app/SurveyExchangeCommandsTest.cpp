@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -348,6 +349,10 @@ void SurveyExchangeCommandsTest::exportWritesTheSection()
     SurveyExchangeCommands::exportLandXml(*w.main, w.dialogs({}, xml));
     QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
     QVERIFY(w.suggestedXml.endsWith(QLatin1String("/Main Canal.xml")));
+    QVERIFY(QFileInfo(QFileInfo(w.suggestedXml).absolutePath()).isDir());
+    // The next export starts in the folder of this one.
+    SurveyExchangeCommands::exportLandXml(*w.main, w.dialogs({}, QString()));
+    QCOMPARE(w.suggestedXml, w.folder.filePath(QStringLiteral("Main Canal.xml")));
     QCOMPARE(w.prompt.asked,
              QStringList{u"The cross-sections were written to "_s + QDir::toNativeSeparators(xml) + u'.' + note});
     QFile file(xml);

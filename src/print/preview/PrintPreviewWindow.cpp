@@ -1,5 +1,6 @@
 #include "print/preview/PrintPreviewWindow.h"
 
+#include "core/ExportFolder.h"
 #include "core/Prompt.h"
 #include "print/PageDrawing.h"
 #include "print/PageRenderer.h"
@@ -7,7 +8,6 @@
 #include "widgets/Twips.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -45,7 +45,7 @@ PrintPreviewWindow::PrintPreviewWindow(std::unique_ptr<PageDrawing> drawing, Pro
       m_documentTitle(documentTitle),
       m_choosePdfPath([this] {
           return QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
-                                              QDir::home().filePath(m_documentTitle + QStringLiteral(".pdf")),
+                                              ExportFolder::filePath(m_projectPath, m_documentTitle + QStringLiteral(".pdf")),
                                               QStringLiteral("PDF files (*.pdf)"));
       }),
       m_hasPrinter([] { return !QPrinterInfo::availablePrinters().isEmpty(); })
@@ -226,6 +226,7 @@ void PrintPreviewWindow::savePdfAs()
     QString path = m_choosePdfPath();
     if (path.isEmpty())
         return;
+    ExportFolder::remember(path);
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     savePdf(path);

@@ -59,6 +59,9 @@ public:
     // unless replaced.
     void setPdfPathChooser(std::function<QString()> chooser) { m_choosePdfPath = std::move(chooser); }
     void setPrinterCheck(std::function<bool()> check) { m_hasPrinter = std::move(check); }
+    // The open project's file: "Save as PDF..." starts in its folder unless
+    // a file was exported elsewhere since.
+    void setProjectPath(const QString& path) { m_projectPath = path; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +76,7 @@ private:
     QPrinter* m_printer;
     std::unique_ptr<QPrinter> m_ownPrinter;
     QString m_documentTitle;
+    QString m_projectPath;
     std::function<QString()> m_choosePdfPath;
     std::function<bool()> m_hasPrinter;
 
