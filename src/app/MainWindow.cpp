@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -610,12 +611,30 @@ void MainWindow::pageSetup()
     dialog.exec();
 }
 
+namespace {
+
+// The help page of a window that has one of its own.
+QString helpPageOf(const QMdiSubWindow* child)
+{
+    const QWidget* window = child ? child->widget() : nullptr;
+    if (qobject_cast<const PrintPreviewWindow*>(window))
+        return QStringLiteral("page-window.html");
+    if (qobject_cast<const SectionViewer*>(window))
+        return QStringLiteral("viewer.html");
+    return QString();
+}
+
+} // namespace
+
 void MainWindow::helpContents()
 {
-    const QString contents = QDir(m_programFolder).filePath(QStringLiteral("help/index.html"));
+    const QDir help(QDir(m_programFolder).filePath(QStringLiteral("help")));
+    const QString contents = help.filePath(QStringLiteral("index.html"));
+    const QString own = helpPageOf(activeChild());
+    const QString page = !own.isEmpty() && QFileInfo(help.filePath(own)).isFile() ? help.filePath(own) : contents;
     if (!m_help)
         m_help = new HelpWindow(this);
-    if (!m_help->showPage(contents)) {
+    if (!m_help->showPage(page)) {
         m_prompt.message(QStringLiteral("The help file %1 could not be opened: it does not exist.")
                              .arg(QDir::toNativeSeparators(contents)),
                          kTitle, Prompt::Icon::None, Prompt::Buttons::Ok);

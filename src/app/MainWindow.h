@@ -108,6 +108,8 @@ public:
     static bool printWindowImage(QWidget* window, QPrinter& printer);
     QPrinter& printer() { return *m_printer; }
     HelpWindow* helpWindow() const { return m_help; }
+    // Help > Contents (F1): the help page of the active window where it has
+    // one (the page window, the section viewer), else the contents.
     void helpContents();
 
     // The services the child windows report through: the error list, the
