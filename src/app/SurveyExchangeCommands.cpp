@@ -112,6 +112,7 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, const Dialogs& dialo
     const LevelTable table =
         active && active->sheetKind() == SheetKind::Executed ? LevelTable::Executed : LevelTable::Initial;
     ImportLevelsDialog preview(path, table, &main);
+    preview.setCheck([&document](const LevelCsv& levels) { return document.checkLevels(levels); });
     if (!dialogs.confirmImport(preview))
         return;
     const LevelCsv& levels = preview.levels();
@@ -140,6 +141,8 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, const Dialogs& dialo
         reportProblems(main.errors(), result, fileName);
         return;
     }
+    // The problems an earlier import listed are past.
+    main.errors().clear();
     main.prompts().information(
         QStringLiteral("%1 rows imported into %2.").arg(result.rowsWritten).arg(levelTableCaption(levels.table)),
         kImportTitle);

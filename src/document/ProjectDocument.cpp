@@ -247,6 +247,11 @@ LevelImporter::Result ProjectDocument::importLevels(const LevelCsv& levels, cons
     return result;
 }
 
+LevelImporter::Result ProjectDocument::checkLevels(const LevelCsv& levels)
+{
+    return LevelImporter(database(), m_session.engineContext(), quantityEngine()).check(levels);
+}
+
 // ---- the quantities -----------------------------------------------------------
 
 ProjectChange ProjectDocument::quantitiesChange(QList<float> chainages) const

@@ -96,6 +96,9 @@ public:
     // an import into Initial brings the quantity chainages up to date too.
     // Throws DbError.
     LevelImporter::Result importLevels(const LevelCsv& levels, const QObject* source = nullptr);
+    // What importLevels would report, without writing (LevelImporter::check).
+    // Throws DbError.
+    LevelImporter::Result checkLevels(const LevelCsv& levels);
 
     // ---- the quantities of the current section, which store their areas
     // in DesignQty: what they store is announced as DesignQty.

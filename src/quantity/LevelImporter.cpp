@@ -47,17 +47,11 @@ void LevelImporter::addStoredPoints(Result& result, const LevelCsv& csv, const s
     }
 }
 
-LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
+LevelImporter::Result LevelImporter::check(const LevelCsv& csv) const
 {
     Result result;
     result.problems = csv.problems;
     result.unlistedProblems = csv.unlistedProblems;
-    const LevelTableWriter writer(m_db, m_context.sectionId, csv.table);
-    // The rows, and for Initial the quantity chainages that follow them, go
-    // in as one transaction: a failure or a kill at any moment leaves the
-    // section either as it was or with both. The check against the table
-    // is made inside it, after the write lock is taken.
-    Transaction tx(m_db);
     if (csv.unit == ChainageUnit::Unstated) {
         // Checked before the table: chainages of the wrong unit would meet
         // the section's points in the wrong places.
@@ -67,10 +61,23 @@ LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
     }
     // The good rows are checked against the table too, so that one pass
     // names every bad row of the file.
+    const LevelTableWriter writer(m_db, m_context.sectionId, csv.table);
     addStoredPoints(result, csv, writer.pointsAlreadyStored(csv.rows));
-    if (!result.problems.empty() || csv.rows.empty())
+    return result;
+}
+
+LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
+{
+    // The rows, and for Initial the quantity chainages that follow them, go
+    // in as one transaction: a failure or a kill at any moment leaves the
+    // section either as it was or with both. The check against the table
+    // is made inside it, after the write lock is taken.
+    Transaction tx(m_db);
+    Result result = check(csv);
+    if (result.unitDoubt || !result.problems.empty() || csv.rows.empty())
         return result;
 
+    const LevelTableWriter writer(m_db, m_context.sectionId, csv.table);
     writer.append(csv.rows);
     if (csv.table == LevelTable::Initial)
         m_quantity.syncQuantityChainages();

@@ -47,6 +47,9 @@ public:
     LevelImporter(const Database& db, EngineContext& context, QuantityEngine& quantity);
     // Throws DbError when the database fails; nothing is written then.
     Result import(const LevelCsv& csv);
+    // What import would report, without writing: the unit doubt, or the
+    // file's bad rows with its points already in the table. Throws DbError.
+    Result check(const LevelCsv& csv) const;
 
 private:
     static void addStoredPoints(Result& result, const LevelCsv& csv, const std::vector<LevelProblem>& stored);
