@@ -771,8 +771,18 @@ void MainWindow::placeNewChild(QMdiSubWindow* child)
     std::optional<QPoint> last;
     if (m_lastPlaced && m_lastPlaced != child && m_lastPlaced->isVisible() && !m_lastPlaced->isMinimized())
         last = m_lastPlaced->pos();
-    child->setGeometry(ChildPlacement::newChild(m_mdi->viewport()->rect(), wantedSize(child), kUsable, last));
+    const QRect placed = ChildPlacement::newChild(m_mdi->viewport()->rect(), wantedSize(child), kUsable, last);
     m_lastPlaced = child;
+    if (!child->isMaximized()) {
+        child->setGeometry(placed);
+        return;
+    }
+    // Opened maximised, as the area opens a window while another is: a
+    // geometry set now would paint it out of place over the old one. The
+    // place is given to the window restored, which is maximised again.
+    child->showNormal();
+    child->setGeometry(placed);
+    child->showMaximized();
 }
 
 // Reports follow the document from when they first show, after the run that

@@ -7,6 +7,7 @@
 #include "sheets/QuantitySummarySheet.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
+#include "widgets/ChildPlacement.h"
 #include "app/MenuCommand.h"
 
 #include <QAction>
@@ -95,6 +96,7 @@ private slots:
     void tileHorizontalStacksChildren();
     void printsActiveChildToPdf();
     void helpContents();
+    void newWindowBesideAMaximisedOne();
 };
 
 void MainWindowTest::menuTree()
@@ -524,6 +526,29 @@ void MainWindowTest::helpContents()
     QCOMPARE(f.prompt.asked.size(), 1);
     QVERIFY(f.main->helpWindow() && f.main->helpWindow()->isVisible());
     QCOMPARE(f.main->helpWindow()->windowTitle(), QStringLiteral("Orvelta Help - Contents"));
+}
+
+// A window opened while another is maximised opens maximised, filling the
+// area; restored, it has the place and size a new window gets.
+void MainWindowTest::newWindowBesideAMaximisedOne()
+{
+    MainFixture f;
+    QMdiSubWindow* first = f.addChild(new QWidget);
+    first->showMaximized();
+    QCoreApplication::processEvents();
+    const QRect area = f.main->mdiArea()->viewport()->rect();
+    QCOMPARE(first->geometry(), area);
+    auto* content = new QWidget;
+    content->resize(500, 300);
+    QMdiSubWindow* second = f.addChild(content);
+    QVERIFY(second->isMaximized());
+    QCOMPARE(second->geometry(), area);
+    QVERIFY(second->widget()->geometry().topLeft().x() >= 0);
+    second->showNormal();
+    QCoreApplication::processEvents();
+    QVERIFY(area.contains(second->geometry()));
+    QCOMPARE(second->pos(), QPoint(ChildPlacement::kStep, ChildPlacement::kStep));
+    QVERIFY(second->width() >= 320 && second->height() >= 240);
 }
 
 ORVELTA_TEST(MainWindowTest)
