@@ -167,9 +167,6 @@ void QuantityReportWindow::fillAreaDetails(float chainage, ProjectDocument& docu
                 m_grid->setCellEmphasis(row, col, true);
         }
     }
-    // The executed-level columns' titles are longer than the others'.
-    for (int col = 10; col < cols; ++col)
-        m_grid->fitColWidth(col, kAreaColumnWidth);
 }
 
 void QuantityReportWindow::showInArea(QMdiArea* area, const QSize& size)

@@ -263,8 +263,6 @@ void QuantityReportWindowTest::areaDetails()
     for (int col = 10; col < columns; ++col) {
         QCOMPARE(g->text(-1, col), executedTitles.at(col - 10));
         QCOMPARE(AreaDetailsGrid::title(col), QString());
-        QVERIFY(g->view()->horizontalHeader()->sectionSize(col)
-                >= g->view()->fontMetrics().horizontalAdvance(executedTitles.at(col - 10)));
     }
 
     const int summary = g->rows() - 1;
