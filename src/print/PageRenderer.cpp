@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -47,9 +48,14 @@ bool PageRenderer::drawPages(const PageDrawing& drawing, QPagedPaintDevice& devi
         return false;
     PageSurface surface;
     surface.setTarget(&painter, device.logicalDpiX(), device.logicalDpiY());
+    const QPageRanges ranges = device.pageRanges();
+    bool first = true;
     for (int page = 0; page < drawing.pageCount(); ++page) {
-        if (page > 0 && !device.newPage())
+        if (!ranges.isEmpty() && !ranges.contains(page + 1))
+            continue;
+        if (!first && !device.newPage())
             return false;
+        first = false;
         drawing.drawPage(surface, page);
     }
     return painter.end();

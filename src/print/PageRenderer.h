@@ -22,7 +22,8 @@ public:
     static QPageLayout pageLayout(const QSize& pageMm);
     static QImage previewImage(const PageDrawing& drawing, int page);
     // Every page on the device, one device page per drawing page, the origin
-    // at the paper's corner. The caller has set the device up (paper,
+    // at the paper's corner; only the pages of the device's page ranges
+    // (numbered from 1) when it has any, as a print dialog sets them. The caller has set the device up (paper,
     // margins 0 or a full-page printer). false when it cannot be painted on.
     static bool drawPages(const PageDrawing& drawing, QPagedPaintDevice& device);
     // Every page into one PDF file, as an OutputFile: written beside its

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -204,10 +205,13 @@ void PrintPreviewWindow::printSheets()
     printer.setFullPage(true);
     printer.setPageLayout(PageRenderer::pageLayout(m_drawing->pageSizeMm()));
     printer.setDocName(m_documentTitle);
+    // The dialog offers a range of pages; it opens on all of them.
+    printer.setPageRanges(QPageRanges());
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(title);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setMinMax(1, m_drawing->pageCount());
     bool printed = true;
     if (dialog.exec() == QDialog::Accepted) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -20,7 +20,7 @@ class QSpinBox;
 // The page window: the preview of a page drawing, one page at a time, with
 // the page selector and "Save as PDF..." above it, and below them the page
 // picture with its two scroll bars and the print button ">" in the corner
-// between them. Printing and the PDF draw every page.
+// between them. The PDF holds every page; the print dialog offers a range of pages.
 class PrintPreviewWindow : public QWidget {
     Q_OBJECT
 public:
