@@ -189,6 +189,7 @@ void SectionViewer::layOutBand()
     m_band = new QWidget(this);
     m_band->setObjectName(QStringLiteral("controlBand"));
     auto* chainage = new QHBoxLayout;
+    chainage->setSpacing(6);
     for (QWidget* w : std::initializer_list<QWidget*>{m_chainageLabel, m_chainageEdit, m_goButton})
         chainage->addWidget(w);
     chainage->addStretch(1);
