@@ -73,7 +73,7 @@ void ErrorListWindow::showError(const QString& message)
     raise();
 }
 
-void ErrorListWindow::clear()
+void ErrorListWindow::clearMessages()
 {
     if (m_state.errorWindowOpen)
         close();

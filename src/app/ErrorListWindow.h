@@ -21,7 +21,7 @@ public:
     // Opens the window when it is not open, then appends the message.
     void showError(const QString& message) override;
     // Closes the window and discards its list, when it is open.
-    void clear() override;
+    void clearMessages() override;
     // Appends one message as the last line (CR LF before it unless the list
     // is empty).
     void displayMessage(const QString& errorText);

@@ -142,7 +142,7 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, const Dialogs& dialo
         return;
     }
     // The problems an earlier import listed are past.
-    main.errors().clear();
+    main.errors().clearMessages();
     main.prompts().information(
         QStringLiteral("%1 rows imported into %2.").arg(result.rowsWritten).arg(levelTableCaption(levels.table)),
         kImportTitle);

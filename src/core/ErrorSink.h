@@ -11,5 +11,5 @@ public:
     virtual void showError(const QString& message) = 0;
     // Discards the messages collected so far, where they are kept (the error
     // list window closes); nothing for a sink that keeps none.
-    virtual void clear() {}
+    virtual void clearMessages() {}
 };

@@ -75,9 +75,9 @@ void ShellWindowsTest::errorListStartsEmptyAfterClose()
     form.displayMessage(QStringLiteral("third"));
     QCOMPARE(form.text(), QStringLiteral("third"));
 
-    // And so does clear(), which a good import calls.
+    // And so does clearMessages(), which a good import calls.
     form.showError(QStringLiteral("fourth"));
-    form.clear();
+    form.clearMessages();
     QVERIFY(!state.errorWindowOpen);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.text(), QString());

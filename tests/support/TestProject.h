@@ -47,7 +47,7 @@ void openDocument(ProjectDocument& document, const TestProject& project, ErrorSi
 class RecordingErrorSink : public ErrorSink {
 public:
     void showError(const QString& message) override { messages << message; }
-    void clear() override
+    void clearMessages() override
     {
         messages.clear();
         ++clears;
