@@ -73,6 +73,12 @@ void ErrorListWindow::showError(const QString& message)
     raise();
 }
 
+void ErrorListWindow::clearMessages()
+{
+    if (m_state.errorWindowOpen)
+        close();
+}
+
 void ErrorListWindow::displayMessage(const QString& errorText)
 {
     if (m_text.isEmpty())

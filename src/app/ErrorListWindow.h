@@ -20,6 +20,8 @@ public:
 
     // Opens the window when it is not open, then appends the message.
     void showError(const QString& message) override;
+    // Closes the window and discards its list, when it is open.
+    void clearMessages() override;
     // Appends one message as the last line (CR LF before it unless the list
     // is empty).
     void displayMessage(const QString& errorText);

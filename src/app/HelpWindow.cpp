@@ -48,7 +48,7 @@ bool HelpWindow::showPage(const QString& file)
 {
     if (!QFileInfo(file).isFile())
         return false;
-    m_contents = file;
+    m_contents = QFileInfo(file).dir().filePath(QStringLiteral("index.html"));
     // The pages share one style sheet beside them; the text browser takes it
     // as the document's default rather than through each page's link.
     QFile css(QFileInfo(file).dir().filePath(QStringLiteral("style.css")));

@@ -10,7 +10,8 @@ class HelpWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
-    // Shows the page (a local file), false when it does not exist.
+    // Shows the page (a local file), false when it does not exist. The
+    // Contents button shows index.html beside it.
     bool showPage(const QString& file);
     QTextBrowser* browser() const { return m_browser; }
 

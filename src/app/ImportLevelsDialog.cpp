@@ -1,14 +1,17 @@
 #include "app/ImportLevelsDialog.h"
 
+#include "db/DbError.h"
 #include "db/NumberFormat.h"
 #include "exchange/LevelCsvReader.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +20,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A row of the preview that the import will list as bad.
+const QColor kBadRowBack(255, 215, 215);
 
 QString separatorName(char separator)
 {
@@ -102,10 +108,26 @@ void ImportLevelsDialog::setChainageUnit(ChainageUnit unit)
     reread();
 }
 
+void ImportLevelsDialog::setCheck(Check check)
+{
+    m_check = std::move(check);
+    reread();
+}
+
 void ImportLevelsDialog::reread()
 {
     const auto table = LevelTable(m_tableBox->currentData().toInt());
     m_levels = readLevels(table);
+    m_checked = {};
+    m_checked.problems = m_levels.problems;
+    m_checked.unlistedProblems = m_levels.unlistedProblems;
+    if (m_check) {
+        try {
+            m_checked = m_check(m_levels);
+        } catch (const DbError&) {
+            // The import reports the failure; the preview keeps the file's own.
+        }
+    }
     m_formatLabel->setText(separatorName(m_levels.separator));
     {
         const QSignalBlocker quiet(m_metresBox);
@@ -143,8 +165,12 @@ void ImportLevelsDialog::showPreview()
     m_preview->setColumnCount(int(headers.size()));
     m_preview->setHorizontalHeaderLabels(headers);
     m_preview->setRowCount(int(m_levels.preview.size()));
+    QHash<int, QStringList> problemsByLine;
+    for (const LevelProblem& problem : m_checked.problems)
+        problemsByLine[problem.line] << problem.message;
     for (int r = 0; r < int(m_levels.preview.size()); ++r) {
         const LevelCsvPreviewRow& p = m_levels.preview[size_t(r)];
+        const QStringList problems = problemsByLine.value(p.line);
         QStringList cells{QString::number(p.line), p.chainage, p.offset, p.level};
         if (executed)
             cells << p.bank;
@@ -152,6 +178,10 @@ void ImportLevelsDialog::showPreview()
         for (int c = 0; c < int(cells.size()); ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (!problems.isEmpty()) {
+                item->setBackground(kBadRowBack);
+                item->setToolTip(problems.join(u'\n'));
+            }
             m_preview->setItem(r, c, item);
         }
     }
@@ -171,7 +201,7 @@ QString ImportLevelsDialog::summaryText() const
     if (int(m_levels.preview.size()) < m_levels.rowCount)
         text += QStringLiteral(", the first %1 shown").arg(m_levels.preview.size());
     text += QStringLiteral(".");
-    const int problems = m_levels.problemCount();
+    const int problems = m_checked.problemCount();
     if (problems == 1)
         text += QStringLiteral(" 1 problem found: Import lists it in the error list and imports nothing.");
     else if (problems > 1)

@@ -173,6 +173,7 @@ void MainCommands::showPageWindow(MainWindow& main, std::unique_ptr<PageDrawing>
     auto* window = new PrintPreviewWindow(std::move(drawing), main.prompts(), &main.printer(), title);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(title);
+    window->setProjectPath(main.document().session().databasePath());
     QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
     child->setGeometry(QRect(QPoint(0, 0), main.mdiArea()->size() * 0.9));
     child->show();

@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -36,7 +37,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -560,6 +563,15 @@ void MainWindow::applyGeometryTwips(const QRectF& twips)
     resize(px.size());
 }
 
+void MainWindow::placeForFirstStart()
+{
+    const QRect available = screen()->availableGeometry();
+    const QSize size = available.size() * 0.8;
+    const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available);
+    move(placed.topLeft());
+    resize(placed.size());
+}
+
 QRectF MainWindow::geometryTwips() const
 {
     return Twips::fromPixels(QRect(pos(), size()));
@@ -600,12 +612,30 @@ void MainWindow::pageSetup()
     dialog.exec();
 }
 
+namespace {
+
+// The help page of a window that has one of its own.
+QString helpPageOf(const QMdiSubWindow* child)
+{
+    const QWidget* window = child ? child->widget() : nullptr;
+    if (qobject_cast<const PrintPreviewWindow*>(window))
+        return QStringLiteral("page-window.html");
+    if (qobject_cast<const SectionViewer*>(window))
+        return QStringLiteral("viewer.html");
+    return QString();
+}
+
+} // namespace
+
 void MainWindow::helpContents()
 {
-    const QString contents = QDir(m_programFolder).filePath(QStringLiteral("help/index.html"));
+    const QDir help(QDir(m_programFolder).filePath(QStringLiteral("help")));
+    const QString contents = help.filePath(QStringLiteral("index.html"));
+    const QString own = helpPageOf(activeChild());
+    const QString page = !own.isEmpty() && QFileInfo(help.filePath(own)).isFile() ? help.filePath(own) : contents;
     if (!m_help)
         m_help = new HelpWindow(this);
-    if (!m_help->showPage(contents)) {
+    if (!m_help->showPage(page)) {
         m_prompt.message(QStringLiteral("The help file %1 could not be opened: it does not exist.")
                              .arg(QDir::toNativeSeparators(contents)),
                          kTitle, Prompt::Icon::None, Prompt::Buttons::Ok);
@@ -742,8 +772,18 @@ void MainWindow::placeNewChild(QMdiSubWindow* child)
     std::optional<QPoint> last;
     if (m_lastPlaced && m_lastPlaced != child && m_lastPlaced->isVisible() && !m_lastPlaced->isMinimized())
         last = m_lastPlaced->pos();
-    child->setGeometry(ChildPlacement::newChild(m_mdi->viewport()->rect(), wantedSize(child), kUsable, last));
+    const QRect placed = ChildPlacement::newChild(m_mdi->viewport()->rect(), wantedSize(child), kUsable, last);
     m_lastPlaced = child;
+    if (!child->isMaximized()) {
+        child->setGeometry(placed);
+        return;
+    }
+    // Opened maximised, as the area opens a window while another is: a
+    // geometry set now would paint it out of place over the old one. The
+    // place is given to the window restored, which is maximised again.
+    child->showNormal();
+    child->setGeometry(placed);
+    child->showMaximized();
 }
 
 // Reports follow the document from when they first show, after the run that

@@ -86,6 +86,9 @@ public:
     // Window geometry in twips, as the settings keep it.
     void applyGeometryTwips(const QRectF& twips);
     QRectF geometryTwips() const;
+    // Without stored geometry: centred on its screen's available area, at
+    // 80 % of its width and height.
+    void placeForFirstStart();
 
     // Enables the package- and section-level entries and shows the section
     // toolbar by the current package and section; enables the sheet entries
@@ -105,6 +108,8 @@ public:
     static bool printWindowImage(QWidget* window, QPrinter& printer);
     QPrinter& printer() { return *m_printer; }
     HelpWindow* helpWindow() const { return m_help; }
+    // Help > Contents (F1): the help page of the active window where it has
+    // one (the page window, the section viewer), else the contents.
     void helpContents();
 
     // The services the child windows report through: the error list, the

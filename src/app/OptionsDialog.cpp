@@ -297,25 +297,30 @@ bool OptionsDialog::apply()
 {
     // Every number is read before anything is set, so that one out of range
     // leaves all settings as they were.
+    // A text that does not start with a number is refused like a number out
+    // of range; the refused field is shown on its tab with the cursor in it.
     struct Field {
         const char* name;
+        Tab tab;
         QLineEdit* edit;
         int* value;
     };
     UserSettings next = m_settings;
     const Field fields[] = {
-        {"Minor Scale (units)", minorScaleEdit, &next.minorScale},
-        {"Branch Scale (units)", branchScaleEdit, &next.branchScale},
-        {"Fixed Datum Line (Value)", fixedDatumValueEdit, &next.fixedDatumVal},
-        {"Vertical Scale (M)", verticalScaleEdit, &next.lSectionScale},
-        {"Metres per page", metresPerPageEdit, &next.metersPerPage},
+        {"Minor Scale (units)", Tab::XSection, minorScaleEdit, &next.minorScale},
+        {"Branch Scale (units)", Tab::XSection, branchScaleEdit, &next.branchScale},
+        {"Fixed Datum Line (Value)", Tab::LSection, fixedDatumValueEdit, &next.fixedDatumVal},
+        {"Vertical Scale (M)", Tab::LSection, verticalScaleEdit, &next.lSectionScale},
+        {"Metres per page", Tab::LSection, metresPerPageEdit, &next.metersPerPage},
     };
     for (const Field& field : fields) {
-        if (!NumberFormat::toInteger16(leadingNumber(field.edit->text()), field.value)) {
+        const std::optional<double> number = leadingNumberOf(field.edit->text());
+        if (!number || !NumberFormat::toInteger16(*number, field.value)) {
             m_prompt.exclamation(QStringLiteral("%1: %2 is not a whole number from -32768 to 32767. No option "
                                                 "was applied.")
                                      .arg(QLatin1String(field.name), field.edit->text().trimmed()),
                                  QStringLiteral("Options"));
+            chooseTab(field.tab);
             field.edit->setFocus();
             field.edit->selectAll();
             return false;

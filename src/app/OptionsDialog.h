@@ -40,8 +40,9 @@ public:
 
     void chooseTab(Tab tab);
     // Sets the settings from the controls and stores them; false, with a
-    // message naming the field, when a number does not fit 16 bits: nothing
-    // is set or stored then.
+    // message naming the field, when a field holds no number or one that does
+    // not fit 16 bits: nothing is set or stored then, and the field is shown
+    // on its tab with the cursor in it.
     bool apply();
 
     QPushButton* tabButton(Tab tab) const { return m_tabButtons[size_t(tab)]; }

@@ -8,6 +8,7 @@
 #include "app/QuantityExportDialog.h"
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
+#include "core/ExportFolder.h"
 #include "core/Prompt.h"
 #include "db/DbError.h"
 #include "print/QuantityReport.h"
@@ -17,7 +18,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -62,11 +62,12 @@ void showAreaDetails(MainWindow& main, float chainage)
 
 void chooseExportFile(MainWindow& main)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QuantityCommands::suggestedFileName(main.document().session());
-    QuantityExportDialog dialog(QDir(folder).filePath(suggested), &main);
+    const ProjectSession& session = main.document().session();
+    const QString suggested = QuantityCommands::suggestedFileName(session);
+    QuantityExportDialog dialog(ExportFolder::filePath(session.databasePath(), suggested), &main);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty())
         return;
+    ExportFolder::remember(dialog.chosenPath());
     QuantityCommands::exportQuantitySheet(main, dialog.chosenPath(), dialog.withAreas());
 }
 

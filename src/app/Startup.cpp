@@ -50,7 +50,11 @@ bool Startup::run()
         return false;
     m_main = std::make_unique<MainWindow>(m_state, m_document, m_prompt, m_errors, m_opener, m_folders.shared);
     MainCommands::wire(*m_main, m_state);
-    m_main->applyGeometryTwips(m_state.settings.load());
+    const QRectF stored = m_state.settings.load();
+    if (UserSettings::hasStoredGeometry())
+        m_main->applyGeometryTwips(stored);
+    else
+        m_main->placeForFirstStart();
     m_main->show();
     return true;
 }

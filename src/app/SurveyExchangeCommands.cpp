@@ -6,6 +6,7 @@
 #include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
 #include "core/ErrorSink.h"
+#include "core/ExportFolder.h"
 #include "core/Prompt.h"
 #include "db/DbError.h"
 #include "db/Single.h"
@@ -60,11 +61,6 @@ std::optional<ChainageUnit> askUnit(Prompt& prompts, const LevelImporter::UnitDo
     }
 }
 
-// Tells the open windows what an import wrote. Values typed into an open
-// sheet of a table stay that sheet's, unsaved: the sheets read their rows
-// again with their edits kept on the rows of their records, and only each
-// sheet's own save stores them. An import into Initial brought the
-// section's quantity chainages up to date too.
 // "2121 rows imported into Initial Levels and 101 into Design Levels."
 QString importedText(const LevelImporter::Written& written)
 {
@@ -84,15 +80,14 @@ QString importedText(const LevelImporter::Written& written)
     return text + u'.';
 }
 
-// A file name from the section's description, in the project's folder.
+// A file name from the section's description, in the folder where exports start.
 QString suggestedXmlPath(const ProjectSession& session)
 {
     QString name = session.sectionDescription().trimmed();
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.-]")), QStringLiteral("_"));
     if (name.isEmpty())
         name = QStringLiteral("Section %1").arg(session.sectionId());
-    const QString folder = QFileInfo(session.databasePath()).absolutePath();
-    return QDir(folder).filePath(name + QStringLiteral(".xml"));
+    return ExportFolder::filePath(session.databasePath(), name + QStringLiteral(".xml"));
 }
 
 } // namespace
@@ -147,6 +142,7 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, const Dialogs& dialo
     const LevelTable table =
         active && active->sheetKind() == SheetKind::Executed ? LevelTable::Executed : LevelTable::Initial;
     ImportLevelsDialog preview(path, table, &main);
+    preview.setCheck([&document](const LevelCsv& levels) { return document.checkLevels(levels); });
     if (!dialogs.confirmImport(preview))
         return;
     const LevelCsv& levels = preview.levels();
@@ -175,6 +171,8 @@ void SurveyExchangeCommands::importLevels(MainWindow& main, const Dialogs& dialo
         reportProblems(main.errors(), result, fileName);
         return;
     }
+    // The problems an earlier import listed are past.
+    main.errors().clearMessages();
     main.prompts().information(importedText(result.written), kImportTitle);
 }
 
@@ -223,6 +221,7 @@ void SurveyExchangeCommands::importLandXml(MainWindow& main, const Dialogs& dial
         reportProblems(main.errors(), result, fileName);
         return;
     }
+    main.errors().clearMessages();
     main.prompts().information(importedText(result.written), kImportLandXmlTitle);
 }
 
@@ -234,6 +233,7 @@ void SurveyExchangeCommands::exportLandXml(MainWindow& main, const Dialogs& dial
     const QString path = dialogs.chooseXmlFile(&main, suggestedXmlPath(document.session()));
     if (path.isEmpty())
         return;
+    ExportFolder::remember(path);
     LandXmlWriter writer(document);
     QString error;
     bool written = false;

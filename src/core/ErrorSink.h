@@ -9,4 +9,7 @@ class ErrorSink {
 public:
     virtual ~ErrorSink() = default;
     virtual void showError(const QString& message) = 0;
+    // Discards the messages collected so far, where they are kept (the error
+    // list window closes); nothing for a sink that keeps none.
+    virtual void clearMessages() {}
 };

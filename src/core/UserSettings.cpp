@@ -114,6 +114,13 @@ QRectF UserSettings::load()
     return QRectF(geometry[0], geometry[1], geometry[2], geometry[3]);
 }
 
+bool UserSettings::hasStoredGeometry()
+{
+    QSettings store(QStringLiteral("Orvelta"), QStringLiteral("Orvelta"));
+    store.beginGroup(QStringLiteral("Settings"));
+    return store.contains(QStringLiteral("MainWidth")) && store.contains(QStringLiteral("MainHeight"));
+}
+
 void UserSettings::save(const QRectF& geometry) const
 {
     QSettings store(QStringLiteral("Orvelta"), QStringLiteral("Orvelta"));

@@ -27,6 +27,9 @@ struct UserSettings {
     QRectF load();
     // Writes every key in the same order, the geometry (twips) first.
     void save(const QRectF& mainGeometryTwips) const;
+    // Whether the store holds the main window's geometry; a first start has
+    // none and places the window itself.
+    static bool hasStoredGeometry();
 
     // Conversions of the stored text forms.
     static bool toBoolean(const QString& text, bool fallback);

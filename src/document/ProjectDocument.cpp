@@ -265,6 +265,11 @@ void ProjectDocument::announceImport(const LevelImporter::Written& written, cons
         emit changed(quantitiesChange());
 }
 
+LevelImporter::Result ProjectDocument::checkLevels(const LevelCsv& levels)
+{
+    return LevelImporter(database(), m_session.engineContext(), quantityEngine()).check(levels);
+}
+
 // ---- the quantities -----------------------------------------------------------
 
 ProjectChange ProjectDocument::quantitiesChange(QList<float> chainages) const

@@ -99,6 +99,9 @@ public:
     // Imports the checked levels read from a LandXML file (ground, executed
     // and design levels, all or nothing). Throws DbError.
     LevelImporter::Result importLevels(const ImportedLevels& levels, const QObject* source = nullptr);
+    // What importLevels would report, without writing (LevelImporter::check).
+    // Throws DbError.
+    LevelImporter::Result checkLevels(const LevelCsv& levels);
 
     // ---- the quantities of the current section, which store their areas
     // in DesignQty: what they store is announced as DesignQty.

@@ -23,6 +23,8 @@
 #include "db/Single.h"
 #include "widgets/Twips.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,11 +40,10 @@ namespace {
 
 using NumberFormat::fixedText;
 
-// The layout's measures, in twips: the control band, and the space the
-// scroll bars take.
+// The layout's measures, in twips: the control band (at least; higher when
+// its font needs it), and the space the scroll bars take.
 constexpr double kBandHeight = 840;
 constexpr double kBar = 255;
-constexpr double kMinClientHeight = kBandHeight + kBar + 10; // 1105
 constexpr double kMinClientWidth = 270;
 
 const QString kEditPrompt = QStringLiteral("Select a point on the screen or enter offset and level directly");
@@ -132,24 +133,7 @@ void SectionViewer::createControls()
     m_fillAreaCaption = label("fillAreaCaption", QStringLiteral("Fill Area  :"));
     m_fillAreaLabel = label("fillAreaLabel", QString());
 
-    place(m_chainageLabel, 0, 0, 735, 255);
-    place(m_chainageEdit, 720, 0, 960, 315);
-    place(m_goButton, 1680, 0, 615, 300);
-    place(m_firstButton, 240, 360, 375, 375);
-    place(m_previousButton, 720, 360, 375, 375);
-    place(m_nextButton, 1320, 360, 375, 375);
-    place(m_lastButton, 1800, 360, 375, 375);
-    place(m_offsetLabel, 2280, 0, 855, 255);
-    place(m_offsetEdit, 3240, 0, 735, 285);
-    place(m_levelLabel, 2520, 360, 615, 255);
-    place(m_levelEdit, 3240, 360, 735, 285);
-    place(m_changeButton, 4080, 120, 375, 375);
-    place(m_addButton, 4440, 120, 375, 375);
-    place(m_deleteButton, 4800, 120, 375, 375);
-    place(m_cutAreaCaption, 5400, 30, 735, 255);
-    place(m_cutAreaLabel, 6240, 30, 1575, 255);
-    place(m_fillAreaCaption, 5400, 390, 735, 255);
-    place(m_fillAreaLabel, 6240, 390, 1575, 255);
+    layOutBand();
     setBoxesLocked(true);
 
     m_viewport = new QWidget(this);
@@ -178,6 +162,65 @@ void SectionViewer::createControls()
     m_noButton = button("noButton", QStringLiteral("N (Esc)"), QString(), m_canvas);
     hideConfirmControls();
     placeConfirmControls();
+}
+
+void SectionViewer::sizeBandControls()
+{
+    // The band's boxes and buttons keep their sizes in twips (a button grows
+    // to its caption); the captions take the room their text needs, so that
+    // every one shows whole at any font size or screen scaling.
+    const auto least = [](double width, double height) { return Twips::toPixels(QRectF(0, 0, width, height)).size(); };
+    for (QPushButton* b : {m_goButton, m_firstButton, m_previousButton, m_nextButton, m_lastButton, m_changeButton,
+                           m_addButton, m_deleteButton}) {
+        const QSize size = b == m_goButton ? least(615, 300) : least(375, 375);
+        b->setFixedSize(std::max(size.width(), b->fontMetrics().horizontalAdvance(b->text()) + 12),
+                        std::max(size.height(), b->fontMetrics().height() + 8));
+    }
+    m_chainageEdit->setFixedWidth(least(960, 0).width());
+    m_offsetEdit->setFixedWidth(least(735, 0).width());
+    m_levelEdit->setFixedWidth(least(735, 0).width());
+    m_cutAreaLabel->setMinimumWidth(least(1575, 0).width());
+    m_fillAreaLabel->setMinimumWidth(least(1575, 0).width());
+}
+
+void SectionViewer::layOutBand()
+{
+    sizeBandControls();
+    m_band = new QWidget(this);
+    m_band->setObjectName(QStringLiteral("controlBand"));
+    auto* chainage = new QHBoxLayout;
+    chainage->setSpacing(6);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_chainageLabel, m_chainageEdit, m_goButton})
+        chainage->addWidget(w);
+    chainage->addStretch(1);
+    auto* steps = new QHBoxLayout;
+    for (QPushButton* b : {m_firstButton, m_previousButton, m_nextButton, m_lastButton})
+        steps->addWidget(b);
+    steps->addStretch(1);
+    auto* edits = new QHBoxLayout;
+    for (QPushButton* b : {m_changeButton, m_addButton, m_deleteButton})
+        edits->addWidget(b);
+    auto* grid = new QGridLayout(m_band);
+    grid->setContentsMargins(4, 3, 4, 3);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    grid->addLayout(chainage, 0, 0);
+    grid->addLayout(steps, 1, 0);
+    grid->addWidget(m_offsetLabel, 0, 1, Qt::AlignRight);
+    grid->addWidget(m_offsetEdit, 0, 2);
+    grid->addWidget(m_levelLabel, 1, 1, Qt::AlignRight);
+    grid->addWidget(m_levelEdit, 1, 2);
+    grid->addLayout(edits, 0, 3, 2, 1, Qt::AlignVCenter);
+    grid->addWidget(m_cutAreaCaption, 0, 4);
+    grid->addWidget(m_cutAreaLabel, 0, 5);
+    grid->addWidget(m_fillAreaCaption, 1, 4);
+    grid->addWidget(m_fillAreaLabel, 1, 5);
+    grid->setColumnStretch(6, 1);
+}
+
+double SectionViewer::bandHeight() const
+{
+    return std::max(kBandHeight, Twips::fromPixels(m_band->sizeHint().height()));
 }
 
 void SectionViewer::connectControls()
@@ -393,13 +436,31 @@ void SectionViewer::markPoint(double u, double v)
 
 // ---- Window, scroll bars and wheel ----------------------------------------
 
+void SectionViewer::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_band) {
+        sizeBandControls();
+        m_band->layout()->activate();
+        placeParts();
+    }
+}
+
 void SectionViewer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeParts();
+}
+
+void SectionViewer::placeParts()
+{
     const double w = Twips::fromPixels(width());
     const double h = Twips::fromPixels(height());
-    if (h > kMinClientHeight) {
-        place(m_viewport, 0, kBandHeight, w - kBar, h - kMinClientHeight);
+    const double band = bandHeight();
+    const double minClientHeight = band + kBar + 10;
+    m_band->setGeometry(0, 0, width(), int(std::lround(Twips::toPixels(band))));
+    if (h > minClientHeight) {
+        place(m_viewport, 0, band, w - kBar, h - minClientHeight);
         place(m_horizontalBar, 0, h - kBar, w, kBar);
         if (m_open && m_mode == Mode::CrossSection) {
             updateHorizontalBarX();
@@ -409,8 +470,8 @@ void SectionViewer::resizeEvent(QResizeEvent* event)
             plotLongSection();
         }
     }
-    if (w > kMinClientWidth && h > kMinClientHeight) {
-        place(m_verticalBar, w - kBar, kBandHeight, kBar, h - kMinClientHeight);
+    if (w > kMinClientWidth && h > minClientHeight) {
+        place(m_verticalBar, w - kBar, band, kBar, h - minClientHeight);
         if (m_open)
             updateVerticalBar();
     }

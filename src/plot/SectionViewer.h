@@ -90,6 +90,7 @@ public:
     QLabel* fillAreaCaption() const { return m_fillAreaCaption; }
     QLabel* fillAreaLabel() const { return m_fillAreaLabel; }
     QWidget* viewport() const { return m_viewport; }
+    QWidget* controlBand() const { return m_band; }
     QScrollBar* verticalBar() const { return m_verticalBar; }
     QScrollBar* horizontalBar() const { return m_horizontalBar; }
     QLabel* statusMessage() const { return m_statusMessage; }
@@ -97,12 +98,21 @@ public:
     QPushButton* noButton() const { return m_noButton; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
+    // The control band above the drawing: chainage box, GO and the steps;
+    // offset and level boxes with C, A and D; the two areas.
+    void layOutBand();
+    void sizeBandControls();
+    // The band, the drawing's viewport and the scroll bars in the window.
+    void placeParts();
+    // In twips.
+    double bandHeight() const;
     void connectControls();
     void load();
     void loadCrossSections();
@@ -195,6 +205,7 @@ private:
     QLabel* m_cutAreaLabel = nullptr;
     QLabel* m_fillAreaCaption = nullptr;
     QLabel* m_fillAreaLabel = nullptr;
+    QWidget* m_band = nullptr;
     QWidget* m_viewport = nullptr;
     QScrollBar* m_verticalBar = nullptr;
     QScrollBar* m_horizontalBar = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -48,9 +49,14 @@ bool PageRenderer::drawPages(const PageDrawing& drawing, QPagedPaintDevice& devi
     PageSurface surface;
     surface.setTarget(&painter, device.logicalDpiX(), device.logicalDpiY());
     const int count = drawing.pageCount();
+    const QPageRanges ranges = device.pageRanges();
+    bool first = true;
     for (int page = 0; page < count; ++page) {
-        if (page > 0 && !device.newPage())
+        if (!ranges.isEmpty() && !ranges.contains(page + 1))
+            continue;
+        if (!first && !device.newPage())
             return false;
+        first = false;
         drawing.drawPage(surface, page);
         if (progress && !progress(page + 1, count))
             return false;

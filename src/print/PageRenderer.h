@@ -28,9 +28,11 @@ public:
     using Progress = std::function<bool(int done, int count)>;
 
     // Every page on the device, one device page per drawing page, the origin
-    // at the paper's corner. The caller has set the device up (paper,
-    // margins 0 or a full-page printer). false when it cannot be painted on
-    // or the progress stopped it.
+    // at the paper's corner; only the pages of the device's page ranges
+    // (numbered from 1) when it has any, as a print dialog sets them. The
+    // caller has set the device up (paper, margins 0 or a full-page
+    // printer). false when it cannot be painted on or the progress stopped
+    // it.
     static bool drawPages(const PageDrawing& drawing, QPagedPaintDevice& device, const Progress& progress = {});
     // Every page into one PDF file, as an OutputFile: written beside its
     // final name and renamed when complete, so a failure or a stop leaves no

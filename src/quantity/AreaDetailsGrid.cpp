@@ -40,6 +40,17 @@ QString AreaDetailsGrid::title(int column)
     return column >= 0 && column < kBaseColumns ? QString::fromLatin1(titles[column]) : QString();
 }
 
+QString AreaDetailsGrid::shownTitle(int column)
+{
+    static const char* const titles[kExecutedColumns - kBaseColumns] = {
+        "Executed Level",        "Depth of Cut to Exec",  "Depth of Fill to Exec",
+        "Avg Cut to Exec",       "Avg Fill to Exec",      "Executed Cut Area",
+        "Executed Fill Area",    "Cut Within Executed",   "Fill Within Executed"};
+    if (column >= kBaseColumns && column < kExecutedColumns)
+        return QString::fromLatin1(titles[column - kBaseColumns]);
+    return title(column);
+}
+
 QString AreaDetailsGrid::text(int row, int column, ReportNumber::Style style) const
 {
     const auto number = [style](double value) { return ReportNumber::text(value, 3, style); };

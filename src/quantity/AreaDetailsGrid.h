@@ -20,8 +20,12 @@ public:
     // Table rows, then the summary row.
     int rowCount() const;
     bool isSummaryRow(int row) const;
-    // The column titles; the executed-level columns have none.
+    // The column titles as orvelta-cli and the quantity sheet export write
+    // them: the executed-level columns have none there.
     static QString title(int column);
+    // The titles the window shows: title(), and those of the executed-level
+    // columns 10 to 18.
+    static QString shownTitle(int column);
     // The cell with 3 decimals (the regional decimal separator unless the
     // style is Plain), or "" where the window shows nothing: an unwritten
     // offset, a level not above 0, any other value that is 0.

@@ -50,11 +50,17 @@ void LevelImporter::addStoredPoints(Result& result, const Rows& rows, std::vecto
     }
 }
 
-LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
+LevelImporter::Rows LevelImporter::rowsOf(const LevelCsv& csv)
 {
-    // The unit is judged inside the import's transaction, against the
-    // section's chainages as they are under the write lock.
-    Transaction tx(m_db);
+    Rows rows;
+    (csv.table == LevelTable::Executed ? rows.executed : rows.initial) = &csv.rows;
+    rows.problems = &csv.problems;
+    rows.unlistedProblems = csv.unlistedProblems;
+    return rows;
+}
+
+LevelImporter::Result LevelImporter::check(const LevelCsv& csv) const
+{
     if (csv.unit == ChainageUnit::Unstated) {
         // Checked before the table: chainages of the wrong unit would meet
         // the section's points in the wrong places.
@@ -66,11 +72,20 @@ LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
             return result;
         }
     }
-    Rows rows;
-    (csv.table == LevelTable::Executed ? rows.executed : rows.initial) = &csv.rows;
-    rows.problems = &csv.problems;
-    rows.unlistedProblems = csv.unlistedProblems;
-    Result result = write(rows);
+    return checkRows(rowsOf(csv));
+}
+
+LevelImporter::Result LevelImporter::import(const LevelCsv& csv)
+{
+    // The unit is judged inside the import's transaction, against the
+    // section's chainages as they are under the write lock.
+    Transaction tx(m_db);
+    if (csv.unit == ChainageUnit::Unstated) {
+        Result result = check(csv);
+        if (result.unitDoubt)
+            return result;
+    }
+    Result result = write(rowsOf(csv));
     tx.commit();
     return result;
 }
@@ -87,52 +102,61 @@ LevelImporter::Result LevelImporter::import(const ImportedLevels& levels)
     return write(rows);
 }
 
-LevelImporter::Result LevelImporter::write(const Rows& rows)
+int LevelImporter::rowCount(const Rows& rows)
+{
+    const auto count = [](const auto* list) { return list ? int(list->size()) : 0; };
+    return count(rows.initial) + count(rows.executed) + count(rows.designLevels);
+}
+
+LevelImporter::Result LevelImporter::checkRows(const Rows& rows) const
 {
     Result result;
     result.problems = *rows.problems;
     result.unlistedProblems = rows.unlistedProblems;
     const RowPlaces noPlaces;
     const RowPlaces& places = rows.places ? *rows.places : noPlaces;
-    const LevelTableWriter initial(m_db, m_context.sectionId, LevelTable::Initial);
-    const LevelTableWriter executed(m_db, m_context.sectionId, LevelTable::Executed);
-    const DesignLevelWriter design(m_db, m_context.sectionId);
-    const auto count = [](const auto* list) { return list ? int(list->size()) : 0; };
-    const int rowCount = count(rows.initial) + count(rows.executed) + count(rows.designLevels);
-    // The rows, and for Initial the quantity chainages that follow them, go
-    // in as one transaction: a failure or a kill at any moment leaves the
-    // section either as it was or with all of them. The check against the
-    // tables is made inside it, after the write lock is taken.
-    Transaction tx(m_db);
     // The good rows are checked against the tables too, so that one pass
     // names every bad row of the file.
     std::vector<LevelProblem> stored;
     const auto addStored = [&stored](std::vector<LevelProblem> found) {
         stored.insert(stored.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     };
-    if (count(rows.initial) > 0)
-        addStored(initial.pointsAlreadyStored(*rows.initial, places));
-    if (count(rows.executed) > 0)
-        addStored(executed.pointsAlreadyStored(*rows.executed, places));
-    if (count(rows.designLevels) > 0)
-        addStored(design.chainagesAlreadyStored(*rows.designLevels, places));
+    if (rows.initial && !rows.initial->empty())
+        addStored(LevelTableWriter(m_db, m_context.sectionId, LevelTable::Initial).pointsAlreadyStored(*rows.initial, places));
+    if (rows.executed && !rows.executed->empty())
+        addStored(
+            LevelTableWriter(m_db, m_context.sectionId, LevelTable::Executed).pointsAlreadyStored(*rows.executed, places));
+    if (rows.designLevels && !rows.designLevels->empty())
+        addStored(DesignLevelWriter(m_db, m_context.sectionId).chainagesAlreadyStored(*rows.designLevels, places));
     addStoredPoints(result, rows, std::move(stored));
-    if (!result.problems.empty() || result.unlistedProblems > 0 || rowCount == 0)
+    return result;
+}
+
+LevelImporter::Result LevelImporter::write(const Rows& rows)
+{
+    const auto count = [](const auto* list) { return list ? int(list->size()) : 0; };
+    // The rows, and for Initial the quantity chainages that follow them, go
+    // in as one transaction: a failure or a kill at any moment leaves the
+    // section either as it was or with all of them. The check against the
+    // tables is made inside it, after the write lock is taken.
+    Transaction tx(m_db);
+    Result result = checkRows(rows);
+    if (!result.problems.empty() || result.unlistedProblems > 0 || rowCount(rows) == 0)
         return result;
 
     if (count(rows.initial) > 0)
-        initial.append(*rows.initial);
+        LevelTableWriter(m_db, m_context.sectionId, LevelTable::Initial).append(*rows.initial);
     if (count(rows.executed) > 0)
-        executed.append(*rows.executed);
+        LevelTableWriter(m_db, m_context.sectionId, LevelTable::Executed).append(*rows.executed);
     if (count(rows.designLevels) > 0)
-        design.append(*rows.designLevels);
+        DesignLevelWriter(m_db, m_context.sectionId).append(*rows.designLevels);
     if (count(rows.initial) > 0)
         m_quantity.syncQuantityChainages();
     tx.commit();
     if (count(rows.initial) > 0)
         m_context.quantityResyncNeeded = false;
     result.written = {count(rows.initial), count(rows.executed), count(rows.designLevels)};
-    result.rowsWritten = rowCount;
+    result.rowsWritten = rowCount(rows);
     return result;
 }
 

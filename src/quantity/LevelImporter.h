@@ -59,6 +59,9 @@ public:
     // Throws DbError when the database fails; nothing is written then.
     Result import(const LevelCsv& csv);
     Result import(const ImportedLevels& levels);
+    // What import would report, without writing: the unit doubt, or the
+    // file's bad rows with its points already in the table. Throws DbError.
+    Result check(const LevelCsv& csv) const;
 
 private:
     // The rows of one import, whatever file they came from.
@@ -71,6 +74,10 @@ private:
         const RowPlaces* places = nullptr;
     };
 
+    static Rows rowsOf(const LevelCsv& csv);
+    static int rowCount(const Rows& rows);
+    // The file's problems and its points already in the tables.
+    Result checkRows(const Rows& rows) const;
     Result write(const Rows& rows);
     static void addStoredPoints(Result& result, const Rows& rows, std::vector<LevelProblem> stored);
     std::optional<ChainageRange> sectionChainages() const;

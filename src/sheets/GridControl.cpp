@@ -614,6 +614,11 @@ void GridControl::updateFrozenGeometry()
 
 void GridControl::addRows(int row) { m_model->addRows(row); }
 void GridControl::setCellEmphasis(int row, int col, bool on) { m_model->setEmphasis(row, col, on); }
+void GridControl::setCellToolTip(int row, int col, const QString& text) { m_model->setToolTip(row, col, text); }
+QString GridControl::cellToolTip(int row, int col) const
+{
+    return m_model->data(m_model->index(row, col), Qt::ToolTipRole).toString();
+}
 void GridControl::setHighlight(const QRect& block) { m_model->setHighlight(block); }
 QRect GridControl::highlight() const { return m_model->highlight(); }
 

@@ -133,6 +133,8 @@ public:
 
     void addRows(int row);
     void setCellEmphasis(int row, int col, bool on);
+    void setCellToolTip(int row, int col, const QString& text);
+    QString cellToolTip(int row, int col) const;
 
     // Painting of the highlighted block in (column, row) cell coordinates; an
     // empty rect removes it.

@@ -279,6 +279,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         if (inBlock || rowSelected)
             return QBrush(Qt::white);
         return QBrush(cellForeColor(row, col));
+    case Qt::ToolTipRole: {
+        const QString tip = m_toolTips.value(key(row, col));
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     case Qt::FontRole:
         if (m_emphasis.value(key(row, col))) {
             QFont f;
@@ -480,6 +484,14 @@ void GridModel::setEmphasis(int row, int col, bool on)
     m_emphasis.insert(key(row, col), on);
     if (row >= 0 && row < rowCount() && col >= 0 && col < columnCount())
         emit dataChanged(index(row, col), index(row, col), {Qt::FontRole});
+}
+
+void GridModel::setToolTip(int row, int col, const QString& text)
+{
+    if (text.isEmpty())
+        m_toolTips.remove(key(row, col));
+    else
+        m_toolTips.insert(key(row, col), text);
 }
 
 void GridModel::writeRow(int row)

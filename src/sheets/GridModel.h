@@ -103,6 +103,8 @@ public:
     void setSelectedCols(const QList<int>& cols);
 
     void setEmphasis(int row, int col, bool on);
+    // The text shown when the mouse rests on the cell ("" for none).
+    void setToolTip(int row, int col, const QString& text);
 
     bool rowPending(int row) const { return m_pending.contains(row); }
     int pendingRowCount() const { return int(m_pending.size()); }
@@ -207,6 +209,7 @@ private:
     QList<int> m_selectedRows; // sorted
     QList<int> m_selectedCols;
     QHash<qint64, bool> m_emphasis;
+    QHash<qint64, QString> m_toolTips;
     // Unbound grids (quantity sheets): texts by cell.
     int m_unboundRows = 0;
     int m_unboundCols = 0;

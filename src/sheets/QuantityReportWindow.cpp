@@ -7,6 +7,8 @@
 #include "document/ProjectDocument.h"
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/CrossSection.h"
+#include "quantity/ProjectEngines.h"
+#include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
 #include "sheets/GridControl.h"
@@ -27,15 +29,25 @@ constexpr auto kRegional = ReportNumber::Style::Regional;
 constexpr int kSummaryColumnWidth = 95;
 constexpr int kAreaColumnWidth = 80;
 
+// A summary row of a chainage without executed levels while they are in use:
+// its areas are 0 by rule, not by measure.
+const QColor kNoExecutedBack(255, 236, 200);
+const QString kNoExecutedTip = QStringLiteral("No executed levels at this chainage");
+
 // Writes the rows of a quantity run into the summary grid as they come:
-// row i, then room for row i + 1; the totals go into the last row added.
+// row i, then room for row i + 1; the totals go into the last row added,
+// after a row for the note on executed levels when noteRow.
 class SummaryFiller : public QuantityRunListener {
 public:
-    SummaryFiller(GridControl& grid, ProgressSink* progress) : m_grid(grid), m_progress(progress) {}
+    SummaryFiller(GridControl& grid, ProgressSink* progress, bool noteRow)
+        : m_grid(grid), m_progress(progress), m_noteRow(noteRow)
+    {
+    }
 
     void summaryRow(int row, float chainage, float cutArea, float fillArea, bool hasVolumes, float cutVolume,
                     float fillVolume) override
     {
+        m_chainages.push_back(chainage);
         const QuantitySummaryRow values{chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume};
         const QStringList cells = values.cells(kRegional);
         for (int col = 0; col < QuantitySummaryRow::kColumns; ++col)
@@ -45,7 +57,10 @@ public:
     }
     void summaryTotals(int row, float totalCutVolume, float totalFillVolume) override
     {
-        m_grid.addRows(row);
+        if (m_noteRow)
+            m_grid.addRows(++row);
+        else
+            m_grid.addRows(row);
         const QStringList cells = QuantitySummaryRow::totalsCells(totalCutVolume, totalFillVolume, kRegional);
         for (int col : {3, 4}) {
             m_grid.setText(row, col, cells.at(col));
@@ -59,10 +74,14 @@ public:
             m_progress->setProperties(caption, 0, true);
     }
     bool complete() const { return m_complete; }
+    // The chainages of the rows, in row order.
+    const std::vector<float>& chainages() const { return m_chainages; }
 
 private:
     GridControl& m_grid;
     ProgressSink* m_progress;
+    bool m_noteRow;
+    std::vector<float> m_chainages;
     bool m_complete = false;
 };
 
@@ -121,8 +140,7 @@ void QuantityReportWindow::prepareAreaGrid(bool executedLevels)
     const int cols = executedLevels ? 19 : 10;
     m_grid->setCols(cols);
     for (int col = 0; col < cols; ++col) {
-        if (col < 10)
-            m_grid->setText(-1, col, AreaDetailsGrid::title(col));
+        m_grid->setText(-1, col, AreaDetailsGrid::shownTitle(col));
         m_grid->setColWidth(col, kAreaColumnWidth);
         m_grid->setColAlignment(col, Qt::AlignRight);
     }
@@ -201,12 +219,35 @@ QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, 
     auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantitySummary);
     window->setWindowTitle(QStringLiteral("Quantity Summary"));
     window->prepareSummaryGrid();
-    SummaryFiller filler(*window->m_grid, progress);
+    const bool executed = document.session().useExecutedLevels();
+    SummaryFiller filler(*window->m_grid, progress, executed);
     if (!document.runQuantities(&filler) || !filler.complete())
         return nullptr;
+    if (executed && document.engines())
+        window->markExecutedLevels(filler.chainages(), document.engines()->quantityEngine());
     QuantityReportWindow* shown = window.release();
     shown->showInArea(area, QSize(25 + 5 * kSummaryColumnWidth + 40, 420));
     return shown;
+}
+
+void QuantityReportWindow::markExecutedLevels(const std::vector<float>& chainages, QuantityEngine& engine)
+{
+    int measured = 0;
+    for (int row = 0; row < int(chainages.size()); ++row) {
+        if (engine.hasExecutedLevels(chainages[size_t(row)])) {
+            ++measured;
+            continue;
+        }
+        for (int col = 0; col < QuantitySummaryRow::kColumns; ++col) {
+            m_grid->setCellBackColor(row, col, kNoExecutedBack);
+            m_grid->setCellToolTip(row, col, kNoExecutedTip);
+        }
+    }
+    // The row between the last chainage and the totals, across the columns.
+    const int note = int(chainages.size());
+    m_grid->setText(note, 0,
+                    QStringLiteral("Executed levels at %1 of %2 chainages").arg(measured).arg(chainages.size()));
+    m_grid->view()->setSpan(note, 0, 1, QuantitySummaryRow::kColumns);
 }
 
 QuantityReportWindow* QuantityReportWindow::showAreaDetails(QMdiArea* area, ProjectDocument& document, float chainage,

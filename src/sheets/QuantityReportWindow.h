@@ -4,10 +4,13 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class ErrorSink;
 class GridControl;
 class ProgressSink;
 class ProjectDocument;
+class QuantityEngine;
 struct ProjectChange;
 class QMdiArea;
 class QMdiSubWindow;
@@ -16,7 +19,9 @@ class QMdiSubWindow;
 // content is its grid: either the quantity summary of the current
 // section (one row per chainage with its areas and volumes, then the volume
 // totals) or the area calculation of one chainage (10 columns, 19 with
-// executed levels). A double-click on a row header is passed on as
+// executed levels). With executed levels in use, the summary marks the rows
+// of chainages that have none (their areas are 0) and tells above the totals
+// at how many chainages there are executed levels. A double-click on a row header is passed on as
 // rowHeaderDoubleClicked; on the summary the main window opens the area
 // calculation of that row's chainage.
 class QuantityReportWindow : public QWidget, public QuantitySummarySheet {
@@ -65,6 +70,10 @@ protected:
 private:
     void prepareSummaryGrid();
     void prepareAreaGrid(bool executedLevels);
+    // With executed levels in use: the rows of chainages without executed
+    // levels marked (their areas are 0 by rule), and the row above the
+    // totals telling at how many chainages there are executed levels.
+    void markExecutedLevels(const std::vector<float>& chainages, QuantityEngine& engine);
     // Computes the chainage and copies its area calculation into the grid.
     // Throws DbError.
     void fillAreaDetails(float chainage, ProjectDocument& document, bool executedLevels);

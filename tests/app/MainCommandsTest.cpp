@@ -5,6 +5,7 @@
 
 #include "db/Single.h"
 #include "quantity/ProjectEngines.h"
+#include "app/HelpWindow.h"
 #include "app/ImportLevelsDialog.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
@@ -30,6 +31,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +146,7 @@ private slots:
     void everyWriteReachesTheOtherWindows_data();
     void everyWriteReachesTheOtherWindows();
     void plotXSectionOpensTheSheets();
+    void f1OpensTheActiveWindowsHelpPage();
     void plotXSectionRefusesBadLevels();
     void plotLSectionFollowsTheOptions_data();
     void plotLSectionFollowsTheOptions();
@@ -930,6 +936,46 @@ void MainCommandsTest::plotXSectionOpensTheSheets()
     QCOMPARE(window->drawing().pageCount(), 51);
     QVERIFY(!window->pageImage().isNull());
     QCOMPARE(w.errors.messages, QStringList());
+}
+
+// F1 on the page window opens the page window's help page; the help
+// window's Contents button goes on to the contents beside it.
+void MainCommandsTest::f1OpensTheActiveWindowsHelpPage()
+{
+    WiredMain w;
+    QDir(w.folder.path()).mkpath(QStringLiteral("help"));
+    for (const char* name : {"index", "page-window"}) {
+        QFile page(w.folder.filePath(QStringLiteral("help/%1.html").arg(QLatin1String(name))));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><head><title>" + QByteArray(name) + "</title></head><body></body></html>");
+    }
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.session.setPackageId(1);
+    w.session.selectSection(1);
+    w.main->updateMenus();
+    w.trigger(MenuCommand::OutputXSection);
+    QVERIFY(qobject_cast<PrintPreviewWindow*>(w.main->mdiArea()->activeSubWindow()->widget()));
+    QVERIFY(QTest::qWaitForWindowActive(w.main.get()));
+    QTest::keyClick(w.main->mdiArea()->activeSubWindow()->widget(), Qt::Key_F1);
+    HelpWindow* help = w.main->helpWindow();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->windowTitle(), QStringLiteral("Orvelta Help - page-window"));
+    QAction* contents = nullptr;
+    for (QAction* a : help->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Contents"))
+            contents = a;
+    QVERIFY(contents);
+    contents->trigger();
+    QCOMPARE(help->windowTitle(), QStringLiteral("Orvelta Help - index"));
+
+    // Without a window of its own page, F1 shows the contents.
+    w.main->mdiArea()->closeAllSubWindows();
+    WiredMain::settle();
+    help->browser()->setSource(QUrl());
+    w.trigger(MenuCommand::HelpContents);
+    QCOMPARE(help->windowTitle(), QStringLiteral("Orvelta Help - index"));
+    QCOMPARE(help->browser()->source().fileName(), QStringLiteral("index.html"));
+    QVERIFY(w.prompt.asked.isEmpty());
 }
 
 // With a level the level check refuses, Plot X Section lists it in the

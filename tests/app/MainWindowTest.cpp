@@ -6,21 +6,29 @@
 #include "sheets/RecordCommands.h"
 #include "sheets/QuantitySummarySheet.h"
 #include "app/HelpWindow.h"
+#include "app/OptionsDialog.h"
 #include "app/MainWindow.h"
+#include "widgets/ChildPlacement.h"
 #include "app/MenuCommand.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QSet>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +103,11 @@ private slots:
     void tileHorizontalStacksChildren();
     void printsActiveChildToPdf();
     void helpContents();
+    void newWindowBesideAMaximisedOne();
+    void windowMenuListsTheWindows();
+    void arrangeIconsLinesUpTheMinimised();
+    void pageSetupOpensOnTheProgramsPrinter();
+    void exitAfterCancelledOptionsWritesNoSettings();
 };
 
 void MainWindowTest::menuTree()
@@ -524,6 +537,126 @@ void MainWindowTest::helpContents()
     QCOMPARE(f.prompt.asked.size(), 1);
     QVERIFY(f.main->helpWindow() && f.main->helpWindow()->isVisible());
     QCOMPARE(f.main->helpWindow()->windowTitle(), QStringLiteral("Orvelta Help - Contents"));
+}
+
+// A window opened while another is maximised opens maximised, filling the
+// area; restored, it has the place and size a new window gets.
+void MainWindowTest::newWindowBesideAMaximisedOne()
+{
+    MainFixture f;
+    QMdiSubWindow* first = f.addChild(new QWidget);
+    first->showMaximized();
+    QCoreApplication::processEvents();
+    const QRect area = f.main->mdiArea()->viewport()->rect();
+    QCOMPARE(first->geometry(), area);
+    auto* content = new QWidget;
+    content->resize(500, 300);
+    QMdiSubWindow* second = f.addChild(content);
+    QVERIFY(second->isMaximized());
+    QCOMPARE(second->geometry(), area);
+    QVERIFY(second->widget()->geometry().topLeft().x() >= 0);
+    second->showNormal();
+    QCoreApplication::processEvents();
+    QVERIFY(area.contains(second->geometry()));
+    QCOMPARE(second->pos(), QPoint(ChildPlacement::kStep, ChildPlacement::kStep));
+    QVERIFY(second->width() >= 320 && second->height() >= 240);
+}
+
+// The Window menu ends with the open windows, the active one ticked;
+// choosing one brings it to the front.
+void MainWindowTest::windowMenuListsTheWindows()
+{
+    MainFixture f;
+    auto* first = new QWidget;
+    first->setWindowTitle(QStringLiteral("Initial Levels"));
+    auto* second = new QWidget;
+    second->setWindowTitle(QStringLiteral("Quantity Summary"));
+    QMdiSubWindow* a = f.addChild(first);
+    QMdiSubWindow* b = f.addChild(second);
+    QMenu* menu = f.main->findChild<QMenu*>(QStringLiteral("mnuWindow"));
+    const auto listed = [menu] {
+        // The entries after the last separator.
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                entries.clear();
+            else
+                entries << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
+        }
+        return entries;
+    };
+    emit menu->aboutToShow();
+    QCOMPARE(listed(), (QStringList{u"&1 Initial Levels"_s, u"&2 Quantity Summary *"_s}));
+    for (QAction* action : menu->actions())
+        if (action->text() == u"&1 Initial Levels"_s)
+            action->trigger();
+    QCOMPARE(f.main->mdiArea()->activeSubWindow(), a);
+    // Shown again, the list follows the windows there are.
+    b->close();
+    MainWindowFixture::settle();
+    emit menu->aboutToShow();
+    QCOMPARE(listed(), (QStringList{u"&1 Initial Levels *"_s}));
+}
+
+// Window > Arrange Icons: the minimised windows side by side along the
+// bottom of the area, from its left; a window that is not minimised stays.
+void MainWindowTest::arrangeIconsLinesUpTheMinimised()
+{
+    MainFixture f;
+    QMdiSubWindow* open = f.addChild(new QWidget);
+    const QRect openAt = open->geometry();
+    QMdiSubWindow* a = f.addChild(new QWidget);
+    QMdiSubWindow* b = f.addChild(new QWidget);
+    a->showMinimized();
+    b->showMinimized();
+    a->move(300, 40);
+    b->move(10, 200);
+    f.main->action(MenuCommand::WindowArrangeIcons)->trigger();
+    const QRect area = f.main->mdiArea()->viewport()->rect();
+    QCOMPARE(a->geometry().left(), area.left());
+    QCOMPARE(a->geometry().bottom(), area.bottom());
+    QCOMPARE(b->geometry().left(), a->geometry().right() + 1);
+    QCOMPARE(b->geometry().bottom(), area.bottom());
+    QCOMPARE(open->geometry(), openAt);
+}
+
+// File > Page Setup opens the page setup of the printer that later printing
+// uses.
+void MainWindowTest::pageSetupOpensOnTheProgramsPrinter()
+{
+    MainFixture f;
+    QString title;
+    QPrinter* printer = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            printer = dialog->printer();
+            dialog->reject();
+        }
+    });
+    f.main->action(MenuCommand::FilePageSetup)->trigger();
+    QCOMPARE(title, QStringLiteral("Page Setup"));
+    QCOMPARE(printer, &f.main->printer());
+}
+
+// Options changed and cancelled, then Exit: the program ends and the
+// settings store holds nothing; only Apply or OK write settings.
+void MainWindowTest::exitAfterCancelledOptionsWritesNoSettings()
+{
+    MainFixture f;
+    QSettings store(QStringLiteral("Orvelta"), QStringLiteral("Orvelta"));
+    store.clear();
+    store.sync();
+    {
+        OptionsDialog options(f.state.settings, f.prompt, [&f] { return f.main->geometryTwips(); }, f.main.get());
+        options.minorScaleEdit->setText(QStringLiteral("99"));
+        QTest::mouseClick(options.cancelButton, Qt::LeftButton);
+    }
+    f.main->action(MenuCommand::FileExit)->trigger();
+    QCOMPARE(f.endCodes, QList<int>{0});
+    store.sync();
+    QCOMPARE(store.allKeys(), QStringList());
+    QCOMPARE(f.state.settings.minorScale, 20);
 }
 
 ORVELTA_TEST(MainWindowTest)

@@ -106,7 +106,6 @@ void OptionsDialogTest::wholeNumbersRoundHalfToEven_data()
     QTest::newRow("13.5") << "13.5" << 14;
     QTest::newRow("-2.5") << "-2.5" << -2;
     QTest::newRow("leading number") << " 7 units" << 7;
-    QTest::newRow("no number") << "abc" << 0;
     QTest::newRow("upper end") << "32767" << 32767;
     QTest::newRow("lower end") << "-32768" << -32768;
 }
@@ -189,10 +188,15 @@ void OptionsDialogTest::numberOutOfRangeIsRefused_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
-    QTest::newRow("minor scale") << "minorScaleEdit" << "40000" << "Minor Scale (units)";
-    QTest::newRow("just above") << "branchScaleEdit" << "32767.5" << "Branch Scale (units)";
-    QTest::newRow("below") << "fixedDatumValueEdit" << "-32769" << "Fixed Datum Line (Value)";
-    QTest::newRow("exponent") << "metresPerPageEdit" << "1E10" << "Metres per page";
+    QTest::addColumn<int>("tab");
+    const int lSection = int(OptionsDialog::Tab::LSection);
+    const int xSection = int(OptionsDialog::Tab::XSection);
+    QTest::newRow("minor scale") << "minorScaleEdit" << "40000" << "Minor Scale (units)" << xSection;
+    QTest::newRow("just above") << "branchScaleEdit" << "32767.5" << "Branch Scale (units)" << xSection;
+    QTest::newRow("below") << "fixedDatumValueEdit" << "-32769" << "Fixed Datum Line (Value)" << lSection;
+    QTest::newRow("exponent") << "metresPerPageEdit" << "1E10" << "Metres per page" << lSection;
+    QTest::newRow("not a number") << "minorScaleEdit" << "abc" << "Minor Scale (units)" << xSection;
+    QTest::newRow("empty") << "metresPerPageEdit" << "" << "Metres per page" << lSection;
 }
 
 void OptionsDialogTest::numberOutOfRangeIsRefused()
@@ -200,12 +204,17 @@ void OptionsDialogTest::numberOutOfRangeIsRefused()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, name);
+    QFETCH(int, tab);
     Fixture f;
     auto d = f.open();
+    d->show();
     // A valid change before the bad one is not applied either.
     d->rightOption->setChecked(true);
     d->verticalScaleEdit->setText(QStringLiteral("250"));
-    d->findChild<QLineEdit*>(field)->setText(typed);
+    auto* edit = d->findChild<QLineEdit*>(field);
+    edit->setText(typed);
+    // The refusal shows the field even when another tab is open.
+    QTest::mouseClick(d->tabButton(OptionsDialog::Tab::Quantity), Qt::LeftButton);
     QTest::mouseClick(d->okButton, Qt::LeftButton);
     QCOMPARE(f.prompt.asked.size(), 1);
     QVERIFY2(f.prompt.asked.first().startsWith(name + QStringLiteral(": ")), qPrintable(f.prompt.asked.first()));
@@ -215,6 +224,11 @@ void OptionsDialogTest::numberOutOfRangeIsRefused()
     QVERIFY(!f.settings.enterRight);
     QCOMPARE(f.settings.lSectionScale, 100);
     QCOMPARE(Fixture::stored("LSectionScale"), QString());
+    QVERIFY(d->frame(OptionsDialog::Tab(tab))->isVisible());
+    QVERIFY(d->tabButton(OptionsDialog::Tab(tab))->isChecked());
+    QVERIFY(!d->frame(OptionsDialog::Tab::Quantity)->isVisible());
+    QCOMPARE(d->focusWidget(), edit);
+    QCOMPARE(edit->text(), typed);
 }
 
 void OptionsDialogTest::tabsShowTheirFrameAlone()

@@ -74,6 +74,15 @@ void ShellWindowsTest::errorListStartsEmptyAfterClose()
     QVERIFY(!state.errorWindowOpen);
     form.displayMessage(QStringLiteral("third"));
     QCOMPARE(form.text(), QStringLiteral("third"));
+
+    // And so does clearMessages(), which a good import calls.
+    form.showError(QStringLiteral("fourth"));
+    form.clearMessages();
+    QVERIFY(!state.errorWindowOpen);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.text(), QString());
+    form.showError(QStringLiteral("fifth"));
+    QCOMPARE(form.text(), QStringLiteral("fifth"));
 }
 
 void ShellWindowsTest::errorListWrapsAndNamesTheAcceptedRanges()

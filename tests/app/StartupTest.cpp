@@ -8,11 +8,14 @@
 #include "quantity/ProjectEngines.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
+#include "widgets/Twips.h"
 
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -71,6 +74,8 @@ private slots:
     void openCommandMissingProfileEnds();
     void installedFirstStartOpensTheSample();
     void openCommandBrowsesToAProjectAnywhere();
+    void mainWindowGeometry_data();
+    void mainWindowGeometry();
 };
 
 void StartupTest::startsOnChosenProject()
@@ -387,3 +392,44 @@ void StartupTest::openCommandBrowsesToAProjectAnywhere()
 
 ORVELTA_TEST(StartupTest)
 #include "StartupTest.moc"
+
+void StartupTest::mainWindowGeometry_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("first start") << false;
+    QTest::newRow("stored geometry") << true;
+}
+
+void StartupTest::mainWindowGeometry()
+{
+    QFETCH(bool, stored);
+    TestEnvironment::configHome();
+    QSettings store(QStringLiteral("Orvelta"), QStringLiteral("Orvelta"));
+    store.clear();
+    if (stored) {
+        // 1500 twips = 100 px on a 96-dpi screen.
+        store.setValue(QStringLiteral("Settings/MainLeft"), QStringLiteral("1500"));
+        store.setValue(QStringLiteral("Settings/MainTop"), QStringLiteral("750"));
+        store.setValue(QStringLiteral("Settings/MainWidth"), QStringLiteral("7500"));
+        store.setValue(QStringLiteral("Settings/MainHeight"), QStringLiteral("6000"));
+    }
+    store.sync();
+    TestProject project(true);
+    QTemporaryDir folder;
+    ApplicationState state;
+    ScriptedPrompt prompt;
+    RecordingErrorSink errors;
+    ScriptedChooser chooser{{project.path()}};
+    Startup startup(state, prompt, errors, chooser.chooser(), buildLayout(folder.path()));
+    QVERIFY(startup.run());
+    MainWindow* main = startup.mainWindow();
+    const QRect available = main->screen()->availableGeometry();
+    const QRect expected = stored ? Twips::toPixels(QRectF(1500, 750, 7500, 6000))
+                                  : QRect(QPoint(), available.size() * 0.8);
+    QCOMPARE(main->size(), expected.size());
+    if (stored)
+        QCOMPARE(main->pos(), expected.topLeft());
+    else // centred, give or take the window frame
+        QVERIFY((main->geometry().center() - available.center()).manhattanLength() <= 8);
+    store.clear();
+}

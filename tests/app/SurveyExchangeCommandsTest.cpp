@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -354,18 +355,42 @@ void SurveyExchangeCommandsTest::badFileGoesToTheErrorList()
     w.chooseSection(1);
     const int before = w.count(QStringLiteral("SELECT Count(*) FROM Initial"));
     QString summary;
-    const QString csv = w.writeFile(QStringLiteral("bad.csv"), "Chainage,Offset,Level\n0,0,100\n5,0,300\n5,1,x\n");
+    QStringList tips;
+    QList<bool> marked;
+    const QString csv =
+        w.writeFile(QStringLiteral("bad.csv"), "Chainage,Offset,Level\n0,0,100\n5,0,300\n5,1,x\n0.005,0,100\n");
     SurveyExchangeCommands::importLevels(*w.main, w.dialogs(csv, {}, [&](ImportLevelsDialog& preview) {
         summary = preview.summaryText();
+        QTableWidget* table = preview.previewTable();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            tips << table->item(row, 0)->toolTip();
+            marked << (table->item(row, 3)->background() != QBrush());
+        }
     }));
-    QCOMPARE(summary, QStringLiteral("3 rows of levels. 2 problems found: Import lists them in the error list and "
+    // The point already in the table counts in the preview as in the import.
+    QCOMPARE(summary, QStringLiteral("4 rows of levels. 3 problems found: Import lists them in the error list and "
                                      "imports nothing."));
+    QCOMPARE(tips, (QStringList{u"Line 2: offset 0 is already in Initial Levels at chainage 0.000."_s,
+                                u"Line 3: Level 300 is outside 50 to 200."_s,
+                                u"Line 4: Level \"x\" is not a number."_s, QString()}));
+    QCOMPARE(marked, (QList<bool>{true, true, true, false}));
     QCOMPARE(w.errors.messages, QStringList({u"Line 2: offset 0 is already in Initial Levels at chainage 0.000."_s,
                                              u"Line 3: Level 300 is outside 50 to 200."_s,
                                              u"Line 4: Level \"x\" is not a number."_s,
                                              u"Nothing was imported from bad.csv."_s}));
     QVERIFY(w.prompt.asked.isEmpty());
     QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial")), before);
+    QCOMPARE(w.errors.clears, 0);
+
+    // The file put right: its import clears the list the bad one left.
+    const QString good = w.writeFile(QStringLiteral("good.csv"), "Chainage,Offset,Level\n0.005,0,100\n0.005,1,100\n");
+    SurveyExchangeCommands::importLevels(*w.main, w.dialogs(good, {}, [&](ImportLevelsDialog& preview) {
+        summary = preview.summaryText();
+    }));
+    QCOMPARE(summary, QStringLiteral("2 rows of levels."));
+    QCOMPARE(w.errors.clears, 1);
+    QVERIFY(w.errors.messages.isEmpty());
+    QCOMPARE(w.count(QStringLiteral("SELECT Count(*) FROM Initial")), before + 2);
 }
 
 void SurveyExchangeCommandsTest::namedPipeIsRefused()
@@ -406,6 +431,10 @@ void SurveyExchangeCommandsTest::exportWritesTheSection()
     SurveyExchangeCommands::exportLandXml(*w.main, w.dialogs({}, xml));
     QVERIFY2(w.errors.messages.isEmpty(), qPrintable(w.errors.messages.join(u'\n')));
     QVERIFY(w.suggestedXml.endsWith(QLatin1String("/Main Canal.xml")));
+    QVERIFY(QFileInfo(QFileInfo(w.suggestedXml).absolutePath()).isDir());
+    // The next export starts in the folder of this one.
+    SurveyExchangeCommands::exportLandXml(*w.main, w.dialogs({}, QString()));
+    QCOMPARE(w.suggestedXml, w.folder.filePath(QStringLiteral("Main Canal.xml")));
     QCOMPARE(w.prompt.asked,
              QStringList{u"The cross-sections were written to "_s + QDir::toNativeSeparators(xml) + u'.' + note});
     QFile file(xml);

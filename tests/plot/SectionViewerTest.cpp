@@ -96,6 +96,8 @@ private slots:
     void refusedLevelsLeaveTheViewEmpty_data();
     void refusedLevelsLeaveTheViewEmpty();
     void survivesATinyWindow();
+    void controlBandShowsEveryCaption_data();
+    void controlBandShowsEveryCaption();
     void longSectionWindowAndScroll();
     void longSectionRefusesInterpolatedPoints();
     void longSectionChangeRecomputesAreas();
@@ -503,6 +505,52 @@ void SectionViewerTest::survivesATinyWindow()
     v->resize(900, 600);
     QCoreApplication::processEvents();
     QCOMPARE(v->viewport()->geometry(), viewport);
+}
+
+void SectionViewerTest::controlBandShowsEveryCaption_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("fontPixels");
+    QTest::newRow("cross-section") << int(SectionViewer::Mode::CrossSection) << 11;
+    QTest::newRow("cross-section, twice the font") << int(SectionViewer::Mode::CrossSection) << 22;
+    QTest::newRow("long section") << int(SectionViewer::Mode::LongSection) << 11;
+    QTest::newRow("long section, twice the font") << int(SectionViewer::Mode::LongSection) << 22;
+}
+
+// Every caption and button of the band shows its whole text, no control
+// overlaps another, and the drawing starts below the band.
+void SectionViewerTest::controlBandShowsEveryCaption()
+{
+    QFETCH(int, mode);
+    QFETCH(int, fontPixels);
+    ViewerHarness h;
+    SectionViewer* v = h.open(SectionViewer::Mode(mode), QSize(1000, 600));
+    QFont font = v->font();
+    font.setPixelSize(fontPixels);
+    v->setFont(font);
+    QCoreApplication::processEvents();
+    QWidget* band = v->controlBand();
+    QList<QWidget*> controls;
+    for (QWidget* w : band->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            controls << w;
+    QVERIFY(controls.size() >= 7); // the long section hides the chainage controls and the areas
+    for (QWidget* w : controls) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QPushButton*>(w))
+            text = button->text();
+        if (!text.isEmpty())
+            QVERIFY2(w->width() >= w->fontMetrics().horizontalAdvance(text)
+                         && w->height() >= w->fontMetrics().height(),
+                     qPrintable(w->objectName()));
+        QVERIFY2(band->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        for (QWidget* other : controls)
+            QVERIFY2(other == w || !w->geometry().intersects(other->geometry()),
+                     qPrintable(w->objectName() + u' ' + other->objectName()));
+    }
+    QVERIFY(v->viewport()->y() >= band->height());
 }
 
 void SectionViewerTest::longSectionWindowAndScroll()

@@ -10,20 +10,26 @@
 #include "print/preview/PrintPreviewWindow.h"
 #include "quantity/QuantityEngine.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPageRanges>
+#include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -267,6 +273,65 @@ private slots:
         QCOMPARE(prompt.asked, QStringList({QStringLiteral("No printer is installed. Save the sheets as a PDF file instead?")}));
         QCOMPARE(asked, accept ? 1 : 0);
         QCOMPARE(QFile::exists(path), accept);
+    }
+
+    // The print dialog offers a range of the sheets' pages, opening on all.
+    void printDialogOffersAPageRange()
+    {
+        ScriptedPrompt prompt;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2")));
+        PrintPreviewWindow window(smallSheets(), prompt, &printer, QStringLiteral("Sheets"));
+        window.setPrinterCheck([] { return true; });
+        bool offered = false;
+        int minPage = 0, maxPage = 0;
+        QPageRanges opened = printer.pageRanges();
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                offered = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+                minPage = dialog->minPage();
+                maxPage = dialog->maxPage();
+                opened = printer.pageRanges();
+                dialog->reject();
+            }
+        });
+        window.printButton()->click();
+        QVERIFY(offered);
+        QCOMPARE(minPage, 1);
+        QCOMPARE(maxPage, window.drawing().pageCount());
+        QVERIFY(opened.isEmpty());
+        QVERIFY(prompt.asked.isEmpty());
+    }
+
+    // A device's page ranges choose the pages drawn; without any, all are.
+    void drawsThePagesOfTheRange_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("all") << QString() << 2;
+        QTest::newRow("the second") << QStringLiteral("2") << 1;
+        QTest::newRow("both") << QStringLiteral("1-2") << 2;
+    }
+    void drawsThePagesOfTheRange()
+    {
+        QFETCH(QString, range);
+        QFETCH(int, pages);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("range.pdf"));
+        const std::unique_ptr<CrossSectionSheets> sheets = smallSheets();
+        QCOMPARE(sheets->pageCount(), 2);
+        {
+            QPdfWriter writer(path);
+            writer.setPageLayout(PageRenderer::pageLayout(sheets->pageSizeMm()));
+            if (!range.isEmpty())
+                writer.setPageRanges(QPageRanges::fromString(range));
+            QVERIFY(PageRenderer::drawPages(*sheets, writer));
+        }
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        QVERIFY(info.waitForFinished());
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(text));
     }
 
     void savePdfReportsTheFile()

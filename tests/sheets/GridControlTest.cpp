@@ -40,6 +40,8 @@ private slots:
     void updateRowRefusal();
     void frozenColumnStaysInView();
     void unboundGridForComputedSheets();
+    void rowColours_data();
+    void rowColours();
     void layoutAlignsCellsAndEditor_data();
     void layoutAlignsCellsAndEditor();
     void showsTheFirstPageBeforeCountingTheRows_data();
@@ -183,6 +185,44 @@ void GridControlTest::unboundGridForComputedSheets()
     QCOMPARE(g.text(9, 9), QString());
     g.deleteCols(3, 2);
     QCOMPARE(g.cols(), 3);
+}
+
+void GridControlTest::rowColours_data()
+{
+    // Row 1 has its own text colour, and cell (1, 2) one over it; row 2 is
+    // selected; the highlighted block is cell (0, 0).
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QColor>("fore");
+    QTest::addColumn<QColor>("back");
+    const QColor selected(0, 120, 215);
+    const QColor block(0, 128, 192);
+    QTest::newRow("plain cell") << 0 << 1 << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("row colour") << 1 << 0 << QColor(Qt::red) << QColor(Qt::white);
+    QTest::newRow("cell over row") << 1 << 2 << QColor(Qt::darkGreen) << QColor(Qt::yellow);
+    QTest::newRow("selected row") << 2 << 1 << QColor(Qt::white) << selected;
+    QTest::newRow("selected over cell colour") << 2 << 2 << QColor(Qt::white) << selected;
+    QTest::newRow("highlighted block") << 0 << 0 << QColor(Qt::white) << block;
+}
+
+void GridControlTest::rowColours()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QColor, fore);
+    QFETCH(QColor, back);
+    GridControl g;
+    g.setCols(3);
+    g.addRows(2);
+    g.setRowForeColor(1, Qt::red);
+    g.setCellForeColor(1, 2, Qt::darkGreen);
+    g.setCellBackColor(1, 2, Qt::yellow);
+    g.setCellForeColor(2, 2, Qt::blue);
+    g.selectRows({2});
+    g.setHighlight(QRect(0, 0, 1, 1));
+    const QModelIndex cell = g.model()->index(row, col);
+    QCOMPARE(cell.data(Qt::ForegroundRole).value<QBrush>().color(), fore);
+    QCOMPARE(cell.data(Qt::BackgroundRole).value<QBrush>().color(), back);
 }
 
 void GridControlTest::layoutAlignsCellsAndEditor_data()

@@ -5,6 +5,7 @@
 #include "db/NumberFormat.h"
 #include "db/Single.h"
 #include "document/ProjectDocument.h"
+#include "quantity/AreaDetailsGrid.h"
 #include "quantity/ProjectEngines.h"
 #include "quantity/QuantityStatusBar.h"
 #include "sheets/GridControl.h"
@@ -118,6 +119,8 @@ private slots:
     void areaDetails_data();
     void areaDetails();
     void executedLevelsSwitchedOffAfterAComputation();
+    void summaryMarksChainagesWithoutExecutedLevels_data();
+    void summaryMarksChainagesWithoutExecutedLevels();
     void wheelScrollsTwoRows();
     void rowHeaderDoubleClick();
     void typingChangesNothing();
@@ -249,8 +252,18 @@ void QuantityReportWindowTest::areaDetails()
     QCOMPARE(g->cols(), columns);
     QCOMPARE(g->text(-1, 0), QStringLiteral("Offset"));
     QCOMPARE(g->text(-1, 9), QStringLiteral("Fill Area"));
-    for (int col = 10; col < columns; ++col)
-        QCOMPARE(g->text(-1, col), QString());
+    // The executed-level columns carry their own titles in the window
+    // (orvelta-cli and the export leave them untitled).
+    const QStringList executedTitles{
+        QStringLiteral("Executed Level"),      QStringLiteral("Depth of Cut to Exec"),
+        QStringLiteral("Depth of Fill to Exec"), QStringLiteral("Avg Cut to Exec"),
+        QStringLiteral("Avg Fill to Exec"),    QStringLiteral("Executed Cut Area"),
+        QStringLiteral("Executed Fill Area"),  QStringLiteral("Cut Within Executed"),
+        QStringLiteral("Fill Within Executed")};
+    for (int col = 10; col < columns; ++col) {
+        QCOMPARE(g->text(-1, col), executedTitles.at(col - 10));
+        QCOMPARE(AreaDetailsGrid::title(col), QString());
+    }
 
     const int summary = g->rows() - 1;
     QCOMPARE(g->text(summary, 8), fixed(10, 3));
@@ -290,6 +303,46 @@ void QuantityReportWindowTest::executedLevelsSwitchedOffAfterAComputation()
     for (int slot = 3; slot <= 6; ++slot)
         QCOMPARE(without.quantityValues[size_t(slot)], 0.0f);
     QCOMPARE(w->grid()->text(w->grid()->rows() - 1, 8), fixed(10, 3));
+}
+
+void QuantityReportWindowTest::summaryMarksChainagesWithoutExecutedLevels_data()
+{
+    QTest::addColumn<bool>("executed");
+    QTest::newRow("executed levels in use") << true;
+    QTest::newRow("not in use") << false;
+}
+
+// Executed levels at the middle one of three chainages: with them in use the
+// other two rows are marked (their areas are 0 by rule), and a row above
+// the totals says at how many chainages there are executed levels.
+void QuantityReportWindowTest::summaryMarksChainagesWithoutExecutedLevels()
+{
+    QFETCH(bool, executed);
+    Fixture f(flatGround(1) + flatGround(1.02) + flatGround(1.04)
+              + ground(QStringLiteral("Executed"), 1.02,
+                       {{-20, 100.5}, {-10, 100.5}, {-4, 100.5}, {0, 100.5}, {4, 100.5}, {10, 100.5}, {20, 100.5}}));
+    f.session.setUseExecutedLevels(executed);
+    QuantityReportWindow* w = f.summary();
+    QVERIFY2(w, qPrintable(f.errors.messages.join(u'\n')));
+    GridControl* g = w->grid();
+    const QString tip = QStringLiteral("No executed levels at this chainage");
+    for (int row = 0; row < 3; ++row) {
+        const bool marked = executed && row != 1;
+        for (int col = 0; col < 5; ++col) {
+            QCOMPARE(g->cellToolTip(row, col), marked ? tip : QString());
+            QCOMPARE(g->cellBackColor(row, col) != QColor(Qt::white), marked);
+        }
+    }
+    const int totals = g->rows() - 1;
+    QCOMPARE(totals, executed ? 4 : 3);
+    QVERIFY(Fixture::bold(g, totals, 3));
+    QVERIFY(!g->text(totals, 3).isEmpty());
+    if (executed) {
+        QCOMPARE(g->text(3, 0), QStringLiteral("Executed levels at 1 of 3 chainages"));
+        QCOMPARE(g->view()->columnSpan(3, 0), 5);
+        for (int col = 1; col < 5; ++col)
+            QCOMPARE(g->text(3, col), QString());
+    }
 }
 
 void QuantityReportWindowTest::wheelScrollsTwoRows()

@@ -47,7 +47,13 @@ void openDocument(ProjectDocument& document, const TestProject& project, ErrorSi
 class RecordingErrorSink : public ErrorSink {
 public:
     void showError(const QString& message) override { messages << message; }
+    void clearMessages() override
+    {
+        messages.clear();
+        ++clears;
+    }
     QStringList messages;
+    int clears = 0;
 };
 
 // Answers message and input boxes from a script, and records what was asked.

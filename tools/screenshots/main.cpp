@@ -21,6 +21,7 @@
 #include "sheets/QuantityReportWindow.h"
 #include "core/ApplicationState.h"
 #include "print/preview/PrintPreviewWindow.h"
+#include "core/ExportFolder.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,6 +40,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -130,6 +132,12 @@ int main(int argc, char** argv)
     if (!startup.run())
         return 1;
     MainWindow& main = *startup.mainWindow();
+    {
+        const QRect screen = main.screen()->availableGeometry();
+        std::printf("first start: window %dx%d at %d,%d on %dx%d\n", main.width(), main.height(), main.x(), main.y(),
+                    screen.width(), screen.height());
+        save(&main, QStringLiteral("main-first-start"));
+    }
     main.move(40, 40);
     main.resize(1000, 680);
     save(&main, QStringLiteral("main-start"));
@@ -159,8 +167,39 @@ int main(int argc, char** argv)
     // Output > Plot X Section: the page window with the first sheet.
     main.action(MenuCommand::OutputXSection)->trigger();
     save(&main, QStringLiteral("sheets-preview"));
-    if (QWidget* page = main.findChild<QWidget*>(QStringLiteral("PrintPreviewWindow")))
+    if (QWidget* page = main.findChild<QWidget*>(QStringLiteral("PrintPreviewWindow"))) {
         save(page, QStringLiteral("sheets-window"));
+        // F1 on the page window: its own help page.
+        main.helpContents();
+        if (HelpWindow* help = main.helpWindow()) {
+            save(help, QStringLiteral("help-f1-page-window"));
+            help->hide();
+        }
+    }
+
+    // The viewers: a cross-section opened while the page window is
+    // maximised, then restored; the longitudinal section.
+    if (QMdiSubWindow* pages = main.mdiArea()->currentSubWindow()) {
+        pages->showMaximized();
+        main.action(MenuCommand::OutputViewXSec)->trigger();
+        QCoreApplication::processEvents();
+        save(&main, QStringLiteral("viewer-over-maximised"));
+        if (QMdiSubWindow* cross = main.mdiArea()->currentSubWindow()) {
+            cross->showNormal();
+            cross->resize(900, 520);
+            save(cross, QStringLiteral("viewer-cross-section"));
+            if (auto* band = cross->findChild<QWidget*>(QStringLiteral("controlBand")))
+                save(band, QStringLiteral("viewer-band"));
+        }
+        main.mdiArea()->closeAllSubWindows();
+        main.action(MenuCommand::OutputViewLSec)->trigger();
+        QCoreApplication::processEvents();
+        if (QMdiSubWindow* longSection = main.mdiArea()->currentSubWindow()) {
+            longSection->resize(900, 520);
+            save(longSection, QStringLiteral("viewer-long-section"));
+        }
+        main.mdiArea()->closeAllSubWindows();
+    }
 
     // Output > Plot L Section: the longitudinal-section sheets.
     main.mdiArea()->closeAllSubWindows();
@@ -230,12 +269,27 @@ int main(int argc, char** argv)
     }
     ProjectSession& session = startup.document().session();
     session.setUseExecutedLevels(true);
+    // Executed levels 0.3 m below the ground at three chainages of section 1.
+    session.database().execute(QStringLiteral(
+        "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) SELECT SectionID, Chainage, Offset, "
+        "[Level] - 0.3 FROM Initial WHERE SectionID=1 AND Chainage IN (SELECT DISTINCT Chainage FROM Initial "
+        "WHERE SectionID=1 ORDER BY Chainage LIMIT 3 OFFSET 95)"));
     main.mdiArea()->setActiveSubWindow(main.mdiArea()->subWindowList().first());
-    main.chooseRow(2);
+    main.chooseRow(96);
     QCoreApplication::processEvents();
     if (QMdiSubWindow* areas = main.mdiArea()->currentSubWindow()) {
-        areas->resize(980, 500);
+        areas->resize(1640, 500);
         save(areas, QStringLiteral("area-details-executed"));
+    }
+    // The summary with executed levels: the rows of chainages without them
+    // marked, the count above the totals.
+    main.action(MenuCommand::OutputViewQty)->trigger();
+    QCoreApplication::processEvents();
+    if (QMdiSubWindow* executed = main.mdiArea()->currentSubWindow()) {
+        executed->resize(560, 460);
+        if (auto* summary = qobject_cast<QuantityReportWindow*>(executed->widget()))
+            summary->grid()->setBottomRow(summary->grid()->rows() - 1);
+        save(executed, QStringLiteral("quantity-summary-executed"));
     }
     session.setUseExecutedLevels(false);
     // The message that reports the export, grabbed and closed.
@@ -247,8 +301,11 @@ int main(int argc, char** argv)
     });
     QuantityCommands::exportQuantitySheet(main, QDir(g_out).filePath(QStringLiteral("export.csv")), true);
     {
-        QuantityExportDialog dialog(QDir(g_out).filePath(QuantityCommands::suggestedFileName(session)), &main);
+        // Where Export Quantity Sheet starts: the project's folder.
+        QuantityExportDialog dialog(
+            ExportFolder::filePath(session.databasePath(), QuantityCommands::suggestedFileName(session)), &main);
         dialog.show();
+        std::printf("export dialog starts in %s\n", qPrintable(dialog.directory().absolutePath()));
         save(&dialog, QStringLiteral("export-dialog"));
     }
     {
@@ -269,6 +326,18 @@ int main(int argc, char** argv)
         options.show();
         options.chooseTab(OptionsDialog::Tab::XSection);
         save(&options, QStringLiteral("options-reopened"));
+        // A text that is no number, refused from another tab: the message,
+        // then the dialog on the field's tab with the cursor in it.
+        options.verticalScaleEdit->setText(QStringLiteral("abc"));
+        options.chooseTab(OptionsDialog::Tab::Quantity);
+        QTimer::singleShot(300, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                save(box, QStringLiteral("options-refused-message"));
+                box->close();
+            }
+        });
+        options.apply();
+        save(&options, QStringLiteral("options-refused"));
     }
 
     {
@@ -298,10 +367,30 @@ int main(int argc, char** argv)
         SurveyExchangeCommands::importLevels(main, dialogs);
     }
 
+    {
+        // A level book with a point the section already has, a level out of
+        // range and a level that is no number: the preview counts all three
+        // and marks their rows.
+        const QString csv = QDir(g_out).filePath(QStringLiteral("levels-with-problems.csv"));
+        QFile file(csv);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("Chainage,Offset,Level\n0,0,100\n0.005,0,300\n0.005,1,x\n0.005,2,100\n");
+        file.close();
+        SurveyExchangeCommands::Dialogs dialogs;
+        dialogs.chooseCsvFile = [csv](QWidget*) { return csv; };
+        dialogs.confirmImport = [](ImportLevelsDialog& preview) {
+            preview.show();
+            save(&preview, QStringLiteral("import-levels-problems"));
+            return false;
+        };
+        SurveyExchangeCommands::importLevels(main, dialogs);
+    }
+
+    main.mdiArea()->closeAllSubWindows();
     main.helpContents();
     if (HelpWindow* help = main.helpWindow()) {
         save(help, QStringLiteral("help"));
-        for (const char* page : {"quantities", "options"}) {
+        for (const char* page : {"quantities", "options", "menus", "viewer", "page-window", "import"}) {
             help->showPage(QDir(programFolder).filePath(QStringLiteral("help/%1.html").arg(QLatin1String(page))));
             save(help, QStringLiteral("help-") + QLatin1String(page));
         }

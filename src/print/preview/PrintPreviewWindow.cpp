@@ -1,5 +1,6 @@
 #include "print/preview/PrintPreviewWindow.h"
 
+#include "core/ExportFolder.h"
 #include "core/Prompt.h"
 #include "print/PageDrawing.h"
 #include "print/PageRenderer.h"
@@ -7,13 +8,13 @@
 #include "widgets/Twips.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -46,7 +47,7 @@ PrintPreviewWindow::PrintPreviewWindow(std::unique_ptr<PageDrawing> drawing, Pro
       m_documentTitle(documentTitle),
       m_choosePdfPath([this] {
           return QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
-                                              QDir::home().filePath(m_documentTitle + QStringLiteral(".pdf")),
+                                              ExportFolder::filePath(m_projectPath, m_documentTitle + QStringLiteral(".pdf")),
                                               QStringLiteral("PDF files (*.pdf)"));
       }),
       m_hasPrinter([] { return !QPrinterInfo::availablePrinters().isEmpty(); })
@@ -234,10 +235,13 @@ void PrintPreviewWindow::printSheets()
     printer.setFullPage(true);
     printer.setPageLayout(PageRenderer::pageLayout(m_drawing->pageSizeMm()));
     printer.setDocName(m_documentTitle);
+    // The dialog offers a range of pages; it opens on all of them.
+    printer.setPageRanges(QPageRanges());
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(title);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setMinMax(1, m_drawing->pageCount());
     bool printed = true;
     bool stopped = false;
     if (dialog.exec() == QDialog::Accepted) {
@@ -266,6 +270,7 @@ void PrintPreviewWindow::savePdfAs()
     QString path = m_choosePdfPath();
     if (path.isEmpty())
         return;
+    ExportFolder::remember(path);
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     savePdf(path);

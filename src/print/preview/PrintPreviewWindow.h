@@ -21,10 +21,11 @@ class QSpinBox;
 // The page window: the preview of a page drawing, one page at a time, with
 // the page selector and "Save as PDF..." above it, and below them the page
 // picture with its two scroll bars and the print button ">" in the corner
-// between them. Printing and the PDF draw every page under a progress
-// window that can stop them; the strip then says where the file went. The
-// page selector goes to a typed page once it is complete (Enter or leaving
-// the field), not to every number typed on the way.
+// between them. Printing and the PDF draw under a progress window that can
+// stop them; the strip then says where the file went. The PDF holds every
+// page; the print dialog offers a range of pages. The page selector goes to
+// a typed page once it is complete (Enter or leaving the field), not to
+// every number typed on the way.
 class PrintPreviewWindow : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +69,9 @@ public:
     // unless replaced.
     void setPdfPathChooser(std::function<QString()> chooser) { m_choosePdfPath = std::move(chooser); }
     void setPrinterCheck(std::function<bool()> check) { m_hasPrinter = std::move(check); }
+    // The open project's file: "Save as PDF..." starts in its folder unless
+    // a file was exported elsewhere since.
+    void setProjectPath(const QString& path) { m_projectPath = path; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +89,7 @@ private:
     QPrinter* m_printer;
     std::unique_ptr<QPrinter> m_ownPrinter;
     QString m_documentTitle;
+    QString m_projectPath;
     std::function<QString()> m_choosePdfPath;
     std::function<bool()> m_hasPrinter;
 
