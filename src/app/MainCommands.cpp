@@ -5,6 +5,7 @@
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
 #include "quantity/ProjectEngines.h"
+#include "app/DrawingExportCommands.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
@@ -185,4 +186,5 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireSheetPrinting(main, state);
     SurveyExchangeCommands::wire(main, state);
     QuantityCommands::wire(main, state);
+    DrawingExportCommands::wire(main, state);
 }

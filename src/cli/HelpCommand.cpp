@@ -17,6 +17,7 @@ const char* const kUsage =
     "  sheets FILE --section ID --pdf OUT [--executed]\n"
     "  import-levels FILE --section ID --table Initial|Executed CSV [--metres|--km]\n"
     "  landxml FILE --section ID OUT.xml [--executed]\n"
+    "  dxf FILE --section ID OUT.dxf [--executed] [--from C] [--to C]\n"
     "  upgrade FILE\n";
 
 // After the synopsis. help2man makes the manual page of the whole text: a
@@ -25,7 +26,8 @@ const char* const kUsage =
 const char* const kDescription =
     "orvelta-cli works on Orvelta's project databases without windows: it makes\n"
     "new projects, checks their levels, computes their quantities, draws their\n"
-    "cross-section sheets, imports level files and exports LandXML.\n"
+    "cross-section sheets, imports level files and exports LandXML, DXF drawings\n"
+    "and Excel workbooks.\n"
     "\n"
     "Commands:\n"
     "  create-db      a new project database; --sample fills it with the\n"
@@ -39,6 +41,9 @@ const char* const kDescription =
     "  sheets         the cross-section sheets of a section, as one PDF\n"
     "  import-levels  appends the rows of a CSV level file to a section's levels\n"
     "  landxml        the cross-sections of a section, as LandXML 1.2\n"
+    "  dxf            the cross-sections of a section (or those from C to C), as a\n"
+    "                 DXF drawing on the layers GROUND, DESIGN, EXECUTED, TEXT,\n"
+    "                 GRID and FRAME\n"
     "  upgrade        rewrites a project file of 1 KB cipher pages into 4 KB pages\n"
     "  --help         this text\n"
     "  --version      the version\n"

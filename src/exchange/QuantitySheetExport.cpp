@@ -13,7 +13,6 @@
 #include "quantity/QuantitySummaryRow.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -157,28 +156,6 @@ private:
     bool m_complete = false;
 };
 
-// Copies a finished file into the output, to its last byte.
-bool copyInto(const QString& from, OutputFile& to)
-{
-    QFile file(from);
-    if (!file.open(QIODevice::ReadOnly)) {
-        to.fail(file.errorString());
-        return false;
-    }
-    constexpr qint64 kPiece = 1 << 20;
-    while (!file.atEnd()) {
-        const QByteArray piece = file.read(kPiece);
-        if (piece.isEmpty() && file.error() != QFileDevice::NoError) {
-            to.fail(file.errorString());
-            return false;
-        }
-        // A refused write is kept by the output; commit reports it.
-        if (to.device().write(piece) != piece.size())
-            break;
-    }
-    return to.commit();
-}
-
 } // namespace
 
 QuantitySheetExport::QuantitySheetExport(QuantityEngine& engine, const ProjectSession& session)
@@ -311,7 +288,7 @@ QuantitySheetExport::Result QuantitySheetExport::writeWorkbook(const QString& pa
         *error = target.errorText() + kNothing;
         return Result::WriteFailed;
     }
-    if (!copyInto(made, target)) {
+    if (!target.commitCopyOf(made)) {
         *error = target.errorText() + kNothing;
         return Result::WriteFailed;
     }

@@ -1,0 +1,76 @@
+#include "app/DrawingExportCommands.h"
+
+#include "app/MainWindow.h"
+#include "app/MenuCommand.h"
+#include "app/ProgressWindow.h"
+#include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
+#include "core/Prompt.h"
+#include "db/DbError.h"
+#include "exchange/CrossSectionDxf.h"
+#include "quantity/ProjectEngines.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Export DXF");
+
+// A file name from the section's description, in the project's folder.
+QString suggestedPath(const ApplicationState& state)
+{
+    QString name = state.session.sectionDescription().trimmed();
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.-]")), QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("Section %1").arg(state.session.sectionId());
+    const QString folder = QFileInfo(state.session.databasePath()).absolutePath();
+    return QDir(folder).filePath(name + QStringLiteral(".dxf"));
+}
+
+} // namespace
+
+DrawingExportCommands::ChooseFile DrawingExportCommands::standardChooser()
+{
+    return [](QWidget* owner, const QString& suggested) {
+        return QFileDialog::getSaveFileName(owner, kTitle, suggested,
+                                            QStringLiteral("DXF drawings (*.dxf);;All files (*)"));
+    };
+}
+
+void DrawingExportCommands::wire(MainWindow& main, ApplicationState& state)
+{
+    main.setEntryHandler(MenuCommand::OutputExportDxf,
+                         [&main, &state] { exportDxf(main, state, standardChooser()); });
+}
+
+void DrawingExportCommands::exportDxf(MainWindow& main, ApplicationState& state, const ChooseFile& choose)
+{
+    ProjectEngines* engines = main.document().engines();
+    if (state.session.sectionId() <= 0 || !engines)
+        return;
+    const QString path = choose(&main, suggestedPath(state));
+    if (path.isEmpty())
+        return;
+    CrossSectionDxf drawing(state.session.database(), state.session.engineContext(), engines->quantityEngine());
+    QString error;
+    bool written = false;
+    try {
+        written = drawing.write(path, main.progress(), &error);
+    } catch (const DbError& e) {
+        error = e.description();
+    }
+    if (!written) {
+        // A refused file is the user's to fix at once; a problem of the
+        // section's data goes to the error list with the level check's.
+        if (drawing.outputFailed())
+            main.prompts().exclamation(error, kTitle);
+        else
+            main.errors().showError(error);
+        return;
+    }
+    main.prompts().information(
+        QStringLiteral("The cross-sections were drawn in %1.").arg(QDir::toNativeSeparators(path)), kTitle);
+}

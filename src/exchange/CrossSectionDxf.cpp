@@ -1,0 +1,293 @@
+#include "exchange/CrossSectionDxf.h"
+
+#include "core/EngineContext.h"
+#include "core/OutputFile.h"
+#include "core/ProgressSink.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "exchange/SectionLine.h"
+#include "quantity/CrossSection.h"
+#include "quantity/QuantityEngine.h"
+
+#include <QTemporaryDir>
+
+#include <dl_dxf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct Layer {
+    const char* name;
+    int colour; // AutoCAD colour index
+};
+const Layer kLayers[] = {
+    {"0", 7},       {"GROUND", 3}, {"DESIGN", 1}, {"EXECUTED", 5},
+    {"TEXT", 7},    {"GRID", 8},   {"FRAME", 2},
+};
+
+// Sizes in drawing units (metres).
+constexpr double kTextHeight = 0.5;
+constexpr double kMargin = 2.0;
+// dxflib's colour and line weight "as the layer says".
+constexpr int kByLayer = 256;
+constexpr int kWidthByLayer = -1;
+// $INSUNITS: metres.
+constexpr int kMetres = 6;
+
+// Closes the progress window also when a database error ends the export.
+struct CloseProgress {
+    ProgressSink& progress;
+    ~CloseProgress() { progress.close(); }
+};
+
+// What model space needs of a chainage's block after the blocks are written.
+struct Placed {
+    std::string block;
+    QString chainage;
+    double datum = 0;
+    double halfWidth = 0; // the farthest offset from the centre line
+    double rise = 0;      // from the datum to the highest point
+};
+
+DL_Attributes on(const char* layer)
+{
+    return DL_Attributes(layer, kByLayer, kWidthByLayer, "BYLAYER", 1.0);
+}
+
+QString number(double value, int decimals)
+{
+    if (std::nearbyint(value * std::pow(10.0, decimals)) == 0)
+        value = 0;
+    return QString::number(value, 'f', decimals);
+}
+
+void writePolyline(DL_Dxf& dxf, DL_WriterA& out, const std::vector<QPointF>& points, const char* layer,
+                   bool closed = false)
+{
+    if (points.size() < 2)
+        return;
+    dxf.writePolyline(out, DL_PolylineData(int(points.size()), 0, 0, closed ? 1 : 0), on(layer));
+    for (const QPointF& p : points)
+        dxf.writeVertex(out, DL_VertexData(p.x(), p.y(), 0, 0));
+    dxf.writePolylineEnd(out);
+}
+
+void writeText(DL_Dxf& dxf, DL_WriterA& out, double x, double y, const QString& text)
+{
+    // Centred on (x, y) at its base line.
+    dxf.writeText(out, DL_TextData(x, y, 0, x, y, 0, kTextHeight, 1, 0, 1, 0, text.toStdString(), "Standard", 0),
+                  on("TEXT"));
+}
+
+void writeTables(DL_Dxf& dxf, DL_WriterA& out, const std::vector<std::string>& blocks)
+{
+    dxf.writeHeader(out);
+    out.dxfString(9, "$INSUNITS");
+    out.dxfInt(70, kMetres);
+    out.dxfString(9, "$MEASUREMENT");
+    out.dxfInt(70, 1);
+    out.sectionEnd();
+
+    out.sectionTables();
+    dxf.writeVPort(out);
+    out.tableLinetypes(3);
+    dxf.writeLinetype(out, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
+    dxf.writeLinetype(out, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
+    dxf.writeLinetype(out, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
+    out.tableEnd();
+    out.tableLayers(int(std::size(kLayers)));
+    for (const Layer& layer : kLayers)
+        dxf.writeLayer(out, DL_LayerData(layer.name, 0), DL_Attributes("", layer.colour, -3, "CONTINUOUS", 1.0));
+    out.tableEnd();
+    out.tableStyle(1);
+    dxf.writeStyle(out, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, kTextHeight, "txt", ""));
+    out.tableEnd();
+    dxf.writeView(out);
+    dxf.writeUcs(out);
+    out.tableAppid(1);
+    dxf.writeAppid(out, "ACAD");
+    out.tableEnd();
+    dxf.writeDimStyle(out, 1, 1, 1, 1, 1);
+    dxf.writeBlockRecord(out);
+    for (const std::string& block : blocks)
+        dxf.writeBlockRecord(out, block);
+    out.tableEnd();
+    out.sectionEnd();
+}
+
+// One chainage's block: its lines at true offset and level, its datum line
+// and centre line.
+Placed writeSectionBlock(DL_Dxf& dxf, DL_WriterA& out, const std::string& name, const CrossSection& section)
+{
+    const std::vector<QPointF> lines[] = {
+        sectionLine(section.left.ground, section.right.ground),
+        sectionLine(section.left.designLine(), section.right.designLine()),
+        sectionLine(section.left.executed, section.right.executed),
+    };
+    double low = HUGE_VAL;
+    double high = -HUGE_VAL;
+    double left = 0;
+    double right = 0;
+    for (const std::vector<QPointF>& line : lines) {
+        for (const QPointF& p : line) {
+            low = std::min(low, p.y());
+            high = std::max(high, p.y());
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+        }
+    }
+    if (low > high)
+        low = high = 0;
+    Placed placed;
+    placed.block = name;
+    placed.chainage = number(section.chainage, 3);
+    placed.datum = std::floor(low) - 1;
+    placed.halfWidth = std::max(-left, right);
+    placed.rise = high - placed.datum;
+
+    dxf.writeBlock(out, DL_BlockData(name, 0, 0.0, placed.datum, 0.0));
+    writePolyline(dxf, out, lines[0], "GROUND");
+    writePolyline(dxf, out, lines[1], "DESIGN");
+    writePolyline(dxf, out, lines[2], "EXECUTED");
+    dxf.writeLine(out, DL_LineData(left, placed.datum, 0, right, placed.datum, 0), on("GRID"));
+    dxf.writeLine(out, DL_LineData(0, placed.datum, 0, 0, high, 0), on("GRID"));
+    dxf.writeEndBlock(out, name);
+    return placed;
+}
+
+// Model space: the blocks in a grid of equal cells, row by row.
+void writeGrid(DL_Dxf& dxf, DL_WriterA& out, const std::vector<Placed>& placed)
+{
+    double halfWidth = 0;
+    double rise = 0;
+    for (const Placed& p : placed) {
+        halfWidth = std::max(halfWidth, p.halfWidth);
+        rise = std::max(rise, p.rise);
+    }
+    const double width = 2 * halfWidth + 2 * kMargin;
+    const double below = kMargin + 3 * kTextHeight; // room for the two texts
+    const double height = below + rise + kMargin;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const double left = double(i % CrossSectionDxf::kColumns) * width;
+        const double top = -double(i / CrossSectionDxf::kColumns) * height;
+        const double bottom = top - height;
+        const double centre = left + width / 2;
+        dxf.writeInsert(out, DL_InsertData(placed[i].block, centre, bottom + below, 0, 1, 1, 1, 0, 1, 1, 0, 0),
+                        on("0"));
+        writePolyline(dxf, out, {{left, bottom}, {left + width, bottom}, {left + width, top}, {left, top}}, "FRAME",
+                      true);
+        writeText(dxf, out, centre, bottom + kMargin + 1.5 * kTextHeight,
+                  QStringLiteral("Chainage ") + placed[i].chainage);
+        writeText(dxf, out, centre, bottom + kMargin, QStringLiteral("Datum ") + number(placed[i].datum, 3));
+    }
+}
+
+} // namespace
+
+CrossSectionDxf::CrossSectionDxf(const Database& db, const EngineContext& context, QuantityEngine& quantity)
+    : m_db(db), m_context(context), m_quantity(quantity)
+{
+}
+
+void CrossSectionDxf::setRange(std::optional<float> from, std::optional<float> to)
+{
+    m_from = from;
+    m_to = to;
+}
+
+std::vector<float> CrossSectionDxf::chainages() const
+{
+    Statement st = m_db.prepare(QStringLiteral(
+        "SELECT Chainage FROM DesignQty WHERE SectionID=? AND Chainage IS NOT NULL ORDER BY Chainage"));
+    st.bind(1, qint64(m_context.sectionId));
+    std::vector<float> list;
+    while (st.step()) {
+        const float c = float(st.columnDouble(0));
+        if ((!m_from || c >= *m_from) && (!m_to || c <= *m_to))
+            list.push_back(c);
+    }
+    return list;
+}
+
+bool CrossSectionDxf::write(const QString& path, ProgressSink& progress, QString* error)
+{
+    m_outputFailed = false;
+    m_quantity.prepareQuantities();
+    if (m_quantity.checkLevels()) {
+        *error = QStringLiteral("The level check found bad levels in the section; nothing was exported.");
+        return false;
+    }
+    const std::vector<float> list = chainages();
+    if (list.empty()) {
+        *error = QStringLiteral("The section has no cross-sections to export in that range.");
+        return false;
+    }
+    OutputFile file(path);
+    QTemporaryDir folder;
+    if (!file.open()) {
+        *error = file.errorText();
+        m_outputFailed = true;
+        return false;
+    }
+    // dxflib writes to a file name: the drawing is made in a temporary
+    // folder and copied into place through the output's rules.
+    const QString made = folder.filePath(QStringLiteral("drawing.dxf"));
+    DL_Dxf dxf;
+    std::unique_ptr<DL_WriterA> out(folder.isValid() ? dxf.out(made.toLocal8Bit().constData(), DL_Codes::AC1015)
+                                                     : nullptr);
+    if (!out || out->openFailed()) {
+        file.fail(QStringLiteral("no temporary file for the drawing"));
+        *error = file.errorText();
+        m_outputFailed = true;
+        return false;
+    }
+
+    std::vector<std::string> blocks;
+    blocks.reserve(list.size());
+    for (float c : list)
+        blocks.push_back("CH_" + number(c, 3).toStdString());
+    writeTables(dxf, *out, blocks);
+    out->sectionBlocks();
+    for (const char* space : {"*Model_Space", "*Paper_Space", "*Paper_Space0"}) {
+        dxf.writeBlock(*out, DL_BlockData(space, 0, 0.0, 0.0, 0.0));
+        dxf.writeEndBlock(*out, space);
+    }
+
+    progress.setProperties(QStringLiteral("Drawing cross-sections..."), int(list.size()), true);
+    progress.show();
+    const CloseProgress closeProgress{progress};
+    std::vector<Placed> placed;
+    placed.reserve(list.size());
+    // Each computation stores its areas, as a quantity run does: one
+    // transaction instead of a disk sync per chainage.
+    Transaction tx(m_db);
+    for (size_t i = 0; i < list.size(); ++i) {
+        progress.updateValue(int(i));
+        progress.processEvents();
+        // A chainage without executed levels is drawn as without them in use.
+        const bool executed = m_context.useExecutedLevels && m_quantity.hasExecutedLevels(list[i]);
+        const CrossSection section = m_quantity.crossSection(
+            list[i], executed ? QuantityEngine::ExecutedLevels::AsInUse : QuantityEngine::ExecutedLevels::LeftOut);
+        placed.push_back(writeSectionBlock(dxf, *out, blocks[i], section));
+    }
+    tx.commit();
+    out->sectionEnd();
+
+    out->sectionEntities();
+    writeGrid(dxf, *out, placed);
+    out->sectionEnd();
+    dxf.writeObjects(*out);
+    dxf.writeObjectsEnd(*out);
+    out->dxfEOF();
+    out->close();
+    out.reset();
+    if (!file.commitCopyOf(made)) {
+        *error = file.errorText();
+        m_outputFailed = true;
+        return false;
+    }
+    return true;
+}
