@@ -8,14 +8,26 @@
 #include "exchange/SectionLine.h"
 #include "quantity/CrossSection.h"
 #include "quantity/QuantityEngine.h"
+#include "quantity/QuantityRunListener.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <dl_dxf.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+struct CrossSectionDxf::Placed {
+    std::string block;
+    QString chainage;
+    double datum = 0;
+    double halfWidth = 0; // the farthest offset from the centre line
+    double rise = 0;      // from the datum to the highest point
+};
 
 namespace {
 
@@ -43,13 +55,32 @@ struct CloseProgress {
     ~CloseProgress() { progress.close(); }
 };
 
-// What model space needs of a chainage's block after the blocks are written.
-struct Placed {
-    std::string block;
-    QString chainage;
-    double datum = 0;
-    double halfWidth = 0; // the farthest offset from the centre line
-    double rise = 0;      // from the datum to the highest point
+using Placed = CrossSectionDxf::Placed;
+
+// dxflib's ASCII writer flushes its file after every real number, a system
+// call for each of millions in a large section. This one writes the number
+// as dxflib does (16 decimals, "." whatever the locale, trailing zeros cut
+// down to one) and leaves the buffering to the stream.
+class DxfFileWriter : public DL_WriterA {
+public:
+    explicit DxfFileWriter(const QString& path)
+        : DL_WriterA(QFile::encodeName(path).constData(), DL_Codes::AC1015)
+    {
+    }
+    void dxfReal(int gc, double value) const override
+    {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.16f", value);
+        strReplace(text, ',', '.');
+        const char* point = std::strchr(text, '.');
+        if (point) {
+            char* end = text + std::strlen(text);
+            while (end > point + 2 && end[-1] == '0')
+                --end;
+            *end = '\0';
+        }
+        dxfString(gc, text);
+    }
 };
 
 DL_Attributes on(const char* layer)
@@ -185,6 +216,33 @@ void writeGrid(DL_Dxf& dxf, DL_WriterA& out, const std::vector<Placed>& placed)
     }
 }
 
+// Takes each cross-section from the quantity run, which reads the section
+// once in chainage order, and draws the blocks of the chainages asked for.
+class DrawingListener : public QuantityRunListener {
+public:
+    DrawingListener(DL_Dxf& dxf, DL_WriterA& out, const std::vector<std::string>& blocks,
+                    const std::vector<float>& chainages, std::vector<Placed>& placed)
+        : m_dxf(dxf), m_out(out), m_blocks(blocks), m_chainages(chainages), m_placed(placed)
+    {
+    }
+    void summaryRow(int, float, float, float, bool, float, float) override {}
+    void summaryTotals(int, float, float) override {}
+    bool wantsProgressCaptions() const override { return false; }
+    void areasComputed(const CrossSection& section) override
+    {
+        const size_t next = m_placed.size();
+        if (next < m_chainages.size() && section.chainage == m_chainages[next])
+            m_placed.push_back(writeSectionBlock(m_dxf, m_out, m_blocks[next], section));
+    }
+
+private:
+    DL_Dxf& m_dxf;
+    DL_WriterA& m_out;
+    const std::vector<std::string>& m_blocks;
+    const std::vector<float>& m_chainages;
+    std::vector<Placed>& m_placed;
+};
+
 } // namespace
 
 CrossSectionDxf::CrossSectionDxf(const Database& db, const EngineContext& context, QuantityEngine& quantity)
@@ -235,9 +293,9 @@ bool CrossSectionDxf::write(const QString& path, ProgressSink& progress, QString
     // dxflib writes to a file name: the drawing is made in a temporary
     // folder and copied into place through the output's rules.
     const QString made = folder.filePath(QStringLiteral("drawing.dxf"));
+    // A DL_Dxf writes AutoCAD 2000 unless told otherwise.
     DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> out(folder.isValid() ? dxf.out(made.toLocal8Bit().constData(), DL_Codes::AC1015)
-                                                     : nullptr);
+    std::unique_ptr<DL_WriterA> out(folder.isValid() ? new DxfFileWriter(made) : nullptr);
     if (!out || out->openFailed()) {
         file.fail(QStringLiteral("no temporary file for the drawing"));
         *error = file.errorText();
@@ -256,24 +314,20 @@ bool CrossSectionDxf::write(const QString& path, ProgressSink& progress, QString
         dxf.writeEndBlock(*out, space);
     }
 
-    progress.setProperties(QStringLiteral("Drawing cross-sections..."), int(list.size()), true);
-    progress.show();
-    const CloseProgress closeProgress{progress};
     std::vector<Placed> placed;
     placed.reserve(list.size());
-    // Each computation stores its areas, as a quantity run does: one
-    // transaction instead of a disk sync per chainage.
-    Transaction tx(m_db);
-    for (size_t i = 0; i < list.size(); ++i) {
-        progress.updateValue(int(i));
-        progress.processEvents();
-        // A chainage without executed levels is drawn as without them in use.
-        const bool executed = m_context.useExecutedLevels && m_quantity.hasExecutedLevels(list[i]);
-        const CrossSection section = m_quantity.crossSection(
-            list[i], executed ? QuantityEngine::ExecutedLevels::AsInUse : QuantityEngine::ExecutedLevels::LeftOut);
-        placed.push_back(writeSectionBlock(dxf, *out, blocks[i], section));
+    if (m_context.useExecutedLevels)
+        drawEach(dxf, *out, blocks, list, placed, progress);
+    else if (DrawingListener listener(dxf, *out, blocks, list, placed); !m_quantity.runQuantities(&listener)) {
+        file.cancel();
+        *error = QStringLiteral("The quantity run stopped (the error list says why); nothing was exported.");
+        return false;
     }
-    tx.commit();
+    if (placed.size() != list.size()) {
+        file.cancel();
+        *error = QStringLiteral("The quantity run did not reach every chainage; nothing was exported.");
+        return false;
+    }
     out->sectionEnd();
 
     out->sectionEntities();
@@ -290,4 +344,25 @@ bool CrossSectionDxf::write(const QString& path, ProgressSink& progress, QString
         return false;
     }
     return true;
+}
+
+void CrossSectionDxf::drawEach(DL_Dxf& dxf, DL_WriterA& out, const std::vector<std::string>& blocks,
+                               const std::vector<float>& list, std::vector<Placed>& placed, ProgressSink& progress)
+{
+    progress.setProperties(QStringLiteral("Drawing cross-sections..."), int(list.size()), true);
+    progress.show();
+    const CloseProgress closeProgress{progress};
+    // Each computation stores its areas, as a quantity run does: one
+    // transaction instead of a disk sync per chainage.
+    Transaction tx(m_db);
+    for (size_t i = 0; i < list.size(); ++i) {
+        progress.updateValue(int(i));
+        progress.processEvents();
+        // A chainage without executed levels is drawn as without them in use.
+        const bool executed = m_quantity.hasExecutedLevels(list[i]);
+        const CrossSection section = m_quantity.crossSection(
+            list[i], executed ? QuantityEngine::ExecutedLevels::AsInUse : QuantityEngine::ExecutedLevels::LeftOut);
+        placed.push_back(writeSectionBlock(dxf, out, blocks[i], section));
+    }
+    tx.commit();
 }

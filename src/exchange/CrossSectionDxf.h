@@ -3,7 +3,11 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <vector>
+
+class DL_Dxf;
+class DL_WriterA;
 
 struct EngineContext;
 class Database;
@@ -41,8 +45,16 @@ public:
     // section's data.
     bool outputFailed() const { return m_outputFailed; }
 
+    // What model space needs of a chainage's block once it is drawn.
+    struct Placed;
+
 private:
     std::vector<float> chainages() const;
+    // With executed levels in use: each chainage computed on its own, those
+    // without executed levels as without them in use. Otherwise the blocks
+    // come from one quantity run, which reads the section in one pass.
+    void drawEach(DL_Dxf& dxf, DL_WriterA& out, const std::vector<std::string>& blocks,
+                  const std::vector<float>& list, std::vector<Placed>& placed, ProgressSink& progress);
 
     const Database& m_db;
     const EngineContext& m_context;

@@ -129,7 +129,11 @@ void DrawingAndWorkbookCliTest::drawingHoldsTheGeometry_data()
     QTest::addColumn<QString>("survey");
     QTest::addColumn<bool>("executed");
     QTest::addColumn<QStringList>("range");
+    // Without executed levels the blocks come from the quantity run, with
+    // them from each chainage's own computation.
     QTest::newRow("sample") << QString() << false << QStringList{};
+    QTest::newRow("sample from 1.0 to 1.5") << QString() << false
+                                            << QStringList{u"--from"_s, u"1.0"_s, u"--to"_s, u"1.5"_s};
     QTest::newRow("executed levels") << kExecutedEverywhere << true << QStringList{};
     // Executed levels at some chainages only: the others are drawn without.
     QTest::newRow("executed levels up to 0.5, from 0.4 to 0.7")

@@ -7,7 +7,9 @@
 #include "design/DesignEngine.h"
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/QuantityEngine.h"
+#include "exchange/CrossSectionDxf.h"
 #include "exchange/QuantitySheetExport.h"
+#include "core/ProgressSink.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,16 +283,17 @@ void QuantitySheetExportTest::refusedTargets()
 void QuantitySheetExportTest::fullDiskKeepsTheOldFile_data()
 {
     QTest::addColumn<bool>("withAreas");
-    QTest::addColumn<bool>("workbook");
-    QTest::newRow("summary") << false << false;
-    QTest::newRow("summary and areas") << true << false;
-    QTest::newRow("workbook") << true << true;
+    QTest::addColumn<QString>("format");
+    QTest::newRow("summary") << false << u"csv"_s;
+    QTest::newRow("summary and areas") << true << u"csv"_s;
+    QTest::newRow("workbook") << true << u"xlsx"_s;
+    QTest::newRow("cross-section drawing") << false << u"dxf"_s;
 }
 
 void QuantitySheetExportTest::fullDiskKeepsTheOldFile()
 {
     QFETCH(bool, withAreas);
-    QFETCH(bool, workbook);
+    QFETCH(QString, format);
     Fixture f;
     SmallDisk disk;
     if (!disk.mounted())
@@ -303,10 +306,19 @@ void QuantitySheetExportTest::fullDiskKeepsTheOldFile()
     }
     const QString summary = disk.path("q.csv");
     QString error;
-    // The workbook (some 30 KB packed) replaces the old q.csv.
-    QCOMPARE(workbook ? f.exporter.writeWorkbook(summary, withAreas, &error)
-                      : f.exporter.write(summary, withAreas ? disk.path("q-areas.csv") : QString(), &error),
-             QuantitySheetExport::Result::WriteFailed);
+    // The workbook (some 30 KB packed) or the drawing (some 300 KB) in
+    // place of the old q.csv.
+    if (format == u"dxf"_s) {
+        CrossSectionDxf drawing(f.project.db(), f.state.session.engineContext(), f.engine);
+        NullProgress progress;
+        QVERIFY(!drawing.write(summary, progress, &error));
+        QVERIFY(drawing.outputFailed());
+    } else {
+        QCOMPARE(format == u"xlsx"_s
+                     ? f.exporter.writeWorkbook(summary, withAreas, &error)
+                     : f.exporter.write(summary, withAreas ? disk.path("q-areas.csv") : QString(), &error),
+                 QuantitySheetExport::Result::WriteFailed);
+    }
     QVERIFY2(error.contains(QDir::toNativeSeparators(disk.dir().path())), qPrintable(error));
     QCOMPARE(lines(disk.path("q.csv")), QStringList{QStringLiteral("old content")});
     QCOMPARE(lines(disk.path("q-areas.csv")), QStringList{QStringLiteral("old content")});
