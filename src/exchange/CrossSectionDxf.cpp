@@ -16,9 +16,8 @@
 #include <dl_dxf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 struct CrossSectionDxf::Placed {
@@ -60,7 +59,8 @@ using Placed = CrossSectionDxf::Placed;
 // dxflib's ASCII writer flushes its file after every real number, a system
 // call for each of millions in a large section. This one writes the number
 // as dxflib does (16 decimals, "." whatever the locale, trailing zeros cut
-// down to one) and leaves the buffering to the stream.
+// down to one), through std::to_chars, which is many times faster than
+// printf at 16 decimals, and leaves the buffering to the stream.
 class DxfFileWriter : public DL_WriterA {
 public:
     explicit DxfFileWriter(const QString& path)
@@ -70,15 +70,11 @@ public:
     void dxfReal(int gc, double value) const override
     {
         char text[400];
-        std::snprintf(text, sizeof text, "%.16f", value);
-        strReplace(text, ',', '.');
-        const char* point = std::strchr(text, '.');
-        if (point) {
-            char* end = text + std::strlen(text);
-            while (end > point + 2 && end[-1] == '0')
-                --end;
-            *end = '\0';
-        }
+        char* end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 16).ptr;
+        const char* point = std::find(text, end, '.');
+        while (point != end && end > point + 2 && end[-1] == '0')
+            --end;
+        *end = '\0';
         dxfString(gc, text);
     }
 };
