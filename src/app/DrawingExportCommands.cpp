@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 #include "exchange/CrossSectionDxf.h"
 #include "quantity/ProjectEngines.h"
+#include "quantity/QuantityEngine.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -54,7 +55,11 @@ void DrawingExportCommands::exportDxf(MainWindow& main, ApplicationState& state,
     const QString path = choose(&main, suggestedPath(state));
     if (path.isEmpty())
         return;
-    CrossSectionDxf drawing(state.session.database(), state.session.engineContext(), engines->quantityEngine());
+    // The drawing's cross-sections come from a quantity run, which shows its
+    // progress in the main window's progress window.
+    QuantityEngine& quantity = engines->quantityEngine();
+    quantity.setProgressSink(&main.progress());
+    CrossSectionDxf drawing(state.session.database(), state.session.engineContext(), quantity);
     QString error;
     bool written = false;
     try {

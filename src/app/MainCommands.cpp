@@ -1,11 +1,11 @@
 #include "app/MainCommands.h"
 
+#include "app/DrawingExportCommands.h"
 #include "app/QuantityCommands.h"
 #include "sheets/RecordCommands.h"
 #include "core/ApplicationState.h"
 #include "core/ErrorSink.h"
 #include "quantity/ProjectEngines.h"
-#include "app/DrawingExportCommands.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"

@@ -10,15 +10,17 @@
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <QIODevice>
 
 #include <dl_dxf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
 
 struct CrossSectionDxf::Placed {
     std::string block;
@@ -56,16 +58,25 @@ struct CloseProgress {
 
 using Placed = CrossSectionDxf::Placed;
 
-// dxflib's ASCII writer flushes its file after every real number, a system
-// call for each of millions in a large section. This one writes the number
-// as dxflib does (16 decimals, "." whatever the locale, trailing zeros cut
-// down to one), through std::to_chars, which is many times faster than
-// printf at 16 decimals, and leaves the buffering to the stream.
-class DxfFileWriter : public DL_WriterA {
+// dxflib's entities, tables and handles written into an output device
+// instead of the file that dxflib's ASCII writer opens by name (it is given
+// no name, so it opens none). Every group is written as that writer writes
+// it: the code right-aligned in three columns, a line break, the value, a
+// line break; a real number with 16 decimals, "." whatever the locale and
+// its trailing zeros cut down to one; a handle in upper-case hexadecimal.
+// std::to_chars gives the real number the same digits as printf, many times
+// faster, and the groups reach the device in large pieces (dxflib's writer
+// flushes its file after every real number).
+class DxfDeviceWriter : public DL_WriterA {
 public:
-    explicit DxfFileWriter(const QString& path)
-        : DL_WriterA(QFile::encodeName(path).constData(), DL_Codes::AC1015)
+    explicit DxfDeviceWriter(QIODevice& device) : DL_WriterA("", DL_Codes::AC1015), m_device(device) {}
+    ~DxfDeviceWriter() override { finish(); }
+
+    // Hands what is left to the device.
+    void finish() const
     {
+        m_device.write(m_bytes.data(), qint64(m_bytes.size()));
+        m_bytes.clear();
     }
     void dxfReal(int gc, double value) const override
     {
@@ -74,9 +85,41 @@ public:
         const char* point = std::find(text, end, '.');
         while (point != end && end > point + 2 && end[-1] == '0')
             --end;
-        *end = '\0';
-        dxfString(gc, text);
+        group(gc, std::string_view(text, size_t(end - text)));
     }
+    void dxfInt(int gc, int value) const override
+    {
+        char text[16];
+        group(gc, std::string_view(text, size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
+    }
+    void dxfHex(int gc, int value) const override
+    {
+        char text[16];
+        char* end = std::to_chars(text, text + sizeof text, unsigned(value), 16).ptr;
+        std::transform(text, end, text, [](char c) { return char(std::toupper(c)); });
+        group(gc, std::string_view(text, size_t(end - text)));
+    }
+    void dxfString(int gc, const char* value) const override { group(gc, value); }
+    void dxfString(int gc, const std::string& value) const override { group(gc, value); }
+
+private:
+    static constexpr size_t kPiece = 256 * 1024;
+
+    void group(int gc, std::string_view value) const
+    {
+        char code[16];
+        const char* end = std::to_chars(code, code + sizeof code, gc).ptr;
+        m_bytes.append(gc < 10 ? "  " : gc < 100 ? " " : "");
+        m_bytes.append(code, size_t(end - code));
+        m_bytes += '\n';
+        m_bytes.append(value);
+        m_bytes += '\n';
+        if (m_bytes.size() >= kPiece)
+            finish();
+    }
+
+    QIODevice& m_device;
+    mutable std::string m_bytes;
 };
 
 DL_Attributes on(const char* layer)
@@ -280,24 +323,14 @@ bool CrossSectionDxf::write(const QString& path, ProgressSink& progress, QString
         return false;
     }
     OutputFile file(path);
-    QTemporaryDir folder;
     if (!file.open()) {
         *error = file.errorText();
         m_outputFailed = true;
         return false;
     }
-    // dxflib writes to a file name: the drawing is made in a temporary
-    // folder and copied into place through the output's rules.
-    const QString made = folder.filePath(QStringLiteral("drawing.dxf"));
     // A DL_Dxf writes AutoCAD 2000 unless told otherwise.
     DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> out(folder.isValid() ? new DxfFileWriter(made) : nullptr);
-    if (!out || out->openFailed()) {
-        file.fail(QStringLiteral("no temporary file for the drawing"));
-        *error = file.errorText();
-        m_outputFailed = true;
-        return false;
-    }
+    const auto out = std::make_unique<DxfDeviceWriter>(file.device());
 
     std::vector<std::string> blocks;
     blocks.reserve(list.size());
@@ -332,9 +365,9 @@ bool CrossSectionDxf::write(const QString& path, ProgressSink& progress, QString
     dxf.writeObjects(*out);
     dxf.writeObjectsEnd(*out);
     out->dxfEOF();
-    out->close();
-    out.reset();
-    if (!file.commitCopyOf(made)) {
+    out->finish();
+    // The device keeps the reason of a failed write; commit gives it.
+    if (!file.commit()) {
         *error = file.errorText();
         m_outputFailed = true;
         return false;
