@@ -1,5 +1,6 @@
 #include "app/MainCommands.h"
 
+#include "app/DrawingExportCommands.h"
 #include "app/QuantityCommands.h"
 #include "sheets/RecordCommands.h"
 #include "core/ApplicationState.h"
@@ -188,4 +189,5 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireSheetPrinting(main, state);
     SurveyExchangeCommands::wire(main);
     QuantityCommands::wire(main, state);
+    DrawingExportCommands::wire(main);
 }

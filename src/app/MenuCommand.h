@@ -42,6 +42,7 @@ enum class MenuCommand {
     OutputXSection,
     OutputQtyPrint,
     OutputQuantity,
+    OutputExportDxf,
     ToolsOptions,
     WindowNewWindow,
     WindowCascade,

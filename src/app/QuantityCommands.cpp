@@ -143,7 +143,9 @@ void QuantityCommands::exportQuantitySheet(MainWindow& main, const QString& path
     if (!quantityEngine(main))
         return;
     Prompt& prompt = main.prompts();
-    const QString areasPath = withAreas ? QuantitySheetExport::areasPathFor(path) : QString();
+    const bool workbook = QuantitySheetExport::isWorkbookPath(path);
+    // A workbook holds the area calculation on a sheet of its own.
+    const QString areasPath = withAreas && !workbook ? QuantitySheetExport::areasPathFor(path) : QString();
     for (const QString& target : {path, areasPath}) {
         const QString why = target.isEmpty() ? QString() : QuantitySheetExport::refusal(target);
         if (!why.isEmpty()) {
@@ -157,9 +159,11 @@ void QuantityCommands::exportQuantitySheet(MainWindow& main, const QString& path
     QuantitySheetExport exporter(main.document());
     exporter.setProgressSink(&main.progress());
     QString error;
-    switch (exporter.write(path, areasPath, &error)) {
+    const QuantitySheetExport::Result result =
+        workbook ? exporter.writeWorkbook(path, withAreas, &error) : exporter.write(path, areasPath, &error);
+    switch (result) {
     case QuantitySheetExport::Result::Written:
-        prompt.information(withAreas ? QStringLiteral("The quantity sheet was written to %1 and the area calculation "
+        prompt.information(!areasPath.isEmpty() ? QStringLiteral("The quantity sheet was written to %1 and the area calculation "
                                                       "to %2.")
                                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(areasPath))
                                      : QStringLiteral("The quantity sheet was written to %1.")

@@ -17,7 +17,8 @@ public:
 
     // The steps of "Export Quantity Sheet" once a file is chosen: refuses a
     // folder or a read-only file, asks before replacing a file, runs the
-    // quantities and writes the summary (and the area file when withAreas),
+    // quantities and writes the summary (and the area file when withAreas;
+    // a path ending in .xlsx gets one workbook, its sheet "Areas" then),
     // then says what was written or why not.
     static void exportQuantitySheet(MainWindow& main, const QString& path, bool withAreas);
     // The file name the save dialog suggests: the section's description.

@@ -1,7 +1,15 @@
 #include "app/QuantityExportDialog.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
+
+namespace {
+
+const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
+const QString kWorkbookFilter = QStringLiteral("Excel workbooks (*.xlsx)");
+
+} // namespace
 
 QuantityExportDialog::QuantityExportDialog(const QString& suggestedPath, QWidget* parent)
     : QFileDialog(parent, QStringLiteral("Export Quantity Sheet"))
@@ -12,14 +20,13 @@ QuantityExportDialog::QuantityExportDialog(const QString& suggestedPath, QWidget
     setOption(QFileDialog::DontConfirmOverwrite, true);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
-    setDefaultSuffix(QStringLiteral("csv"));
+    setNameFilters({kCsvFilter, kWorkbookFilter, QStringLiteral("All files (*)")});
     selectFile(suggestedPath);
 
-    m_areas = new QCheckBox(QStringLiteral("Also export the area calculation of every chainage (a second file "
-                                           "named ...-areas.csv)"),
-                            this);
+    m_areas = new QCheckBox(this);
     m_areas->setObjectName(QStringLiteral("areasBox"));
+    showFileType(kCsvFilter);
+    connect(this, &QFileDialog::filterSelected, this, &QuantityExportDialog::showFileType);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_areas, grid->rowCount(), 0, 1, grid->columnCount());
     else
@@ -35,4 +42,20 @@ QString QuantityExportDialog::chosenPath() const
 bool QuantityExportDialog::withAreas() const
 {
     return !m_areas->isHidden() && m_areas->isChecked();
+}
+
+void QuantityExportDialog::showFileType(const QString& filter)
+{
+    const bool workbook = filter == kWorkbookFilter;
+    setDefaultSuffix(workbook ? QStringLiteral("xlsx") : QStringLiteral("csv"));
+    m_areas->setText(workbook ? QStringLiteral("Also export the area calculation of every chainage (the sheet "
+                                               "\"Areas\", one chainage after the other)")
+                              : QStringLiteral("Also export the area calculation of every chainage (a second file "
+                                               "named ...-areas.csv)"));
+    // The name typed so far takes the type's suffix.
+    const QString typed = chosenPath();
+    if (typed.isEmpty())
+        return;
+    const QFileInfo info(typed);
+    selectFile(info.completeBaseName() + (workbook ? QStringLiteral(".xlsx") : QStringLiteral(".csv")));
 }

@@ -4,8 +4,9 @@
 
 class QCheckBox;
 
-// The save dialog of "Export Quantity Sheet": a CSV file name and a check
-// box asking for the area calculation of every chainage as a second file.
+// The save dialog of "Export Quantity Sheet": a CSV file or an Excel
+// workbook, and a check box asking for the area calculation of every
+// chainage: a second CSV file, or the workbook's sheet "Areas".
 // The dialog does not ask about replacing a file; the command does that
 // itself, for both files at once.
 class QuantityExportDialog : public QFileDialog {
@@ -18,5 +19,8 @@ public:
     QCheckBox* areasBox() const { return m_areas; }
 
 private:
+    // The check box and the default suffix follow the chosen file type.
+    void showFileType(const QString& filter);
+
     QCheckBox* m_areas;
 };

@@ -10,6 +10,7 @@ const char* const kUsage =
     "  create-db FILE [--sample [--chainages N] [--points M] [--seed S]]\n"
     "  eval FORMULA [NAME=VALUE ...]\n"
     "  quantities FILE --section ID [--executed] [--chainage C]\n"
+    "  quantities FILE --section ID [--executed] --xlsx OUT.xlsx [--areas]\n"
     "  area-details FILE --section ID --chainage C [--executed]\n"
     "  geometry FILE --section ID --chainage C [--executed]\n"
     "  check FILE --section ID\n"
@@ -20,6 +21,7 @@ const char* const kUsage =
     "  landxml FILE --section ID OUT.xml [--executed]\n"
     "  import-landxml FILE --section ID IN.xml [--alignment NAME] [--surface NAME] [--executed-surface NAME] "
     "[--design-profile]\n"
+    "  dxf FILE --section ID OUT.dxf [--executed] [--from C] [--to C]\n"
     "  upgrade FILE\n";
 
 // After the synopsis. help2man makes the manual page of the whole text: a
@@ -28,13 +30,15 @@ const char* const kUsage =
 const char* const kDescription =
     "orvelta-cli works on Orvelta's project databases without windows: it makes\n"
     "new projects, checks their levels, computes their quantities, draws their\n"
-    "cross-section sheets, imports level files and LandXML and exports LandXML.\n"
+    "cross-section sheets, imports level files and LandXML, and exports LandXML,\n"
+    "DXF drawings and Excel workbooks.\n"
     "\n"
     "Commands:\n"
     "  create-db      a new project database; --sample fills it with the\n"
     "                 demonstration canal. An existing file is never overwritten.\n"
     "  eval           the value of one design formula with the variables given\n"
-    "  quantities     the quantity run of a section, as CSV\n"
+    "  quantities     the quantity run of a section, as CSV; with --xlsx as an\n"
+    "                 Excel workbook (--areas adds the area calculation)\n"
     "  area-details   the area calculation of one chainage, as CSV\n"
     "  geometry       the cross-section of one chainage, as CSV\n"
     "  check          the level check of a section\n"
@@ -48,6 +52,9 @@ const char* const kDescription =
     "  import-landxml  the ground (and executed) levels of a LandXML file's\n"
     "                 cross-sections into a section; --design-profile adds its\n"
     "                 vertical profile as design levels\n"
+    "  dxf            the cross-sections of a section (or those from C to C), as a\n"
+    "                 DXF drawing on the layers GROUND, DESIGN, EXECUTED, TEXT,\n"
+    "                 GRID and FRAME\n"
     "  upgrade        rewrites a project file of 1 KB cipher pages into 4 KB pages\n"
     "  --help         this text\n"
     "  --version      the version\n"

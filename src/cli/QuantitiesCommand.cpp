@@ -1,7 +1,10 @@
 #include "cli/QuantitiesCommand.h"
 
 #include "cli/CliQuantitySession.h"
+#include "core/ProjectSession.h"
 #include "db/DbError.h"
+#include "db/Statement.h"
+#include "exchange/QuantitySheetExport.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
 
@@ -10,7 +13,8 @@
 
 namespace {
 
-const char* const kUsage = "usage: orvelta-cli quantities FILE --section ID [--executed] [--chainage C]";
+const char* const kUsage = "usage: orvelta-cli quantities FILE --section ID [--executed] [--chainage C]\n"
+                           "       orvelta-cli quantities FILE --section ID [--executed] --xlsx OUT.xlsx [--areas]";
 
 // The quantity summary as CSV, printed row by row as the run produces it.
 // The header comes with the first row, so a run stopped by the level check
@@ -57,14 +61,57 @@ private:
     QByteArray m_line;
 };
 
+// The whole run as an Excel workbook instead of CSV on standard output,
+// headed by the section's package, section and design.
+int writeWorkbook(CliQuantitySession& session)
+{
+    ProjectSession& project = session.session();
+    const QString path = session.options().value(QStringLiteral("xlsx"));
+    QString error;
+    try {
+        project.selectSection(project.sectionId());
+        Statement st = project.database().prepare(QStringLiteral("SELECT PackageID FROM Sections WHERE ID=?"));
+        st.bind(1, qint64(project.sectionId()));
+        if (st.step() && !st.isNull(0))
+            project.selectPackage(qint32(st.columnInt64(0)));
+        // Every command computes with the first design.
+        project.setDesignId(1);
+        QuantitySheetExport exporter(session.document());
+        switch (exporter.writeWorkbook(path, session.options().has(QStringLiteral("areas")), &error)) {
+        case QuantitySheetExport::Result::Written:
+            return session.finish();
+        case QuantitySheetExport::Result::WriteFailed:
+            return outputFailure(error);
+        case QuantitySheetExport::Result::RunStopped:
+            return session.quantity().lastRunFailed() ? kExitUsage : kExitProblems;
+        }
+    } catch (const DbError& e) {
+        return databaseFailure(e);
+    }
+    return kExitProblems;
+}
+
 } // namespace
 
 int quantitiesCommand(const QStringList& args)
 {
     CliQuantitySession session;
-    const int status = session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::Optional, true);
+    CliQuantitySession::MoreArguments more;
+    more.valueOptions = QStringList{QStringLiteral("xlsx")};
+    more.flags = QStringList{QStringLiteral("areas")};
+    const int status =
+        session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::Optional, true, more);
     if (status != kExitOk)
         return status;
+    const CliOptions& options = session.options();
+    if (options.has(QStringLiteral("xlsx")) ? options.has(QStringLiteral("chainage"))
+                                            : options.has(QStringLiteral("areas"))) {
+        printError(QStringLiteral("--xlsx writes every chainage; --areas goes with --xlsx"));
+        printError(QString::fromLatin1(kUsage));
+        return kExitUsage;
+    }
+    if (options.has(QStringLiteral("xlsx")))
+        return writeWorkbook(session);
     CsvSummary summary;
     // The run is one write transaction of its own; a database error ended
     // it (a file locked for longer than the wait, a damaged file) when the

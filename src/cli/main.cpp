@@ -2,6 +2,7 @@
 #include "cli/AreaDetailsCommand.h"
 #include "cli/CheckCommand.h"
 #include "cli/CreateDbCommand.h"
+#include "cli/DxfCommand.h"
 #include "cli/EvalCommand.h"
 #include "cli/GeometryCommand.h"
 #include "cli/HelpCommand.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("import-levels"), importLevelsCommand},
         {QStringLiteral("landxml"), landXmlCommand},
         {QStringLiteral("import-landxml"), importLandXmlCommand},
+        {QStringLiteral("dxf"), dxfCommand},
         {QStringLiteral("upgrade"), upgradeCommand},
         {QStringLiteral("process-status"), processStatusCommand},
         {QStringLiteral("--help"), helpCommand},

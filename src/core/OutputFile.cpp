@@ -1,6 +1,7 @@
 #include "core/OutputFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -131,6 +132,26 @@ bool OutputFile::commit()
         return false;
     }
     return true;
+}
+
+bool OutputFile::commitCopyOf(const QString& finishedFile)
+{
+    QFile file(finishedFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(file.errorString());
+        return false;
+    }
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(kChunk);
+        if (piece.isEmpty() && file.error() != QFileDevice::NoError) {
+            fail(file.errorString());
+            return false;
+        }
+        // A refused write is kept by the device; commit reports it.
+        if (m_device->write(piece) != piece.size())
+            break;
+    }
+    return commit();
 }
 
 void OutputFile::cancel()

@@ -37,6 +37,10 @@ public:
     // Puts the complete file in place of the target. false, with
     // errorText(), when anything written did not reach the disk.
     bool commit();
+    // For a library that writes only to a file name: copies the finished
+    // file made elsewhere into the output and commits, with the same
+    // refusals and reasons as a write.
+    bool commitCopyOf(const QString& finishedFile);
     // Drops what was written; the target stays as it was.
     void cancel();
     // Drops what was written with a reason of the caller's.

@@ -1,5 +1,6 @@
 #include "exchange/LandXmlWriter.h"
 
+#include "exchange/SectionLine.h"
 #include "core/OutputFile.h"
 #include "core/ProgressSink.h"
 #include "db/Database.h"
@@ -38,26 +39,6 @@ QString number(double value, int decimals)
 QString metres(float chainage)
 {
     return number(double(chainage) * 1000.0, 3);
-}
-
-// A line of the cross-section from left to right: the left line from its
-// outermost point in to the centre line with negative offsets, then the
-// right line outwards; the centre-line point that both lines hold is taken
-// once.
-template <typename Point>
-std::vector<QPointF> acrossSection(const std::vector<Point>& left, const std::vector<Point>& right)
-{
-    std::vector<QPointF> points;
-    points.reserve(left.size() + right.size());
-    for (size_t i = left.size(); i-- > 0;)
-        points.emplace_back(-double(left[i].offset), double(left[i].level));
-    for (size_t i = 0; i < right.size(); ++i) {
-        const bool sharedCentre = i == 0 && !left.empty() && left[0].offset == 0 && right[0].offset == 0
-                                  && left[0].level == right[0].level;
-        if (!sharedCentre)
-            points.emplace_back(double(right[i].offset), double(right[i].level));
-    }
-    return points;
 }
 
 QString pointText(const QPointF& p)
@@ -258,9 +239,9 @@ void LandXmlWriter::writeCrossSect(QXmlStreamWriter& xml, const CrossSection& se
     // The areas as DesignQty holds them and the quantity summary shows them.
     xml.writeAttribute(QStringLiteral("areaCut"), number(Single::fromFloat(section.cutArea()), 3));
     xml.writeAttribute(QStringLiteral("areaFill"), number(Single::fromFloat(section.fillArea()), 3));
-    writeSurface(xml, QStringLiteral("Existing ground"), acrossSection(section.left.ground, section.right.ground));
+    writeSurface(xml, QStringLiteral("Existing ground"), sectionLine(section.left.ground, section.right.ground));
     writeSurface(xml, QStringLiteral("Executed levels"),
-                 acrossSection(section.left.executed, section.right.executed));
-    writeDesign(xml, acrossSection(section.left.designLine(), section.right.designLine()));
+                 sectionLine(section.left.executed, section.right.executed));
+    writeDesign(xml, sectionLine(section.left.designLine(), section.right.designLine()));
     xml.writeEndElement();
 }

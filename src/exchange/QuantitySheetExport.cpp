@@ -3,7 +3,10 @@
 #include "core/OutputFile.h"
 #include "core/ProgressSink.h"
 #include "core/ProjectSession.h"
+#include "db/Database.h"
+#include "db/Statement.h"
 #include "document/ProjectDocument.h"
+#include "exchange/QuantityWorkbook.h"
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/CrossSection.h"
 #include "quantity/QuantityRunListener.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -120,6 +124,38 @@ private:
     bool m_complete = false;
 };
 
+// Receives the run for a workbook, as ExportListener does for the CSV files.
+class WorkbookListener : public QuantityRunListener {
+public:
+    WorkbookListener(QuantityWorkbook& book, bool executed, ProgressSink* progress)
+        : m_book(book), m_executed(executed), m_progress(progress)
+    {
+    }
+    void summaryRow(int, float chainage, float cutArea, float fillArea, bool hasVolumes, float cutVolume,
+                    float fillVolume) override
+    {
+        m_book.summaryRow({chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume});
+    }
+    void areasComputed(const CrossSection& section) override { m_book.areaBlock(section, m_executed); }
+    void summaryTotals(int, float totalCutVolume, float totalFillVolume) override
+    {
+        m_book.totals(totalCutVolume, totalFillVolume);
+        m_complete = true;
+    }
+    void progressCaption(const QString& caption) override
+    {
+        if (m_progress)
+            m_progress->setProperties(caption, 0, true);
+    }
+    bool complete() const { return m_complete; }
+
+private:
+    QuantityWorkbook& m_book;
+    bool m_executed;
+    ProgressSink* m_progress;
+    bool m_complete = false;
+};
+
 } // namespace
 
 QuantitySheetExport::QuantitySheetExport(ProjectDocument& document) : m_document(document) {}
@@ -198,6 +234,60 @@ QuantitySheetExport::Result QuantitySheetExport::write(const QString& summaryPat
         if (areas)
             *error += QStringLiteral(" The area calculation was written to %1.")
                           .arg(QDir::toNativeSeparators(areasPath));
+        return Result::WriteFailed;
+    }
+    return Result::Written;
+}
+
+bool QuantitySheetExport::isWorkbookPath(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
+}
+
+QString QuantitySheetExport::volumeMethod()
+{
+    // QuantityEngine::runQuantities takes each volume as the mean of the two
+    // end areas times the distance between them.
+    return QStringLiteral("Average end area");
+}
+
+QString QuantitySheetExport::designName() const
+{
+    Statement st = m_document.database().prepare(QStringLiteral("SELECT [Name] FROM DesignList WHERE ID=?"));
+    st.bind(1, qint64(m_document.session().designId()));
+    return st.step() && !st.isNull(0) ? st.columnText(0) : QString();
+}
+
+QuantitySheetExport::Result QuantitySheetExport::writeWorkbook(const QString& path, bool withAreas, QString* error)
+{
+    OutputFile target(path);
+    QTemporaryDir folder;
+    if (!target.open()) {
+        *error = target.errorText() + kNothing;
+        return Result::WriteFailed;
+    }
+    if (!folder.isValid()) {
+        target.fail(QStringLiteral("no temporary folder for the workbook: ") + folder.errorString());
+        *error = target.errorText() + kNothing;
+        return Result::WriteFailed;
+    }
+    const QString made = folder.filePath(QStringLiteral("quantities.xlsx"));
+    const QuantityWorkbook::Heading heading{m_document.session().packageName(), m_document.session().sectionDescription(), designName(),
+                                            volumeMethod(), m_date};
+    QuantityWorkbook book(made, withAreas, heading);
+    WorkbookListener listener(book, m_document.session().useExecutedLevels(), m_progress);
+    if (!m_document.runQuantities(&listener) || !listener.complete()) {
+        target.cancel();
+        return Result::RunStopped;
+    }
+    QString why;
+    if (!book.close(&why)) {
+        target.fail(why);
+        *error = target.errorText() + kNothing;
+        return Result::WriteFailed;
+    }
+    if (!target.commitCopyOf(made)) {
+        *error = target.errorText() + kNothing;
         return Result::WriteFailed;
     }
     return Result::Written;

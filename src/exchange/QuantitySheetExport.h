@@ -7,7 +7,8 @@ class ProgressSink;
 class ProjectDocument;
 
 // Writes the quantity summary of the current section to a CSV file, and on
-// request the area calculation of every chainage to a second one. The cells
+// request the area calculation of every chainage to a second one; or both
+// as the sheets of one Excel workbook (QuantityWorkbook). The cells
 // are those of the quantity windows, with "." as the decimal point and no
 // grouping; each file starts with a line naming package, section and date.
 //
@@ -28,6 +29,16 @@ public:
     // areasPath "" writes the summary only. On WriteFailed *error names the
     // file and the reason; on RunStopped the run has reported its messages.
     Result write(const QString& summaryPath, const QString& areasPath, QString* error);
+    // The same run as an Excel workbook, its area calculation on the sheet
+    // "Areas" when withAreas. The workbook is made in a temporary folder
+    // and copied into place through OutputFile, with the same refusals and
+    // the same all-or-nothing replacement as the CSV files.
+    Result writeWorkbook(const QString& path, bool withAreas, QString* error);
+
+    // Whether a path names an Excel workbook (".xlsx").
+    static bool isWorkbookPath(const QString& path);
+    // The volume method of the run, as the workbook's heading names it.
+    static QString volumeMethod();
 
     // The area calculation file beside a summary file: "x.csv" -> "x-areas.csv".
     static QString areasPathFor(const QString& summaryPath);
@@ -36,6 +47,8 @@ public:
     static QString refusal(const QString& path);
 
 private:
+    QString designName() const;
+
     ProjectDocument& m_document;
     ProgressSink* m_progress = nullptr;
     QDate m_date = QDate::currentDate();

@@ -85,6 +85,8 @@ public:
     // The last run failed because another program kept the file locked
     // for longer than the wait.
     bool lastRunLocked() const { return m_lastRunLocked; }
+    // The project database the engine reads.
+    const Database& database() const { return m_db; }
     // The last run was ended by a database error (locked or not).
     bool lastRunFailed() const { return m_lastRunFailed; }
 

@@ -47,7 +47,8 @@ const QList<MenuCommand> kSectionEntries = {
     MenuCommand::DataDesignSummary, MenuCommand::DataDesign, MenuCommand::DataInitial,
     MenuCommand::DataExecuted, MenuCommand::DataOutlets, MenuCommand::OutputViewLSec,
     MenuCommand::OutputViewXSec, MenuCommand::OutputViewQty, MenuCommand::OutputLSection,
-    MenuCommand::OutputXSection, MenuCommand::OutputQtyPrint, MenuCommand::OutputQuantity};
+    MenuCommand::OutputXSection, MenuCommand::OutputQtyPrint, MenuCommand::OutputQuantity,
+    MenuCommand::OutputExportDxf};
 
 // A main window on the sample project with its own state and prompt.
 struct MainFixture : MainWindowFixture {

@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLocale>
@@ -95,6 +97,7 @@ private slots:
     void exportAsksBeforeReplacing();
     void exportRefusesAFolder();
     void exportDialogOffersTheAreaFile();
+    void exportWritesAWorkbook();
 };
 
 void QuantityCommandsTest::entriesAreEnabledWithASection()
@@ -352,6 +355,30 @@ void QuantityCommandsTest::exportDialogOffersTheAreaFile()
     dialog.show();
     QVERIFY(dialog.areasBox()->isVisible());
     QCOMPARE(QFileInfo(dialog.chosenPath()).fileName(), QStringLiteral("Main Canal.csv"));
+
+    // Choosing the workbook type gives the name its suffix and the box its
+    // meaning: the sheet "Areas" instead of a second file.
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    const int workbook = types->findText(QStringLiteral("Excel workbooks (*.xlsx)"));
+    QVERIFY(workbook >= 0);
+    // As a choice of the user: the combo box's signals of a click.
+    types->setCurrentIndex(workbook);
+    emit types->activated(workbook);
+    emit types->textActivated(types->itemText(workbook));
+    QTRY_COMPARE(QFileInfo(dialog.chosenPath()).fileName(), QStringLiteral("Main Canal.xlsx"));
+    QVERIFY2(dialog.areasBox()->text().contains(QStringLiteral("\"Areas\"")), qPrintable(dialog.areasBox()->text()));
+}
+
+void QuantityCommandsTest::exportWritesAWorkbook()
+{
+    QuantityMain f;
+    f.prompt.answers << Prompt::Answer::Ok;
+    QuantityCommands::exportQuantitySheet(*f.main, f.path("q.xlsx"), true);
+    QCOMPARE(f.prompt.asked, QStringList{QStringLiteral("The quantity sheet was written to %1.").arg(f.path("q.xlsx"))});
+    // A zip package (what a workbook is), alone: the areas are inside it.
+    QVERIFY(contents(f.path("q.xlsx")).startsWith("PK\x03\x04"));
+    QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("q*")}, QDir::Files), QStringList{QStringLiteral("q.xlsx")});
 }
 
 ORVELTA_TEST(QuantityCommandsTest)

@@ -5,8 +5,10 @@
 #include "db/NumberFormat.h"
 #include "document/ProjectDocument.h"
 #include "quantity/AreaDetailsGrid.h"
+#include "exchange/CrossSectionDxf.h"
 #include "quantity/ProjectEngines.h"
 #include "exchange/QuantitySheetExport.h"
+#include "core/ProgressSink.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +98,16 @@ private:
     bool m_mounted = false;
 };
 
+// Executed levels below the ground at every chainage, by a depth that
+// differs from chainage to chainage and across the section.
+void addExecutedLevels(Fixture& f)
+{
+    f.project.run(QStringLiteral(
+        "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
+        "[Level] - 0.2 - Chainage / 4 - abs(Offset) / 100, NULL FROM Initial"));
+    f.session.setUseExecutedLevels(true);
+}
+
 } // namespace
 
 class QuantitySheetExportTest : public QObject {
@@ -111,6 +123,8 @@ private slots:
     void fullDiskKeepsTheOldFile();
     void namesAreQuotedAndDefused_data();
     void namesAreQuotedAndDefused();
+    void workbookHoldsTheCsvCells_data();
+    void workbookHoldsTheCsvCells();
 };
 
 void QuantitySheetExportTest::summaryAgreesWithTheCli()
@@ -154,14 +168,8 @@ void QuantitySheetExportTest::areaFileHoldsEveryChainage()
 {
     QFETCH(bool, executed);
     Fixture f;
-    if (executed) {
-        // Executed levels below the ground at every chainage, by a depth
-        // that differs from chainage to chainage and across the section.
-        f.project.run(QStringLiteral(
-            "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
-            "[Level] - 0.2 - Chainage / 4 - abs(Offset) / 100, NULL FROM Initial"));
-        f.session.setUseExecutedLevels(true);
-    }
+    if (executed)
+        addExecutedLevels(f);
     const QString summary = f.path("q.csv");
     const QString areas = QuantitySheetExport::areasPathFor(summary);
     QCOMPARE(QFileInfo(areas).fileName(), QStringLiteral("q-areas.csv"));
@@ -251,6 +259,10 @@ void QuantitySheetExportTest::refusedTargets()
         QVERIFY2(error.contains(QDir::toNativeSeparators(target.section(u'/', 0, 0))), qPrintable(error));
         QVERIFY2(error.contains(message), qPrintable(error));
     }
+    QString error;
+    QCOMPARE(f.exporter.writeWorkbook(f.path(target), true, &error), QuantitySheetExport::Result::WriteFailed);
+    QVERIFY2(error.contains(QDir::toNativeSeparators(target.section(u'/', 0, 0))), qPrintable(error));
+    QVERIFY2(error.contains(message), qPrintable(error));
     // Refused before the run: nothing computed, nothing written.
     QVERIFY(f.errors.messages.isEmpty());
     QCOMPARE(filesIn(f.dir), QStringList{QStringLiteral("readonly.csv")});
@@ -263,13 +275,17 @@ void QuantitySheetExportTest::refusedTargets()
 void QuantitySheetExportTest::fullDiskKeepsTheOldFile_data()
 {
     QTest::addColumn<bool>("withAreas");
-    QTest::newRow("summary") << false;
-    QTest::newRow("summary and areas") << true;
+    QTest::addColumn<QString>("format");
+    QTest::newRow("summary") << false << u"csv"_s;
+    QTest::newRow("summary and areas") << true << u"csv"_s;
+    QTest::newRow("workbook") << true << u"xlsx"_s;
+    QTest::newRow("cross-section drawing") << false << u"dxf"_s;
 }
 
 void QuantitySheetExportTest::fullDiskKeepsTheOldFile()
 {
     QFETCH(bool, withAreas);
+    QFETCH(QString, format);
     Fixture f;
     SmallDisk disk;
     if (!disk.mounted())
@@ -282,8 +298,19 @@ void QuantitySheetExportTest::fullDiskKeepsTheOldFile()
     }
     const QString summary = disk.path("q.csv");
     QString error;
-    QCOMPARE(f.exporter.write(summary, withAreas ? disk.path("q-areas.csv") : QString(), &error),
-             QuantitySheetExport::Result::WriteFailed);
+    // The workbook (some 30 KB packed) or the drawing (some 300 KB) in
+    // place of the old q.csv.
+    if (format == u"dxf"_s) {
+        CrossSectionDxf drawing(f.document);
+        NullProgress progress;
+        QVERIFY(!drawing.write(summary, progress, &error));
+        QVERIFY(drawing.outputFailed());
+    } else {
+        QCOMPARE(format == u"xlsx"_s
+                     ? f.exporter.writeWorkbook(summary, withAreas, &error)
+                     : f.exporter.write(summary, withAreas ? disk.path("q-areas.csv") : QString(), &error),
+                 QuantitySheetExport::Result::WriteFailed);
+    }
     QVERIFY2(error.contains(QDir::toNativeSeparators(disk.dir().path())), qPrintable(error));
     QCOMPARE(lines(disk.path("q.csv")), QStringList{QStringLiteral("old content")});
     QCOMPARE(lines(disk.path("q-areas.csv")), QStringList{QStringLiteral("old content")});
@@ -322,6 +349,44 @@ void QuantitySheetExportTest::namesAreQuotedAndDefused()
     QCOMPARE(f.exporter.write(f.path("q.csv"), QString(), &error), QuantitySheetExport::Result::Written);
     QCOMPARE(lines(f.path("q.csv")).first(),
              u"Package,"_s + cell + u",Section,'-Main Canal,Date,2026-12-18"_s);
+}
+
+void QuantitySheetExportTest::workbookHoldsTheCsvCells_data()
+{
+    QTest::addColumn<bool>("executed");
+    QTest::addColumn<bool>("withAreas");
+    QTest::newRow("sample") << false << false;
+    QTest::newRow("sample with areas") << false << true;
+    QTest::newRow("executed levels with areas") << true << true;
+}
+
+// The workbook read by openpyxl (tests/readers/check_workbook.py): each
+// cell of the CSV files of the same run is a number cell of its value in a
+// format of its decimals, the headings bold, the titles frozen.
+void QuantitySheetExportTest::workbookHoldsTheCsvCells()
+{
+    QFETCH(bool, executed);
+    QFETCH(bool, withAreas);
+    if (!hasPythonModule(u"openpyxl"_s))
+        QSKIP("openpyxl (python3-openpyxl) is not installed");
+    Fixture f;
+    if (executed)
+        addExecutedLevels(f);
+    const QString summary = f.path("q.csv");
+    const QString areas = withAreas ? QuantitySheetExport::areasPathFor(summary) : QString();
+    const QString book = f.path("q.xlsx");
+    QString error;
+    QCOMPARE(f.exporter.write(summary, areas, &error), QuantitySheetExport::Result::Written);
+    QCOMPARE(f.exporter.writeWorkbook(book, withAreas, &error), QuantitySheetExport::Result::Written);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
+    QStringList args{book, summary};
+    if (withAreas)
+        args << areas;
+    const CliResult check = runReader(u"check_workbook.py"_s, args);
+    QVERIFY2(check.exitCode == 0, qPrintable((check.out + check.err).join(u'\n')));
+    // Nothing of the workbook is left beside it.
+    QCOMPARE(filesIn(f.dir).filter(u".xlsx"_s), QStringList{u"q.xlsx"_s});
 }
 
 ORVELTA_TEST(QuantitySheetExportTest)

@@ -50,3 +50,25 @@ CliResult runCli(const QStringList& args, const QString& locale)
     }
     return run(process, cliPath(), args);
 }
+
+namespace {
+
+// Debian's python3, which the readers' packages (python3-ezdxf,
+// python3-openpyxl) are installed for, whatever other python3 the PATH
+// finds first.
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+} // namespace
+
+bool hasPythonModule(const QString& module)
+{
+    return runProgram(kPython, {QStringLiteral("-c"), QStringLiteral("import ") + module})
+               .exitCode
+           == 0;
+}
+
+CliResult runReader(const QString& script, const QStringList& args)
+{
+    return runProgram(kPython,
+                      QStringList{QString::fromUtf8(ORVELTA_TEST_READERS) + u'/' + script} + args);
+}

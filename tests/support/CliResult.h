@@ -19,3 +19,10 @@ bool cliBuilt();
 CliResult runProgram(const QString& program, const QStringList& args);
 // Runs orvelta-cli; a locale ("de_DE.UTF-8") sets LC_ALL and LANG for it.
 CliResult runCli(const QStringList& args, const QString& locale = QString());
+
+// The outside readers of exported files: Python scripts in tests/readers
+// that read a file with a library we did not write (ezdxf, openpyxl).
+// Whether python3 can import module.
+bool hasPythonModule(const QString& module);
+// Runs tests/readers/SCRIPT with these arguments.
+CliResult runReader(const QString& script, const QStringList& args);

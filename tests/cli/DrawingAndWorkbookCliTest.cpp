@@ -1,0 +1,214 @@
+#include "CliResult.h"
+#include "TestProject.h"
+#include "TestRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Executed levels below the ground at every chainage, deeper further along
+// the section and away from the centre line.
+const QString kExecutedEverywhere = QStringLiteral(
+    "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
+    "[Level] - 0.2 - Chainage / 4 - abs(Offset) / 100, NULL FROM Initial");
+
+} // namespace
+
+// The chainages of the section's quantity run, from..to.
+QStringList chainagesOf(const QString& project, double from, double to)
+{
+    const CliResult run = runCli({u"quantities"_s, project, u"--section"_s, u"1"_s});
+    QStringList list;
+    for (const QString& line : run.out.mid(1)) {
+        const QString chainage = line.section(u',', 0, 0);
+        bool isNumber = false;
+        const double value = chainage.toDouble(&isNumber);
+        if (isNumber && value >= from && value <= to)
+            list << chainage;
+    }
+    return list;
+}
+
+// The exports that other programs open, read back by readers we did not
+// write: quantities --xlsx by openpyxl, dxf by ezdxf.
+class DrawingAndWorkbookCliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void workbookHoldsTheSummary_data();
+    void workbookHoldsTheSummary();
+    void workbookBadUsageAndPaths_data();
+    void workbookBadUsageAndPaths();
+    void drawingHoldsTheGeometry_data();
+    void drawingHoldsTheGeometry();
+    void drawingBadPaths_data();
+    void drawingBadPaths();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void DrawingAndWorkbookCliTest::initTestCase()
+{
+    if (!cliBuilt())
+        QSKIP("orvelta-cli is not built beside the tests");
+}
+
+void DrawingAndWorkbookCliTest::workbookHoldsTheSummary_data()
+{
+    QTest::addColumn<QString>("survey");
+    QTest::addColumn<bool>("executed");
+    QTest::newRow("sample") << QString() << false;
+    QTest::newRow("executed levels") << kExecutedEverywhere << true;
+}
+
+// The workbook holds, cell by cell, the CSV that the same command prints.
+void DrawingAndWorkbookCliTest::workbookHoldsTheSummary()
+{
+    QFETCH(QString, survey);
+    QFETCH(bool, executed);
+    if (!hasPythonModule(u"openpyxl"_s))
+        QSKIP("openpyxl (python3-openpyxl) is not installed");
+    TestProject project(true, survey);
+    QStringList args{u"quantities"_s, project.path(), u"--section"_s, u"1"_s};
+    if (executed)
+        args << u"--executed"_s;
+    const CliResult printed = runCli(args);
+    QCOMPARE(printed.exitCode, 0);
+    const QString csv = m_folder.filePath(u"printed.csv"_s);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(printed.out.join(u'\n').toUtf8() + '\n');
+    file.close();
+
+    const QString book = m_folder.filePath(u"q.xlsx"_s);
+    const CliResult written = runCli(args + QStringList{u"--xlsx"_s, book});
+    QCOMPARE(written.err, QStringList());
+    QCOMPARE(written.exitCode, 0);
+    QCOMPARE(written.out, QStringList());
+    const CliResult check = runReader(u"check_workbook.py"_s, {book, csv});
+    QVERIFY2(check.exitCode == 0, qPrintable((check.out + check.err).join(u'\n')));
+}
+
+void DrawingAndWorkbookCliTest::workbookBadUsageAndPaths_data()
+{
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("--areas without --xlsx") << QStringList{u"--areas"_s} << 2 << u"--areas goes with --xlsx"_s;
+    QTest::newRow("--xlsx with --chainage")
+        << QStringList{u"--xlsx"_s, u"OUT/q.xlsx"_s, u"--chainage"_s, u"0.5"_s} << 2 << u"--xlsx writes every"_s;
+    QTest::newRow("a folder that does not exist")
+        << QStringList{u"--xlsx"_s, u"OUT/missing/q.xlsx"_s} << 2 << u"OUT/missing/q.xlsx"_s;
+    QTest::newRow("a folder") << QStringList{u"--xlsx"_s, u"OUT"_s} << 2 << u"OUT is a folder"_s;
+}
+
+void DrawingAndWorkbookCliTest::workbookBadUsageAndPaths()
+{
+    QFETCH(QStringList, more);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TestProject project(true);
+    QTemporaryDir out;
+    more.replaceInStrings(u"OUT"_s, out.path());
+    message.replace(u"OUT"_s, out.path());
+    const CliResult run = runCli(QStringList{u"quantities"_s, project.path(), u"--section"_s, u"1"_s} + more);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.join(u'\n').contains(message), qPrintable(run.err.join(u'\n')));
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void DrawingAndWorkbookCliTest::drawingHoldsTheGeometry_data()
+{
+    QTest::addColumn<QString>("survey");
+    QTest::addColumn<bool>("executed");
+    QTest::addColumn<QStringList>("range");
+    // Without executed levels the blocks come from the quantity run, with
+    // them from each chainage's own computation.
+    QTest::newRow("sample") << QString() << false << QStringList{};
+    QTest::newRow("sample from 1.0 to 1.5") << QString() << false
+                                            << QStringList{u"--from"_s, u"1.0"_s, u"--to"_s, u"1.5"_s};
+    QTest::newRow("executed levels") << kExecutedEverywhere << true << QStringList{};
+    // Executed levels at some chainages only: the others are drawn without.
+    QTest::newRow("executed levels up to 0.5, from 0.4 to 0.7")
+        << kExecutedEverywhere + u" WHERE Chainage <= 0.5"_s << true
+        << QStringList{u"--from"_s, u"0.4"_s, u"--to"_s, u"0.7"_s};
+}
+
+// Every block's lines are the points of orvelta-cli geometry at its chainage.
+void DrawingAndWorkbookCliTest::drawingHoldsTheGeometry()
+{
+    QFETCH(QString, survey);
+    QFETCH(bool, executed);
+    QFETCH(QStringList, range);
+    if (!hasPythonModule(u"ezdxf"_s))
+        QSKIP("ezdxf (python3-ezdxf) is not installed");
+    TestProject project(true, survey);
+    const QString drawing = m_folder.filePath(u"sections.dxf"_s);
+    QStringList args{u"dxf"_s, project.path(), u"--section"_s, u"1"_s, drawing};
+    if (executed)
+        args << u"--executed"_s;
+    const CliResult run = runCli(args + range);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    const QStringList chainages = range.isEmpty() ? chainagesOf(project.path(), -1e9, 1e9)
+                                                  : chainagesOf(project.path(), range[1].toDouble(), range[3].toDouble());
+    QVERIFY(chainages.size() > 3);
+    const CliResult check = runReader(u"check_drawing.py"_s, QStringList{drawing, cliPath(), project.path(), u"1"_s,
+                                                                       executed ? u"1"_s : u"0"_s}
+                                                               + chainages);
+    QVERIFY2(check.exitCode == 0, qPrintable((check.out + check.err).join(u'\n')));
+}
+
+void DrawingAndWorkbookCliTest::drawingBadPaths_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a folder that does not exist") << u"OUT/missing/s.dxf"_s << QStringList{} << 2
+                                                  << u"the folder OUT/missing does not exist"_s;
+    QTest::newRow("a folder") << u"OUT/folder"_s << QStringList{} << 2 << u"OUT/folder is a folder"_s;
+    QTest::newRow("a read-only file") << u"OUT/kept.dxf"_s << QStringList{} << 2 << u"OUT/kept.dxf is read-only"_s;
+    QTest::newRow("an empty range") << u"OUT/s.dxf"_s << QStringList{u"--from"_s, u"5"_s} << 1
+                                    << u"no cross-sections to export in that range"_s;
+    QTest::newRow("a range that is no number") << u"OUT/s.dxf"_s << QStringList{u"--to"_s, u"x"_s} << 2
+                                               << u"usage: orvelta-cli dxf"_s;
+}
+
+// Refused with a message naming the path; nothing is left in the folder
+// beyond what was there.
+void DrawingAndWorkbookCliTest::drawingBadPaths()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, more);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TestProject project(true);
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkdir(u"folder"_s));
+    QFile kept(out.filePath(u"kept.dxf"_s));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("kept");
+    kept.close();
+    QVERIFY(kept.setPermissions(QFileDevice::ReadOwner));
+    target.replace(u"OUT"_s, out.path());
+    message.replace(u"OUT"_s, out.path());
+    const CliResult run =
+        runCli(QStringList{u"dxf"_s, project.path(), u"--section"_s, u"1"_s, target} + more);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.join(u'\n').contains(message), qPrintable(run.err.join(u'\n')));
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{u"folder"_s, u"kept.dxf"_s}));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
+}
+
+ORVELTA_TEST(DrawingAndWorkbookCliTest)
+#include "DrawingAndWorkbookCliTest.moc"
