@@ -41,6 +41,7 @@ enum class MenuCommand {
     OutputXSection,
     OutputQtyPrint,
     OutputQuantity,
+    OutputVolumeMethod,
     ToolsOptions,
     WindowNewWindow,
     WindowCascade,

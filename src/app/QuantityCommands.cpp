@@ -6,14 +6,22 @@
 #include "app/ProgressWindow.h"
 #include "app/QuantityExportDialog.h"
 #include "core/ApplicationState.h"
+#include "core/ErrorSink.h"
 #include "core/Prompt.h"
 #include "quantity/ProjectEngines.h"
 #include "exchange/QuantitySheetExport.h"
 #include "sheets/QuantityReportWindow.h"
 
+#include "db/DbError.h"
+#include "quantity/VolumeMethod.h"
+
 #include <QDir>
+#include <QInputDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -40,10 +48,43 @@ void connectDoubleClick(MainWindow& main, QuantityReportWindow* window)
                      Qt::QueuedConnection);
 }
 
-void viewQuantity(MainWindow& main)
+void viewQuantity(MainWindow& main, ApplicationState& state)
 {
-    if (QuantityEngine* engine = quantityEngine(main))
-        connectDoubleClick(main, QuantityReportWindow::showQuantitySummary(main.mdiArea(), *engine, &main.progress()));
+    QuantityEngine* engine = quantityEngine(main);
+    if (!engine)
+        return;
+    VolumeMethod method = VolumeMethod::EndArea;
+    try {
+        method = VolumeMethods::read(state.session.database());
+    } catch (const DbError& e) {
+        main.errors().showError(e.descriptionWithFile());
+        return;
+    }
+    connectDoubleClick(main,
+                       QuantityReportWindow::showQuantitySummary(main.mdiArea(), *engine, &main.progress(), method));
+}
+
+constexpr VolumeMethod kMethods[] = {VolumeMethod::EndArea, VolumeMethod::Prismoidal, VolumeMethod::Simpson};
+
+void chooseVolumeMethod(MainWindow& main, ApplicationState& state)
+{
+    QStringList titles;
+    for (VolumeMethod method : kMethods)
+        titles << VolumeMethods::title(method);
+    int current = 0;
+    try {
+        current = int(std::find(std::begin(kMethods), std::end(kMethods), VolumeMethods::read(state.session.database()))
+                      - std::begin(kMethods));
+    } catch (const DbError& e) {
+        main.errors().showError(e.descriptionWithFile());
+        return;
+    }
+    bool chosen = false;
+    const QString title = QInputDialog::getItem(&main, QStringLiteral("Volume Method"),
+                                                QStringLiteral("Volumes of this project by:"), titles, current, false,
+                                                &chosen);
+    if (chosen)
+        QuantityCommands::setVolumeMethod(main, kMethods[titles.indexOf(title)]);
 }
 
 void showAreaDetails(MainWindow& main, ApplicationState& state, float chainage)
@@ -138,9 +179,19 @@ void QuantityCommands::exportQuantitySheet(MainWindow& main, ApplicationState& s
     }
 }
 
+void QuantityCommands::setVolumeMethod(MainWindow& main, VolumeMethod method)
+{
+    try {
+        main.document().setVolumeMethod(method);
+    } catch (const DbError& e) {
+        main.prompts().exclamation(e.description(), QStringLiteral("Volume Method"));
+    }
+}
+
 void QuantityCommands::wire(MainWindow& main, ApplicationState& state)
 {
-    main.setEntryHandler(MenuCommand::OutputViewQty, [&main] { viewQuantity(main); });
+    main.setEntryHandler(MenuCommand::OutputViewQty, [&main, &state] { viewQuantity(main, state); });
+    main.setEntryHandler(MenuCommand::OutputVolumeMethod, [&main, &state] { chooseVolumeMethod(main, state); });
     main.setAreaDetailsHandler([&main, &state](float chainage) { showAreaDetails(main, state, chainage); });
     main.setEntryHandler(MenuCommand::OutputQuantity, [&main, &state] { chooseExportFile(main, state); });
     main.setEntryHandler(MenuCommand::ToolsOptions, [&main, &state] { showOptions(main, state); });

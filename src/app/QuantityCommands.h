@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quantity/VolumeMethod.h"
+
 #include <QString>
 
 class ApplicationState;
@@ -8,7 +10,8 @@ class MainWindow;
 // Gives the main window its quantity entries: Output > "View Quantity" (and
 // the section toolbar's QuantityReport button), the area calculation that a
 // double-click on a summary row opens, Output > "Export Quantity Sheet",
-// and Tools > "&Options...".
+// Output > "Volume Method..." (the project's volume method, which the
+// summary uses), and Tools > "&Options...".
 class QuantityCommands {
 public:
     static void wire(MainWindow& main, ApplicationState& state);
@@ -18,6 +21,9 @@ public:
     // quantities and writes the summary (and the area file when withAreas),
     // then says what was written or why not.
     static void exportQuantitySheet(MainWindow& main, ApplicationState& state, const QString& path, bool withAreas);
+    // Stores the project's volume method; a file that cannot take it (read
+    // only, locked) is named in a message.
+    static void setVolumeMethod(MainWindow& main, VolumeMethod method);
     // The file name the save dialog suggests: the section's description.
     static QString suggestedFileName(const ApplicationState& state);
 };

@@ -4,6 +4,7 @@
 #include "cli/CliSupport.h"
 #include "design/DesignEngine.h"
 #include "quantity/QuantityEngine.h"
+#include "quantity/VolumeMethod.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,10 @@ public:
     DesignEngine& design() { return *m_design; }
     ApplicationState& state() { return m_state; }
     StderrErrorSink& errors() { return m_errors; }
+    // The volume method of --method, or the project's without it; none
+    // (the reason and usage printed) for an unknown name or a project that
+    // cannot be read.
+    std::optional<VolumeMethod> volumeMethod(const QString& usage);
     // The chainage given with --chainage, if any.
     std::optional<float> chainage() const { return m_chainage; }
 

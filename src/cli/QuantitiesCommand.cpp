@@ -4,19 +4,24 @@
 #include "db/DbError.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
+#include "quantity/VolumeMethodRun.h"
 
 #include <array>
 #include <cstdio>
 
 namespace {
 
-const char* const kUsage = "usage: orvelta-cli quantities FILE --section ID [--executed] [--chainage C]";
+const char* const kUsage =
+    "usage: orvelta-cli quantities FILE --section ID [--executed] [--chainage C] [--method end-area|prismoidal|simpson]";
 
 // The quantity summary as CSV, printed row by row as the run produces it.
 // The header comes with the first row, so a run stopped by the level check
 // prints nothing on standard output.
+// The totals row names the volume method, except average end area, whose
+// summary keeps the form it has always had.
 class CsvSummary : public QuantityRunListener {
 public:
+    explicit CsvSummary(VolumeMethod method) : m_method(method) {}
     void summaryRow(int, float chainage, float cutArea, float fillArea, bool hasVolumes, float cutVolume,
                     float fillVolume) override
     {
@@ -42,6 +47,8 @@ public:
         header();
         QStringList cells = QuantitySummaryRow::totalsCells(totalCutVolume, totalFillVolume, ReportNumber::Style::Plain);
         cells[0] = QStringLiteral("Total");
+        if (m_method != VolumeMethod::EndArea)
+            cells[0] += QStringLiteral(" (") + VolumeMethods::title(m_method) + u')';
         printLine(cells.join(u','));
     }
     bool wantsProgressCaptions() const override { return false; }
@@ -53,6 +60,7 @@ private:
             printLine(QuantitySummaryRow::titles().join(u','));
         m_headerDone = true;
     }
+    VolumeMethod m_method;
     bool m_headerDone = false;
     QByteArray m_line;
 };
@@ -62,14 +70,21 @@ private:
 int quantitiesCommand(const QStringList& args)
 {
     CliQuantitySession session;
-    const int status = session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::Optional, true);
+    CliQuantitySession::MoreArguments more;
+    more.valueOptions << QStringLiteral("method");
+    const int status =
+        session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::Optional, true, more);
     if (status != kExitOk)
         return status;
-    CsvSummary summary;
+    const std::optional<VolumeMethod> method = session.volumeMethod(QString::fromLatin1(kUsage));
+    if (!method)
+        return kExitUsage;
+    CsvSummary summary(*method);
+    VolumeMethodRun run(session.quantity(), *method);
     // The run is one write transaction of its own; a database error ended
     // it (a file locked for longer than the wait, a damaged file) when the
     // level check did not: a project that cannot be used (exit 2).
-    if (!session.quantity().runQuantities(&summary, session.chainage()))
+    if (!run.run(&summary, session.chainage()))
         return session.quantity().lastRunFailed() ? kExitUsage : kExitProblems;
     return session.finish();
 }

@@ -348,6 +348,9 @@ void Database::upgradeIndexesQuietly() const
     try {
         if (!hasLevelIndexes())
             addLevelIndexes();
+        // The project's own settings (the volume method), which files of
+        // earlier versions lack; a file without it computes by the defaults.
+        execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ProjectSettings ([Key] TEXT PRIMARY KEY, [Value] TEXT)"));
     } catch (const DbError&) {
     }
 }

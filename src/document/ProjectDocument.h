@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ProjectChange.h"
+#include "quantity/VolumeMethod.h"
 
 #include <QObject>
 
@@ -33,6 +34,9 @@ public:
     // Tells every window that follows the document what a committed write
     // changed.
     void notifyChanged(const ProjectChange& change);
+    // Stores the project's volume method and announces it (table
+    // "ProjectSettings"). Throws DbError, also for a read-only file.
+    void setVolumeMethod(VolumeMethod method);
 
 signals:
     void changed(const ProjectChange& change);

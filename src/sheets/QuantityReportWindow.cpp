@@ -11,6 +11,7 @@
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
+#include "quantity/VolumeMethodRun.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
 #include "sheets/WheelScroller.h"
@@ -184,13 +185,18 @@ void QuantityReportWindow::documentChanged(const ProjectChange& change)
 }
 
 QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, QuantityEngine& engine,
-                                                                ProgressSink* progress)
+                                                                ProgressSink* progress, VolumeMethod method)
 {
     auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantitySummary);
-    window->setWindowTitle(QStringLiteral("Quantity Summary"));
+    // The caption names a method other than average end area.
+    QString title = QStringLiteral("Quantity Summary");
+    if (method != VolumeMethod::EndArea)
+        title += QStringLiteral(" (") + VolumeMethods::title(method) + u')';
+    window->setWindowTitle(title);
     window->prepareSummaryGrid();
     SummaryFiller filler(*window->m_grid, progress);
-    if (!engine.runQuantities(&filler) || !filler.complete())
+    VolumeMethodRun run(engine, method);
+    if (!run.run(&filler) || !filler.complete())
         return nullptr;
     QuantityReportWindow* shown = window.release();
     shown->showInArea(area, QSize(25 + 5 * kSummaryColumnWidth + 40, 420));
