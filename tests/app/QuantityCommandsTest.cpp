@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
+#include "CliResult.h"
 
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
@@ -9,6 +10,7 @@
 #include "app/QuantityExportDialog.h"
 #include "db/NumberFormat.h"
 #include "quantity/ProjectEngines.h"
+#include "quantity/VolumeMethod.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
@@ -26,6 +28,8 @@
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(VolumeMethod)
 
 namespace {
 
@@ -85,6 +89,8 @@ class QuantityCommandsTest : public QObject {
 private slots:
     void entriesAreEnabledWithASection();
     void viewQuantityShowsTheSummary();
+    void summaryByTheProjectsVolumeMethod_data();
+    void summaryByTheProjectsVolumeMethod();
     void summaryRowDoubleClick_data();
     void summaryRowDoubleClick();
     void summaryFollowsTheSavesOfTheSheets_data();
@@ -133,6 +139,49 @@ void QuantityCommandsTest::viewQuantityShowsTheSummary()
     GridControl* g = report->grid();
     QVERIFY(g->view()->columnViewportPosition(4) + g->colWidth(4) <= g->view()->viewport()->width());
     QCOMPARE(report->parentWidget()->height(), f.main->mdiArea()->viewport()->height());
+}
+
+void QuantityCommandsTest::summaryByTheProjectsVolumeMethod_data()
+{
+    QTest::addColumn<VolumeMethod>("method");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("prismoidal") << VolumeMethod::Prismoidal << QStringLiteral("Quantity Summary (Prismoidal)");
+    QTest::newRow("simpson") << VolumeMethod::Simpson << QStringLiteral("Quantity Summary (Simpson's rule)");
+    QTest::newRow("end-area") << VolumeMethod::EndArea << QStringLiteral("Quantity Summary");
+}
+
+// The method chosen for the project is stored in it; the summary computes
+// by it, names it, and shows the figures that orvelta-cli prints for it.
+void QuantityCommandsTest::summaryByTheProjectsVolumeMethod()
+{
+    QFETCH(VolumeMethod, method);
+    QFETCH(QString, title);
+    QuantityMain f;
+    QVERIFY(f.main->action(MenuCommand::OutputVolumeMethod)->isEnabled());
+    QuantityCommands::setVolumeMethod(*f.main, method);
+    QCOMPARE(VolumeMethods::read(f.state.session.database()), method);
+    QuantityReportWindow* report = f.viewQuantity();
+    QVERIFY(report);
+    QCOMPARE(report->windowTitle(), title);
+    if (!cliBuilt())
+        QSKIP("orvelta-cli is not built beside the tests");
+    const CliResult cli = runCli({QStringLiteral("quantities"), f.state.session.database().path(), QStringLiteral("--section"),
+                                  QStringLiteral("1")});
+    QVERIFY2(cli.exitCode == 0, qPrintable(cli.err.join(u'\n')));
+    GridControl* g = report->grid();
+    QCOMPARE(g->rows(), cli.out.size() - 1);
+    for (int row = 0; row < g->rows(); ++row) {
+        const QStringList cells = cli.out[row + 1].split(u',');
+        for (int col : {3, 4}) {
+            // The window writes the numbers in the user's format, the CLI in
+            // plain digits: the same figures to the last decimal shown.
+            const QString shown = g->text(row, col);
+            QCOMPARE(shown.isEmpty(), cells[col].isEmpty());
+            QCOMPARE(QLocale().toDouble(shown), cells[col].toDouble());
+        }
+    }
+    QCOMPARE(f.main->statusPanel(1), QStringLiteral("Cutting Volume : ") + g->text(g->rows() - 1, 3)
+                                         + QStringLiteral(" cum"));
 }
 
 void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets_data()
