@@ -104,6 +104,7 @@ const MenuEntry kEntries[] = {
     {"&Output", MenuCommand::OutputQtyPrint, "mnuOutputQtyPrint", "Print Quantity", "", WithSection, None},
     {"&Output", MenuCommand::OutputQuantity, "mnuOutputQuantity", "Export Quantity Sheet", "", WithSection, None},
     {"&Output", MenuCommand::OutputVolumeMethod, "mnuOutputVolumeMethod", "Volume Method...", "", WithSection, None},
+    {"&Output", MenuCommand::OutputEarthworkFactors, "mnuOutputEarthworkFactors", "Earthwork Factors...", "", WithSection, None},
     {"&Tools", MenuCommand::ToolsOptions, "mnuToolsOptions", "&Options...", "", Always, None},
     {"&Window", MenuCommand::WindowNewWindow, "mnuWindowNewWindow", "&New Window", "", Always, SeparatorAfter},
     {"&Window", MenuCommand::WindowCascade, "mnuWindowCascade", "&Cascade", "", Always, None},

@@ -42,6 +42,7 @@ enum class MenuCommand {
     OutputQtyPrint,
     OutputQuantity,
     OutputVolumeMethod,
+    OutputEarthworkFactors,
     ToolsOptions,
     WindowNewWindow,
     WindowCascade,

@@ -1,5 +1,6 @@
 #include "app/QuantityCommands.h"
 
+#include "app/EarthworkFactorsDialog.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 #include "app/OptionsDialog.h"
@@ -125,6 +126,20 @@ void showOptions(MainWindow& main, ApplicationState& state)
     dialog.exec();
 }
 
+void editEarthworkFactors(MainWindow& main, ApplicationState& state)
+{
+    EarthworkFactors factors;
+    try {
+        factors = EarthworkFactors::read(state.session.database(), state.session.designId());
+    } catch (const DbError& e) {
+        main.errors().showError(e.descriptionWithFile());
+        return;
+    }
+    EarthworkFactorsDialog dialog(factors, &main);
+    if (dialog.exec() == QDialog::Accepted)
+        QuantityCommands::setEarthworkFactors(main, dialog.factors());
+}
+
 } // namespace
 
 QString QuantityCommands::suggestedFileName(const ApplicationState& state)
@@ -188,8 +203,18 @@ void QuantityCommands::setVolumeMethod(MainWindow& main, VolumeMethod method)
     }
 }
 
+void QuantityCommands::setEarthworkFactors(MainWindow& main, const EarthworkFactors& factors)
+{
+    try {
+        main.document().setEarthworkFactors(factors);
+    } catch (const DbError& e) {
+        main.prompts().exclamation(e.description(), QStringLiteral("Earthwork Factors"));
+    }
+}
+
 void QuantityCommands::wire(MainWindow& main, ApplicationState& state)
 {
+    main.setEntryHandler(MenuCommand::OutputEarthworkFactors, [&main, &state] { editEarthworkFactors(main, state); });
     main.setEntryHandler(MenuCommand::OutputViewQty, [&main, &state] { viewQuantity(main, state); });
     main.setEntryHandler(MenuCommand::OutputVolumeMethod, [&main, &state] { chooseVolumeMethod(main, state); });
     main.setAreaDetailsHandler([&main, &state](float chainage) { showAreaDetails(main, state, chainage); });

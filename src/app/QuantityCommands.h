@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quantity/EarthworkFactors.h"
 #include "quantity/VolumeMethod.h"
 
 #include <QString>
@@ -11,7 +12,8 @@ class MainWindow;
 // the section toolbar's QuantityReport button), the area calculation that a
 // double-click on a summary row opens, Output > "Export Quantity Sheet",
 // Output > "Volume Method..." (the project's volume method, which the
-// summary uses), and Tools > "&Options...".
+// summary uses), Output > "Earthwork Factors..." (the design's bulking and
+// shrinkage, which the mass haul uses), and Tools > "&Options...".
 class QuantityCommands {
 public:
     static void wire(MainWindow& main, ApplicationState& state);
@@ -24,6 +26,8 @@ public:
     // Stores the project's volume method; a file that cannot take it (read
     // only, locked) is named in a message.
     static void setVolumeMethod(MainWindow& main, VolumeMethod method);
+    // Stores the current design's earthwork factors, as setVolumeMethod.
+    static void setEarthworkFactors(MainWindow& main, const EarthworkFactors& factors);
     // The file name the save dialog suggests: the section's description.
     static QString suggestedFileName(const ApplicationState& state);
 };

@@ -77,7 +77,7 @@ private:
     // killed, never that of one still running.
     void removeUpgradeLeftovers() const;
     // Gives a writable file of an earlier version the level indexes and the
-    // ProjectSettings table; a failure leaves it as it was.
+    // ProjectSettings and DesignFactors tables; a failure leaves it as it was.
     void upgradeIndexesQuietly() const;
     void shadowQuantities() const;
 

@@ -24,6 +24,14 @@ void ProjectDocument::setVolumeMethod(VolumeMethod method)
     notifyChanged(change);
 }
 
+void ProjectDocument::setEarthworkFactors(const EarthworkFactors& factors)
+{
+    EarthworkFactors::write(m_session.database(), m_session.designId(), factors);
+    ProjectChange change;
+    change.table = QStringLiteral("DesignFactors");
+    notifyChanged(change);
+}
+
 void ProjectDocument::notifyChanged(const ProjectChange& change)
 {
     emit changed(change);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ProjectChange.h"
+#include "quantity/EarthworkFactors.h"
 #include "quantity/VolumeMethod.h"
 
 #include <QObject>
@@ -37,6 +38,9 @@ public:
     // Stores the project's volume method and announces it (table
     // "ProjectSettings"). Throws DbError, also for a read-only file.
     void setVolumeMethod(VolumeMethod method);
+    // Stores the earthwork factors of the current design and announces them
+    // (table "DesignFactors"). Throws DbError.
+    void setEarthworkFactors(const EarthworkFactors& factors);
 
 signals:
     void changed(const ProjectChange& change);

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "CliResult.h"
 
+#include "app/EarthworkFactorsDialog.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLocale>
@@ -91,6 +93,7 @@ private slots:
     void viewQuantityShowsTheSummary();
     void summaryByTheProjectsVolumeMethod_data();
     void summaryByTheProjectsVolumeMethod();
+    void earthworkFactorsAreStored();
     void summaryRowDoubleClick_data();
     void summaryRowDoubleClick();
     void summaryFollowsTheSavesOfTheSheets_data();
@@ -182,6 +185,25 @@ void QuantityCommandsTest::summaryByTheProjectsVolumeMethod()
     }
     QCOMPARE(f.main->statusPanel(1), QStringLiteral("Cutting Volume : ") + g->text(g->rows() - 1, 3)
                                          + QStringLiteral(" cum"));
+}
+
+// The dialog shows the stored factors and the adjusted-cut factor they
+// give; what it returns is stored with the design.
+void QuantityCommandsTest::earthworkFactorsAreStored()
+{
+    QuantityMain f;
+    QVERIFY(f.main->action(MenuCommand::OutputEarthworkFactors)->isEnabled());
+    EarthworkFactorsDialog dialog(EarthworkFactors::read(f.state.session.database(), 1));
+    QCOMPARE(dialog.cutBulkingBox()->value(), 1.0);
+    dialog.cutBulkingBox()->setValue(1.25);
+    dialog.fillShrinkageBox()->setValue(1.1);
+    // Out of range is clamped by the box.
+    dialog.fillShrinkageBox()->setValue(7);
+    QCOMPARE(dialog.factors().fillShrinkage, EarthworkFactors::kMaximum);
+    dialog.fillShrinkageBox()->setValue(1.1);
+    QuantityCommands::setEarthworkFactors(*f.main, dialog.factors());
+    const EarthworkFactors stored = EarthworkFactors::read(f.state.session.database(), 1);
+    QVERIFY(qAbs(stored.cutFactor() - 1.25 / 1.1) < 1e-6);
 }
 
 void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets_data()

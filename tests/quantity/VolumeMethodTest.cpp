@@ -5,6 +5,7 @@
 #include "db/Single.h"
 #include "design/DesignEngine.h"
 #include "quantity/CrossSection.h"
+#include "quantity/EarthworkFactors.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantitySummaryTable.h"
 #include "quantity/VolumeMethod.h"
@@ -87,6 +88,7 @@ private slots:
     void prismoidalSolidsFromTwoSurveyedSections_data();
     void prismoidalSolidsFromTwoSurveyedSections();
     void methodIsASettingOfTheProject();
+    void factorsAreStoredWithTheDesign();
 };
 
 void VolumeMethodTest::textbookVolumes_data()
@@ -228,6 +230,29 @@ void VolumeMethodTest::methodIsASettingOfTheProject()
     for (VolumeMethod method : {VolumeMethod::EndArea, VolumeMethod::Prismoidal, VolumeMethod::Simpson})
         QCOMPARE(VolumeMethods::fromKey(VolumeMethods::key(method)), std::optional<VolumeMethod>(method));
     QCOMPARE(VolumeMethods::fromKey(u"average"_s), std::nullopt);
+}
+
+void VolumeMethodTest::factorsAreStoredWithTheDesign()
+{
+    TestProject project;
+    Database& db = project.db();
+    QCOMPARE(EarthworkFactors::read(db, 1).cutFactor(), 1.0);
+    EarthworkFactors::write(db, 1, {1.25, 1.1});
+    EarthworkFactors::write(db, 2, {0.9, 1});
+    const EarthworkFactors first = EarthworkFactors::read(db, 1);
+    QCOMPARE(first.cutBulking, Single::fromDouble(1.25));
+    QCOMPARE(first.fillShrinkage, Single::fromDouble(1.1));
+    QCOMPARE(EarthworkFactors::read(db, 2).cutBulking, Single::fromDouble(0.9));
+    // A file of an earlier version: the defaults, and the table once opened.
+    db.execute(u"DROP TABLE DesignFactors"_s);
+    QCOMPARE(EarthworkFactors::read(db, 1).cutBulking, 1.0);
+    const QString path = project.path();
+    db.close();
+    Database again;
+    QString error;
+    QVERIFY2(again.open(path, TestEnvironment::password(), &error), qPrintable(error));
+    EarthworkFactors::write(again, 1, {1.5, 1});
+    QCOMPARE(EarthworkFactors::read(again, 1).cutFactor(), 1.5);
 }
 
 ORVELTA_TEST(VolumeMethodTest)
