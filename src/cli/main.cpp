@@ -7,6 +7,7 @@
 #include "cli/HelpCommand.h"
 #include "cli/ImportLevelsCommand.h"
 #include "cli/LandXmlCommand.h"
+#include "cli/MassHaulCommand.h"
 #include "cli/ProcessStatusCommand.h"
 #include "cli/QuantitiesCommand.h"
 #include "cli/SheetsCommand.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("create-db"), createDbCommand},
         {QStringLiteral("eval"), evalCommand},
         {QStringLiteral("quantities"), quantitiesCommand},
+        {QStringLiteral("masshaul"), massHaulCommand},
         {QStringLiteral("area-details"), areaDetailsCommand},
         {QStringLiteral("geometry"), geometryCommand},
         {QStringLiteral("check"), checkCommand},

@@ -30,12 +30,7 @@ const MethodName& nameOf(VolumeMethod method)
     return kNames[0];
 }
 
-// A chainage (km, a Single) in metres to the millimetre: interval lengths
-// computed from these compare exactly where the survey spacing is equal.
-double metres(float chainage)
-{
-    return std::round(double(chainage) * 1e6) / 1e3;
-}
+using VolumeMethods::metres;
 
 double endArea(double length, double a1, double a2)
 {
@@ -83,6 +78,11 @@ void applySimpson(std::vector<QuantitySummaryRow>& rows, Areas& total)
 }
 
 } // namespace
+
+double VolumeMethods::metres(float chainage)
+{
+    return std::round(double(chainage) * 1e6) / 1e3;
+}
 
 QString VolumeMethods::key(VolumeMethod method)
 {

@@ -39,6 +39,11 @@ VolumeMethod read(const Database& db);
 // to older files when they are opened for writing).
 void write(const Database& db, VolumeMethod method);
 
+// A chainage of the summary (km, a Single) in metres to the millimetre:
+// interval lengths computed from these compare exactly where the survey
+// spacing is equal.
+double metres(float chainage);
+
 // The cut and fill area of the section at the mid-chainage of the interval
 // that ends at row `row` of the summary.
 struct Areas {
