@@ -105,6 +105,7 @@ const MenuEntry kEntries[] = {
     {"&Output", MenuCommand::OutputQuantity, "mnuOutputQuantity", "Export Quantity Sheet", "", WithSection, None},
     {"&Output", MenuCommand::OutputVolumeMethod, "mnuOutputVolumeMethod", "Volume Method...", "", WithSection, None},
     {"&Output", MenuCommand::OutputEarthworkFactors, "mnuOutputEarthworkFactors", "Earthwork Factors...", "", WithSection, None},
+    {"&Output", MenuCommand::OutputMassHaul, "mnuOutputMassHaul", "Mass Haul Diagram", "", WithSection, None},
     {"&Tools", MenuCommand::ToolsOptions, "mnuToolsOptions", "&Options...", "", Always, None},
     {"&Window", MenuCommand::WindowNewWindow, "mnuWindowNewWindow", "&New Window", "", Always, SeparatorAfter},
     {"&Window", MenuCommand::WindowCascade, "mnuWindowCascade", "&Cascade", "", Always, None},

@@ -43,6 +43,7 @@ enum class MenuCommand {
     OutputQuantity,
     OutputVolumeMethod,
     OutputEarthworkFactors,
+    OutputMassHaul,
     ToolsOptions,
     WindowNewWindow,
     WindowCascade,

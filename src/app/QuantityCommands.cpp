@@ -11,6 +11,9 @@
 #include "core/Prompt.h"
 #include "quantity/ProjectEngines.h"
 #include "exchange/QuantitySheetExport.h"
+#include "plot/MassHaulWindow.h"
+#include "quantity/QuantitySummaryTable.h"
+#include "quantity/VolumeMethodRun.h"
 #include "sheets/QuantityReportWindow.h"
 
 #include "db/DbError.h"
@@ -18,6 +21,8 @@
 
 #include <QDir>
 #include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -142,6 +147,33 @@ void editEarthworkFactors(MainWindow& main, ApplicationState& state)
 
 } // namespace
 
+MassHaulWindow* QuantityCommands::showMassHaul(MainWindow& main, ApplicationState& state)
+{
+    QuantityEngine* engine = quantityEngine(main);
+    if (!engine)
+        return nullptr;
+    VolumeMethod method = VolumeMethod::EndArea;
+    EarthworkFactors factors;
+    try {
+        method = VolumeMethods::read(state.session.database());
+        factors = EarthworkFactors::read(state.session.database(), state.session.designId());
+    } catch (const DbError& e) {
+        main.errors().showError(e.descriptionWithFile());
+        return nullptr;
+    }
+    QuantitySummaryTable summary;
+    if (!VolumeMethodRun(*engine, method).run(&summary) || !summary.complete())
+        return nullptr;
+    auto* window = new MassHaulWindow({state.session.sectionDescription(), VolumeMethods::title(method),
+                                       factors.cutBulking, factors.fillShrinkage, summary.rows()});
+    QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->setWindowTitle(window->windowTitle());
+    child->show();
+    main.mdiArea()->setActiveSubWindow(child);
+    return window;
+}
+
 QString QuantityCommands::suggestedFileName(const ApplicationState& state)
 {
     QString name = state.session.sectionDescription().trimmed();
@@ -214,6 +246,7 @@ void QuantityCommands::setEarthworkFactors(MainWindow& main, const EarthworkFact
 
 void QuantityCommands::wire(MainWindow& main, ApplicationState& state)
 {
+    main.setEntryHandler(MenuCommand::OutputMassHaul, [&main, &state] { showMassHaul(main, state); });
     main.setEntryHandler(MenuCommand::OutputEarthworkFactors, [&main, &state] { editEarthworkFactors(main, state); });
     main.setEntryHandler(MenuCommand::OutputViewQty, [&main, &state] { viewQuantity(main, state); });
     main.setEntryHandler(MenuCommand::OutputVolumeMethod, [&main, &state] { chooseVolumeMethod(main, state); });

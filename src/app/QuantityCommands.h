@@ -7,13 +7,15 @@
 
 class ApplicationState;
 class MainWindow;
+class MassHaulWindow;
 
 // Gives the main window its quantity entries: Output > "View Quantity" (and
 // the section toolbar's QuantityReport button), the area calculation that a
 // double-click on a summary row opens, Output > "Export Quantity Sheet",
 // Output > "Volume Method..." (the project's volume method, which the
 // summary uses), Output > "Earthwork Factors..." (the design's bulking and
-// shrinkage, which the mass haul uses), and Tools > "&Options...".
+// shrinkage, which the mass haul uses), Output > "Mass Haul Diagram", and
+// Tools > "&Options...".
 class QuantityCommands {
 public:
     static void wire(MainWindow& main, ApplicationState& state);
@@ -26,6 +28,10 @@ public:
     // Stores the project's volume method; a file that cannot take it (read
     // only, locked) is named in a message.
     static void setVolumeMethod(MainWindow& main, VolumeMethod method);
+    // Output > "Mass Haul Diagram": the quantity run by the project's method,
+    // then the diagram with the design's factors in a new child window;
+    // nullptr when the run stopped.
+    static MassHaulWindow* showMassHaul(MainWindow& main, ApplicationState& state);
     // Stores the current design's earthwork factors, as setVolumeMethod.
     static void setEarthworkFactors(MainWindow& main, const EarthworkFactors& factors);
     // The file name the save dialog suggests: the section's description.

@@ -9,6 +9,7 @@
 #include "app/ProgressWindow.h"
 #include "app/QuantityCommands.h"
 #include "app/QuantityExportDialog.h"
+#include "plot/MassHaulWindow.h"
 #include "db/NumberFormat.h"
 #include "quantity/ProjectEngines.h"
 #include "quantity/VolumeMethod.h"
@@ -25,6 +26,8 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
@@ -94,6 +97,8 @@ private slots:
     void summaryByTheProjectsVolumeMethod_data();
     void summaryByTheProjectsVolumeMethod();
     void earthworkFactorsAreStored();
+    void massHaulWindowShowsTheCommandsFigures_data();
+    void massHaulWindowShowsTheCommandsFigures();
     void summaryRowDoubleClick_data();
     void summaryRowDoubleClick();
     void summaryFollowsTheSavesOfTheSheets_data();
@@ -204,6 +209,74 @@ void QuantityCommandsTest::earthworkFactorsAreStored()
     QuantityCommands::setEarthworkFactors(*f.main, dialog.factors());
     const EarthworkFactors stored = EarthworkFactors::read(f.state.session.database(), 1);
     QVERIFY(qAbs(stored.cutFactor() - 1.25 / 1.1) < 1e-6);
+}
+
+void QuantityCommandsTest::massHaulWindowShowsTheCommandsFigures_data()
+{
+    QTest::addColumn<double>("freeHaul");
+    QTest::addColumn<double>("balanceLine");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("plain") << 0.0 << 0.0 << QStringList();
+    QTest::newRow("free haul, balance line, costs")
+        << 120.0 << -400.0
+        << QStringList{u"--free-haul"_qs, u"120"_qs, u"--balance-line"_qs, u"-400"_qs, u"--borrow-cost"_qs,
+                       u"4"_qs, u"--overhaul-cost"_qs, u"0.02"_qs};
+}
+
+// Output > "Mass Haul Diagram" with the design's factors and the project's
+// method: every figure of the window, its CSV and its page are those of
+// orvelta-cli masshaul with the same settings.
+void QuantityCommandsTest::massHaulWindowShowsTheCommandsFigures()
+{
+    QFETCH(double, freeHaul);
+    QFETCH(double, balanceLine);
+    QFETCH(QStringList, options);
+    QuantityMain f;
+    QuantityCommands::setEarthworkFactors(*f.main, {1.15, 1.05});
+    QuantityCommands::setVolumeMethod(*f.main, VolumeMethod::Prismoidal);
+    QVERIFY(f.main->action(MenuCommand::OutputMassHaul)->isEnabled());
+    f.main->action(MenuCommand::OutputMassHaul)->trigger();
+    QuantityMain::settle();
+    QMdiSubWindow* child = f.main->mdiArea()->currentSubWindow();
+    auto* window = child ? qobject_cast<MassHaulWindow*>(child->widget()) : nullptr;
+    QVERIFY(window);
+    window->setFreeHaul(freeHaul);
+    window->setBalanceLine(balanceLine);
+    if (freeHaul > 0)
+        window->setCosts(4, 0.02);
+    if (!cliBuilt())
+        QSKIP("orvelta-cli is not built beside the tests");
+    const CliResult cli = runCli(QStringList{u"masshaul"_qs, f.state.session.database().path(), u"--section"_qs,
+                                             u"1"_qs} + options);
+    QVERIFY2(cli.exitCode == 0, qPrintable(cli.err.join(u'\n')));
+
+    const qsizetype header = cli.out.indexOf(MassHaul::loopTitles().join(u','));
+    QTableWidget* table = window->loopTable();
+    QVERIFY(table->rowCount() > 0);
+    QCOMPARE(cli.out[header + table->rowCount() + 1], u"End,Chainage,Borrow,Waste"_qs);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < table->columnCount(); ++col)
+            cells << table->item(row, col)->text();
+        QCOMPARE(cells.join(u','), cli.out[header + 1 + row]);
+    }
+
+    const QString csv = f.path("masshaul.csv");
+    QString error;
+    QVERIFY2(window->saveCsv(csv, &error), qPrintable(error));
+    QCOMPARE(QString::fromUtf8(contents(csv)).split(u'\n', Qt::SkipEmptyParts), cli.out);
+
+    // The page, read back by poppler: the caption, a balance point and the
+    // first loop's figures.
+    const QString pdf = f.path("masshaul.pdf");
+    QVERIFY2(window->savePdf(pdf, &error), qPrintable(error));
+    QProcess text;
+    text.start(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs});
+    if (!text.waitForFinished(30000))
+        QSKIP("pdftotext is not installed");
+    const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    QVERIFY(page.contains(u"Mass Haul Diagram : Main Canal"_qs));
+    QVERIFY2(page.contains(cli.out[header + 1].split(u',').mid(0, 5).join(u' ')), qPrintable(page.left(2000)));
 }
 
 void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets_data()
