@@ -4,6 +4,7 @@
 #include "cli/CreateDbCommand.h"
 #include "cli/EvalCommand.h"
 #include "cli/GeometryCommand.h"
+#include "cli/HaulPlanCommand.h"
 #include "cli/HelpCommand.h"
 #include "cli/ImportLevelsCommand.h"
 #include "cli/LandXmlCommand.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("eval"), evalCommand},
         {QStringLiteral("quantities"), quantitiesCommand},
         {QStringLiteral("masshaul"), massHaulCommand},
+        {QStringLiteral("haulplan"), haulPlanCommand},
         {QStringLiteral("area-details"), areaDetailsCommand},
         {QStringLiteral("geometry"), geometryCommand},
         {QStringLiteral("check"), checkCommand},

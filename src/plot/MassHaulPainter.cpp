@@ -112,7 +112,35 @@ void MassHaulPainter::paint(QPainter& painter, const QRectF& rect) const
                          QPointF(xOf(loop.chordTo, plot), yOf(level, plot)));
     }
     paintBalancePoints(painter, plot);
+    paintPlan(painter, plot);
     painter.restore();
+}
+
+void MassHaulPainter::paintPlan(QPainter& painter, const QRectF& plot) const
+{
+    if (!m_plan || m_plan->moves.empty())
+        return;
+    double largest = 0;
+    for (const HaulPlan::Move& m : m_plan->moves)
+        largest = std::max(largest, m.volume);
+    const QColor colour(20, 120, 60);
+    // The arrows take turns on three rows, so that neighbours do not hide
+    // each other.
+    int row = 0;
+    for (const HaulPlan::Move& m : m_plan->moves) {
+        const double from = xOf((m.from.from + m.from.to) / 2, plot);
+        const double to = xOf((m.to.from + m.to.to) / 2, plot);
+        const double y = plot.top() + 12 + 10 * (row++ % 3);
+        const double width = 1 + 4 * m.volume / largest;
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(from, y), QPointF(to, y));
+        const double head = to > from ? -8 : 8;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawPolygon(QPolygonF{QPointF(to, y), QPointF(to + head, y - 4 - width / 2),
+                                      QPointF(to + head, y + 4 + width / 2)});
+        painter.setBrush(Qt::NoBrush);
+    }
 }
 
 void MassHaulPainter::paintLoops(QPainter& painter, const QRectF& plot) const

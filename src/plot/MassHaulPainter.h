@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quantity/HaulPlan.h"
 #include "quantity/MassHaul.h"
 
 #include <QRectF>
@@ -28,15 +29,22 @@ public:
     double xOf(double metres, const QRectF& plot) const;
     double yOf(double ordinate, const QRectF& plot) const;
 
+    // The moves of a haul plan drawn over the diagram as arrows from the
+    // centre of the cut's range to that of the fill's, along the top of the
+    // plot, their width after their volume; none by default.
+    void setPlan(const HaulPlan::Plan* plan) { m_plan = plan; }
+
     void paint(QPainter& painter, const QRectF& rect) const;
 
 private:
     void paintLoops(QPainter& painter, const QRectF& plot) const;
     void paintAxes(QPainter& painter, const QRectF& plot) const;
     void paintBalancePoints(QPainter& painter, const QRectF& plot) const;
+    void paintPlan(QPainter& painter, const QRectF& plot) const;
 
     const MassHaul::Diagram& m_diagram;
     const MassHaul::Parameters& m_parameters;
+    const HaulPlan::Plan* m_plan = nullptr;
     double m_from = 0;
     double m_to = 0;
     double m_low = 0;  // the lowest ordinate shown (and the balance line)

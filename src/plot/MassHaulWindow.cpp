@@ -2,6 +2,7 @@
 
 #include "core/OutputFile.h"
 #include "plot/MassHaulPainter.h"
+#include "quantity/GlpkTransportSolver.h"
 
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -44,7 +45,9 @@ MassHaulWindow::MassHaulWindow(Source source, QWidget* parent)
     : QWidget(parent), m_source(std::move(source)), m_freeHaul(numberBox(100000, 1, QStringLiteral(" m"), this)),
       m_balanceLine(numberBox(-1e9, 1, QStringLiteral(" m³"), this)),
       m_borrowCost(numberBox(1e6, 2, QStringLiteral(" /m³"), this)),
-      m_overhaulCost(numberBox(1e6, 4, QStringLiteral(" /m³·m"), this)), m_plot(new QWidget(this)),
+      m_overhaulCost(numberBox(1e6, 4, QStringLiteral(" /m³·m"), this)),
+      m_wasteCost(numberBox(1e6, 2, QStringLiteral(" /m³"), this)), m_planTable(new QTableWidget(this)),
+      m_plot(new QWidget(this)),
       m_scroll(new QScrollBar(Qt::Horizontal, this)), m_table(new QTableWidget(this))
 {
     setWindowTitle(QStringLiteral("Mass Haul Diagram : ") + m_source.section);
@@ -59,6 +62,7 @@ MassHaulWindow::MassHaulWindow(Source source, QWidget* parent)
     addField(QStringLiteral("Balance line:"), m_balanceLine);
     addField(QStringLiteral("Borrow:"), m_borrowCost);
     addField(QStringLiteral("Overhaul:"), m_overhaulCost);
+    addField(QStringLiteral("Waste:"), m_wasteCost);
     bar->addStretch();
     const auto button = [&](const QString& text, auto slot) {
         auto* b = new QPushButton(text, this);
@@ -68,8 +72,10 @@ MassHaulWindow::MassHaulWindow(Source source, QWidget* parent)
     button(QStringLiteral("Zoom In"), [this] { zoomBy(2); });
     button(QStringLiteral("Zoom Out"), [this] { zoomBy(0.5); });
     button(QStringLiteral("Print..."), [this] { print(); });
-    button(QStringLiteral("Save as PDF..."), [this] { chooseFile(true); });
-    button(QStringLiteral("Save CSV..."), [this] { chooseFile(false); });
+    button(QStringLiteral("Haul Plan"), [this] { computePlan(); });
+    button(QStringLiteral("Save as PDF..."), [this] { chooseFile(FileKind::Pdf); });
+    button(QStringLiteral("Save CSV..."), [this] { chooseFile(FileKind::Csv); });
+    button(QStringLiteral("Save Plan CSV..."), [this] { chooseFile(FileKind::PlanCsv); });
 
     m_plot->setMinimumHeight(260);
     m_plot->installEventFilter(this);
@@ -89,7 +95,16 @@ MassHaulWindow::MassHaulWindow(Source source, QWidget* parent)
     layout->addWidget(caption);
     layout->addWidget(m_plot, 3);
     layout->addWidget(m_scroll);
-    layout->addWidget(m_table, 2);
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(m_table, 3);
+    tables->addWidget(m_planTable, 2);
+    layout->addLayout(tables, 2);
+    m_planTable->setColumnCount(6);
+    m_planTable->setHorizontalHeaderLabels({QStringLiteral("Kind"), QStringLiteral("From"), QStringLiteral("To"),
+                                            QStringLiteral("Volume"), QStringLiteral("Distance"),
+                                            QStringLiteral("Cost")});
+    m_planTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_planTable->verticalHeader()->hide();
 
     for (QDoubleSpinBox* box : {m_freeHaul, m_balanceLine, m_borrowCost, m_overhaulCost})
         connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
@@ -122,8 +137,46 @@ void MassHaulWindow::setCosts(double borrowPerCubicMetre, double overhaulPerCubi
     m_overhaulCost->setValue(overhaulPerCubicMetreMetre);
 }
 
+void MassHaulWindow::setWasteCost(double perCubicMetre)
+{
+    m_wasteCost->setValue(perCubicMetre);
+}
+
+void MassHaulWindow::computePlan()
+{
+    HaulPlan::Parameters p;
+    p.cutFactor = m_parameters.cutFactor;
+    p.haulCost = m_overhaulCost->value();
+    p.freeHaul = m_freeHaul->value();
+    p.borrowCost = m_borrowCost->value();
+    p.wasteCost = m_wasteCost->value();
+    GlpkTransportSolver solver;
+    m_plan = HaulPlan::compute(m_source.rows, p, solver);
+    // The table holds the plan's lines as the CSV gives them, a cell each.
+    const QStringList lines = HaulPlan::reportLines(*m_plan);
+    m_planTable->setRowCount(int(lines.size()));
+    for (int row = 0; row < int(lines.size()); ++row) {
+        const QStringList cells = lines[row].split(u',');
+        for (int col = 0; col < m_planTable->columnCount(); ++col)
+            m_planTable->setItem(row, col, new QTableWidgetItem(cells.value(col)));
+    }
+    m_plot->update();
+}
+
+bool MassHaulWindow::savePlanCsv(const QString& path, QString* error) const
+{
+    if (!m_plan) {
+        *error = QStringLiteral("No haul plan has been computed.");
+        return false;
+    }
+    return writeLines(path, HaulPlan::reportLines(*m_plan), error);
+}
+
 void MassHaulWindow::recompute()
 {
+    // A plan made for other settings is no longer shown.
+    m_plan.reset();
+    m_planTable->setRowCount(0);
     m_diagram = MassHaul::compute(m_source.rows, m_parameters);
     fillTable();
     updateScrollRange();
@@ -186,6 +239,7 @@ bool MassHaulWindow::eventFilter(QObject* watched, QEvent* event)
         painter.fillRect(m_plot->rect(), Qt::white);
         MassHaulPainter diagram(m_diagram, m_parameters);
         diagram.setVisible(visibleFrom(), visibleTo());
+        diagram.setPlan(plan());
         diagram.paint(painter, m_plot->rect());
         return true;
     }
@@ -208,12 +262,17 @@ QStringList MassHaulWindow::summaryLines() const
 
 bool MassHaulWindow::saveCsv(const QString& path, QString* error) const
 {
+    return writeLines(path, summaryLines(), error);
+}
+
+bool MassHaulWindow::writeLines(const QString& path, const QStringList& lines, QString* error) const
+{
     OutputFile file(path);
     if (!file.open()) {
         *error = file.errorText();
         return false;
     }
-    for (const QString& line : summaryLines())
+    for (const QString& line : lines)
         file.device().write((line + u'\n').toUtf8());
     if (!file.commit()) {
         *error = file.errorText();
@@ -232,11 +291,15 @@ void MassHaulWindow::paintPage(QPainter& painter, const QRectF& page) const
     painter.drawText(QRectF(page.left(), page.top(), page.width(), line * 1.5), Qt::AlignLeft,
                      windowTitle() + QStringLiteral("  (") + m_source.method + u')');
     const QRectF drawing(page.left(), page.top() + line * 2, page.width(), page.height() * 0.55);
-    MassHaulPainter(m_diagram, m_parameters).paint(painter, drawing);
+    MassHaulPainter diagram(m_diagram, m_parameters);
+    diagram.setPlan(plan());
+    diagram.paint(painter, drawing);
     // Beneath the drawing the figures as the CSV gives them after the
-    // ordinates: balance points, loops, ends and totals.
+    // ordinates: balance points, loops, ends and totals, then the plan.
     QStringList lines = summaryLines();
     lines = lines.mid(lines.indexOf(QStringLiteral("Balance Point")));
+    if (m_plan)
+        lines += HaulPlan::reportLines(*m_plan);
     double y = drawing.bottom() + line;
     for (const QString& text : lines) {
         if (y + line > page.bottom())
@@ -286,8 +349,9 @@ void MassHaulWindow::print()
     paintPage(painter, QRectF(QPointF(0, 0), QSizeF(printer.width(), printer.height())));
 }
 
-void MassHaulWindow::chooseFile(bool pdf)
+void MassHaulWindow::chooseFile(FileKind kind)
 {
+    const bool pdf = kind == FileKind::Pdf;
     const QString path = QFileDialog::getSaveFileName(this, pdf ? QStringLiteral("Save as PDF")
                                                                 : QStringLiteral("Save CSV"),
                                                       m_source.section + (pdf ? u".pdf"_qs : u".csv"_qs),
@@ -295,6 +359,8 @@ void MassHaulWindow::chooseFile(bool pdf)
     if (path.isEmpty())
         return;
     QString error;
-    if (!(pdf ? savePdf(path, &error) : saveCsv(path, &error)))
+    const bool saved = pdf ? savePdf(path, &error)
+                           : (kind == FileKind::Csv ? saveCsv(path, &error) : savePlanCsv(path, &error));
+    if (!saved)
         QMessageBox::warning(this, windowTitle(), error);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "quantity/HaulPlan.h"
 #include "quantity/MassHaul.h"
+
+#include <optional>
 
 #include <QWidget>
 
@@ -46,6 +49,15 @@ public:
     double visibleTo() const;
     void zoomBy(double factor);
 
+    // "Haul Plan": the cheapest plan with the haul cost of the overhaul box,
+    // the borrow and waste costs and the free haul, drawn over the diagram
+    // and listed in the plan table.
+    void computePlan();
+    void setWasteCost(double perCubicMetre);
+    const HaulPlan::Plan* plan() const { return m_plan ? &*m_plan : nullptr; }
+    QTableWidget* planTable() const { return m_planTable; }
+    bool savePlanCsv(const QString& path, QString* error) const;
+
     // The files of the buttons; false with *error when they cannot be written.
     bool saveCsv(const QString& path, QString* error) const;
     bool savePdf(const QString& path, QString* error) const;
@@ -60,7 +72,9 @@ private:
     void fillTable();
     void updateScrollRange();
     void print();
-    void chooseFile(bool pdf);
+    enum class FileKind { Pdf, Csv, PlanCsv };
+    void chooseFile(FileKind kind);
+    bool writeLines(const QString& path, const QStringList& lines, QString* error) const;
     QStringList summaryLines() const;
 
     Source m_source;
@@ -71,6 +85,9 @@ private:
     QDoubleSpinBox* m_balanceLine;
     QDoubleSpinBox* m_borrowCost;
     QDoubleSpinBox* m_overhaulCost;
+    QDoubleSpinBox* m_wasteCost;
+    std::optional<HaulPlan::Plan> m_plan;
+    QTableWidget* m_planTable;
     QWidget* m_plot;
     QScrollBar* m_scroll;
     QTableWidget* m_table;

@@ -77,6 +77,9 @@ void placeChord(Loop& loop, const std::vector<Vertex>& g, double freeHaul)
         return;
     }
     double low = 0, high = loop.volume;
+    // Without free haul the chord is the loop's top: everything is overhaul.
+    if (freeHaul <= 0)
+        low = high;
     for (int i = 0; i < 100 && high - low > 1e-9 * std::max(1.0, loop.volume); ++i) {
         const double mid = (low + high) / 2;
         if (reachFromRight(g, mid) - reachFromLeft(g, mid) > freeHaul)
@@ -84,7 +87,7 @@ void placeChord(Loop& loop, const std::vector<Vertex>& g, double freeHaul)
         else
             high = mid;
     }
-    const double level = (low + high) / 2;
+    const double level = low == high ? high : (low + high) / 2;
     loop.hasChord = true;
     loop.chordLevel = level;
     loop.chordFrom = reachFromLeft(g, level);

@@ -277,6 +277,34 @@ void QuantityCommandsTest::massHaulWindowShowsTheCommandsFigures()
     const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     QVERIFY(page.contains(u"Mass Haul Diagram : Main Canal"_qs));
     QVERIFY2(page.contains(cli.out[header + 1].split(u',').mid(0, 5).join(u' ')), qPrintable(page.left(2000)));
+    if (freeHaul == 0)
+        return;
+
+    // The haul plan with the window's costs: its table and its CSV are the
+    // lines of orvelta-cli haulplan with the same costs.
+    window->setWasteCost(3);
+    window->computePlan();
+    QVERIFY(window->plan() && window->plan()->solved);
+    const CliResult plan = runCli({u"haulplan"_qs, f.state.session.database().path(), u"--section"_qs, u"1"_qs,
+                                   u"--haul-cost"_qs, u"0.02"_qs, u"--borrow-cost"_qs, u"4"_qs, u"--waste-cost"_qs,
+                                   u"3"_qs, u"--free-haul"_qs, u"120"_qs});
+    QVERIFY2(plan.exitCode == 0, qPrintable(plan.err.join(u'\n')));
+    QTableWidget* moves = window->planTable();
+    QCOMPARE(moves->rowCount(), plan.out.size());
+    for (int row = 0; row < moves->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < moves->columnCount(); ++col)
+            cells << moves->item(row, col)->text();
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        QCOMPARE(cells.join(u','), plan.out[row]);
+    }
+    const QString planCsv = f.path("plan.csv");
+    QVERIFY2(window->savePlanCsv(planCsv, &error), qPrintable(error));
+    QCOMPARE(QString::fromUtf8(contents(planCsv)).split(u'\n', Qt::SkipEmptyParts), plan.out);
+    // Another free haul makes another diagram, and the plan is gone.
+    window->setFreeHaul(200);
+    QVERIFY(!window->plan());
 }
 
 void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets_data()

@@ -47,6 +47,23 @@ void MassHaulPainterTest::loopsAreShadedByDirection()
     // Outside the loops (above the forward loop's peak side) nothing is shaded.
     QCOMPARE(image.pixelColor(int(painter.xOf(100, plot)), int(painter.yOf(900, plot))), QColor(Qt::white));
 
+    // A haul plan's move is an arrow along the top of the plot, from the
+    // middle of its cut to the middle of its fill.
+    HaulPlan::Plan plan;
+    plan.solved = true;
+    plan.moves.push_back({{0, 500}, {500, 1000}, 1000, 500, 0});
+    painter.setPlan(&plan);
+    QImage withPlan(800, 400, QImage::Format_ARGB32);
+    withPlan.fill(Qt::white);
+    {
+        QPainter p(&withPlan);
+        painter.paint(p, withPlan.rect());
+    }
+    const QColor arrow = withPlan.pixelColor(int(painter.xOf(500, plot)), int(plot.top() + 12));
+    QVERIFY2(arrow.green() > arrow.red() + 40 && arrow.green() > arrow.blue() + 40, qPrintable(arrow.name()));
+    QCOMPARE(withPlan.pixelColor(int(painter.xOf(1500, plot)), int(plot.top() + 12)),
+             image.pixelColor(int(painter.xOf(1500, plot)), int(plot.top() + 12)));
+
     // Scrolled to the second half, the backward loop fills the width.
     painter.setVisible(1000, 2000);
     QCOMPARE(painter.xOf(1500, plot), plot.center().x());
