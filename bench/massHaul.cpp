@@ -3,7 +3,9 @@
 // run (average end area, and prismoidal with its mid-sections), then the
 // diagram computed from the run's summary with the window opened and drawn
 // once, then a scroll step of the window drawn again. min / median / max
-// over the rounds.
+// over the rounds. Then the haul plan of the same summary (haul 0.02 per
+// m³·m beyond 100 m of free haul, borrow 5 and waste 3 per m³, blocks of
+// 100 m) solved by GLPK; run it with --chainages 2000 for the plan's target.
 //   bench_masshaul [--chainages N] [--points M] [--rounds R]
 #include "BenchProject.h"
 
@@ -11,6 +13,8 @@
 #include "core/ErrorSink.h"
 #include "design/DesignEngine.h"
 #include "plot/MassHaulWindow.h"
+#include "quantity/GlpkTransportSolver.h"
+#include "quantity/HaulPlan.h"
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantitySummaryTable.h"
 #include "quantity/VolumeMethodRun.h"
@@ -64,7 +68,14 @@ int main(int argc, char* argv[])
         return 2;
     QuantityEngine engine(project.db(), state.session.engineContext(), design, errors);
 
-    std::vector<double> endArea, prismoidal, open, scroll;
+    std::vector<double> endArea, prismoidal, open, scroll, plan;
+    HaulPlan::Parameters costs;
+    costs.haulCost = 0.02;
+    costs.freeHaul = 100;
+    costs.borrowCost = 5;
+    costs.wasteCost = 3;
+    GlpkTransportSolver solver;
+    double planCost = 0;
     for (int round = 0; round < rounds; ++round) {
         QuantitySummaryTable summary;
         endArea.push_back(timed([&] { VolumeMethodRun(engine, VolumeMethod::EndArea).run(&summary); }));
@@ -83,6 +94,7 @@ int main(int argc, char* argv[])
             window->scrollBar()->setValue(window->scrollBar()->value() + window->scrollBar()->pageStep());
             window->grab();
         }));
+        plan.push_back(timed([&] { planCost = HaulPlan::compute(summary.rows(), costs, solver).cost; }));
     }
     std::printf("mass haul of %d chainages, %d rounds (min / median / max), %d messages\n", project.chainages(),
                 rounds, errors.count);
@@ -90,5 +102,7 @@ int main(int argc, char* argv[])
     print("quantity run, prismoidal", prismoidal);
     print("diagram computed, window opened and drawn", open);
     print("window scrolled a page and drawn", scroll);
+    print("haul plan solved", plan);
+    std::printf("haul plan cost %.2f\n", planCost);
     return 0;
 }

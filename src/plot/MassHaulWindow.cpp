@@ -64,10 +64,11 @@ MassHaulWindow::MassHaulWindow(Source source, QWidget* parent)
     addField(QStringLiteral("Overhaul:"), m_overhaulCost);
     addField(QStringLiteral("Waste:"), m_wasteCost);
     bar->addStretch();
+    auto* buttons = new QHBoxLayout;
     const auto button = [&](const QString& text, auto slot) {
         auto* b = new QPushButton(text, this);
         connect(b, &QPushButton::clicked, this, slot);
-        bar->addWidget(b);
+        buttons->addWidget(b);
     };
     button(QStringLiteral("Zoom In"), [this] { zoomBy(2); });
     button(QStringLiteral("Zoom Out"), [this] { zoomBy(0.5); });
@@ -84,8 +85,10 @@ MassHaulWindow::MassHaulWindow(Source source, QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
 
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addLayout(buttons);
     auto* caption = new QLabel(QStringLiteral("Volumes by %1; cut and fill are bank volumes, the adjusted cut "
                                               "(cut × %2 / %3), ordinates and loops adjusted volumes.")
                                    .arg(m_source.method)

@@ -189,10 +189,13 @@ int main(int argc, char** argv)
         }
     }
 
-    // The mass-haul diagram with a free haul of 150 m.
+    // The mass-haul diagram with a free haul of 150 m and its haul plan.
     main.mdiArea()->closeAllSubWindows();
     if (MassHaulWindow* massHaul = QuantityCommands::showMassHaul(main, state)) {
         massHaul->setFreeHaul(150);
+        massHaul->setCosts(5, 0.02);
+        massHaul->setWasteCost(3);
+        massHaul->computePlan();
         massHaul->resize(1000, 640);
         save(massHaul, QStringLiteral("mass-haul"));
     }
