@@ -8,7 +8,8 @@
 //   bench_exports [--chainages N] [--points M] [--rounds R]
 #include "BenchProject.h"
 
-#include "core/ApplicationState.h"
+#include "document/ProjectDocument.h"
+#include "quantity/ProjectEngines.h"
 #include "core/ErrorSink.h"
 #include "core/ProgressSink.h"
 #include "design/DesignEngine.h"
@@ -60,21 +61,25 @@ int main(int argc, char** argv)
     const QString folder = QFileInfo(project.path()).absolutePath();
     const auto out = [&folder](const char* name) { return folder + u'/' + QLatin1String(name); };
 
-    ApplicationState state;
-    state.session.setSectionId(1);
-    state.session.setDesignId(1);
-    state.session.setQuantityResyncNeeded(true);
-    state.session.setPackageName(QStringLiteral("Bench"));
-    state.session.setSectionDescription(QStringLiteral("Bench section"));
     CountingErrors errors;
-    DesignEngine design(project.db(), state.session.engineContext(), errors);
-    if (const std::optional<QString> failure = design.loadDesignProfile()) {
+    ProjectDocument document;
+    QString opened;
+    if (!document.openDatabase(project.path(), QLatin1String(BenchProject::kPassword), errors, &opened)) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened));
+        return 2;
+    }
+    if (const std::optional<QString> failure = document.engines()->designEngine().loadDesignProfile()) {
         std::fprintf(stderr, "%s\n", qPrintable(*failure));
         return 2;
     }
-    QuantityEngine quantity(project.db(), state.session.engineContext(), design, errors);
-    QuantitySheetExport sheet(quantity, state.session);
-    CrossSectionDxf drawing(project.db(), state.session.engineContext(), quantity);
+    ProjectSession& session = document.session();
+    session.setSectionId(1);
+    session.setDesignId(1);
+    session.setQuantityResyncNeeded(true);
+    session.setPackageName(QStringLiteral("Bench"));
+    session.setSectionDescription(QStringLiteral("Bench section"));
+    QuantitySheetExport sheet(document);
+    CrossSectionDxf drawing(document);
     NullProgress progress;
     std::printf("section: %d chainages x %d points\n", project.chainages(),
                 BenchProject::argValue(args, QStringLiteral("--points"), 41));

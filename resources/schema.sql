@@ -9,6 +9,8 @@ CREATE TABLE DesignQty (SectionID INTEGER, Chainage REAL, AreaCut REAL, AreaFill
 CREATE TABLE DesignExp (DesignID INTEGER, Serial INTEGER, LCR TEXT, Offset TEXT, Value TEXT);
 CREATE TABLE QtyDefine (DesignID INTEGER, ColNo INTEGER, QType TEXT, StartOffset TEXT, EndOffset TEXT, LRB TEXT);
 CREATE TABLE DesignList (ID INTEGER PRIMARY KEY, [Name] TEXT);
+CREATE TABLE ProjectSettings ([Key] TEXT PRIMARY KEY, [Value] TEXT);
+CREATE TABLE DesignFactors (DesignID INTEGER PRIMARY KEY, CutBulking REAL, FillShrinkage REAL);
 CREATE INDEX ixInitial ON Initial (SectionID, Chainage, Offset, ID, [Level]);
 CREATE INDEX ixExecuted ON Executed (SectionID, Chainage, Offset, ID, [Level], Bank);
 CREATE INDEX ixInitialSection ON Initial (SectionID);

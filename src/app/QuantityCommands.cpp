@@ -1,6 +1,7 @@
 #include "app/QuantityCommands.h"
 
 #include "app/MainCommands.h"
+#include "app/EarthworkFactorsDialog.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 #include "app/OptionsDialog.h"
@@ -14,10 +15,21 @@
 #include "print/QuantityReport.h"
 #include "quantity/ProjectEngines.h"
 #include "exchange/QuantitySheetExport.h"
+#include "plot/MassHaulWindow.h"
+#include "quantity/QuantitySummaryTable.h"
 #include "sheets/QuantityReportWindow.h"
 
+#include "db/DbError.h"
+#include "quantity/VolumeMethod.h"
+
 #include <QDir>
+#include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -47,9 +59,40 @@ void connectDoubleClick(MainWindow& main, QuantityReportWindow* window)
 
 void viewQuantity(MainWindow& main)
 {
-    if (quantityEngine(main))
-        connectDoubleClick(main, QuantityReportWindow::showQuantitySummary(main.mdiArea(), main.document(),
-                                                                           &main.progress()));
+    if (!quantityEngine(main))
+        return;
+    VolumeMethod method = VolumeMethod::EndArea;
+    try {
+        method = VolumeMethods::read(main.document().database());
+    } catch (const DbError& e) {
+        main.errors().showError(e.descriptionWithFile());
+        return;
+    }
+    connectDoubleClick(main,
+                       QuantityReportWindow::showQuantitySummary(main.mdiArea(), main.document(), &main.progress(), method));
+}
+
+constexpr VolumeMethod kMethods[] = {VolumeMethod::EndArea, VolumeMethod::Prismoidal, VolumeMethod::Simpson};
+
+void chooseVolumeMethod(MainWindow& main)
+{
+    QStringList titles;
+    for (VolumeMethod method : kMethods)
+        titles << VolumeMethods::title(method);
+    int current = 0;
+    try {
+        current = int(std::find(std::begin(kMethods), std::end(kMethods), VolumeMethods::read(main.document().database()))
+                      - std::begin(kMethods));
+    } catch (const DbError& e) {
+        main.errors().showError(e.descriptionWithFile());
+        return;
+    }
+    bool chosen = false;
+    const QString title = QInputDialog::getItem(&main, QStringLiteral("Volume Method"),
+                                                QStringLiteral("Volumes of this project by:"), titles, current, false,
+                                                &chosen);
+    if (chosen)
+        QuantityCommands::setVolumeMethod(main, kMethods[titles.indexOf(title)]);
 }
 
 void showAreaDetails(MainWindow& main, float chainage)
@@ -124,7 +167,48 @@ void showOptions(MainWindow& main, ApplicationState& state)
     dialog.exec();
 }
 
+void editEarthworkFactors(MainWindow& main)
+{
+    EarthworkFactors factors;
+    try {
+        factors = EarthworkFactors::read(main.document().database(), main.document().session().designId());
+    } catch (const DbError& e) {
+        main.errors().showError(e.descriptionWithFile());
+        return;
+    }
+    EarthworkFactorsDialog dialog(factors, &main);
+    if (dialog.exec() == QDialog::Accepted)
+        QuantityCommands::setEarthworkFactors(main, dialog.factors());
+}
+
 } // namespace
+
+MassHaulWindow* QuantityCommands::showMassHaul(MainWindow& main)
+{
+    if (!quantityEngine(main))
+        return nullptr;
+    const ProjectSession& session = main.document().session();
+    VolumeMethod method = VolumeMethod::EndArea;
+    EarthworkFactors factors;
+    try {
+        method = VolumeMethods::read(main.document().database());
+        factors = EarthworkFactors::read(main.document().database(), main.document().session().designId());
+    } catch (const DbError& e) {
+        main.errors().showError(e.descriptionWithFile());
+        return nullptr;
+    }
+    QuantitySummaryTable summary;
+    if (!main.document().runQuantities(&summary, std::nullopt, method) || !summary.complete())
+        return nullptr;
+    auto* window = new MassHaulWindow({session.sectionDescription(), VolumeMethods::title(method),
+                                       factors.cutBulking, factors.fillShrinkage, summary.rows()});
+    QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->setWindowTitle(window->windowTitle());
+    child->show();
+    main.mdiArea()->setActiveSubWindow(child);
+    return window;
+}
 
 QString QuantityCommands::suggestedFileName(const ProjectSession& session)
 {
@@ -180,9 +264,30 @@ void QuantityCommands::exportQuantitySheet(MainWindow& main, const QString& path
     }
 }
 
+void QuantityCommands::setVolumeMethod(MainWindow& main, VolumeMethod method)
+{
+    try {
+        main.document().setVolumeMethod(method);
+    } catch (const DbError& e) {
+        main.prompts().exclamation(e.description(), QStringLiteral("Volume Method"));
+    }
+}
+
+void QuantityCommands::setEarthworkFactors(MainWindow& main, const EarthworkFactors& factors)
+{
+    try {
+        main.document().setEarthworkFactors(factors);
+    } catch (const DbError& e) {
+        main.prompts().exclamation(e.description(), QStringLiteral("Earthwork Factors"));
+    }
+}
+
 void QuantityCommands::wire(MainWindow& main, ApplicationState& state)
 {
+    main.setEntryHandler(MenuCommand::OutputMassHaul, [&main] { showMassHaul(main); });
+    main.setEntryHandler(MenuCommand::OutputEarthworkFactors, [&main] { editEarthworkFactors(main); });
     main.setEntryHandler(MenuCommand::OutputViewQty, [&main] { viewQuantity(main); });
+    main.setEntryHandler(MenuCommand::OutputVolumeMethod, [&main] { chooseVolumeMethod(main); });
     main.setAreaDetailsHandler([&main](float chainage) { showAreaDetails(main, chainage); });
     main.setEntryHandler(MenuCommand::OutputQuantity, [&main] { chooseExportFile(main); });
     main.setEntryHandler(MenuCommand::OutputQtyPrint, [&main] { printQuantity(main); });

@@ -86,6 +86,24 @@ int CliQuantitySession::open(const QStringList& args, const QString& usage, Chai
     return kExitOk;
 }
 
+std::optional<VolumeMethod> CliQuantitySession::volumeMethod(const QString& usage)
+{
+    if (m_options.has(QStringLiteral("method"))) {
+        const std::optional<VolumeMethod> method = VolumeMethods::fromKey(m_options.value(QStringLiteral("method")));
+        if (!method) {
+            printError(QStringLiteral("--method takes end-area, prismoidal or simpson"));
+            printError(usage);
+        }
+        return method;
+    }
+    try {
+        return VolumeMethods::read(m_document.database());
+    } catch (const DbError& e) {
+        databaseFailure(e);
+        return std::nullopt;
+    }
+}
+
 int CliQuantitySession::finish()
 {
     FormulaEvaluator& variables = design().variables();

@@ -3,6 +3,7 @@
 #include "cli/CliSupport.h"
 #include "document/ProjectDocument.h"
 #include "quantity/ProjectEngines.h"
+#include "quantity/VolumeMethod.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,10 @@ public:
     QuantityEngine& quantity() { return m_document.engines()->quantityEngine(); }
     DesignEngine& design() { return m_document.engines()->designEngine(); }
     StderrErrorSink& errors() { return m_errors; }
+    // The volume method of --method, or the project's without it; none
+    // (the reason and usage printed) for an unknown name or a project that
+    // cannot be read.
+    std::optional<VolumeMethod> volumeMethod(const QString& usage);
     // The chainage given with --chainage, if any.
     std::optional<float> chainage() const { return m_chainage; }
 

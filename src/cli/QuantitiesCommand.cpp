@@ -13,14 +13,18 @@
 
 namespace {
 
-const char* const kUsage = "usage: orvelta-cli quantities FILE --section ID [--executed] [--chainage C]\n"
-                           "       orvelta-cli quantities FILE --section ID [--executed] --xlsx OUT.xlsx [--areas]";
+const char* const kUsage =
+    "usage: orvelta-cli quantities FILE --section ID [--executed] [--chainage C] [--method end-area|prismoidal|simpson]\n"
+    "       orvelta-cli quantities FILE --section ID [--executed] --xlsx OUT.xlsx [--areas]";
 
 // The quantity summary as CSV, printed row by row as the run produces it.
 // The header comes with the first row, so a run stopped by the level check
 // prints nothing on standard output.
+// The totals row names the volume method, except average end area, whose
+// summary keeps the form it has always had.
 class CsvSummary : public QuantityRunListener {
 public:
+    explicit CsvSummary(VolumeMethod method) : m_method(method) {}
     void summaryRow(int, float chainage, float cutArea, float fillArea, bool hasVolumes, float cutVolume,
                     float fillVolume) override
     {
@@ -46,6 +50,8 @@ public:
         header();
         QStringList cells = QuantitySummaryRow::totalsCells(totalCutVolume, totalFillVolume, ReportNumber::Style::Plain);
         cells[0] = QStringLiteral("Total");
+        if (m_method != VolumeMethod::EndArea)
+            cells[0] += QStringLiteral(" (") + VolumeMethods::title(m_method) + u')';
         printLine(cells.join(u','));
     }
     bool wantsProgressCaptions() const override { return false; }
@@ -57,6 +63,7 @@ private:
             printLine(QuantitySummaryRow::titles().join(u','));
         m_headerDone = true;
     }
+    VolumeMethod m_method;
     bool m_headerDone = false;
     QByteArray m_line;
 };
@@ -97,26 +104,29 @@ int quantitiesCommand(const QStringList& args)
 {
     CliQuantitySession session;
     CliQuantitySession::MoreArguments more;
-    more.valueOptions = QStringList{QStringLiteral("xlsx")};
+    more.valueOptions = QStringList{QStringLiteral("xlsx"), QStringLiteral("method")};
     more.flags = QStringList{QStringLiteral("areas")};
     const int status =
         session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::Optional, true, more);
     if (status != kExitOk)
         return status;
     const CliOptions& options = session.options();
-    if (options.has(QStringLiteral("xlsx")) ? options.has(QStringLiteral("chainage"))
+    if (options.has(QStringLiteral("xlsx")) ? options.has(QStringLiteral("chainage")) || options.has(QStringLiteral("method"))
                                             : options.has(QStringLiteral("areas"))) {
-        printError(QStringLiteral("--xlsx writes every chainage; --areas goes with --xlsx"));
+        printError(QStringLiteral("--xlsx writes every chainage by average end area; --areas goes with --xlsx"));
         printError(QString::fromLatin1(kUsage));
         return kExitUsage;
     }
     if (options.has(QStringLiteral("xlsx")))
         return writeWorkbook(session);
-    CsvSummary summary;
+    const std::optional<VolumeMethod> method = session.volumeMethod(QString::fromLatin1(kUsage));
+    if (!method)
+        return kExitUsage;
+    CsvSummary summary(*method);
     // The run is one write transaction of its own; a database error ended
     // it (a file locked for longer than the wait, a damaged file) when the
     // level check did not: a project that cannot be used (exit 2).
-    if (!session.document().runQuantities(&summary, session.chainage()))
+    if (!session.document().runQuantities(&summary, session.chainage(), *method))
         return session.quantity().lastRunFailed() ? kExitUsage : kExitProblems;
     return session.finish();
 }

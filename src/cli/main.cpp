@@ -5,11 +5,13 @@
 #include "cli/DxfCommand.h"
 #include "cli/EvalCommand.h"
 #include "cli/GeometryCommand.h"
+#include "cli/HaulPlanCommand.h"
 #include "cli/HelpCommand.h"
 #include "cli/ImportLandXmlCommand.h"
 #include "cli/ImportLevelsCommand.h"
 #include "cli/LandXmlCommand.h"
 #include "cli/LongSectionCommand.h"
+#include "cli/MassHaulCommand.h"
 #include "cli/ProcessStatusCommand.h"
 #include "cli/QuantitiesCommand.h"
 #include "cli/ReportCommand.h"
@@ -56,6 +58,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("create-db"), createDbCommand},
         {QStringLiteral("eval"), evalCommand},
         {QStringLiteral("quantities"), quantitiesCommand},
+        {QStringLiteral("masshaul"), massHaulCommand},
+        {QStringLiteral("haulplan"), haulPlanCommand},
         {QStringLiteral("area-details"), areaDetailsCommand},
         {QStringLiteral("geometry"), geometryCommand},
         {QStringLiteral("check"), checkCommand},

@@ -348,6 +348,12 @@ void Database::upgradeIndexesQuietly() const
     try {
         if (!hasLevelIndexes())
             addLevelIndexes();
+        // The project's own settings (the volume method) and the designs'
+        // earthwork factors, which files of earlier versions lack; a file
+        // without them computes by the defaults.
+        execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ProjectSettings ([Key] TEXT PRIMARY KEY, [Value] TEXT)"));
+        execute(QStringLiteral("CREATE TABLE IF NOT EXISTS DesignFactors "
+                               "(DesignID INTEGER PRIMARY KEY, CutBulking REAL, FillShrinkage REAL)"));
     } catch (const DbError&) {
     }
 }

@@ -79,6 +79,8 @@ private:
     // Removes the temporary copy (and its journal) of an upgrade that was
     // killed, never that of one still running.
     void removeUpgradeLeftovers() const;
+    // Gives a writable file of an earlier version the level indexes and the
+    // ProjectSettings and DesignFactors tables; a failure leaves it as it was.
     void upgradeIndexesQuietly() const;
     void shadowQuantities() const;
 

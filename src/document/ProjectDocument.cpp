@@ -7,6 +7,7 @@
 #include "db/RecordInsertion.h"
 #include "document/LevelPoint.h"
 #include "quantity/LevelPointStore.h"
+#include "quantity/VolumeMethodRun.h"
 #include "quantity/ProjectEngines.h"
 
 #include <exception>
@@ -48,6 +49,18 @@ void ProjectDocument::setEngines(std::unique_ptr<ProjectEngines> engines)
 {
     m_engines = std::move(engines);
     emit enginesReplaced();
+}
+
+void ProjectDocument::setVolumeMethod(VolumeMethod method)
+{
+    VolumeMethods::write(database(), method);
+    emit changed({QStringLiteral("ProjectSettings"), 0, {}, nullptr});
+}
+
+void ProjectDocument::setEarthworkFactors(const EarthworkFactors& factors)
+{
+    EarthworkFactors::write(database(), m_session.designId(), factors);
+    emit changed({QStringLiteral("DesignFactors"), 0, {}, nullptr});
 }
 
 QuantityEngine& ProjectDocument::quantityEngine() const
@@ -284,7 +297,8 @@ void ProjectDocument::prepareQuantities()
     announceChanges(before, quantitiesChange());
 }
 
-bool ProjectDocument::runQuantities(QuantityRunListener* listener, std::optional<float> chainage)
+bool ProjectDocument::runQuantities(QuantityRunListener* listener, std::optional<float> chainage,
+                                    VolumeMethod method)
 {
     QuantityEngine& engine = quantityEngine();
     // A run stopped by the level check stores no areas, but the
@@ -292,7 +306,7 @@ bool ProjectDocument::runQuantities(QuantityRunListener* listener, std::optional
     // failure stores nothing.
     const bool resyncDue = m_session.quantityResyncNeeded();
     const qint64 before = database().totalChanges();
-    const bool done = engine.runQuantities(listener, chainage);
+    const bool done = VolumeMethodRun(engine, method).run(listener, chainage);
     // The resynchronisation may add and delete rows anywhere in the section.
     const QList<float> changed = chainage && !resyncDue ? QList<float>{*chainage} : QList<float>();
     if ((done || resyncDue) && !engine.lastRunFailed())

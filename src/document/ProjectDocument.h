@@ -4,8 +4,10 @@
 #include "db/CleanOrphans.h"
 #include "document/ProjectChange.h"
 #include "document/RowBatch.h"
+#include "quantity/EarthworkFactors.h"
 #include "quantity/LevelImporter.h"
 #include "quantity/QuantityEngine.h"
+#include "quantity/VolumeMethod.h"
 
 #include <QObject>
 
@@ -109,10 +111,12 @@ public:
     // The design caches read afresh and the quantity chainages
     // resynchronised when the session asks for it. Throws DbError.
     void prepareQuantities();
-    // The quantity run over every chainage, or only over the one given. As
-    // QuantityEngine::runQuantities; false when the level check or a
-    // database failure (reported) stopped it.
-    bool runQuantities(QuantityRunListener* listener, std::optional<float> chainage = std::nullopt);
+    // The quantity run over every chainage, or only over the one given, its
+    // volumes by the method (VolumeMethodRun; by average end area the
+    // engine's own run). False when the level check or a database failure
+    // (reported) stopped it.
+    bool runQuantities(QuantityRunListener* listener, std::optional<float> chainage = std::nullopt,
+                       VolumeMethod method = VolumeMethod::EndArea);
     // The volumes and totals of the areas as stored; no chainage computed.
     bool sumQuantities();
     // The cross-section of the chainage (its chainage rounded to 3
@@ -127,6 +131,15 @@ public:
     using ExecutedChooser = std::function<QuantityEngine::ExecutedLevels(float c)>;
     void computeChainages(const std::vector<float>& chainages, const ChainageVisitor& visit,
                           const ExecutedChooser& executedFor = {});
+
+    // ---- the project's settings of the earthworks
+
+    // Stores the project's volume method and announces it (table
+    // "ProjectSettings"). Throws DbError, also for a read-only file.
+    void setVolumeMethod(VolumeMethod method);
+    // Stores the earthwork factors of the current design and announces them
+    // (table "DesignFactors"). Throws DbError.
+    void setEarthworkFactors(const EarthworkFactors& factors);
 
 signals:
     void changed(const ProjectChange& change);

@@ -548,46 +548,59 @@ void copyTemplate(const std::array<DesignPoint, DesignEngine::kTemplateSlots>& p
 
 } // namespace
 
+bool QuantityEngine::placeDesign(CrossSection& section, TemplateEdges& edges)
+{
+    bool interpolated = false;
+    const float c = section.chainage;
+    const float cl = m_design.designLevelAt(c, interpolated, false);
+    DesignEngine::DesignTemplate tpl;
+    if (!m_design.computeDesignTemplate(c, cl, edges.leftOffset, edges.leftLevel, edges.rightOffset,
+                                        edges.rightLevel, tpl)) {
+        edges = TemplateEdges();
+        return false;
+    }
+    copyTemplate(tpl.left, tpl.leftCount, section.left.designTemplate);
+    copyTemplate(tpl.right, tpl.rightCount, section.right.designTemplate);
+    return true;
+}
+
+void QuantityEngine::assembleSides(CrossSection& section, CrossSectionSides& sides, const TemplateEdges& edges)
+{
+    const float c = section.chainage;
+    sides.leftEdgeOffset = edges.leftOffset;
+    sides.leftEdgeLevel = edges.leftLevel;
+    sides.rightEdgeOffset = edges.rightOffset;
+    sides.rightEdgeLevel = edges.rightLevel;
+    sides.leftRatio = sideSlopeRatio(c, DesignEngine::Side::Left, sides.leftSlope);
+    sides.rightRatio = sideSlopeRatio(c, DesignEngine::Side::Right, sides.rightSlope);
+    assembleCrossSection(section, sides, m_design.quantityDefinitions(), *m_leftHalf, *m_rightHalf);
+}
+
 void QuantityEngine::computeAreas(CrossSection& section, float stored, const std::vector<LevelRow>& ground,
                                   bool withExecuted, const ExecutedRows& executed, const StoredAreas* current)
 {
     section.clear();
     m_leftHalf->clear();
     m_rightHalf->clear();
-    const float c = float(NumberFormat::roundHalfEven(double(stored), 3));
-    section.chainage = c;
+    section.chainage = float(NumberFormat::roundHalfEven(double(stored), 3));
 
-    bool interpolated = false;
-    const float cl = m_design.designLevelAt(c, interpolated, false);
-    DesignEngine::DesignTemplate tpl;
-    float lpOff = 0, lpVal = 0, rpOff = 0, rpVal = 0;
-    if (m_design.computeDesignTemplate(c, cl, lpOff, lpVal, rpOff, rpVal, tpl)) {
-        copyTemplate(tpl.left, tpl.leftCount, section.left.designTemplate);
-        copyTemplate(tpl.right, tpl.rightCount, section.right.designTemplate);
-    } else {
-        lpOff = lpVal = rpOff = rpVal = 0;
-    }
+    TemplateEdges edges;
+    placeDesign(section, edges);
 
     CrossSectionSides sides;
     readGround(section, ground, sides.leftSlope, sides.rightSlope);
 
-    if (lpOff == 0)
+    if (edges.leftOffset == 0)
         sides.leftSlope = false;
-    if (rpOff == 0)
+    if (edges.rightOffset == 0)
         sides.rightSlope = false;
-    if (lpOff == 0 && rpOff == 0)
+    if (edges.leftOffset == 0 && edges.rightOffset == 0)
         return;
 
     if (withExecuted && !readExecuted(section, executed()))
         return;
 
-    sides.leftEdgeOffset = lpOff;
-    sides.leftEdgeLevel = lpVal;
-    sides.rightEdgeOffset = rpOff;
-    sides.rightEdgeLevel = rpVal;
-    sides.leftRatio = sideSlopeRatio(c, DesignEngine::Side::Left, sides.leftSlope);
-    sides.rightRatio = sideSlopeRatio(c, DesignEngine::Side::Right, sides.rightSlope);
-    assembleCrossSection(section, sides, m_design.quantityDefinitions(), *m_leftHalf, *m_rightHalf);
+    assembleSides(section, sides, edges);
 
     // A row that already holds these areas is not written again: a run over
     // an unchanged section then writes nothing, and the rows the update
@@ -604,6 +617,93 @@ void QuantityEngine::computeAreas(CrossSection& section, float stored, const std
     update.bind(3, qint64(m_context.sectionId)).bind(4, Single::fromFloat(stored));
     update.run();
     update.reset();
+}
+
+namespace {
+
+// The level of a ground line (offsets increasing from the centre line) at
+// offset, interpolated linearly between its points; the line must reach it.
+float levelAt(const std::vector<GroundPoint>& line, float offset)
+{
+    const auto after = std::lower_bound(line.begin(), line.end(), offset,
+                                        [](const GroundPoint& p, float o) { return p.offset < o; });
+    if (after == line.begin())
+        return after->level;
+    if (after == line.end())
+        return line.back().level;
+    const GroundPoint& before = *(after - 1);
+    if (after->offset == before.offset)
+        return after->level;
+    const float t = (offset - before.offset) / (after->offset - before.offset);
+    return before.level + t * (after->level - before.level);
+}
+
+// The line halfway between two surveyed lines of one side: at every offset
+// of either line out to where the shorter one ends, the mean of their levels
+// there (each interpolated along its own line).
+std::vector<GroundPoint> midLine(const std::vector<GroundPoint>& a, const std::vector<GroundPoint>& b)
+{
+    std::vector<GroundPoint> mid;
+    if (a.empty() || b.empty())
+        return mid;
+    const float reach = std::min(a.back().offset, b.back().offset);
+    std::vector<float> offsets;
+    for (const std::vector<GroundPoint>* line : {&a, &b}) {
+        for (const GroundPoint& p : *line) {
+            if (p.offset <= reach)
+                offsets.push_back(p.offset);
+        }
+    }
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    for (const float offset : offsets)
+        mid.push_back({offset, (levelAt(a, offset) + levelAt(b, offset)) / 2});
+    return mid;
+}
+
+class SilentErrors : public ErrorSink {
+public:
+    void showError(const QString&) override {}
+};
+
+} // namespace
+
+CrossSection QuantityEngine::midSection(float first, float second)
+{
+    // The two end sections gave their messages when they were computed; the
+    // section between them repeats none.
+    SilentErrors silent;
+    const RedirectedErrors redirect(m_sink, m_design, silent);
+    const bool withExecuted = m_context.useExecutedLevels;
+    CrossSection ends[2];
+    bool leftFlag = false, rightFlag = false;
+    for (int i = 0; i < 2; ++i) {
+        const float stored = i == 0 ? first : second;
+        ends[i].chainage = float(NumberFormat::roundHalfEven(double(stored), 3));
+        readGround(ends[i], readChainage(m_ground, SectionScan::Table::Initial, stored), leftFlag, rightFlag);
+        if (withExecuted)
+            readExecuted(ends[i], readChainage(m_executed, SectionScan::Table::Executed, stored));
+    }
+
+    CrossSection section;
+    m_leftHalf->clear();
+    m_rightHalf->clear();
+    section.chainage = (ends[0].chainage + ends[1].chainage) / 2;
+    TemplateEdges edges;
+    placeDesign(section, edges);
+    section.left.ground = midLine(ends[0].left.ground, ends[1].left.ground);
+    section.right.ground = midLine(ends[0].right.ground, ends[1].right.ground);
+    if (withExecuted) {
+        section.left.executed = midLine(ends[0].left.executed, ends[1].left.executed);
+        section.right.executed = midLine(ends[0].right.executed, ends[1].right.executed);
+    }
+    CrossSectionSides sides;
+    sides.leftSlope = section.left.ground.size() > 1 && edges.leftOffset != 0;
+    sides.rightSlope = section.right.ground.size() > 1 && edges.rightOffset != 0;
+    if (edges.leftOffset == 0 && edges.rightOffset == 0)
+        return section;
+    assembleSides(section, sides, edges);
+    return section;
 }
 
 bool QuantityEngine::stopForCheck(const QStringList& messages, bool resync)
@@ -696,14 +796,18 @@ bool QuantityEngine::run(QuantityRunListener* listener, RunRows runRows)
         return false;
     }
     const float seconds = float(timer.nsecsElapsed() / 1e9);
-    if (m_statusBar) {
-        m_statusBar->setPanelText(1, QStringLiteral("Cutting Volume : ") + fixedText(m_totalCut, 2)
-                                         + QStringLiteral(" cum"));
-        m_statusBar->setPanelText(2, QStringLiteral("Filling Volume : ") + fixedText(m_totalFill, 2)
-                                         + QStringLiteral(" cum"));
+    showVolumes(m_totalCut, m_totalFill);
+    if (m_statusBar)
         m_statusBar->setPanelText(3, QStringLiteral("Time : ") + Single::text(seconds) + QStringLiteral(" secs"));
-    }
     return true;
+}
+
+void QuantityEngine::showVolumes(float cut, float fill)
+{
+    if (!m_statusBar)
+        return;
+    m_statusBar->setPanelText(1, QStringLiteral("Cutting Volume : ") + fixedText(cut, 2) + QStringLiteral(" cum"));
+    m_statusBar->setPanelText(2, QStringLiteral("Filling Volume : ") + fixedText(fill, 2) + QStringLiteral(" cum"));
 }
 
 int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& ground, QuantityRunListener* output,

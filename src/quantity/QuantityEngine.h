@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quantity/CrossSection.h"
+#include "quantity/CrossSectionSides.h"
 #include "quantity/HalfSection.h"
 #include "quantity/LevelRow.h"
 #include "quantity/SectionScan.h"
@@ -71,6 +72,15 @@ public:
     CrossSection crossSection(float chainage, ExecutedLevels executed = ExecutedLevels::AsInUse);
     // Whether the Executed table holds points at chainage c (as stored).
     bool hasExecutedLevels(float c);
+    // The cross-section halfway between the surveyed chainages first and
+    // second (as stored), for the prismoidal volume: on each side the ground
+    // (and, in use, the executed levels) is the mean of the two sections'
+    // levels at the offsets of either, out to where the shorter line ends;
+    // the design level and template are those of the mid-chainage, the side
+    // slopes run to that ground. Nothing is stored and no message is given.
+    // Like crossSection, it needs the design caches that prepareQuantities
+    // or a run has loaded.
+    CrossSection midSection(float first, float second);
     // The quantity run over the DesignQty rows of the current section:
     // every row recomputed, or with a chainage only that chainage's row (the
     // others keep their stored areas). With a listener, progress and the
@@ -89,6 +99,9 @@ public:
     const Database& database() const { return m_db; }
     // The last run was ended by a database error (locked or not).
     bool lastRunFailed() const { return m_lastRunFailed; }
+
+    // The volume totals in the status bar, as a run shows its own.
+    void showVolumes(float cut, float fill);
 
     float totalCutVolume() const { return m_totalCut; }
     float totalFillVolume() const { return m_totalFill; }
@@ -124,6 +137,17 @@ private:
     // current: the areas the chainage's DesignQty row holds, which need no
     // writing when they come out the same.
     // withExecuted: the executed levels take part.
+    // The outer template edges of a cross-section; all 0 without a template.
+    struct TemplateEdges {
+        float leftOffset = 0;
+        float leftLevel = 0;
+        float rightOffset = 0;
+        float rightLevel = 0;
+    };
+    // The design template of section's chainage into section and edges.
+    bool placeDesign(CrossSection& section, TemplateEdges& edges);
+    // The side slopes from the template edges to the ground, and the areas.
+    void assembleSides(CrossSection& section, CrossSectionSides& sides, const TemplateEdges& edges);
     void computeAreas(CrossSection& section, float stored, const std::vector<LevelRow>& ground, bool withExecuted,
                       const ExecutedRows& executed, const StoredAreas* current = nullptr);
     std::vector<LevelRow> readChainage(std::optional<Statement>& slot, SectionScan::Table table, float stored);

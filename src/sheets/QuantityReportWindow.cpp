@@ -11,6 +11,7 @@
 #include "quantity/QuantityEngine.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
+#include "quantity/VolumeMethodRun.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
 #include "sheets/WheelScroller.h"
@@ -214,14 +215,18 @@ void QuantityReportWindow::documentChanged(const ProjectChange& change)
 }
 
 QuantityReportWindow* QuantityReportWindow::showQuantitySummary(QMdiArea* area, ProjectDocument& document,
-                                                                ProgressSink* progress)
+                                                                ProgressSink* progress, VolumeMethod method)
 {
     auto window = std::make_unique<QuantityReportWindow>(SheetKind::QuantitySummary);
-    window->setWindowTitle(QStringLiteral("Quantity Summary"));
+    // The caption names a method other than average end area.
+    QString title = QStringLiteral("Quantity Summary");
+    if (method != VolumeMethod::EndArea)
+        title += QStringLiteral(" (") + VolumeMethods::title(method) + u')';
+    window->setWindowTitle(title);
     window->prepareSummaryGrid();
     const bool executed = document.session().useExecutedLevels();
     SummaryFiller filler(*window->m_grid, progress, executed);
-    if (!document.runQuantities(&filler) || !filler.complete())
+    if (!document.runQuantities(&filler, std::nullopt, method) || !filler.complete())
         return nullptr;
     if (executed && document.engines())
         window->markExecutedLevels(filler.chainages(), document.engines()->quantityEngine());

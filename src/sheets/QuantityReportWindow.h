@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quantity/VolumeMethod.h"
 #include "sheets/QuantitySummarySheet.h"
 
 #include <QWidget>
@@ -45,8 +46,10 @@ public:
     // The summary of the current section, filled by a full quantity run
     // with the progress window, in a new child window of area. nullptr,
     // and no window, when the run stopped (the level check or a database
-    // failure has reported why).
-    static QuantityReportWindow* showQuantitySummary(QMdiArea* area, ProjectDocument& document, ProgressSink* progress);
+    // failure has reported why). The volumes are those of method, which a
+    // caption other than "Quantity Summary" names.
+    static QuantityReportWindow* showQuantitySummary(QMdiArea* area, ProjectDocument& document, ProgressSink* progress,
+                                                     VolumeMethod method = VolumeMethod::EndArea);
     // The area calculation of the chainage in a new child window of area.
     // nullptr, and no window, when a database failure ended the
     // computation (reported through errors).

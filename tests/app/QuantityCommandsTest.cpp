@@ -1,14 +1,18 @@
 #include "MainWindowFixture.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
+#include "CliResult.h"
 
+#include "app/EarthworkFactorsDialog.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
 #include "app/QuantityCommands.h"
 #include "app/QuantityExportDialog.h"
+#include "plot/MassHaulWindow.h"
 #include "db/NumberFormat.h"
 #include "quantity/ProjectEngines.h"
+#include "quantity/VolumeMethod.h"
 #include "sheets/DataSheetWindow.h"
 #include "sheets/GridControl.h"
 #include "sheets/GridView.h"
@@ -18,16 +22,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(VolumeMethod)
 
 namespace {
 
@@ -87,6 +96,11 @@ class QuantityCommandsTest : public QObject {
 private slots:
     void entriesAreEnabledWithASection();
     void viewQuantityShowsTheSummary();
+    void summaryByTheProjectsVolumeMethod_data();
+    void summaryByTheProjectsVolumeMethod();
+    void earthworkFactorsAreStored();
+    void massHaulWindowShowsTheCommandsFigures_data();
+    void massHaulWindowShowsTheCommandsFigures();
     void summaryRowDoubleClick_data();
     void summaryRowDoubleClick();
     void summaryFollowsTheSavesOfTheSheets_data();
@@ -138,6 +152,164 @@ void QuantityCommandsTest::viewQuantityShowsTheSummary()
     GridControl* g = report->grid();
     QVERIFY(g->view()->columnViewportPosition(4) + g->colWidth(4) <= g->view()->viewport()->width());
     QCOMPARE(report->parentWidget()->height(), f.main->mdiArea()->viewport()->height());
+}
+
+void QuantityCommandsTest::summaryByTheProjectsVolumeMethod_data()
+{
+    QTest::addColumn<VolumeMethod>("method");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("prismoidal") << VolumeMethod::Prismoidal << QStringLiteral("Quantity Summary (Prismoidal)");
+    QTest::newRow("simpson") << VolumeMethod::Simpson << QStringLiteral("Quantity Summary (Simpson's rule)");
+    QTest::newRow("end-area") << VolumeMethod::EndArea << QStringLiteral("Quantity Summary");
+}
+
+// The method chosen for the project is stored in it; the summary computes
+// by it, names it, and shows the figures that orvelta-cli prints for it.
+void QuantityCommandsTest::summaryByTheProjectsVolumeMethod()
+{
+    QFETCH(VolumeMethod, method);
+    QFETCH(QString, title);
+    QuantityMain f;
+    QVERIFY(f.main->action(MenuCommand::OutputVolumeMethod)->isEnabled());
+    QuantityCommands::setVolumeMethod(*f.main, method);
+    QCOMPARE(VolumeMethods::read(f.session.database()), method);
+    QuantityReportWindow* report = f.viewQuantity();
+    QVERIFY(report);
+    QCOMPARE(report->windowTitle(), title);
+    if (!cliBuilt())
+        QSKIP("orvelta-cli is not built beside the tests");
+    const CliResult cli = runCli({QStringLiteral("quantities"), f.session.database().path(), QStringLiteral("--section"),
+                                  QStringLiteral("1")});
+    QVERIFY2(cli.exitCode == 0, qPrintable(cli.err.join(u'\n')));
+    GridControl* g = report->grid();
+    QCOMPARE(g->rows(), cli.out.size() - 1);
+    for (int row = 0; row < g->rows(); ++row) {
+        const QStringList cells = cli.out[row + 1].split(u',');
+        for (int col : {3, 4}) {
+            // The window writes the numbers in the user's format, the CLI in
+            // plain digits: the same figures to the last decimal shown.
+            const QString shown = g->text(row, col);
+            QCOMPARE(shown.isEmpty(), cells[col].isEmpty());
+            QCOMPARE(QLocale().toDouble(shown), cells[col].toDouble());
+        }
+    }
+    QCOMPARE(f.main->statusPanel(1), QStringLiteral("Cutting Volume : ") + g->text(g->rows() - 1, 3)
+                                         + QStringLiteral(" cum"));
+}
+
+// The dialog shows the stored factors and the adjusted-cut factor they
+// give; what it returns is stored with the design.
+void QuantityCommandsTest::earthworkFactorsAreStored()
+{
+    QuantityMain f;
+    QVERIFY(f.main->action(MenuCommand::OutputEarthworkFactors)->isEnabled());
+    EarthworkFactorsDialog dialog(EarthworkFactors::read(f.session.database(), 1));
+    QCOMPARE(dialog.cutBulkingBox()->value(), 1.0);
+    dialog.cutBulkingBox()->setValue(1.25);
+    dialog.fillShrinkageBox()->setValue(1.1);
+    // Out of range is clamped by the box.
+    dialog.fillShrinkageBox()->setValue(7);
+    QCOMPARE(dialog.factors().fillShrinkage, EarthworkFactors::kMaximum);
+    dialog.fillShrinkageBox()->setValue(1.1);
+    QuantityCommands::setEarthworkFactors(*f.main, dialog.factors());
+    const EarthworkFactors stored = EarthworkFactors::read(f.session.database(), 1);
+    QVERIFY(qAbs(stored.cutFactor() - 1.25 / 1.1) < 1e-6);
+}
+
+void QuantityCommandsTest::massHaulWindowShowsTheCommandsFigures_data()
+{
+    QTest::addColumn<double>("freeHaul");
+    QTest::addColumn<double>("balanceLine");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("plain") << 0.0 << 0.0 << QStringList();
+    QTest::newRow("free haul, balance line, costs")
+        << 120.0 << -400.0
+        << QStringList{u"--free-haul"_qs, u"120"_qs, u"--balance-line"_qs, u"-400"_qs, u"--borrow-cost"_qs,
+                       u"4"_qs, u"--overhaul-cost"_qs, u"0.02"_qs};
+}
+
+// Output > "Mass Haul Diagram" with the design's factors and the project's
+// method: every figure of the window, its CSV and its page are those of
+// orvelta-cli masshaul with the same settings.
+void QuantityCommandsTest::massHaulWindowShowsTheCommandsFigures()
+{
+    QFETCH(double, freeHaul);
+    QFETCH(double, balanceLine);
+    QFETCH(QStringList, options);
+    QuantityMain f;
+    QuantityCommands::setEarthworkFactors(*f.main, {1.15, 1.05});
+    QuantityCommands::setVolumeMethod(*f.main, VolumeMethod::Prismoidal);
+    QVERIFY(f.main->action(MenuCommand::OutputMassHaul)->isEnabled());
+    f.main->action(MenuCommand::OutputMassHaul)->trigger();
+    QuantityMain::settle();
+    QMdiSubWindow* child = f.main->mdiArea()->currentSubWindow();
+    auto* window = child ? qobject_cast<MassHaulWindow*>(child->widget()) : nullptr;
+    QVERIFY(window);
+    window->setFreeHaul(freeHaul);
+    window->setBalanceLine(balanceLine);
+    if (freeHaul > 0)
+        window->setCosts(4, 0.02);
+    if (!cliBuilt())
+        QSKIP("orvelta-cli is not built beside the tests");
+    const CliResult cli = runCli(QStringList{u"masshaul"_qs, f.session.database().path(), u"--section"_qs,
+                                             u"1"_qs} + options);
+    QVERIFY2(cli.exitCode == 0, qPrintable(cli.err.join(u'\n')));
+
+    const qsizetype header = cli.out.indexOf(MassHaul::loopTitles().join(u','));
+    QTableWidget* table = window->loopTable();
+    QVERIFY(table->rowCount() > 0);
+    QCOMPARE(cli.out[header + table->rowCount() + 1], u"End,Chainage,Borrow,Waste"_qs);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < table->columnCount(); ++col)
+            cells << table->item(row, col)->text();
+        QCOMPARE(cells.join(u','), cli.out[header + 1 + row]);
+    }
+
+    const QString csv = f.path("masshaul.csv");
+    QString error;
+    QVERIFY2(window->saveCsv(csv, &error), qPrintable(error));
+    QCOMPARE(QString::fromUtf8(contents(csv)).split(u'\n', Qt::SkipEmptyParts), cli.out);
+
+    // The page, read back by poppler: the caption, a balance point and the
+    // first loop's figures.
+    const QString pdf = f.path("masshaul.pdf");
+    QVERIFY2(window->savePdf(pdf, &error), qPrintable(error));
+    QProcess text;
+    text.start(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs});
+    if (!text.waitForFinished(30000))
+        QSKIP("pdftotext is not installed");
+    const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    QVERIFY(page.contains(u"Mass Haul Diagram : Main Canal"_qs));
+    QVERIFY2(page.contains(cli.out[header + 1].split(u',').mid(0, 5).join(u' ')), qPrintable(page.left(2000)));
+    if (freeHaul == 0)
+        return;
+
+    // The haul plan with the window's costs: its table and its CSV are the
+    // lines of orvelta-cli haulplan with the same costs.
+    window->setWasteCost(3);
+    window->computePlan();
+    QVERIFY(window->plan() && window->plan()->solved);
+    const CliResult plan = runCli({u"haulplan"_qs, f.session.database().path(), u"--section"_qs, u"1"_qs,
+                                   u"--haul-cost"_qs, u"0.02"_qs, u"--borrow-cost"_qs, u"4"_qs, u"--waste-cost"_qs,
+                                   u"3"_qs, u"--free-haul"_qs, u"120"_qs});
+    QVERIFY2(plan.exitCode == 0, qPrintable(plan.err.join(u'\n')));
+    QTableWidget* moves = window->planTable();
+    QCOMPARE(moves->rowCount(), plan.out.size());
+    for (int row = 0; row < moves->rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < moves->columnCount(); ++col)
+            cells << moves->item(row, col)->text();
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        QCOMPARE(cells.join(u','), plan.out[row]);
+    }
+    const QString planCsv = f.path("plan.csv");
+    QVERIFY2(window->savePlanCsv(planCsv, &error), qPrintable(error));
+    QCOMPARE(QString::fromUtf8(contents(planCsv)).split(u'\n', Qt::SkipEmptyParts), plan.out);
+    // Another free haul makes another diagram, and the plan is gone.
+    window->setFreeHaul(200);
+    QVERIFY(!window->plan());
 }
 
 void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets_data()

@@ -14,6 +14,7 @@
 #include "app/OptionsDialog.h"
 #include "app/QuantityCommands.h"
 #include "app/QuantityExportDialog.h"
+#include "plot/MassHaulWindow.h"
 #include "app/ImportLevelsDialog.h"
 #include "app/SurveyExchangeCommands.h"
 #include "sheets/DataSheetWindow.h"
@@ -247,6 +248,17 @@ int main(int argc, char** argv)
             levels->grid()->setTopRow(levels->grid()->rows() - 1);
             save(initial, QStringLiteral("initial-sheet-end"));
         }
+    }
+
+    // The mass-haul diagram with a free haul of 150 m and its haul plan.
+    main.mdiArea()->closeAllSubWindows();
+    if (MassHaulWindow* massHaul = QuantityCommands::showMassHaul(main, state)) {
+        massHaul->setFreeHaul(150);
+        massHaul->setCosts(5, 0.02);
+        massHaul->setWasteCost(3);
+        massHaul->computePlan();
+        massHaul->resize(1000, 640);
+        save(massHaul, QStringLiteral("mass-haul"));
     }
 
     // The quantity summary of the section, the area calculation of its
