@@ -252,7 +252,7 @@ int main(int argc, char** argv)
 
     // The mass-haul diagram with a free haul of 150 m and its haul plan.
     main.mdiArea()->closeAllSubWindows();
-    if (MassHaulWindow* massHaul = QuantityCommands::showMassHaul(main, state)) {
+    if (MassHaulWindow* massHaul = QuantityCommands::showMassHaul(main)) {
         massHaul->setFreeHaul(150);
         massHaul->setCosts(5, 0.02);
         massHaul->setWasteCost(3);
