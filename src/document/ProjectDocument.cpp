@@ -267,7 +267,7 @@ bool ProjectDocument::runQuantities(QuantityRunListener* listener, std::optional
     // A run stopped by the level check stores no areas, but the
     // resynchronisation that was due stands; one ended by a database
     // failure stores nothing.
-    const bool resyncDue = m_session.quantityResyncNeeded();
+    const bool resyncDue = engine.resyncDue();
     const qint64 before = database().totalChanges();
     const bool done = engine.runQuantities(listener, chainage);
     // The resynchronisation may add and delete rows anywhere in the section.
@@ -280,7 +280,7 @@ bool ProjectDocument::runQuantities(QuantityRunListener* listener, std::optional
 bool ProjectDocument::sumQuantities()
 {
     QuantityEngine& engine = quantityEngine();
-    const bool resyncDue = m_session.quantityResyncNeeded();
+    const bool resyncDue = engine.resyncDue();
     const qint64 before = database().totalChanges();
     const bool done = engine.runWithStoredAreas(nullptr);
     if ((done || resyncDue) && !engine.lastRunFailed())

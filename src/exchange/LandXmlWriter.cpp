@@ -2,6 +2,7 @@
 
 #include "core/OutputFile.h"
 #include "core/ProgressSink.h"
+#include "core/ProgressSteps.h"
 #include "db/Database.h"
 #include "document/ProjectDocument.h"
 #include "quantity/CrossSection.h"
@@ -206,6 +207,8 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
     xml.writeAttribute(QStringLiteral("name"), name);
 
     progress.setProperties(QStringLiteral("Exporting cross-sections..."), int(chainages.size()), true);
+    ProgressSteps steps(progress);
+    steps.setMaximum(int(chainages.size()));
     progress.show();
     const CloseProgress closeProgress{progress};
     // A chainage without executed levels has its ground, design and areas
@@ -220,7 +223,7 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
     int written = 0;
     const auto writeChainage = [&](const CrossSection& section) {
         writeCrossSect(xml, section);
-        progress.updateValue(++written);
+        steps.update(++written);
         progress.processEvents();
     };
     m_document.computeChainages(chainages, writeChainage, executedFor);

@@ -3,6 +3,8 @@
 #include "core/EngineContext.h"
 #include "core/ErrorSink.h"
 #include "core/ProgressSink.h"
+#include "core/ProgressSteps.h"
+#include "db/ChainageMark.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
@@ -39,7 +41,10 @@ struct CloseProgress {
 
 // The progress window of a quantity run, closed once if it was shown.
 struct QuantityEngine::RunProgress {
+    explicit RunProgress(ProgressSink& sink) : sink(sink), steps(sink) {}
     ProgressSink& sink;
+    // The bar moves a few hundred times a run, however many chainages.
+    ProgressSteps steps;
     bool shown = false;
     void show()
     {
@@ -304,10 +309,24 @@ bool QuantityEngine::reportMissingCutAndFill()
 void QuantityEngine::prepareQuantities()
 {
     m_design.invalidateCaches();
-    if (m_context.quantityResyncNeeded) {
+    if (resyncDue()) {
         syncQuantityChainages();
         m_context.quantityResyncNeeded = false;
     }
+}
+
+bool QuantityEngine::resyncDue()
+{
+    // The session asks whenever the chainages may have changed; the file's
+    // mark says whether any write (of this program or another) has moved
+    // them since the section's last synchronisation.
+    // A mark that cannot be read now counts as moved.
+    try {
+        if (m_context.quantityResyncNeeded && !ChainageMark(m_db).moved(m_context.sectionId))
+            m_context.quantityResyncNeeded = false;
+    } catch (const DbError&) {
+    }
+    return m_context.quantityResyncNeeded;
 }
 
 void QuantityEngine::syncQuantityChainages()
@@ -352,6 +371,7 @@ void QuantityEngine::syncQuantityChainages()
             remove.run();
         }
     }
+    ChainageMark(m_db).recordSync(section);
 }
 
 void QuantityEngine::readGround(CrossSection& section, const std::vector<LevelRow>& rows, bool& leftFlag,
@@ -645,7 +665,7 @@ bool QuantityEngine::run(QuantityRunListener* listener, RunRows runRows)
     try {
         m_design.invalidateCaches();
         reportMissingCutAndFill();
-        const bool resync = m_context.quantityResyncNeeded;
+        const bool resync = resyncDue();
         QStringList designMessages = LevelCheck(m_db).designLevelMessages(m_context.sectionId);
         InitialLevelCheck check;
         SectionScan ground(m_db, SectionScan::Table::Initial, m_context.sectionId);
@@ -672,8 +692,11 @@ bool QuantityEngine::run(QuantityRunListener* listener, RunRows runRows)
                                      resync);
             }
             ground.finish();
-            if (designMessages.isEmpty() && !check.found())
+            if (designMessages.isEmpty() && !check.found()) {
+                if (resync)
+                    ChainageMark(m_db).recordSync(m_context.sectionId);
                 tx.commit();
+            }
         }
         if (!designMessages.isEmpty())
             return stopForCheck(check.messages() + designMessages, resync);
@@ -715,6 +738,7 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
     // the way run past its end.
     if (listener) {
         progress.sink.setProperties(QStringLiteral("Quantity..."), int(quantityRows.count()), true);
+        progress.steps.setMaximum(int(quantityRows.count()));
         progress.show();
     }
     std::optional<SectionScan> executed;
@@ -738,7 +762,7 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
         if (listener) {
             if (listener->wantsProgressCaptions())
                 listener->progressCaption(QStringLiteral("Chainage : ") + Single::text(stored) + QStringLiteral("..."));
-            progress.sink.updateValue(i);
+            progress.steps.update(i);
         }
         // The chainage's points are those stored at the chainage's Single
         // value, as the per-chainage read selects them.
@@ -840,5 +864,7 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
         visit(row->chainage, row->areaCut, row->areaFill, row->stored);
         quantityRows.advance();
     }
+    if (listener)
+        progress.steps.update(i);
     return i;
 }

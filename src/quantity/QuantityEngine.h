@@ -58,8 +58,14 @@ public:
     // (its areas are then 0); given once by every run.
     bool reportMissingCutAndFill();
     void prepareQuantities();
-    // Makes the DesignQty chainages of the current section those of Initial.
+    // Makes the DesignQty chainages of the current section those of Initial,
+    // and records the file's chainage mark with them.
     void syncQuantityChainages();
+    // Whether the next run or preparation synchronises: the session asks
+    // for it and the file's chainage mark has moved since the section's
+    // last synchronisation (or the file has no mark). Clears the session's
+    // request when the mark has not moved.
+    bool resyncDue();
     // Whether the executed levels take part in a computation: as the run
     // flag says, or left out whatever it says.
     enum class ExecutedLevels { AsInUse, LeftOut };
