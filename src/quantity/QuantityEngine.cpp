@@ -233,12 +233,29 @@ void QuantityEngine::report(float c, const QString& text)
 
 bool QuantityEngine::checkLevels(std::optional<float> chainage)
 {
+    if (!chainage) {
+        return checkLevelsDuring([this](const SectionScan::RowVisitor& visit) {
+            SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId);
+            scan.setRowVisitor(visit);
+            scan.finish();
+        });
+    }
     InitialLevelCheck check;
-    SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId,
-                     chainage ? std::optional<double>(Single::fromFloat(*chainage)) : std::nullopt);
+    SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId, Single::fromFloat(*chainage));
     scan.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
     scan.finish();
-    const QStringList messages = check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, chainage);
+    return reportLevelCheck(check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, chainage));
+}
+
+bool QuantityEngine::checkLevelsDuring(const std::function<void(const SectionScan::RowVisitor&)>& read)
+{
+    InitialLevelCheck check;
+    read([&check](std::span<const LevelRow> rows) { check.check(rows); });
+    return reportLevelCheck(check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, std::nullopt));
+}
+
+bool QuantityEngine::reportLevelCheck(const QStringList& messages)
+{
     for (const QString& message : messages)
         m_sink->showError(message);
     return !messages.isEmpty();

@@ -49,6 +49,11 @@ public:
     // (with every chainage, also the DesignQty rows whose chainage is no
     // number). True when at least one was reported.
     bool checkLevels(std::optional<float> chainage = std::nullopt);
+    // The same check of every chainage, fed by a read of the caller's own:
+    // read must show every Initial row of the current section, in the order
+    // of SectionScan, to the visitor it is given (the longitudinal view
+    // draws its ground from the same read).
+    bool checkLevelsDuring(const std::function<void(const SectionScan::RowVisitor&)>& read);
     // Fills in missing chainages and turns the offsets of points entered
     // before the centre-line point into left-side offsets, in every section.
     void orderInitialLevels();
@@ -118,6 +123,8 @@ private:
     // Ends a run that the level check stopped: the messages, and the
     // synchronisation that the run would have done. Returns false.
     bool stopForCheck(const QStringList& messages, bool resync);
+    // Shows the messages of a level check; true when there are any.
+    bool reportLevelCheck(const QStringList& messages);
     // The DesignQty rows of the section in chainage order, each computed
     // from the scan's rows; returns the number of summary rows.
     int walkChainages(QuantityRows& quantityRows, SectionScan& ground, QuantityRunListener* output,
