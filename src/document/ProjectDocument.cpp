@@ -296,18 +296,12 @@ CrossSection ProjectDocument::computeChainage(float chainage, QuantityEngine::Ex
     return section;
 }
 
-void ProjectDocument::computeChainages(const std::vector<float>& chainages, const ChainageVisitor& visit,
-                                       const ExecutedChooser& executedFor)
+bool ProjectDocument::computeChainages(const std::vector<float>& chainages, const QuantityEngine::SectionVisitor& visit,
+                                       const QuantityEngine::ExecutedChooser& executedFor, ErrorSink* shownTo)
 {
-    QuantityEngine& engine = quantityEngine();
     const qint64 before = database().totalChanges();
-    // Each chainage stores its areas; one transaction spares a disk sync
-    // per chainage.
-    Transaction transaction(database());
-    for (float c : chainages)
-        visit(engine.crossSection(c, executedFor ? executedFor(c) : QuantityEngine::ExecutedLevels::AsInUse));
-    const bool wrote = database().totalChanges() != before;
-    transaction.commit();
-    if (wrote)
+    const bool done = quantityEngine().crossSections(chainages, visit, executedFor, shownTo);
+    if (done && database().totalChanges() != before)
         emit changed(quantitiesChange());
+    return done;
 }

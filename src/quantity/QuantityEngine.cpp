@@ -568,6 +568,55 @@ CrossSection QuantityEngine::crossSection(float chainage, ExecutedLevels execute
     return section;
 }
 
+bool QuantityEngine::crossSections(const std::vector<float>& chainages, const SectionVisitor& visit,
+                                   const ExecutedChooser& executedFor, ErrorSink* shownTo)
+{
+    const qint64 sectionId = m_context.sectionId;
+    InitialLevelCheck check;
+    SectionScan ground(m_db, SectionScan::Table::Initial, sectionId);
+    ground.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
+    std::optional<SectionScan> executed;
+    if (m_context.useExecutedLevels)
+        executed.emplace(m_db, SectionScan::Table::Executed, sectionId);
+    // As in a run, what the computation shows waits until the check has
+    // seen every row, and the areas are stored only when it passes.
+    DeferredRunOutput held;
+    Transaction tx(m_db);
+    {
+        const RedirectedErrors redirect(m_sink, m_design, held);
+        static const std::vector<LevelRow> kNone;
+        CrossSection section;
+        std::optional<StoredValue> last;
+        for (const float stored : chainages) {
+            const StoredValue key = StoredValue::fromNumber(Single::fromFloat(stored));
+            // The scans move forward only; a chainage out of order (a
+            // DesignQty chainage that is no number, which the check reports)
+            // finds no rows.
+            const bool inOrder = !last || !(key < *last);
+            const ChainageGroup* points = inOrder ? ground.find(key) : nullptr;
+            const ChainageGroup* executedPoints = inOrder && executed ? executed->find(key) : nullptr;
+            if (inOrder) {
+                last = key;
+                ground.dropBefore(key);
+                if (executed)
+                    executed->dropBefore(key);
+            }
+            const ExecutedLevels choice = executedFor ? executedFor(stored, executedPoints != nullptr)
+                                                      : ExecutedLevels::AsInUse;
+            computeAreas(section, stored, points ? points->rows : kNone,
+                         choice == ExecutedLevels::AsInUse && m_context.useExecutedLevels,
+                         [&]() -> const std::vector<LevelRow>& { return executedPoints ? executedPoints->rows : kNone; });
+            visit(section, held);
+        }
+        ground.finish();
+    }
+    if (reportLevelCheck(check.messages() + LevelCheck(m_db).designMessages(sectionId, std::nullopt)))
+        return false;
+    tx.commit();
+    held.replay(shownTo ? *shownTo : m_errors, nullptr);
+    return true;
+}
+
 bool QuantityEngine::hasExecutedLevels(float c)
 {
     return !readChainage(m_executed, SectionScan::Table::Executed, c).empty();

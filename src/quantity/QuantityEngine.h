@@ -80,6 +80,21 @@ public:
     // it has no areas (no template width, or executed levels in use that it
     // lacks: the messages say so, its quantity values are then 0).
     CrossSection crossSection(float chainage, ExecutedLevels executed = ExecutedLevels::AsInUse);
+    // The cross-sections of the chainages (as stored, in the order of
+    // DesignQty) from one ordered read of the section, as a run computes
+    // them: each is handed to visit (valid for the call) with the sink its
+    // messages go to, and its areas are stored as crossSection stores them.
+    // executedFor, when given, says for each chainage (and whether the
+    // Executed table holds points there) whether its executed levels take
+    // part. The level check of every chainage reads the same rows: when it
+    // finds bad levels, only its messages are shown, no area is stored and
+    // false is returned (what visit was given is to be dropped); otherwise
+    // the messages of the computation follow, to shownTo when given. Throws
+    // DbError (nothing stored then).
+    using SectionVisitor = std::function<void(const CrossSection& section, ErrorSink& messages)>;
+    using ExecutedChooser = std::function<ExecutedLevels(float chainage, bool hasExecuted)>;
+    bool crossSections(const std::vector<float>& chainages, const SectionVisitor& visit,
+                       const ExecutedChooser& executedFor = {}, ErrorSink* shownTo = nullptr);
     // Whether the Executed table holds points at chainage c (as stored).
     bool hasExecutedLevels(float c);
     // The quantity run over the DesignQty rows of the current section:

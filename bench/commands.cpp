@@ -1,11 +1,12 @@
-// orvelta-cli geometry and area-details of one chainage in the middle of a
-// large section (80,000 chainages × 41 points by default), on a file whose
-// quantity chainages are in sync, each beside its yardstick: a program of
-// its own that opens the same file (its key derived) and reads that
-// chainage's rows, summing them. Every round runs the commands first and
-// the yardstick last; with --base DIR the orvelta-cli of another build
+// orvelta-cli's commands on a large section (80,000 chainages × 41 points
+// by default), end to end, on a file whose quantity chainages are in sync:
+// geometry and area-details of one chainage in the middle, beside their
+// yardstick, a program of its own that opens the same file (its key
+// derived) and reads that chainage's rows, summing them; and landxml of the
+// section beside a quantity run of it. Every round runs the commands first
+// and the yardsticks last; with --base DIR the orvelta-cli of another build
 // (DIR/orvelta-cli) runs in the same rounds, right after this build's.
-//   bench_onechainage [--chainages N] [--points M] [--rounds R] [--base DIR]
+//   bench_commands [--chainages N] [--points M] [--rounds R] [--base DIR]
 #include "BenchProject.h"
 
 #include "db/Statement.h"
@@ -113,23 +114,60 @@ int main(int argc, char* argv[])
         QStringList command;
         std::vector<double> ms;
     };
+    const QString xml = config.path() + QStringLiteral("/section.xml");
+    const auto sectionCommand = [&](const QString& cliDir, const char* name) {
+        QStringList c{cliDir + QStringLiteral("/orvelta-cli"), QLatin1String(name), path, QStringLiteral("--section"),
+                      QStringLiteral("1")};
+        if (QLatin1String(name) == QLatin1String("landxml"))
+            c << xml;
+        return c;
+    };
     std::vector<Series> series;
+    std::vector<QString> dirs{dir};
+    if (!baseDir.isEmpty())
+        dirs.push_back(baseDir);
     for (const char* name : {"geometry", "area-details"}) {
-        series.push_back({name, command(dir, name), {}});
-        if (!baseDir.isEmpty())
-            series.push_back({name, command(baseDir, name), {}});
+        for (const QString& d : dirs)
+            series.push_back({name, command(d, name), {}});
     }
+    for (const QString& d : dirs)
+        series.push_back({"landxml", sectionCommand(d, "landxml"), {}});
     series.push_back({"yardstick: open and read the chainage",
                       {QCoreApplication::applicationFilePath(), QStringLiteral("--read"), path, chainage},
                       {}});
+    for (const QString& d : dirs)
+        series.push_back({"yardstick: quantities", sectionCommand(d, "quantities"), {}});
     for (int r = 0; r < rounds; ++r) {
         for (Series& s : series)
             s.ms.push_back(runMs(s.command, env));
     }
+    const auto isBase = [&](const Series& s) {
+        return !baseDir.isEmpty() && s.command.first().startsWith(baseDir);
+    };
     for (const Series& s : series) {
-        const bool base = !baseDir.isEmpty() && s.command.first().startsWith(baseDir);
-        std::printf("%-40s %s\n", qPrintable(QLatin1String(s.name) + (base ? QStringLiteral(" (base)") : QString())),
+        std::printf("%-40s %s\n", qPrintable(QLatin1String(s.name) + (isBase(s) ? QStringLiteral(" (base)") : QString())),
                     qPrintable(statsText(s.ms)));
+    }
+    // landxml ÷ quantities of the same build, round by round.
+    for (const bool base : {false, true}) {
+        const Series* landxml = nullptr;
+        const Series* quantities = nullptr;
+        for (const Series& s : series) {
+            if (isBase(s) != base)
+                continue;
+            if (QLatin1String(s.name) == QLatin1String("landxml"))
+                landxml = &s;
+            else if (QLatin1String(s.name) == QLatin1String("yardstick: quantities"))
+                quantities = &s;
+        }
+        if (!landxml || !quantities)
+            continue;
+        std::vector<double> ratio;
+        for (int r = 0; r < rounds; ++r)
+            ratio.push_back(landxml->ms[r] / quantities->ms[r]);
+        std::sort(ratio.begin(), ratio.end());
+        std::printf("landxml / quantities%-20s min %6.2f  median %6.2f  max %6.2f\n", base ? " (base)" : "",
+                    ratio.front(), ratio[ratio.size() / 2], ratio.back());
     }
     return 0;
 }
