@@ -617,11 +617,6 @@ bool QuantityEngine::crossSections(const std::vector<float>& chainages, const Se
     return true;
 }
 
-bool QuantityEngine::hasExecutedLevels(float c)
-{
-    return !readChainage(m_executed, SectionScan::Table::Executed, c).empty();
-}
-
 namespace {
 
 // The template points of one side, as many as the cross-section holds.

@@ -95,8 +95,6 @@ public:
     using ExecutedChooser = std::function<ExecutedLevels(float chainage, bool hasExecuted)>;
     bool crossSections(const std::vector<float>& chainages, const SectionVisitor& visit,
                        const ExecutedChooser& executedFor = {}, ErrorSink* shownTo = nullptr);
-    // Whether the Executed table holds points at chainage c (as stored).
-    bool hasExecutedLevels(float c);
     // The quantity run over the DesignQty rows of the current section:
     // every row recomputed, or with a chainage only that chainage's row (the
     // others keep their stored areas). With a listener, progress and the
