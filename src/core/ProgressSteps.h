@@ -22,14 +22,17 @@ public:
         m_maximum = std::max(maximum, 0);
         m_shownStep = -1;
     }
-    void update(int value)
+    // True when the value was passed on: whatever goes with the bar (a
+    // caption naming the item) changes then too.
+    bool update(int value)
     {
         const int shown = std::clamp(value, 0, m_maximum);
         const int step = m_maximum > 0 ? int(qint64(shown) * kSteps / m_maximum) : 0;
         if (step == m_shownStep)
-            return;
+            return false;
         m_shownStep = step;
         m_sink.updateValue(shown);
+        return true;
     }
 
 private:

@@ -820,11 +820,10 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
     const auto visit = [&](const StoredValue& value, float storedCut, float storedFill,
                            const std::optional<StoredAreas>& current) {
         const float stored = float(value.number);
-        if (listener) {
-            if (listener->wantsProgressCaptions())
-                listener->progressCaption(QStringLiteral("Chainage : ") + Single::text(stored) + QStringLiteral("..."));
-            progress.steps.update(i);
-        }
+        // The caption follows the bar's steps: setting a label's text lays
+        // it out again, too dear for every chainage.
+        if (listener && progress.steps.update(i) && listener->wantsProgressCaptions())
+            listener->progressCaption(QStringLiteral("Chainage : ") + Single::text(stored) + QStringLiteral("..."));
         // The chainage's points are those stored at the chainage's Single
         // value, as the per-chainage read selects them.
         const StoredValue key = StoredValue::fromNumber(Single::fromFloat(stored));

@@ -941,6 +941,9 @@ void QuantityEngineTest::progressBarMovesInSteps()
     QCOMPARE(progress.values.first(), 0);
     QCOMPARE(progress.values.last(), chainages);
     QCOMPARE(progress.closed, 1);
+    // The chainage's caption changes with the bar, from the first chainage on.
+    QCOMPARE(sheet.captions.size(), progress.values.size() - 1);
+    QCOMPARE(sheet.captions.first(), u"Chainage : 0..."_s);
 }
 
 void QuantityEngineTest::slopeEndsAndStoredAreas()
