@@ -7,10 +7,12 @@
 #include <algorithm>
 
 // The values of a long loop handed to a progress sink only when the bar
-// they show moves: the range is cut into kSteps steps, and a value is passed
-// on when it reaches the next one, so a loop over any number of items updates
-// the bar at most kSteps + 1 times, the last time with the maximum itself.
-// Values beyond the maximum are shown as the maximum.
+// they show moves: the range is cut into steps of maximum / kSteps items
+// (one item at least), and a value is passed on when it enters the next
+// step, and at the maximum itself. A loop over any number of items so
+// updates the bar at most 2 × kSteps + 1 times. Values beyond the maximum
+// (items found on the way) are shown as the maximum but still counted in
+// steps, so whatever goes with the bar (a caption naming the item) moves on.
 class ProgressSteps {
 public:
     static constexpr int kSteps = 200;
@@ -20,23 +22,27 @@ public:
     void setMaximum(int maximum)
     {
         m_maximum = std::max(maximum, 0);
+        m_stepSize = std::max(m_maximum / kSteps, 1);
         m_shownStep = -1;
+        m_shownMaximum = false;
     }
-    // True when the value was passed on: whatever goes with the bar (a
-    // caption naming the item) changes then too.
+    // True when the value was passed on.
     bool update(int value)
     {
-        const int shown = std::clamp(value, 0, m_maximum);
-        const int step = m_maximum > 0 ? int(qint64(shown) * kSteps / m_maximum) : 0;
-        if (step == m_shownStep)
+        const int step = std::max(value, 0) / m_stepSize;
+        const bool atMaximum = value == m_maximum && !m_shownMaximum;
+        if (step == m_shownStep && !atMaximum)
             return false;
         m_shownStep = step;
-        m_sink.updateValue(shown);
+        m_shownMaximum = m_shownMaximum || value == m_maximum;
+        m_sink.updateValue(std::clamp(value, 0, m_maximum));
         return true;
     }
 
 private:
     ProgressSink& m_sink;
     int m_maximum = 0;
+    int m_stepSize = 1;
     int m_shownStep = -1;
+    bool m_shownMaximum = false;
 };

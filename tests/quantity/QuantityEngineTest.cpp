@@ -935,7 +935,8 @@ void QuantityEngineTest::progressBarMovesInSteps()
     RecordingSheet sheet;
     QVERIFY(f.quantity.runQuantities(&sheet));
     QCOMPARE(sheet.rows.size(), chainages);
-    QVERIFY2(progress.values.size() <= ProgressSteps::kSteps + 1, qPrintable(QString::number(progress.values.size())));
+    QVERIFY2(progress.values.size() <= 2 * ProgressSteps::kSteps + 1,
+             qPrintable(QString::number(progress.values.size())));
     QVERIFY(progress.values.size() >= ProgressSteps::kSteps / 2);
     QVERIFY(std::is_sorted(progress.values.begin(), progress.values.end()));
     QCOMPARE(progress.values.first(), 0);
