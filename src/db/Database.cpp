@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "db/ChainageMark.h"
 #include "db/Credentials.h"
 #include "db/DbError.h"
 #include "db/ProjectUpgrade.h"
@@ -156,7 +157,7 @@ bool Database::open(const QString& path, const QString& password, QString* error
         }
     } else {
         removeUpgradeLeftovers();
-        upgradeIndexesQuietly();
+        upgradeSchemaQuietly();
     }
     return true;
 }
@@ -340,11 +341,11 @@ void Database::removeUpgradeLeftovers() const
     }
 }
 
-void Database::upgradeIndexesQuietly() const
+void Database::upgradeSchemaQuietly() const
 {
-    // A file that cannot take the indexes now (locked by another program,
-    // full disk) works without them, only slower; it is tried again at the
-    // next opening.
+    // A file that cannot take the indexes or the chainage mark now (locked
+    // by another program, full disk) works without them, only slower; they
+    // are tried again at the next opening.
     try {
         if (!hasLevelIndexes())
             addLevelIndexes();
@@ -354,6 +355,9 @@ void Database::upgradeIndexesQuietly() const
         execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ProjectSettings ([Key] TEXT PRIMARY KEY, [Value] TEXT)"));
         execute(QStringLiteral("CREATE TABLE IF NOT EXISTS DesignFactors "
                                "(DesignID INTEGER PRIMARY KEY, CutBulking REAL, FillShrinkage REAL)"));
+        const ChainageMark mark(*this);
+        if (!mark.isPresent())
+            mark.add();
     } catch (const DbError&) {
     }
 }

@@ -14,7 +14,8 @@ struct sqlite3;
 // New files use 4 KB cipher pages; files of 1 KB pages (the SQLCipher
 // default of earlier files) still open. The level tables' indexes cover
 // every column the ordered reads take, so those reads never touch the table;
-// a writable file made before gets them when it is opened.
+// a writable file made before gets them, and the chainage mark
+// (ChainageMark), when it is opened.
 class Database {
 public:
     static constexpr int kPageSize = 4096;
@@ -79,9 +80,10 @@ private:
     // Removes the temporary copy (and its journal) of an upgrade that was
     // killed, never that of one still running.
     void removeUpgradeLeftovers() const;
-    // Gives a writable file of an earlier version the level indexes and the
-    // ProjectSettings and DesignFactors tables; a failure leaves it as it was.
-    void upgradeIndexesQuietly() const;
+    // Gives a writable file of an earlier version the level indexes, the
+    // chainage mark and the ProjectSettings and DesignFactors tables; a
+    // failure leaves it as it was.
+    void upgradeSchemaQuietly() const;
     void shadowQuantities() const;
 
     sqlite3* m_db = nullptr;

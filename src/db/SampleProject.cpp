@@ -1,5 +1,6 @@
 #include "db/SampleProject.h"
 
+#include "db/ChainageMark.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
@@ -90,6 +91,9 @@ bool SampleProject::createEmpty(Database& db, const QString& path, const QString
             if (!statement.trimmed().isEmpty())
                 db.execute(statement);
         }
+        // The triggers of the chainage mark hold ";" in their bodies: they
+        // are made in code, as for a file made before them.
+        ChainageMark(db).add();
         tx.commit();
     } catch (const DbError& e) {
         *error = e.description();

@@ -304,7 +304,7 @@ bool ProjectDocument::runQuantities(QuantityRunListener* listener, std::optional
     // A run stopped by the level check stores no areas, but the
     // resynchronisation that was due stands; one ended by a database
     // failure stores nothing.
-    const bool resyncDue = m_session.quantityResyncNeeded();
+    const bool resyncDue = engine.resyncDue();
     const qint64 before = database().totalChanges();
     const bool done = VolumeMethodRun(engine, method).run(listener, chainage);
     // The resynchronisation may add and delete rows anywhere in the section.
@@ -317,7 +317,7 @@ bool ProjectDocument::runQuantities(QuantityRunListener* listener, std::optional
 bool ProjectDocument::sumQuantities()
 {
     QuantityEngine& engine = quantityEngine();
-    const bool resyncDue = m_session.quantityResyncNeeded();
+    const bool resyncDue = engine.resyncDue();
     const qint64 before = database().totalChanges();
     const bool done = engine.runWithStoredAreas(nullptr);
     if ((done || resyncDue) && !engine.lastRunFailed())
@@ -333,18 +333,12 @@ CrossSection ProjectDocument::computeChainage(float chainage, QuantityEngine::Ex
     return section;
 }
 
-void ProjectDocument::computeChainages(const std::vector<float>& chainages, const ChainageVisitor& visit,
-                                       const ExecutedChooser& executedFor)
+bool ProjectDocument::computeChainages(const std::vector<float>& chainages, const QuantityEngine::SectionVisitor& visit,
+                                       const QuantityEngine::ExecutedChooser& executedFor, ErrorSink* shownTo)
 {
-    QuantityEngine& engine = quantityEngine();
     const qint64 before = database().totalChanges();
-    // Each chainage stores its areas; one transaction spares a disk sync
-    // per chainage.
-    Transaction transaction(database());
-    for (float c : chainages)
-        visit(engine.crossSection(c, executedFor ? executedFor(c) : QuantityEngine::ExecutedLevels::AsInUse));
-    const bool wrote = database().totalChanges() != before;
-    transaction.commit();
-    if (wrote)
+    const bool done = quantityEngine().crossSections(chainages, visit, executedFor, shownTo);
+    if (done && database().totalChanges() != before)
         emit changed(quantitiesChange());
+    return done;
 }

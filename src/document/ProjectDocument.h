@@ -123,14 +123,12 @@ public:
     // decimals), whose areas are stored. Throws DbError.
     CrossSection computeChainage(float chainage,
                                  QuantityEngine::ExecutedLevels executed = QuantityEngine::ExecutedLevels::AsInUse);
-    // Computes the chainages in order in one transaction, visit following
-    // each with its cross-section (valid for the call); executedFor, when
-    // given, says for each whether its executed levels take part. Throws
-    // DbError (nothing is stored then).
-    using ChainageVisitor = std::function<void(const CrossSection& section)>;
-    using ExecutedChooser = std::function<QuantityEngine::ExecutedLevels(float c)>;
-    void computeChainages(const std::vector<float>& chainages, const ChainageVisitor& visit,
-                          const ExecutedChooser& executedFor = {});
+    // Computes the chainages (in the order of DesignQty) from one read of
+    // the section, with the level check on the same rows, as
+    // QuantityEngine::crossSections: false, and nothing stored, when the
+    // check found bad levels. Throws DbError (nothing is stored then).
+    bool computeChainages(const std::vector<float>& chainages, const QuantityEngine::SectionVisitor& visit,
+                          const QuantityEngine::ExecutedChooser& executedFor = {}, ErrorSink* shownTo = nullptr);
 
     // ---- the project's settings of the earthworks
 

@@ -350,9 +350,13 @@ bool CrossSectionDxf::write(const QString& path, ProgressSink& progress, QString
 
     std::vector<Placed> placed;
     placed.reserve(list.size());
-    if (m_document.session().useExecutedLevels())
-        drawEach(dxf, *out, blocks, list, placed, progress);
-    else if (DrawingListener listener(dxf, *out, blocks, list, placed); !m_document.runQuantities(&listener)) {
+    if (m_document.session().useExecutedLevels()) {
+        if (!drawEach(dxf, *out, blocks, list, placed, progress)) {
+            file.cancel();
+            *error = QStringLiteral("The level check found bad levels in the section; nothing was exported.");
+            return false;
+        }
+    } else if (DrawingListener listener(dxf, *out, blocks, list, placed); !m_document.runQuantities(&listener)) {
         file.cancel();
         *error = QStringLiteral("The quantity run stopped (the error list says why); nothing was exported.");
         return false;
@@ -380,22 +384,20 @@ bool CrossSectionDxf::write(const QString& path, ProgressSink& progress, QString
     return true;
 }
 
-void CrossSectionDxf::drawEach(DL_Dxf& dxf, DL_WriterA& out, const std::vector<std::string>& blocks,
+bool CrossSectionDxf::drawEach(DL_Dxf& dxf, DL_WriterA& out, const std::vector<std::string>& blocks,
                                const std::vector<float>& list, std::vector<Placed>& placed, ProgressSink& progress)
 {
     progress.setProperties(QStringLiteral("Drawing cross-sections..."), int(list.size()), true);
     progress.show();
     const CloseProgress closeProgress{progress};
-    // Each computation stores its areas, as a quantity run does, in one
-    // transaction of the document's. A chainage without executed levels is
-    // drawn as without them in use.
-    QuantityEngine& engine = quantity();
-    const auto executedFor = [&engine](float c) {
-        return engine.hasExecutedLevels(c) ? QuantityEngine::ExecutedLevels::AsInUse
-                                           : QuantityEngine::ExecutedLevels::LeftOut;
+    // Each computation stores its areas, as a quantity run does, from one
+    // read of the section. A chainage without executed levels is drawn as
+    // without them in use.
+    const auto executedFor = [](float, bool hasExecuted) {
+        return hasExecuted ? QuantityEngine::ExecutedLevels::AsInUse : QuantityEngine::ExecutedLevels::LeftOut;
     };
     size_t i = 0;
-    m_document.computeChainages(list, [&](const CrossSection& section) {
+    return m_document.computeChainages(list, [&](const CrossSection& section, ErrorSink&) {
         progress.updateValue(int(i));
         progress.processEvents();
         placed.push_back(writeSectionBlock(dxf, out, blocks[i], section));

@@ -51,10 +51,11 @@ public:
 
 private:
     std::vector<float> chainages() const;
-    // With executed levels in use: each chainage computed on its own, those
-    // without executed levels as without them in use. Otherwise the blocks
-    // come from one quantity run, which reads the section in one pass.
-    void drawEach(DL_Dxf& dxf, DL_WriterA& out, const std::vector<std::string>& blocks,
+    // With executed levels in use: the chainages computed from one read of
+    // the section, those without executed levels as without them in use
+    // (otherwise the blocks come from one quantity run). False when the
+    // level check found bad levels; nothing is stored then.
+    bool drawEach(DL_Dxf& dxf, DL_WriterA& out, const std::vector<std::string>& blocks,
                   const std::vector<float>& list, std::vector<Placed>& placed, ProgressSink& progress);
 
     QuantityEngine& quantity() const;

@@ -3,6 +3,7 @@
 #include "exchange/SectionLine.h"
 #include "core/OutputFile.h"
 #include "core/ProgressSink.h"
+#include "core/ProgressSteps.h"
 #include "db/Database.h"
 #include "document/ProjectDocument.h"
 #include "quantity/CrossSection.h"
@@ -138,11 +139,8 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
     m_withoutExecuted = 0;
     QuantityEngine& quantity = m_document.engines()->quantityEngine();
     const ProjectSession& session = m_document.session();
+    const QString badLevels = QStringLiteral("The level check found bad levels in the section; nothing was exported.");
     m_document.prepareQuantities();
-    if (quantity.checkLevels()) {
-        *error = QStringLiteral("The level check found bad levels in the section; nothing was exported.");
-        return false;
-    }
     std::vector<float> chainages;
     {
         Statement st = m_document.database().prepare(QStringLiteral(
@@ -152,7 +150,9 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
             chainages.push_back(float(st.columnDouble(0)));
     }
     if (chainages.empty()) {
-        *error = QStringLiteral("The section has no cross-sections to export.");
+        // The cross-sections' read checks the levels; without any, the
+        // check reads on its own.
+        *error = quantity.checkLevels() ? badLevels : QStringLiteral("The section has no cross-sections to export.");
         return false;
     }
 
@@ -187,24 +187,31 @@ bool LandXmlWriter::write(const QString& path, ProgressSink& progress, QString* 
     xml.writeAttribute(QStringLiteral("name"), name);
 
     progress.setProperties(QStringLiteral("Exporting cross-sections..."), int(chainages.size()), true);
+    ProgressSteps steps(progress);
+    steps.setMaximum(int(chainages.size()));
     progress.show();
     const CloseProgress closeProgress{progress};
     // A chainage without executed levels has its ground, design and areas
     // all the same: it is computed as without them in use.
-    const auto executedFor = [&](float c) {
-        if (!session.useExecutedLevels() || quantity.hasExecutedLevels(c))
+    const auto executedFor = [&](float, bool hasExecuted) {
+        if (!session.useExecutedLevels() || hasExecuted)
             return QuantityEngine::ExecutedLevels::AsInUse;
         ++m_withoutExecuted;
         return QuantityEngine::ExecutedLevels::LeftOut;
     };
     // Each computation stores its areas, as a quantity run does.
     int written = 0;
-    const auto writeChainage = [&](const CrossSection& section) {
+    const auto writeChainage = [&](const CrossSection& section, ErrorSink&) {
         writeCrossSect(xml, section);
-        progress.updateValue(++written);
+        steps.update(++written);
         progress.processEvents();
     };
-    m_document.computeChainages(chainages, writeChainage, executedFor);
+    // The file is written as the cross-sections come; it replaces the
+    // target only once complete, so a check that fails leaves nothing.
+    if (!m_document.computeChainages(chainages, writeChainage, executedFor)) {
+        *error = badLevels;
+        return false;
+    }
     m_written = int(chainages.size());
 
     xml.writeEndDocument();

@@ -334,13 +334,20 @@ void SectionViewer::setupLongSectionMode()
 void SectionViewer::loadLongSectionSeries(bool all)
 {
     m_series.design.clear();
-    if (all)
+    QuantityEngine& quantity = m_engines.quantityEngine();
+    if (all) {
+        // The ground's read feeds the level check: the section is read once.
         m_series = LongSectionSeries();
-    if (m_engines.quantityEngine().checkLevels())
+        const bool bad = quantity.checkLevelsDuring(
+            [this](const SectionScan::RowVisitor& visit) { m_source->loadGround(m_series, visit); });
+        if (bad) {
+            m_series = LongSectionSeries();
+            return;
+        }
+    } else if (quantity.checkLevels()) {
         return;
+    }
     m_series.design = m_source->designSeries();
-    if (all)
-        m_source->loadGround(m_series);
 }
 
 // ---- Drawing ---------------------------------------------------------------

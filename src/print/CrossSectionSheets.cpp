@@ -53,27 +53,31 @@ CrossSectionSheets::Load CrossSectionSheets::load(ProjectDocument& document, Err
     std::vector<CrossSectionBlock> blocks;
     try {
         document.prepareQuantities();
-        if (document.engines()->quantityEngine().checkLevels())
-            return Load::BadLevels;
         std::vector<float> chainages;
         Statement rows = document.database().prepare(
             QStringLiteral("SELECT Chainage FROM DesignQty WHERE SectionID=? ORDER BY Chainage"));
         rows.bind(1, qint64(document.session().sectionId()));
         while (rows.step())
             chainages.push_back(float(rows.columnDouble(0)));
+        if (chainages.empty())
+            return document.engines()->quantityEngine().checkLevels() ? Load::BadLevels : Load::Done;
         blocks.reserve(chainages.size());
-        document.computeChainages(chainages, [&](const CrossSection& section) {
+        // The sections come from one read, which checks the levels too;
+        // their messages wait until the check has passed.
+        const bool checked = document.computeChainages(chainages, [&](const CrossSection& section, ErrorSink& messages) {
             CrossSectionBlock b = CrossSectionBlock::fromCrossSection(section, executed);
             const QString chainage = QStringLiteral("Chainage ") + Single::text(b.chainage);
             if (!b.hasLevels())
-                errors.showError(chainage + QStringLiteral(": no point with a level, left out of the cross-section sheets"));
+                messages.showError(chainage + QStringLiteral(": no point with a level, left out of the cross-section sheets"));
             else if (!b.drawable())
-                errors.showError(chainage + QStringLiteral(": a level beyond %1 m cannot be drawn, left out of the "
+                messages.showError(chainage + QStringLiteral(": a level beyond %1 m cannot be drawn, left out of the "
                                                            "cross-section sheets")
                                                 .arg(LevelLimits::kMaxDrawnLevel));
             else
                 blocks.push_back(std::move(b));
-        });
+        }, {}, &errors);
+        if (!checked)
+            return Load::BadLevels;
     } catch (const DbError& e) {
         *error = e.descriptionWithFile();
         return Load::DatabaseFailed;

@@ -38,12 +38,13 @@ public:
     explicit CrossSectionSheets(const SheetParameters& parameters = SheetParameters());
 
     enum class Load { Done, BadLevels, DatabaseFailed };
-    // Runs the level check of the document's current section first: with
-    // any bad level (its messages go to the engine's error sink) nothing is
-    // laid out (BadLevels), as the quantity run and the LandXML export
-    // refuse such a section. Otherwise computes the cross-section of every
-    // DesignQty chainage (the document stores the areas, as the quantity
-    // code stores them, in one transaction) and lays the blocks out. Problems of a
+    // Computes the cross-section of every DesignQty chainage from one read
+    // of the document's current section, which the level check reads too:
+    // with any bad level (its messages go to the engine's error sink)
+    // nothing is laid out (BadLevels), as the quantity run and the LandXML
+    // export refuse such a section. Otherwise the document stores the areas,
+    // as the quantity code stores them, in one transaction, and the blocks
+    // are laid out. Problems of a
     // chainage go to errors; a chainage without any level, or with a level
     // too far from the others to be drawn (a design formula can make one),
     // is left out with a message. DatabaseFailed, with *error, when the

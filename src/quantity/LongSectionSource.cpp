@@ -29,18 +29,16 @@ QList<SeriesPoint> LongSectionSource::designSeries()
     return points;
 }
 
-// One ordered pass over the section's points (the covering index of
-// Initial serves it): per chainage the points at offset 0, and the points at
-// the most negative and at the greatest positive offset.
-void LongSectionSource::loadGround(LongSectionSeries& series)
+// One ordered pass over the section's points (SectionScan: the covering
+// index of Initial serves it): per chainage the points at offset 0, and the
+// points at the most negative and at the greatest positive offset. Every
+// row read also goes to alsoVisit, so that the level check needs no read of
+// its own; rows with a Null chainage, offset or level draw nothing.
+void LongSectionSource::loadGround(LongSectionSeries& series, const SectionScan::RowVisitor& alsoVisit)
 {
     series.centre.clear();
     series.left.clear();
     series.right.clear();
-    Statement st = m_db.prepare(QStringLiteral("SELECT Chainage, Offset, [Level] from Initial WHERE SectionID=? AND "
-                                               "Chainage IS NOT NULL AND Offset IS NOT NULL AND [Level] IS NOT NULL "
-                                               "ORDER BY Chainage, Offset"));
-    st.bind(1, qint64(m_section));
     struct Edge {
         double offset = 0;
         QList<SeriesPoint> points;
@@ -54,29 +52,38 @@ void LongSectionSource::loadGround(LongSectionSeries& series)
         left = Edge();
         right = Edge();
     };
-    while (st.step()) {
-        const double c = st.columnDouble(0);
-        if (any && c != chainage)
-            flush();
-        chainage = c;
-        any = true;
-        const double offset = st.columnDouble(1);
-        const SeriesPoint point{float(c), float(st.columnDouble(2)), false};
-        if (offset == 0) {
-            series.centre.append(point);
-        } else if (offset < 0) {
-            // Rows come in increasing offset: the first negative offset is the outermost.
-            if (left.points.isEmpty() || offset == left.offset) {
-                left.offset = offset;
-                left.points.append(point);
+    const auto visit = [&](std::span<const LevelRow> rows) {
+        if (alsoVisit)
+            alsoVisit(rows);
+        for (const LevelRow& row : rows) {
+            if (row.chainage.isNull() || row.offset.isNull() || row.level.isNull())
+                continue;
+            const double c = row.chainage.number;
+            if (any && c != chainage)
+                flush();
+            chainage = c;
+            any = true;
+            const double offset = row.offset.number;
+            const SeriesPoint point{float(c), float(row.level.number), false};
+            if (offset == 0) {
+                series.centre.append(point);
+            } else if (offset < 0) {
+                // Rows come in increasing offset: the first negative offset is the outermost.
+                if (left.points.isEmpty() || offset == left.offset) {
+                    left.offset = offset;
+                    left.points.append(point);
+                }
+            } else {
+                if (right.points.isEmpty() || offset != right.offset)
+                    right.points.clear();
+                right.offset = offset;
+                right.points.append(point);
             }
-        } else {
-            if (right.points.isEmpty() || offset != right.offset)
-                right.points.clear();
-            right.offset = offset;
-            right.points.append(point);
         }
-    }
+    };
+    SectionScan scan(m_db, SectionScan::Table::Initial, m_section);
+    scan.setRowVisitor(visit);
+    scan.finish();
     if (any)
         flush();
     series.executedCentre = readSeries(QStringLiteral(

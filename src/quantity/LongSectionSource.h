@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quantity/SectionScan.h"
 #include "quantity/SeriesPoint.h"
 
 #include <QtGlobal>
@@ -18,8 +19,9 @@ public:
     // The design level at every DesignQty chainage, interpolated or not.
     QList<SeriesPoint> designSeries();
     // The ground at the centre line and at the outermost points of each side,
-    // and the executed centre line.
-    void loadGround(LongSectionSeries& series);
+    // and the executed centre line. Every Initial row of the section read
+    // for it is shown to alsoVisit too (the level check), in one read.
+    void loadGround(LongSectionSeries& series, const SectionScan::RowVisitor& alsoVisit = {});
 
     struct LevelRange {
         float min = 9999;

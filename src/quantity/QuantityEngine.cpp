@@ -3,6 +3,8 @@
 #include "core/EngineContext.h"
 #include "core/ErrorSink.h"
 #include "core/ProgressSink.h"
+#include "core/ProgressSteps.h"
+#include "db/ChainageMark.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
@@ -39,7 +41,10 @@ struct CloseProgress {
 
 // The progress window of a quantity run, closed once if it was shown.
 struct QuantityEngine::RunProgress {
+    explicit RunProgress(ProgressSink& sink) : sink(sink), steps(sink) {}
     ProgressSink& sink;
+    // The bar moves a few hundred times a run, however many chainages.
+    ProgressSteps steps;
     bool shown = false;
     void show()
     {
@@ -228,12 +233,29 @@ void QuantityEngine::report(float c, const QString& text)
 
 bool QuantityEngine::checkLevels(std::optional<float> chainage)
 {
+    if (!chainage) {
+        return checkLevelsDuring([this](const SectionScan::RowVisitor& visit) {
+            SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId);
+            scan.setRowVisitor(visit);
+            scan.finish();
+        });
+    }
     InitialLevelCheck check;
-    SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId,
-                     chainage ? std::optional<double>(Single::fromFloat(*chainage)) : std::nullopt);
+    SectionScan scan(m_db, SectionScan::Table::Initial, m_context.sectionId, Single::fromFloat(*chainage));
     scan.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
     scan.finish();
-    const QStringList messages = check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, chainage);
+    return reportLevelCheck(check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, chainage));
+}
+
+bool QuantityEngine::checkLevelsDuring(const std::function<void(const SectionScan::RowVisitor&)>& read)
+{
+    InitialLevelCheck check;
+    read([&check](std::span<const LevelRow> rows) { check.check(rows); });
+    return reportLevelCheck(check.messages() + LevelCheck(m_db).designMessages(m_context.sectionId, std::nullopt));
+}
+
+bool QuantityEngine::reportLevelCheck(const QStringList& messages)
+{
     for (const QString& message : messages)
         m_sink->showError(message);
     return !messages.isEmpty();
@@ -304,10 +326,24 @@ bool QuantityEngine::reportMissingCutAndFill()
 void QuantityEngine::prepareQuantities()
 {
     m_design.invalidateCaches();
-    if (m_context.quantityResyncNeeded) {
+    if (resyncDue()) {
         syncQuantityChainages();
         m_context.quantityResyncNeeded = false;
     }
+}
+
+bool QuantityEngine::resyncDue()
+{
+    // The session asks whenever the chainages may have changed; the file's
+    // mark says whether any write (of this program or another) has moved
+    // them since the section's last synchronisation.
+    // A mark that cannot be read now counts as moved.
+    try {
+        if (m_context.quantityResyncNeeded && !ChainageMark(m_db).moved(m_context.sectionId))
+            m_context.quantityResyncNeeded = false;
+    } catch (const DbError&) {
+    }
+    return m_context.quantityResyncNeeded;
 }
 
 void QuantityEngine::syncQuantityChainages()
@@ -352,6 +388,7 @@ void QuantityEngine::syncQuantityChainages()
             remove.run();
         }
     }
+    ChainageMark(m_db).recordSync(section);
 }
 
 void QuantityEngine::readGround(CrossSection& section, const std::vector<LevelRow>& rows, bool& leftFlag,
@@ -505,6 +542,11 @@ float QuantityEngine::sideSlopeRatio(float c, DesignEngine::Side side, bool need
     return slope.ratio;
 }
 
+bool QuantityEngine::hasExecutedLevels(float c)
+{
+    return !readChainage(m_executed, SectionScan::Table::Executed, c).empty();
+}
+
 std::vector<LevelRow> QuantityEngine::readChainage(std::optional<Statement>& slot, SectionScan::Table table, float stored)
 {
     Statement& st = statement(slot, SectionScan::chainageSql(table));
@@ -531,9 +573,53 @@ CrossSection QuantityEngine::crossSection(float chainage, ExecutedLevels execute
     return section;
 }
 
-bool QuantityEngine::hasExecutedLevels(float c)
+bool QuantityEngine::crossSections(const std::vector<float>& chainages, const SectionVisitor& visit,
+                                   const ExecutedChooser& executedFor, ErrorSink* shownTo)
 {
-    return !readChainage(m_executed, SectionScan::Table::Executed, c).empty();
+    const qint64 sectionId = m_context.sectionId;
+    InitialLevelCheck check;
+    SectionScan ground(m_db, SectionScan::Table::Initial, sectionId);
+    ground.setRowVisitor([&check](std::span<const LevelRow> rows) { check.check(rows); });
+    std::optional<SectionScan> executed;
+    if (m_context.useExecutedLevels)
+        executed.emplace(m_db, SectionScan::Table::Executed, sectionId);
+    // As in a run, what the computation shows waits until the check has
+    // seen every row, and the areas are stored only when it passes.
+    DeferredRunOutput held;
+    Transaction tx(m_db);
+    {
+        const RedirectedErrors redirect(m_sink, m_design, held);
+        static const std::vector<LevelRow> kNone;
+        CrossSection section;
+        std::optional<StoredValue> last;
+        for (const float stored : chainages) {
+            const StoredValue key = StoredValue::fromNumber(Single::fromFloat(stored));
+            // The scans move forward only; a chainage out of order (a
+            // DesignQty chainage that is no number, which the check reports)
+            // finds no rows.
+            const bool inOrder = !last || !(key < *last);
+            const ChainageGroup* points = inOrder ? ground.find(key) : nullptr;
+            const ChainageGroup* executedPoints = inOrder && executed ? executed->find(key) : nullptr;
+            if (inOrder) {
+                last = key;
+                ground.dropBefore(key);
+                if (executed)
+                    executed->dropBefore(key);
+            }
+            const ExecutedLevels choice = executedFor ? executedFor(stored, executedPoints != nullptr)
+                                                      : ExecutedLevels::AsInUse;
+            computeAreas(section, stored, points ? points->rows : kNone,
+                         choice == ExecutedLevels::AsInUse && m_context.useExecutedLevels,
+                         [&]() -> const std::vector<LevelRow>& { return executedPoints ? executedPoints->rows : kNone; });
+            visit(section, held);
+        }
+        ground.finish();
+    }
+    if (reportLevelCheck(check.messages() + LevelCheck(m_db).designMessages(sectionId, std::nullopt)))
+        return false;
+    tx.commit();
+    held.replay(shownTo ? *shownTo : m_errors, nullptr);
+    return true;
 }
 
 namespace {
@@ -745,7 +831,7 @@ bool QuantityEngine::run(QuantityRunListener* listener, RunRows runRows)
     try {
         m_design.invalidateCaches();
         reportMissingCutAndFill();
-        const bool resync = m_context.quantityResyncNeeded;
+        const bool resync = resyncDue();
         QStringList designMessages = LevelCheck(m_db).designLevelMessages(m_context.sectionId);
         InitialLevelCheck check;
         SectionScan ground(m_db, SectionScan::Table::Initial, m_context.sectionId);
@@ -772,8 +858,11 @@ bool QuantityEngine::run(QuantityRunListener* listener, RunRows runRows)
                                      resync);
             }
             ground.finish();
-            if (designMessages.isEmpty() && !check.found())
+            if (designMessages.isEmpty() && !check.found()) {
+                if (resync)
+                    ChainageMark(m_db).recordSync(m_context.sectionId);
                 tx.commit();
+            }
         }
         if (!designMessages.isEmpty())
             return stopForCheck(check.messages() + designMessages, resync);
@@ -819,6 +908,7 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
     // the way run past its end.
     if (listener) {
         progress.sink.setProperties(QStringLiteral("Quantity..."), int(quantityRows.count()), true);
+        progress.steps.setMaximum(int(quantityRows.count()));
         progress.show();
     }
     std::optional<SectionScan> executed;
@@ -839,11 +929,10 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
     const auto visit = [&](const StoredValue& value, float storedCut, float storedFill,
                            const std::optional<StoredAreas>& current) {
         const float stored = float(value.number);
-        if (listener) {
-            if (listener->wantsProgressCaptions())
-                listener->progressCaption(QStringLiteral("Chainage : ") + Single::text(stored) + QStringLiteral("..."));
-            progress.sink.updateValue(i);
-        }
+        // The caption follows the bar's steps: setting a label's text lays
+        // it out again, too dear for every chainage.
+        if (listener && progress.steps.update(i) && listener->wantsProgressCaptions())
+            listener->progressCaption(QStringLiteral("Chainage : ") + Single::text(stored) + QStringLiteral("..."));
         // The chainage's points are those stored at the chainage's Single
         // value, as the per-chainage read selects them.
         const StoredValue key = StoredValue::fromNumber(Single::fromFloat(stored));
@@ -944,5 +1033,7 @@ int QuantityEngine::walkChainages(QuantityRows& quantityRows, SectionScan& groun
         visit(row->chainage, row->areaCut, row->areaFill, row->stored);
         quantityRows.advance();
     }
+    if (listener)
+        progress.steps.update(i);
     return i;
 }

@@ -50,6 +50,11 @@ public:
     // (with every chainage, also the DesignQty rows whose chainage is no
     // number). True when at least one was reported.
     bool checkLevels(std::optional<float> chainage = std::nullopt);
+    // The same check of every chainage, fed by a read of the caller's own:
+    // read must show every Initial row of the current section, in the order
+    // of SectionScan, to the visitor it is given (the longitudinal view
+    // draws its ground from the same read).
+    bool checkLevelsDuring(const std::function<void(const SectionScan::RowVisitor&)>& read);
     // Fills in missing chainages and turns the offsets of points entered
     // before the centre-line point into left-side offsets, in every section.
     void orderInitialLevels();
@@ -59,8 +64,14 @@ public:
     // (its areas are then 0); given once by every run.
     bool reportMissingCutAndFill();
     void prepareQuantities();
-    // Makes the DesignQty chainages of the current section those of Initial.
+    // Makes the DesignQty chainages of the current section those of Initial,
+    // and records the file's chainage mark with them.
     void syncQuantityChainages();
+    // Whether the next run or preparation synchronises: the session asks
+    // for it and the file's chainage mark has moved since the section's
+    // last synchronisation (or the file has no mark). Clears the session's
+    // request when the mark has not moved.
+    bool resyncDue();
     // Whether the executed levels take part in a computation: as the run
     // flag says, or left out whatever it says.
     enum class ExecutedLevels { AsInUse, LeftOut };
@@ -81,6 +92,21 @@ public:
     // Like crossSection, it needs the design caches that prepareQuantities
     // or a run has loaded.
     CrossSection midSection(float first, float second);
+    // The cross-sections of the chainages (as stored, in the order of
+    // DesignQty) from one ordered read of the section, as a run computes
+    // them: each is handed to visit (valid for the call) with the sink its
+    // messages go to, and its areas are stored as crossSection stores them.
+    // executedFor, when given, says for each chainage (and whether the
+    // Executed table holds points there) whether its executed levels take
+    // part. The level check of every chainage reads the same rows: when it
+    // finds bad levels, only its messages are shown, no area is stored and
+    // false is returned (what visit was given is to be dropped); otherwise
+    // the messages of the computation follow, to shownTo when given. Throws
+    // DbError (nothing stored then).
+    using SectionVisitor = std::function<void(const CrossSection& section, ErrorSink& messages)>;
+    using ExecutedChooser = std::function<ExecutedLevels(float chainage, bool hasExecuted)>;
+    bool crossSections(const std::vector<float>& chainages, const SectionVisitor& visit,
+                       const ExecutedChooser& executedFor = {}, ErrorSink* shownTo = nullptr);
     // The quantity run over the DesignQty rows of the current section:
     // every row recomputed, or with a chainage only that chainage's row (the
     // others keep their stored areas). With a listener, progress and the
@@ -127,6 +153,8 @@ private:
     // Ends a run that the level check stopped: the messages, and the
     // synchronisation that the run would have done. Returns false.
     bool stopForCheck(const QStringList& messages, bool resync);
+    // Shows the messages of a level check; true when there are any.
+    bool reportLevelCheck(const QStringList& messages);
     // The DesignQty rows of the section in chainage order, each computed
     // from the scan's rows; returns the number of summary rows.
     int walkChainages(QuantityRows& quantityRows, SectionScan& ground, QuantityRunListener* output,

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cmath>
@@ -36,6 +37,8 @@ private slots:
     void commandsPrintTheChainagesCrossSection();
     void outputsAsRecorded_data();
     void outputsAsRecorded();
+    void outsideWritesOfInitialAreSeen_data();
+    void outsideWritesOfInitialAreSeen();
     void concurrentRunsBothSucceed();
     void runWaitsForAnotherWriter();
     void lockedFileIsReported_data();
@@ -420,6 +423,56 @@ void CliQuantityTest::outputsAsRecorded()
     }
     if (readOnly)
         QVERIFY(fileBytes(path) == before);
+}
+
+void CliQuantityTest::outsideWritesOfInitialAreSeen_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("firstChainages"); // of the second run
+    QTest::addColumn<QString>("lastChainages");
+    const QString sample = u"0.000 0.020 0.040"_s, sampleEnd = u"1.960 1.980 2.000"_s;
+    QTest::newRow("chainage added")
+        << u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 2.1, 0, 101), (1, 2.1, 5, 101.5);"_s
+        << sample << u"1.980 2.000 2.100"_s;
+    QTest::newRow("chainage deleted") << u"DELETE FROM Initial WHERE SectionID=1 AND Chainage < 0.01;"_s
+                                      << u"0.020 0.040 0.060"_s << sampleEnd;
+    QTest::newRow("chainage moved") << u"UPDATE Initial SET Chainage=2.5 WHERE SectionID=1 AND Chainage > 1.99;"_s
+                                    << sample << u"1.960 1.980 2.500"_s;
+}
+
+void CliQuantityTest::outsideWritesOfInitialAreSeen()
+{
+    // The first command synchronises the quantity chainages and records the
+    // file's chainage mark; the sqlcipher shell then changes the chainages
+    // of Initial, and the second command must synchronise again.
+    QFETCH(QString, write);
+    QFETCH(QString, firstChainages);
+    QFETCH(QString, lastChainages);
+    const QString shell = QStandardPaths::findExecutable(u"sqlcipher"_s);
+    if (shell.isEmpty())
+        QSKIP("the sqlcipher shell is not installed (scripts/setup installs it)");
+    TestProject project(true);
+    const QStringList args{u"quantities"_s, project.path(), u"--section"_s, u"1"_s};
+    QCOMPARE(runCli(args).exitCode, 0);
+    QCOMPARE(runCli({u"geometry"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, u"1"_s}).exitCode, 0);
+
+    QProcess sqlcipher;
+    sqlcipher.start(shell, {project.path()});
+    sqlcipher.write(u"PRAGMA key = '%1';\nPRAGMA cipher_page_size = 4096;\n%2\n"_s
+                        .arg(TestEnvironment::password(), write)
+                        .toUtf8());
+    sqlcipher.closeWriteChannel();
+    QVERIFY(waitUntilFinished(sqlcipher));
+    QCOMPARE(sqlcipher.exitCode(), 0);
+    QCOMPARE(sqlcipher.readAllStandardError(), QByteArray());
+
+    const CliResult r = runCli(args);
+    QCOMPARE(r.exitCode, 0);
+    QStringList chainages;
+    for (const QString& line : r.out.mid(1, r.out.size() - 2))
+        chainages << line.section(u',', 0, 0);
+    QCOMPARE(chainages.mid(0, 3).join(u' '), firstChainages);
+    QCOMPARE(chainages.mid(chainages.size() - 3).join(u' '), lastChainages);
 }
 
 void CliQuantityTest::concurrentRunsBothSucceed()

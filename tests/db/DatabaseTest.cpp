@@ -1,6 +1,7 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
+#include "db/ChainageMark.h"
 #include "db/CleanOrphans.h"
 #include "db/DbError.h"
 #include "db/GetNextID.h"
@@ -69,6 +70,17 @@ QString earlierProjectFile(const QString& name, int pageSize, EarlierIndexes ind
         made.execute(QStringLiteral("INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) VALUES "
                                     "(1, 0.5, 0, NULL, 98.5), (1, 0.5, 3, 'text', NULL)"));
         made.execute(QStringLiteral("INSERT INTO Package (ID, [Name]) VALUES (7, 'O''Brien')"));
+        // Files of that time had no chainage mark.
+        QStringList triggers;
+        {
+            Statement st = made.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'"));
+            while (st.step())
+                triggers << st.columnText(0);
+        }
+        for (const QString& trigger : triggers)
+            made.execute(QStringLiteral("DROP TRIGGER %1").arg(trigger));
+        made.execute(QStringLiteral("DROP TABLE ChainageWrites"));
+        made.execute(QStringLiteral("DROP TABLE QuantitySync"));
         QFile(path).open(QIODevice::WriteOnly);
         Statement attach = made.prepare(QStringLiteral("ATTACH DATABASE ? AS earlier KEY ?"));
         attach.bind(1, path).bind(2, TestEnvironment::password());
@@ -156,6 +168,8 @@ private slots:
     void reportsAFileLockedByAnotherProgram();
     void opensAReadOnlyFileAsItIs_data();
     void opensAReadOnlyFileAsItIs();
+    void chainageMarkMovesWithTheChainages_data();
+    void chainageMarkMovesWithTheChainages();
     void getNextId_data();
     void getNextId();
     void cleanOrphansAfterDeletingAPackage();
@@ -258,6 +272,11 @@ void DatabaseTest::opensAReadOnlyFileAsItIs()
     QVERIFY(db.isReadOnly());
     // The indexes an earlier file lacks are not added: it is read slower.
     QCOMPARE(db.hasLevelIndexes(), !earlier);
+    // Nor is the chainage mark: its chainages always count as changed.
+    const ChainageMark mark(db);
+    QCOMPARE(mark.isPresent(), !earlier);
+    mark.recordSync(1);
+    QVERIFY(mark.moved(1));
     QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM Initial WHERE SectionID=1")).toLongLong() > 0);
     for (const QString& write : {QStringLiteral("UPDATE Initial SET [Level]=1 WHERE ID=1"),
                                  QStringLiteral("BEGIN IMMEDIATE")}) {
@@ -275,6 +294,50 @@ void DatabaseTest::opensAReadOnlyFileAsItIs()
     QVERIFY(db.open(path, TestEnvironment::password(), &error));
     QVERIFY(!db.isReadOnly());
     QVERIFY(db.hasLevelIndexes());
+    QVERIFY(ChainageMark(db).isPresent());
+}
+
+void DatabaseTest::chainageMarkMovesWithTheChainages_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("point added") << "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.6, 0, 99)"
+                                 << true;
+    QTest::newRow("point deleted") << "DELETE FROM Initial WHERE ID=2" << true;
+    QTest::newRow("chainage changed") << "UPDATE Initial SET Chainage=0.7 WHERE ID=1" << true;
+    QTest::newRow("point moved to another section") << "UPDATE Initial SET SectionID=2 WHERE ID=1" << true;
+    QTest::newRow("chainage made Null") << "UPDATE Initial SET Chainage=NULL WHERE ID=1" << true;
+    QTest::newRow("quantity row deleted") << "DELETE FROM DesignQty" << true;
+    QTest::newRow("quantity row added") << "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.9)" << true;
+    QTest::newRow("level changed") << "UPDATE Initial SET [Level]=101 WHERE ID=1" << false;
+    QTest::newRow("offset changed") << "UPDATE Initial SET Offset=4 WHERE ID=2" << false;
+    QTest::newRow("chainage written as it was")
+        << "UPDATE Initial SET Chainage=Chainage, SectionID=SectionID, [Level]=102" << false;
+    QTest::newRow("areas stored") << "UPDATE DesignQty SET AreaCut=5, AreaFill=1" << false;
+    QTest::newRow("executed point added")
+        << "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.6, 0, 99)" << false;
+}
+
+void DatabaseTest::chainageMarkMovesWithTheChainages()
+{
+    QFETCH(QString, write);
+    QFETCH(bool, moves);
+    TestProject project(false, u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES "
+                               "(1, 0.5, 0, 100), (1, 0.5, 3, 100.5);"
+                               "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.5)"_s);
+    // Another program's connection writes: the triggers are in the file.
+    Database other;
+    QString error;
+    QVERIFY2(other.open(project.path(), TestEnvironment::password(), &error), qPrintable(error));
+    const ChainageMark mark(project.db());
+    QVERIFY(mark.isPresent());
+    QVERIFY(mark.moved(1));
+    mark.recordSync(1);
+    QVERIFY(!mark.moved(1));
+    other.execute(write);
+    QCOMPARE(mark.moved(1), moves);
+    // Each section has its own synchronised mark.
+    QVERIFY(mark.moved(2));
 }
 
 void DatabaseTest::getNextId_data()

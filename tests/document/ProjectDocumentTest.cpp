@@ -252,7 +252,7 @@ const std::vector<WriteCase>& writeCases()
          [](Fixture& f) {
              f.project.db().execute(u"UPDATE Initial SET [Level]=[Level]+0.5 WHERE Chainage=0.5"_s);
              int visited = 0;
-             f.document.computeChainages({0.48f, 0.5f}, [&](const CrossSection&) { ++visited; });
+             QVERIFY(f.document.computeChainages({0.48f, 0.5f}, [&](const CrossSection&, ErrorSink&) { ++visited; }));
              QCOMPARE(visited, 2);
          },
          {u"DesignQty 1 * -"_s}},

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <sqlite3.h>
+
 #include <map>
 #include <memory>
 
@@ -116,6 +118,8 @@ private slots:
     void writesTheCrossSection_data();
     void writesTheCrossSection();
     void badLevelsLeaveTheOldFile();
+    void readsTheSectionOnce_data();
+    void readsTheSectionOnce();
 };
 
 void LandXmlWriterTest::writesTheCrossSection_data()
@@ -190,6 +194,48 @@ void LandXmlWriterTest::badLevelsLeaveTheOldFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the export of last week"));
     QCOMPARE(QDir(f.folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("drain.xml")});
+    // The areas computed before the check had seen every row are not kept.
+    QVERIFY(f.project.db().scalar(u"SELECT AreaCut FROM DesignQty"_s).isNull());
+}
+
+void LandXmlWriterTest::readsTheSectionOnce_data()
+{
+    QTest::addColumn<bool>("executed");
+    QTest::newRow("executed levels not in use") << false;
+    QTest::newRow("executed levels in use") << true;
+}
+
+void LandXmlWriterTest::readsTheSectionOnce()
+{
+    // The cross-sections come from one ordered read of each level table,
+    // which the level check reads too: no read of its own, none per chainage.
+    QFETCH(bool, executed);
+    ExportFixture f;
+    f.project.run(u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.02, -20, 101), "
+                  "(1, 0.02, 0, 101), (1, 0.02, 20, 101);"
+                  "INSERT INTO DesignQty (SectionID, Chainage) VALUES (1, 0.02)"_s);
+    f.session.setUseExecutedLevels(executed);
+    QStringList statements;
+    const auto trace = [](unsigned, void* context, void* statement, void*) -> int {
+        static_cast<QStringList*>(context)->append(
+            QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+        return 0;
+    };
+    sqlite3_trace_v2(f.document.database().handle(), SQLITE_TRACE_STMT, trace, &statements);
+    QString error;
+    const bool written = f.write(&error);
+    sqlite3_trace_v2(f.document.database().handle(), 0, nullptr, nullptr);
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(f.errors.messages, QStringList());
+    QStringList levelReads;
+    for (const QString& sql : statements) {
+        if (sql.contains(u"FROM Initial"_s, Qt::CaseInsensitive) || sql.contains(u"FROM Executed"_s, Qt::CaseInsensitive))
+            levelReads << sql;
+    }
+    QVERIFY2(levelReads.size() == (executed ? 2 : 1), qPrintable(levelReads.join(u'\n')));
+    for (const QString& sql : levelReads)
+        QVERIFY2(!sql.contains(u"Chainage=?"_s), qPrintable(sql));
+    QCOMPARE(f.project.db().scalar(u"SELECT count(*) FROM DesignQty WHERE AreaCut IS NOT NULL"_s).toInt(), 2);
 }
 
 ORVELTA_TEST(LandXmlWriterTest)

@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -103,6 +105,7 @@ private slots:
     void longSectionChangeRecomputesAreas();
     void longSectionAddAndDelete();
     void longSectionNeedsTwoChainages();
+    void longSectionReadsTheSectionOnce();
 };
 
 void SectionViewerTest::crossSectionSteps()
@@ -672,4 +675,30 @@ void SectionViewerTest::longSectionNeedsTwoChainages()
 }
 
 ORVELTA_TEST(SectionViewerTest)
+void SectionViewerTest::longSectionReadsTheSectionOnce()
+{
+    // Opening the longitudinal view reads the section's Initial rows once:
+    // the level check sees the rows that draw the ground.
+    ViewerHarness h;
+    h.document.prepareQuantities();
+    QStringList statements;
+    const auto trace = [](unsigned, void* context, void* statement, void*) -> int {
+        static_cast<QStringList*>(context)->append(
+            QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+        return 0;
+    };
+    sqlite3_trace_v2(h.session.database().handle(), SQLITE_TRACE_STMT, trace, &statements);
+    SectionViewer* v = h.open(SectionViewer::Mode::LongSection);
+    sqlite3_trace_v2(h.session.database().handle(), 0, nullptr, nullptr);
+    QVERIFY(v);
+    QVERIFY(h.errors.messages.isEmpty());
+    QStringList sectionReads;
+    for (const QString& sql : statements) {
+        if (sql.contains(u"FROM Initial WHERE SectionID=?"_s, Qt::CaseInsensitive) && !sql.contains(u"Chainage="_s)
+            && !sql.contains(u"Chainage>="_s))
+            sectionReads << sql;
+    }
+    QVERIFY2(sectionReads.size() == 1, qPrintable(sectionReads.join(u'\n')));
+}
+
 #include "SectionViewerTest.moc"

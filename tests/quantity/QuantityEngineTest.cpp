@@ -5,6 +5,7 @@
 
 #include "core/ProjectSession.h"
 #include "core/ProgressSink.h"
+#include "core/ProgressSteps.h"
 #include "db/DbError.h"
 #include "db/NumberFormat.h"
 #include "db/Single.h"
@@ -27,6 +28,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -148,7 +150,12 @@ public:
     int shown = 0, closed = 0, lastValue = -1;
     void show() override { ++shown; }
     void setProperties(const QString& caption, int, bool) override { captions << caption; }
-    void updateValue(int v) override { lastValue = v; }
+    QList<int> values;
+    void updateValue(int v) override
+    {
+        lastValue = v;
+        values << v;
+    }
     void close() override { ++closed; }
 };
 
@@ -298,6 +305,9 @@ private slots:
     void progressClosesOnDatabaseError();
     void syncQuantityChainages_data();
     void syncQuantityChainages();
+    void synchronisesOnlyAfterTheChainagesMoved_data();
+    void synchronisesOnlyAfterTheChainagesMoved();
+    void progressBarMovesInSteps();
     void slopeEndsAndStoredAreas();
     void crossSectionsAreValues();
     void chainageWithMoreDecimals();
@@ -862,6 +872,81 @@ void QuantityEngineTest::syncQuantityChainages()
     QCOMPARE(f.column(u"SELECT Count(*) FROM DesignQty"_s).first(), 0.0);
 }
 
+void QuantityEngineTest::synchronisesOnlyAfterTheChainagesMoved_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("synchronised");
+    QTest::newRow("nothing written") << "" << false;
+    QTest::newRow("level changed") << "UPDATE Initial SET [Level]=100 WHERE Chainage > 0.03" << false;
+    QTest::newRow("chainage added")
+        << "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.06, -5, 101), (1, 0.06, 0, 101), "
+           "(1, 0.06, 5, 101)"
+        << true;
+    QTest::newRow("chainage deleted") << "DELETE FROM Initial WHERE Chainage > 0.03" << true;
+    QTest::newRow("chainage moved") << "UPDATE Initial SET Chainage=0.05 WHERE Chainage > 0.03" << true;
+    QTest::newRow("quantity row deleted") << "DELETE FROM DesignQty WHERE Chainage > 0.03" << true;
+}
+
+void QuantityEngineTest::synchronisesOnlyAfterTheChainagesMoved()
+{
+    // Every command asks for a synchronisation as it starts; the file's
+    // chainage mark skips it unless a write (here by another connection)
+    // may have changed the chainages since the last one.
+    QFETCH(QString, write);
+    QFETCH(bool, synchronised);
+    Fixture f(QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails) + levelGround(0) + levelGround(0.02)
+              + levelGround(0.04));
+    RecordingProgress progress;
+    f.quantity.setProgressSink(&progress);
+    f.quantity.prepareQuantities();
+    QCOMPARE(progress.captions.size(), 2);
+    if (!write.isEmpty()) {
+        Database other;
+        QString error;
+        QVERIFY2(other.open(f.project.path(), TestEnvironment::password(), &error), qPrintable(error));
+        other.execute(write);
+    }
+    progress.captions.clear();
+    f.session.setQuantityResyncNeeded(true);
+    QCOMPARE(f.quantity.resyncDue(), synchronised);
+    f.session.setQuantityResyncNeeded(true);
+    f.quantity.prepareQuantities();
+    QCOMPARE(!progress.captions.isEmpty(), synchronised);
+    QVERIFY(!f.session.quantityResyncNeeded());
+    QCOMPARE(f.column(u"SELECT Chainage FROM DesignQty WHERE SectionID=1 ORDER BY Chainage"_s),
+             f.column(u"SELECT DISTINCT Chainage FROM Initial WHERE SectionID=1 ORDER BY Chainage"_s));
+    // Nor is there anything to synchronise after it.
+    f.session.setQuantityResyncNeeded(true);
+    QVERIFY(!f.quantity.resyncDue());
+}
+
+void QuantityEngineTest::progressBarMovesInSteps()
+{
+    // A run over many more chainages than the bar has steps moves it a few
+    // hundred times, in order, and ends showing the total.
+    const int chainages = 1000;
+    QString sql = QString::fromLatin1(kDesign) + QString::fromLatin1(kDetails);
+    for (int i = 0; i < chainages; ++i)
+        sql += levelGround(i * 0.01);
+    Fixture f(sql);
+    f.quantity.prepareQuantities();
+    RecordingProgress progress;
+    f.quantity.setProgressSink(&progress);
+    RecordingSheet sheet;
+    QVERIFY(f.quantity.runQuantities(&sheet));
+    QCOMPARE(sheet.rows.size(), chainages);
+    QVERIFY2(progress.values.size() <= 2 * ProgressSteps::kSteps + 1,
+             qPrintable(QString::number(progress.values.size())));
+    QVERIFY(progress.values.size() >= ProgressSteps::kSteps / 2);
+    QVERIFY(std::is_sorted(progress.values.begin(), progress.values.end()));
+    QCOMPARE(progress.values.first(), 0);
+    QCOMPARE(progress.values.last(), chainages);
+    QCOMPARE(progress.closed, 1);
+    // The chainage's caption changes with the bar, from the first chainage on.
+    QCOMPARE(sheet.captions.size(), progress.values.size() - 1);
+    QCOMPARE(sheet.captions.first(), u"Chainage : 0..."_s);
+}
+
 void QuantityEngineTest::slopeEndsAndStoredAreas()
 {
     // Chainage 1: level ground at 101, bed 100 to 4 m: cut slopes end at
@@ -1203,7 +1288,7 @@ void QuantityEngineTest::averageEndAreaVolumes()
     QVERIFY(status.panels[3].startsWith(u"Time : "_s) && status.panels[3].endsWith(u" secs"_s));
     QCOMPARE(sheet.captions, (QStringList{u"Chainage : 1..."_s, u"Chainage : 1.02..."_s}));
     QCOMPARE(progress.captions, QStringList{u"Quantity..."_s});
-    QCOMPARE(progress.lastValue, 1);
+    QCOMPARE(progress.lastValue, 2);
     QCOMPARE(progress.closed, 1);
 
     // A single chainage: no volume, totals 0.

@@ -1,0 +1,66 @@
+#include "db/ChainageMark.h"
+
+#include "db/Database.h"
+
+#include <QStringList>
+
+namespace {
+
+// A level-only update moves nothing: only a changed chainage or section
+// can change the list of chainages.
+QStringList markStatements()
+{
+    const QString move = QStringLiteral("BEGIN UPDATE ChainageWrites SET Mark = Mark + 1; END");
+    QStringList statements{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ChainageWrites (Mark INTEGER NOT NULL)"),
+        QStringLiteral("INSERT INTO ChainageWrites (Mark) SELECT 0 WHERE NOT EXISTS (SELECT * FROM ChainageWrites)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS QuantitySync (SectionID INTEGER PRIMARY KEY, Mark INTEGER NOT NULL)"),
+    };
+    for (const char* table : {"Initial", "DesignQty"}) {
+        const QString name = QLatin1String(table);
+        statements << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1ChainageInsert AFTER INSERT ON %1 %2").arg(name, move)
+                   << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1ChainageDelete AFTER DELETE ON %1 %2").arg(name, move)
+                   << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1ChainageUpdate AFTER UPDATE OF Chainage, SectionID ON %1 "
+                                     "WHEN NEW.Chainage IS NOT OLD.Chainage OR NEW.SectionID IS NOT OLD.SectionID %2")
+                          .arg(name, move);
+    }
+    return statements;
+}
+
+} // namespace
+
+bool ChainageMark::isPresent() const
+{
+    Statement st = m_db.prepare(QStringLiteral(
+        "SELECT count(*) FROM main.sqlite_master WHERE (type='table' AND name IN ('ChainageWrites', 'QuantitySync')) "
+        "OR (type='trigger' AND name LIKE '%ChainageInsert')"));
+    return st.step() && st.columnInt64(0) == 4;
+}
+
+void ChainageMark::add() const
+{
+    Transaction tx(m_db);
+    for (const QString& statement : markStatements())
+        m_db.execute(statement);
+    tx.commit();
+}
+
+bool ChainageMark::moved(qint64 section) const
+{
+    if (!isPresent())
+        return true;
+    Statement st = m_db.prepare(QStringLiteral(
+        "SELECT (SELECT Mark FROM main.ChainageWrites) IS NOT (SELECT Mark FROM main.QuantitySync WHERE SectionID=?)"));
+    st.bind(1, section);
+    return !st.step() || st.columnInt64(0) != 0;
+}
+
+void ChainageMark::recordSync(qint64 section) const
+{
+    if (m_db.isReadOnly() || !isPresent())
+        return;
+    Statement st = m_db.prepare(QStringLiteral(
+        "INSERT OR REPLACE INTO main.QuantitySync (SectionID, Mark) SELECT ?, Mark FROM main.ChainageWrites"));
+    st.bind(1, section);
+    st.run();
+}
