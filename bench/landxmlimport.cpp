@@ -13,10 +13,12 @@
 #include "core/EngineContext.h"
 #include "core/ErrorSink.h"
 #include "core/ProgressSink.h"
+#include "document/ProjectDocument.h"
 #include "design/DesignEngine.h"
 #include "exchange/LandXmlReader.h"
 #include "exchange/LandXmlWriter.h"
 #include "quantity/LevelImporter.h"
+#include "quantity/ProjectEngines.h"
 #include "quantity/QuantityEngine.h"
 
 #include <QCoreApplication>
@@ -105,12 +107,22 @@ int main(int argc, char** argv)
     const Database& db = project.db();
     db.execute(
         QStringLiteral("INSERT INTO Sections (ID, PackageID, Description, DesignID) VALUES (2, 1, 'Import', 1)"));
-    SectionEngines source(db, 1);
+    // The export reads section 1 through a project document, as the
+    // program does; the import writes section 2 through its own engines.
+    CountingErrors documentErrors;
+    ProjectDocument source;
+    QString opened;
+    if (!source.openDatabase(project.path(), QLatin1String(BenchProject::kPassword), documentErrors, &opened)) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened));
+        return 1;
+    }
     SectionEngines target(db, 2);
     // As choosing the section in the program does: its quantity chainages
     // brought up to date before the first run.
-    source.context.quantityResyncNeeded = true;
-    if (source.design.loadDesignProfile() || target.design.loadDesignProfile()) {
+    source.session().setSectionId(1);
+    source.session().setDesignId(1);
+    source.session().setQuantityResyncNeeded(true);
+    if (source.engines()->designEngine().loadDesignProfile() || target.design.loadDesignProfile()) {
         std::fprintf(stderr, "the design profile does not load\n");
         return 1;
     }
@@ -123,7 +135,7 @@ int main(int argc, char** argv)
         timer.start();
         {
             NullProgress progress;
-            LandXmlWriter writer(db, source.context, source.quantity);
+            LandXmlWriter writer(source);
             QString error;
             if (!writer.write(path, progress, &error)) {
                 std::fprintf(stderr, "export: %s\n", qPrintable(error));
@@ -169,5 +181,5 @@ int main(int argc, char** argv)
     std::printf("peak memory of the imports: %.1f MB (median), %.1f MB before each (the project's page cache "
                 "among it)\n",
                 median(peaks), median(before));
-    return source.errors.count + target.errors.count == 0 ? 0 : 1;
+    return documentErrors.count + target.errors.count == 0 ? 0 : 1;
 }

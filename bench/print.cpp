@@ -132,7 +132,7 @@ int main(int argc, char* argv[])
     const auto writeReport = [&](bool withAreas) {
         QuantityReport report(QuantityReport::readHeading(project.db(), 1, false), withAreas);
         QString error;
-        if (!quantity.runQuantities(&report) || !PageRenderer::writePdf(report, pdf, QStringLiteral("bench"), &error)) {
+        if (!document.runQuantities(&report) || !PageRenderer::writePdf(report, pdf, QStringLiteral("bench"), &error)) {
             std::fprintf(stderr, "the report failed %s\n", qPrintable(error));
             std::exit(2);
         }
@@ -153,7 +153,8 @@ int main(int argc, char* argv[])
         UserSettings settings;
         settings.metersPerPage = metresPerPage;
         const std::unique_ptr<LongSectionSheets> sheets =
-            LongSectionSheets::load(project.db(), quantity, design, 1, false, settings);
+            LongSectionSheets::load(project.db(), document.engines()->quantityEngine(),
+                                    document.engines()->designEngine(), 1, false, settings);
         QString error;
         if (!PageRenderer::writePdf(*sheets, pdf, QStringLiteral("bench"), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
