@@ -651,6 +651,10 @@ void LandXmlReaderTest::readsAHugeFileInBoundedMemory()
     const LandXmlLevels read = LandXmlReader::read(file, options(u"Right drain"_s));
     QVERIFY2(read.levels.problems.empty(), qPrintable(messages(read.levels.problems).join(u'\n')));
     QCOMPARE(rowsText(read.levels.initial), u"0.52 -4 102; 0.52 4 102.5"_s);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer holds freed memory in quarantine, so the process's peak says nothing of the "
+          "reader's; the bound is checked in the other builds");
+#endif
     getrusage(RUSAGE_SELF, &usage);
     long peak = usage.ru_maxrss;
     QFile status(u"/proc/self/status"_s);
