@@ -151,7 +151,7 @@ void printQuantity(MainWindow& main)
         main.errors().showError(e.descriptionWithFile());
         return;
     }
-    if (!document.runQuantities(report.get())) {
+    if (!report->fill(document)) {
         main.prompts().exclamation(QStringLiteral("The quantity run stopped (the error list says why); there is no "
                                                   "report to print."),
                                    title);
