@@ -132,7 +132,7 @@ int main(int argc, char* argv[])
     const auto writeReport = [&](bool withAreas) {
         QuantityReport report(QuantityReport::readHeading(project.db(), 1, false), withAreas);
         QString error;
-        if (!document.runQuantities(&report) || !PageRenderer::writePdf(report, pdf, QStringLiteral("bench"), &error)) {
+        if (!report.fill(document) || !PageRenderer::writePdf(report, pdf, QStringLiteral("bench"), &error)) {
             std::fprintf(stderr, "the report failed %s\n", qPrintable(error));
             std::exit(2);
         }

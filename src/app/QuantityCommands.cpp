@@ -151,7 +151,7 @@ void printQuantity(MainWindow& main)
         main.errors().showError(e.descriptionWithFile());
         return;
     }
-    if (!document.runQuantities(report.get())) {
+    if (!report->fill(document)) {
         main.prompts().exclamation(QStringLiteral("The quantity run stopped (the error list says why); there is no "
                                                   "report to print."),
                                    title);
@@ -159,6 +159,22 @@ void printQuantity(MainWindow& main)
     }
     MainCommands::showPageWindow(main, std::move(report),
                                  QStringLiteral("Quantity Report - ") + session.sectionDescription());
+}
+
+// The diagram and the other views of its section show the same stretch
+// of chainages: the document passes on what the user scrolled or zoomed
+// each to (the diagram in metres, the document in km).
+void followChainageRanges(ProjectDocument& document, MassHaulWindow* window, qint32 section)
+{
+    QObject::connect(window, &MassHaulWindow::visibleRangeChanged, &document,
+                     [&document, window, section](double from, double to) {
+                         document.showChainageRange(section, from / 1000, to / 1000, window);
+                     });
+    QObject::connect(&document, &ProjectDocument::chainageRangeShown, window,
+                     [window, section](qint32 shownSection, double from, double to, const QObject* source) {
+                         if (shownSection == section && source != window)
+                             window->showRange(from * 1000, to * 1000);
+                     });
 }
 
 void showOptions(MainWindow& main, ApplicationState& state)
@@ -202,6 +218,7 @@ MassHaulWindow* QuantityCommands::showMassHaul(MainWindow& main)
         return nullptr;
     auto* window = new MassHaulWindow({session.sectionDescription(), VolumeMethods::title(method),
                                        factors.cutBulking, factors.fillShrinkage, summary.rows()});
+    followChainageRanges(main.document(), window, session.sectionId());
     QMdiSubWindow* child = main.mdiArea()->addSubWindow(window);
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->setWindowTitle(window->windowTitle());

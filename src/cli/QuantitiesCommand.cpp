@@ -15,7 +15,8 @@ namespace {
 
 const char* const kUsage =
     "usage: orvelta-cli quantities FILE --section ID [--executed] [--chainage C] [--method end-area|prismoidal|simpson]\n"
-    "       orvelta-cli quantities FILE --section ID [--executed] --xlsx OUT.xlsx [--areas]";
+    "       orvelta-cli quantities FILE --section ID [--executed] --xlsx OUT.xlsx [--areas] "
+    "[--method end-area|prismoidal|simpson]";
 
 // The quantity summary as CSV, printed row by row as the run produces it.
 // The header comes with the first row, so a run stopped by the level check
@@ -68,9 +69,10 @@ private:
     QByteArray m_line;
 };
 
-// The whole run as an Excel workbook instead of CSV on standard output,
-// headed by the section's package, section and design.
-int writeWorkbook(CliQuantitySession& session)
+// The whole run by the method as an Excel workbook instead of CSV on
+// standard output, headed by the section's package, section, design and the
+// method.
+int writeWorkbook(CliQuantitySession& session, VolumeMethod method)
 {
     ProjectSession& project = session.session();
     const QString path = session.options().value(QStringLiteral("xlsx"));
@@ -84,6 +86,7 @@ int writeWorkbook(CliQuantitySession& session)
         // Every command computes with the first design.
         project.setDesignId(1);
         QuantitySheetExport exporter(session.document());
+        exporter.setVolumeMethod(method);
         switch (exporter.writeWorkbook(path, session.options().has(QStringLiteral("areas")), &error)) {
         case QuantitySheetExport::Result::Written:
             return session.finish();
@@ -111,17 +114,16 @@ int quantitiesCommand(const QStringList& args)
     if (status != kExitOk)
         return status;
     const CliOptions& options = session.options();
-    if (options.has(QStringLiteral("xlsx")) ? options.has(QStringLiteral("chainage")) || options.has(QStringLiteral("method"))
-                                            : options.has(QStringLiteral("areas"))) {
-        printError(QStringLiteral("--xlsx writes every chainage by average end area; --areas goes with --xlsx"));
+    if (options.has(QStringLiteral("xlsx")) ? options.has(QStringLiteral("chainage")) : options.has(QStringLiteral("areas"))) {
+        printError(QStringLiteral("--xlsx writes every chainage; --areas goes with --xlsx"));
         printError(QString::fromLatin1(kUsage));
         return kExitUsage;
     }
-    if (options.has(QStringLiteral("xlsx")))
-        return writeWorkbook(session);
     const std::optional<VolumeMethod> method = session.volumeMethod(QString::fromLatin1(kUsage));
     if (!method)
         return kExitUsage;
+    if (options.has(QStringLiteral("xlsx")))
+        return writeWorkbook(session, *method);
     CsvSummary summary(*method);
     // The run is one write transaction of its own; a database error ended
     // it (a file locked for longer than the wait, a damaged file) when the

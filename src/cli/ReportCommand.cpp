@@ -7,17 +7,19 @@
 
 namespace {
 
-const char* const kUsage = "usage: orvelta-cli report FILE --section ID --pdf OUT [--areas] [--executed]";
+const char* const kUsage = "usage: orvelta-cli report FILE --section ID --pdf OUT [--areas] [--executed] "
+                           "[--method end-area|prismoidal|simpson]";
 
 } // namespace
 
 // The quantity report of the section as one PDF, by the same drawing as the
-// program's preview, its figures those of `quantities`.
+// program's preview, its figures those of `quantities` by the same method
+// (--method, else the project's).
 int reportCommand(const QStringList& args)
 {
     CliQuantitySession session;
     CliQuantitySession::MoreArguments more;
-    more.valueOptions << QStringLiteral("pdf");
+    more.valueOptions << QStringLiteral("pdf") << QStringLiteral("method");
     more.flags << QStringLiteral("areas");
     const int status = session.open(args, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::None, true, more);
     if (status != kExitOk)
@@ -26,15 +28,20 @@ int reportCommand(const QStringList& args)
         printError(QString::fromLatin1(kUsage));
         return kExitUsage;
     }
+    const std::optional<VolumeMethod> method = session.volumeMethod(QString::fromLatin1(kUsage));
+    if (!method)
+        return kExitUsage;
     const ProjectSession& project = session.session();
     std::optional<QuantityReport> report;
     try {
-        report.emplace(QuantityReport::readHeading(project.database(), project.sectionId(), project.useExecutedLevels()),
-                       session.options().has(QStringLiteral("areas")));
+        QuantityReport::Heading heading =
+            QuantityReport::readHeading(project.database(), project.sectionId(), project.useExecutedLevels());
+        heading.method = *method;
+        report.emplace(std::move(heading), session.options().has(QStringLiteral("areas")));
     } catch (const DbError& e) {
         return databaseFailure(e);
     }
-    if (!session.document().runQuantities(&*report)) {
+    if (!report->fill(session.document())) {
         printError(QStringLiteral("The quantity run stopped; nothing was written."));
         return session.quantity().lastRunFailed() ? kExitUsage : kExitProblems;
     }

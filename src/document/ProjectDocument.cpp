@@ -57,6 +57,11 @@ void ProjectDocument::setVolumeMethod(VolumeMethod method)
     emit changed({QStringLiteral("ProjectSettings"), 0, {}, nullptr});
 }
 
+void ProjectDocument::showChainageRange(qint32 sectionId, double from, double to, const QObject* source)
+{
+    emit chainageRangeShown(sectionId, from, to, source);
+}
+
 void ProjectDocument::setEarthworkFactors(const EarthworkFactors& factors)
 {
     EarthworkFactors::write(database(), m_session.designId(), factors);

@@ -139,9 +139,19 @@ public:
     // (table "DesignFactors"). Throws DbError.
     void setEarthworkFactors(const EarthworkFactors& factors);
 
+    // ---- what the views of a section show
+
+    // A view of the section was scrolled or zoomed by its user to show the
+    // chainages from..to (km): every view of that section that follows the
+    // stretch (chainageRangeShown) shows the same one. source is that view,
+    // which ignores its own announcement; showing a stretch announced by
+    // another view announces nothing, so two views never echo each other.
+    void showChainageRange(qint32 sectionId, double from, double to, const QObject* source);
+
 signals:
     void changed(const ProjectChange& change);
     void enginesReplaced();
+    void chainageRangeShown(qint32 sectionId, double from, double to, const QObject* source);
 
 private:
     QuantityEngine& quantityEngine() const;

@@ -4,6 +4,7 @@
 #include "core/ProgressSink.h"
 #include "core/ProjectSession.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Statement.h"
 #include "document/ProjectDocument.h"
 #include "exchange/QuantityWorkbook.h"
@@ -184,6 +185,13 @@ QuantitySheetExport::Result QuantitySheetExport::write(const QString& summaryPat
             return Result::WriteFailed;
         }
     }
+    VolumeMethod method = VolumeMethod::EndArea;
+    try {
+        method = volumeMethod();
+    } catch (const DbError& e) {
+        *error = e.descriptionWithFile() + kNothing;
+        return Result::WriteFailed;
+    }
     CsvFile summary(summaryPath);
     std::unique_ptr<CsvFile> areas;
     if (!areasPath.isEmpty())
@@ -196,18 +204,19 @@ QuantitySheetExport::Result QuantitySheetExport::write(const QString& summaryPat
     }
 
     const ProjectSession& session = m_document.session();
-    const QString heading = QStringList{QStringLiteral("Package"), csvCell(session.packageName(), true),
-                                        QStringLiteral("Section"), csvCell(session.sectionDescription(), true),
-                                        QStringLiteral("Date"), m_date.toString(Qt::ISODate)}
-                                .join(u',')
-                            + QStringLiteral("\r\n");
+    QStringList headingCells{QStringLiteral("Package"), csvCell(session.packageName(), true),
+                             QStringLiteral("Section"), csvCell(session.sectionDescription(), true),
+                             QStringLiteral("Date"), m_date.toString(Qt::ISODate)};
+    if (method != VolumeMethod::EndArea)
+        headingCells << QStringLiteral("Method") << csvCell(VolumeMethods::title(method), false);
+    const QString heading = headingCells.join(u',') + QStringLiteral("\r\n");
     summary.write(heading);
     summary.write(csvLine(QuantitySummaryRow::titles()));
     if (areas)
         areas->write(heading);
 
     ExportListener listener(summary, areas.get(), session.useExecutedLevels(), m_progress);
-    if (!m_document.runQuantities(&listener) || !listener.complete()) {
+    if (!m_document.runQuantities(&listener, std::nullopt, method) || !listener.complete()) {
         summary.cancel();
         if (areas)
             areas->cancel();
@@ -244,11 +253,9 @@ bool QuantitySheetExport::isWorkbookPath(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
 }
 
-QString QuantitySheetExport::volumeMethod()
+VolumeMethod QuantitySheetExport::volumeMethod() const
 {
-    // QuantityEngine::runQuantities takes each volume as the mean of the two
-    // end areas times the distance between them.
-    return QStringLiteral("Average end area");
+    return m_method ? *m_method : VolumeMethods::read(m_document.database());
 }
 
 QString QuantitySheetExport::designName() const
@@ -271,12 +278,22 @@ QuantitySheetExport::Result QuantitySheetExport::writeWorkbook(const QString& pa
         *error = target.errorText() + kNothing;
         return Result::WriteFailed;
     }
+    VolumeMethod method = VolumeMethod::EndArea;
+    QuantityWorkbook::Heading heading{m_document.session().packageName(), m_document.session().sectionDescription(),
+                                      QString(), QString(), m_date};
+    try {
+        method = volumeMethod();
+        heading.design = designName();
+    } catch (const DbError& e) {
+        target.cancel();
+        *error = e.descriptionWithFile() + kNothing;
+        return Result::WriteFailed;
+    }
+    heading.method = VolumeMethods::title(method);
     const QString made = folder.filePath(QStringLiteral("quantities.xlsx"));
-    const QuantityWorkbook::Heading heading{m_document.session().packageName(), m_document.session().sectionDescription(), designName(),
-                                            volumeMethod(), m_date};
     QuantityWorkbook book(made, withAreas, heading);
     WorkbookListener listener(book, m_document.session().useExecutedLevels(), m_progress);
-    if (!m_document.runQuantities(&listener) || !listener.complete()) {
+    if (!m_document.runQuantities(&listener, std::nullopt, method) || !listener.complete()) {
         target.cancel();
         return Result::RunStopped;
     }

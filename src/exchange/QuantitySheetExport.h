@@ -1,7 +1,11 @@
 #pragma once
 
+#include "quantity/VolumeMethod.h"
+
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 class ProgressSink;
 class ProjectDocument;
@@ -10,7 +14,9 @@ class ProjectDocument;
 // request the area calculation of every chainage to a second one; or both
 // as the sheets of one Excel workbook (QuantityWorkbook). The cells
 // are those of the quantity windows, with "." as the decimal point and no
-// grouping; each file starts with a line naming package, section and date.
+// grouping; each file starts with a line naming package, section and date,
+// and the volume method when it is not average end area (whose files keep
+// the form they have always had).
 //
 // Both files come from one full quantity run of the document (the area block of a chainage
 // is taken right after the run has computed it). Each is written to a
@@ -25,9 +31,13 @@ public:
 
     void setProgressSink(ProgressSink* progress) { m_progress = progress; }
     void setDate(const QDate& date) { m_date = date; }
+    // The volume method of the run; without one the project's
+    // (VolumeMethods::read), read when the run starts.
+    void setVolumeMethod(VolumeMethod method) { m_method = method; }
 
     // areasPath "" writes the summary only. On WriteFailed *error names the
-    // file and the reason; on RunStopped the run has reported its messages.
+    // file and the reason (or why the project's volume method could not be
+    // read); on RunStopped the run has reported its messages.
     Result write(const QString& summaryPath, const QString& areasPath, QString* error);
     // The same run as an Excel workbook, its area calculation on the sheet
     // "Areas" when withAreas. The workbook is made in a temporary folder
@@ -37,8 +47,6 @@ public:
 
     // Whether a path names an Excel workbook (".xlsx").
     static bool isWorkbookPath(const QString& path);
-    // The volume method of the run, as the workbook's heading names it.
-    static QString volumeMethod();
 
     // The area calculation file beside a summary file: "x.csv" -> "x-areas.csv".
     static QString areasPathFor(const QString& summaryPath);
@@ -48,8 +56,11 @@ public:
 
 private:
     QString designName() const;
+    // The method set, or the project's. Throws DbError.
+    VolumeMethod volumeMethod() const;
 
     ProjectDocument& m_document;
     ProgressSink* m_progress = nullptr;
     QDate m_date = QDate::currentDate();
+    std::optional<VolumeMethod> m_method;
 };

@@ -22,6 +22,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QDoubleSpinBox* numberBox(double maximum, int decimals, const QString& suffix, QWidget* parent)
@@ -118,6 +121,7 @@ MassHaulWindow::MassHaulWindow(Source source, QWidget* parent)
             recompute();
         });
     connect(m_scroll, &QScrollBar::valueChanged, m_plot, qOverload<>(&QWidget::update));
+    connect(m_scroll, &QScrollBar::valueChanged, this, &MassHaulWindow::announceRange);
     recompute();
     resize(900, 620);
 }
@@ -226,11 +230,34 @@ double MassHaulWindow::visibleTo() const
 void MassHaulWindow::zoomBy(double factor)
 {
     const double centre = (visibleFrom() + visibleTo()) / 2;
+    m_quiet = true;
     m_zoom = std::clamp(m_zoom * factor, 1.0, 4096.0);
     updateScrollRange();
     const double start = m_diagram.ordinates.empty() ? 0 : m_diagram.ordinates.front().metres;
     m_scroll->setValue(int(centre - start - (visibleTo() - visibleFrom()) / 2));
+    m_quiet = false;
     m_plot->update();
+    announceRange();
+}
+
+void MassHaulWindow::showRange(double from, double to)
+{
+    if (m_diagram.ordinates.empty() || !(to > from))
+        return;
+    const double start = m_diagram.ordinates.front().metres;
+    const double length = m_diagram.ordinates.back().metres - start;
+    m_quiet = true;
+    m_zoom = std::clamp(length / (to - from), 1.0, 4096.0);
+    updateScrollRange();
+    m_scroll->setValue(int(std::lround(from - start)));
+    m_quiet = false;
+    m_plot->update();
+}
+
+void MassHaulWindow::announceRange()
+{
+    if (!m_quiet)
+        emit visibleRangeChanged(visibleFrom(), visibleTo());
 }
 
 bool MassHaulWindow::eventFilter(QObject* watched, QEvent* event)

@@ -22,7 +22,9 @@ class QTableWidget;
 // bar above; the diagram is computed again from the quantity summary the
 // window was given, without another run. "Print..." prints the page that
 // "Save as PDF..." writes; "Save CSV..." writes the lines of
-// orvelta-cli masshaul for the same settings.
+// orvelta-cli masshaul for the same settings. A stretch shown by the user's
+// scroll or zoom is announced (visibleRangeChanged), so that another view of
+// the section can show the same chainages; showRange shows theirs.
 class MassHaulWindow : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,9 @@ public:
     double visibleFrom() const;
     double visibleTo() const;
     void zoomBy(double factor);
+    // Shows the stretch from..to (metres), as far as the zoom's limits
+    // allow, without announcing it.
+    void showRange(double from, double to);
 
     // "Haul Plan": the cheapest plan with the haul cost of the overhaul box,
     // the borrow and waste costs and the free haul, drawn over the diagram
@@ -64,6 +69,10 @@ public:
     // The printed page: caption, the whole diagram, the figures and loops.
     void paintPage(QPainter& painter, const QRectF& page) const;
 
+signals:
+    // The user scrolled or zoomed the diagram to show from..to (metres).
+    void visibleRangeChanged(double from, double to);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -71,6 +80,7 @@ private:
     void recompute();
     void fillTable();
     void updateScrollRange();
+    void announceRange();
     void print();
     enum class FileKind { Pdf, Csv, PlanCsv };
     void chooseFile(FileKind kind);
@@ -81,6 +91,9 @@ private:
     MassHaul::Parameters m_parameters;
     MassHaul::Diagram m_diagram;
     double m_zoom = 1;
+    // Set while the window itself moves the scroll bar, which then
+    // announces nothing.
+    bool m_quiet = false;
     QDoubleSpinBox* m_freeHaul;
     QDoubleSpinBox* m_balanceLine;
     QDoubleSpinBox* m_borrowCost;

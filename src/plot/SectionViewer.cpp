@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,6 +88,7 @@ SectionViewer::SectionViewer(Mode mode, ProjectDocument& document, ErrorSink& er
     createControls();
     connectControls();
     connect(&m_document, &ProjectDocument::changed, this, &SectionViewer::documentChanged);
+    connect(&m_document, &ProjectDocument::chainageRangeShown, this, &SectionViewer::followChainageRange);
     load();
     resize(Twips::toPixels(QRectF(0, 0, 12000, 7200)).size());
 }
@@ -509,7 +511,31 @@ void SectionViewer::horizontalScrolled(int value)
     if (m_open && value >= 1 && m_chainages.setRow(value - 1)) {
         m_mapping.currentChainage = m_chainages.current();
         plotLongSection();
+        const double first = m_mapping.currentChainage;
+        m_document.showChainageRange(m_section, first, first + m_windowSpan, this);
     }
+}
+
+// The window's span is set by the viewer's scale: only the start follows,
+// moved to the last DesignQty chainage at or before it (half a metre
+// either way is the same chainage) that the scroll bar reaches.
+void SectionViewer::followChainageRange(qint32 sectionId, double from, double, const QObject* source)
+{
+    if (source == this || sectionId != m_section || m_mode != Mode::LongSection || !m_open
+        || !m_horizontalBar->isEnabled())
+        return;
+    const QList<float>& chainages = m_chainages.chainages();
+    const auto after = std::upper_bound(chainages.cbegin(), chainages.cend(), from + 0.0005,
+                                        [](double value, float chainage) { return value < double(chainage); });
+    const int row = std::clamp(int(after - chainages.cbegin()) - 1, 0, m_horizontalBar->maximum() - 1);
+    if (row == m_chainages.row() || !m_chainages.setRow(row))
+        return;
+    m_mapping.currentChainage = m_chainages.current();
+    {
+        const QSignalBlocker block(m_horizontalBar);
+        m_horizontalBar->setValue(row + 1);
+    }
+    plotLongSection();
 }
 
 void SectionViewer::verticalScrolled(int value)

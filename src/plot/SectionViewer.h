@@ -35,6 +35,11 @@ class QScrollBar;
 // statement, written through the document, after which the drawing and the
 // section's quantities are recomputed.
 //
+// In longitudinal mode the viewer shows the stretch of the section that
+// another view of it was scrolled or zoomed to (ProjectDocument::
+// chainageRangeShown), from the DesignQty chainage at or before its start at
+// the viewer's own scale, and announces the stretch its own scrolling shows.
+//
 // The control band is laid out in twips as the layout gives them; below it
 // the viewport shows the canvas, a picture that keeps what is drawn and is
 // rebuilt only by a new drawing.
@@ -129,6 +134,7 @@ private:
     void updateVerticalBar();
     void updateHorizontalBarX();
     void horizontalScrolled(int value);
+    void followChainageRange(qint32 sectionId, double from, double to, const QObject* source);
     void verticalScrolled(int value);
     void placeConfirmControls();
 

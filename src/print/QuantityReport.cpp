@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "design/TypicalSectionName.h"
+#include "document/ProjectDocument.h"
 #include "print/PageSurface.h"
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/CrossSection.h"
@@ -70,11 +71,6 @@ QuantityReport::QuantityReport(Heading heading, bool withAreas)
 {
 }
 
-QString QuantityReport::volumeMethodName()
-{
-    return QStringLiteral("Average end area");
-}
-
 QuantityReport::Heading QuantityReport::readHeading(const Database& db, int sectionId, bool executed)
 {
     Heading h;
@@ -88,9 +84,14 @@ QuantityReport::Heading QuantityReport::readHeading(const Database& db, int sect
     }
     h.design = TypicalSectionName::read(db).value_or(QString());
     h.date = QDate::currentDate().toString(Qt::ISODate);
-    h.volumeMethod = volumeMethodName();
+    h.method = VolumeMethods::read(db);
     h.executed = executed;
     return h;
+}
+
+bool QuantityReport::fill(ProjectDocument& document)
+{
+    return document.runQuantities(this, std::nullopt, m_heading.method);
 }
 
 int QuantityReport::linesPerPage()
@@ -215,7 +216,7 @@ void QuantityReport::planHeading(std::vector<PageCommand>& out, int page) const
         QStringLiteral("Package: %1    Phase: %2    District: %3").arg(h.package, h.phase, h.district),
         QStringLiteral("Section: %1    Design: %2").arg(h.section, h.design),
         QStringLiteral("Date: %1    Volume method: %2    Executed levels: %3")
-            .arg(h.date, h.volumeMethod, h.executed ? QStringLiteral("in use") : QStringLiteral("not in use")),
+            .arg(h.date, VolumeMethods::title(h.method), h.executed ? QStringLiteral("in use") : QStringLiteral("not in use")),
     };
     float y = kMarginMm + 9;
     for (const QString& text : rows) {

@@ -3,6 +3,7 @@
 #include "print/PageCommand.h"
 #include "print/PageDrawing.h"
 #include "quantity/QuantityRunListener.h"
+#include "quantity/VolumeMethod.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,17 +12,21 @@
 #include <vector>
 
 class Database;
+class ProjectDocument;
 
 // The quantity summary as a printed report on A4 portrait pages: a heading
 // naming the project, the five summary columns with 3 decimals (the totals
 // with 2), the column titles repeated on every page and "Page n of m" at the
 // foot. With areas, the area calculation of each chainage follows its row.
-// A quantity run fills it as its listener, so the figures are those of the
-// summary window and of `orvelta-cli quantities`.
+// A quantity run by the heading's volume method fills it as its listener, so
+// the figures are those of the summary window and of `orvelta-cli
+// quantities` by that method.
 class QuantityReport : public PageDrawing, public QuantityRunListener {
 public:
     struct Heading {
-        QString package, phase, district, section, design, date, volumeMethod;
+        QString package, phase, district, section, design, date;
+        // The method the run computes the volumes by; the heading names it.
+        VolumeMethod method = VolumeMethod::EndArea;
         bool executed = false;
     };
     // One printed line of the report body.
@@ -42,12 +47,14 @@ public:
     QuantityReport(Heading heading, bool withAreas);
 
     // The heading of a section: its package's name, phase and district, its
-    // description, the design's name, today's date, the volume method and
-    // whether executed levels are in use. Throws DbError.
+    // description, the design's name, today's date, the project's volume
+    // method and whether executed levels are in use. Throws DbError.
     static Heading readHeading(const Database& db, int sectionId, bool executed);
-    // The volume method the quantity run computes by; the one place the
-    // report takes its name from.
-    static QString volumeMethodName();
+
+    // Fills the report from a full quantity run of the document's current
+    // section by the heading's method. False when the run stopped
+    // (ProjectDocument::runQuantities).
+    bool fill(ProjectDocument& document);
 
     // QuantityRunListener
     void summaryRow(int row, float chainage, float cutArea, float fillArea, bool hasVolumes, float cutVolume,

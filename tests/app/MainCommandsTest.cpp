@@ -26,6 +26,7 @@
 #include "print/QuantityReport.h"
 #include "sheets/QuantitySummarySheet.h"
 #include "print/preview/PrintPreviewWindow.h"
+#include "quantity/VolumeMethod.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -45,6 +46,8 @@
 #include <QToolBar>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(VolumeMethod)
 
 namespace {
 
@@ -1063,21 +1066,25 @@ void MainCommandsTest::plotLSectionFollowsTheOptions()
 
 // Print Quantity asks whether the area calculations follow the rows and
 // opens the report in the page window, its cells those of the summary
-// window row for row.
+// window row for row, both by the project's volume method.
 void MainCommandsTest::printQuantityOpensTheReport_data()
 {
     QTest::addColumn<bool>("withAreas");
     QTest::addColumn<int>("pages");
-    QTest::newRow("summary only") << false << 3;
-    QTest::newRow("with the area calculations") << true << 70;
+    QTest::addColumn<VolumeMethod>("method");
+    QTest::newRow("summary only") << false << 3 << VolumeMethod::EndArea;
+    QTest::newRow("with the area calculations") << true << 70 << VolumeMethod::EndArea;
+    QTest::newRow("summary only, Simpson's rule") << false << 3 << VolumeMethod::Simpson;
 }
 
 void MainCommandsTest::printQuantityOpensTheReport()
 {
     QFETCH(bool, withAreas);
     QFETCH(int, pages);
+    QFETCH(VolumeMethod, method);
     WiredMain w;
     QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.main->document().setVolumeMethod(method);
     w.session.setPackageId(1);
     w.session.selectSection(1);
     w.main->updateMenus();
@@ -1094,6 +1101,7 @@ void MainCommandsTest::printQuantityOpensTheReport()
     const auto& report = dynamic_cast<const QuantityReport&>(window->drawing());
     QCOMPARE(report.heading().package, QStringLiteral("Demo Package"));
     QCOMPARE(report.heading().design, QStringLiteral("Canal"));
+    QCOMPARE(report.heading().method, method);
 
     w.trigger(MenuCommand::OutputViewQty);
     auto* summary = dynamic_cast<QuantitySummarySheet*>(w.main->mdiArea()->activeSubWindow()->widget());

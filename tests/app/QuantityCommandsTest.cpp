@@ -10,6 +10,7 @@
 #include "app/QuantityCommands.h"
 #include "app/QuantityExportDialog.h"
 #include "plot/MassHaulWindow.h"
+#include "plot/SectionViewer.h"
 #include "db/NumberFormat.h"
 #include "quantity/ProjectEngines.h"
 #include "quantity/VolumeMethod.h"
@@ -29,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QScopeGuard>
@@ -101,6 +103,8 @@ private slots:
     void earthworkFactorsAreStored();
     void massHaulWindowShowsTheCommandsFigures_data();
     void massHaulWindowShowsTheCommandsFigures();
+    void massHaulAndLongSectionShareTheirChainages_data();
+    void massHaulAndLongSectionShareTheirChainages();
     void summaryRowDoubleClick_data();
     void summaryRowDoubleClick();
     void summaryFollowsTheSavesOfTheSheets_data();
@@ -310,6 +314,78 @@ void QuantityCommandsTest::massHaulWindowShowsTheCommandsFigures()
     // Another free haul makes another diagram, and the plan is gone.
     window->setFreeHaul(200);
     QVERIFY(!window->plan());
+}
+
+void QuantityCommandsTest::massHaulAndLongSectionShareTheirChainages_data()
+{
+    QTest::addColumn<QStringList>("moves"); // the user's, in order
+    QTest::addColumn<bool>("byTheDiagram");
+    QTest::newRow("long section scrolled") << QStringList{u"scroll"_qs} << false;
+    QTest::newRow("long section moved by the wheel") << QStringList{u"wheel"_qs, u"wheel"_qs} << false;
+    QTest::newRow("diagram zoomed in") << QStringList{u"zoom in"_qs} << true;
+    QTest::newRow("diagram zoomed in and scrolled") << QStringList{u"zoom in"_qs, u"scroll"_qs} << true;
+    QTest::newRow("diagram zoomed in twice, out, a step on")
+        << QStringList{u"zoom in"_qs, u"zoom in"_qs, u"zoom out"_qs, u"step"_qs} << true;
+}
+
+// The mass-haul diagram and the longitudinal section of the same section:
+// what the user scrolls or zooms one to, the other shows; the long section
+// from the quantity chainage at or before the diagram's start, at its own
+// scale. Neither answers the other back: the diagram keeps the zoom the
+// user gave it, the long section its window.
+void QuantityCommandsTest::massHaulAndLongSectionShareTheirChainages()
+{
+    QFETCH(QStringList, moves);
+    QFETCH(bool, byTheDiagram);
+    QuantityMain f;
+    f.main->action(MenuCommand::OutputViewLSec)->trigger();
+    QuantityMain::settle();
+    auto* viewer = qobject_cast<SectionViewer*>(f.main->mdiArea()->currentSubWindow()->widget());
+    QVERIFY(viewer);
+    QCOMPARE(viewer->mode(), SectionViewer::Mode::LongSection);
+    f.main->action(MenuCommand::OutputMassHaul)->trigger();
+    QuantityMain::settle();
+    auto* diagram = qobject_cast<MassHaulWindow*>(f.main->mdiArea()->currentSubWindow()->widget());
+    QVERIFY(diagram);
+    QVERIFY(viewer->horizontalBar()->isEnabled());
+    QCOMPARE(viewer->mapping().currentChainage, 0.0);
+    QCOMPARE(diagram->visibleFrom(), 0.0);
+    QCOMPARE(diagram->visibleTo(), 2000.0);
+
+    for (const QString& move : moves) {
+        if (move == u"scroll"_qs && !byTheDiagram)
+            viewer->horizontalBar()->setValue(31); // the window from chainage 0.600
+        else if (move == u"wheel"_qs)
+            viewer->scrollByWheel(-120);
+        else if (move == u"zoom in"_qs)
+            diagram->zoomBy(2);
+        else if (move == u"zoom out"_qs)
+            diagram->zoomBy(0.5);
+        else if (move == u"scroll"_qs)
+            diagram->scrollBar()->setValue(1234);
+        else
+            diagram->scrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QuantityMain::settle();
+    }
+
+    const double first = viewer->mapping().currentChainage;
+    if (byTheDiagram) {
+        // The window starts at the last chainage at or before the diagram's
+        // start (chainages every 20 m); the diagram's stretch is the user's.
+        const double from = diagram->visibleFrom();
+        QVERIFY(from > 0);
+        QCOMPARE(float(first), float(std::floor((from + 0.5) / 20) * 20 / 1000));
+        QCOMPARE(diagram->visibleTo() - from, 2000.0 / 2); // every row zooms in by 2 in all
+    } else {
+        // The diagram shows the window's chainages: to the metre, as far as
+        // the section goes.
+        QVERIFY(first > 0);
+        QVERIFY2(std::fabs(diagram->visibleFrom() - first * 1000) <= 1, qPrintable(QString::number(diagram->visibleFrom())));
+        const double to = std::min(2000.0, (first + viewer->windowSpan()) * 1000);
+        QVERIFY2(std::fabs(diagram->visibleTo() - to) <= 1, qPrintable(QString::number(diagram->visibleTo())));
+    }
+    if (moves == QStringList{u"scroll"_qs} && !byTheDiagram)
+        QCOMPARE(first, double(0.6f));
 }
 
 void QuantityCommandsTest::summaryFollowsTheSavesOfTheSheets_data()

@@ -2,6 +2,8 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
+#include "quantity/VolumeMethod.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,22 +65,37 @@ void DrawingAndWorkbookCliTest::workbookHoldsTheSummary_data()
 {
     QTest::addColumn<QString>("survey");
     QTest::addColumn<bool>("executed");
-    QTest::newRow("sample") << QString() << false;
-    QTest::newRow("executed levels") << kExecutedEverywhere << true;
+    QTest::addColumn<QString>("stored"); // the project's method; empty: none stored
+    QTest::addColumn<QString>("given");  // --method of the workbook; empty: none
+    QTest::addColumn<QString>("method"); // of the printed summary it must hold
+    QTest::newRow("sample") << QString() << false << QString() << QString() << u"end-area"_s;
+    QTest::newRow("executed levels") << kExecutedEverywhere << true << QString() << QString() << u"end-area"_s;
+    QTest::newRow("--method prismoidal") << QString() << false << QString() << u"prismoidal"_s << u"prismoidal"_s;
+    QTest::newRow("--method simpson, executed levels")
+        << kExecutedEverywhere << true << QString() << u"simpson"_s << u"simpson"_s;
+    QTest::newRow("the project's Simpson's rule") << QString() << false << u"simpson"_s << QString() << u"simpson"_s;
+    QTest::newRow("--method end-area over the project's")
+        << QString() << false << u"prismoidal"_s << u"end-area"_s << u"end-area"_s;
 }
 
-// The workbook holds, cell by cell, the CSV that the same command prints.
+// The workbook holds, cell by cell, the CSV that `quantities --method M`
+// prints, and names the method.
 void DrawingAndWorkbookCliTest::workbookHoldsTheSummary()
 {
     QFETCH(QString, survey);
     QFETCH(bool, executed);
+    QFETCH(QString, stored);
+    QFETCH(QString, given);
+    QFETCH(QString, method);
     if (!hasPythonModule(u"openpyxl"_s))
         QSKIP("openpyxl (python3-openpyxl) is not installed");
     TestProject project(true, survey);
+    if (!stored.isEmpty())
+        VolumeMethods::write(project.db(), VolumeMethods::fromKey(stored).value());
     QStringList args{u"quantities"_s, project.path(), u"--section"_s, u"1"_s};
     if (executed)
         args << u"--executed"_s;
-    const CliResult printed = runCli(args);
+    const CliResult printed = runCli(args + QStringList{u"--method"_s, method});
     QCOMPARE(printed.exitCode, 0);
     const QString csv = m_folder.filePath(u"printed.csv"_s);
     QFile file(csv);
@@ -87,10 +104,13 @@ void DrawingAndWorkbookCliTest::workbookHoldsTheSummary()
     file.close();
 
     const QString book = m_folder.filePath(u"q.xlsx"_s);
-    const CliResult written = runCli(args + QStringList{u"--xlsx"_s, book});
-    QCOMPARE(written.err, QStringList());
-    QCOMPARE(written.exitCode, 0);
-    QCOMPARE(written.out, QStringList());
+    QStringList written = args + QStringList{u"--xlsx"_s, book};
+    if (!given.isEmpty())
+        written << u"--method"_s << given;
+    const CliResult run = runCli(written);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringList());
     const CliResult check = runReader(u"check_workbook.py"_s, {book, csv});
     QVERIFY2(check.exitCode == 0, qPrintable((check.out + check.err).join(u'\n')));
 }
@@ -103,6 +123,9 @@ void DrawingAndWorkbookCliTest::workbookBadUsageAndPaths_data()
     QTest::newRow("--areas without --xlsx") << QStringList{u"--areas"_s} << 2 << u"--areas goes with --xlsx"_s;
     QTest::newRow("--xlsx with --chainage")
         << QStringList{u"--xlsx"_s, u"OUT/q.xlsx"_s, u"--chainage"_s, u"0.5"_s} << 2 << u"--xlsx writes every"_s;
+    QTest::newRow("--xlsx with an unknown method")
+        << QStringList{u"--xlsx"_s, u"OUT/q.xlsx"_s, u"--method"_s, u"trapezoidal"_s} << 2
+        << u"--method takes end-area, prismoidal or simpson"_s;
     QTest::newRow("a folder that does not exist")
         << QStringList{u"--xlsx"_s, u"OUT/missing/q.xlsx"_s} << 2 << u"OUT/missing/q.xlsx"_s;
     QTest::newRow("a folder") << QStringList{u"--xlsx"_s, u"OUT"_s} << 2 << u"OUT is a folder"_s;

@@ -3,6 +3,8 @@
 #include "TestProject.h"
 #include "TestRegistry.h"
 
+#include "quantity/VolumeMethod.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -37,31 +39,48 @@ private slots:
             QSKIP("pdftotext is not installed");
     }
 
-    // Every row and the totals of `quantities` stand in the report, in
-    // order, with the same figures; every page carries the heading, the
-    // column titles and "Page n of m".
+    // Every row and the totals of `quantities --method M` stand in the
+    // report, in order, with the same figures; every page carries the
+    // heading naming the method, the column titles and "Page n of m".
     void figuresAsQuantities_data()
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("executedNote");
-        QTest::newRow("sample") << QString() << QStringList() << u"Executed levels: not in use"_s;
-        QTest::newRow("with areas") << QString() << QStringList{u"--areas"_s} << u"Executed levels: not in use"_s;
-        QTest::newRow("executed levels") << QString::fromLatin1(kExecutedEverywhere) << QStringList{u"--executed"_s}
-                                         << u"Executed levels: in use"_s;
+        QTest::addColumn<QString>("stored"); // the project's method; empty: none stored
+        QTest::addColumn<QString>("method"); // the one the report must compute by
+        const QString executed = QString::fromLatin1(kExecutedEverywhere);
+        const QString notInUse = u"Executed levels: not in use"_s, inUse = u"Executed levels: in use"_s;
+        QTest::newRow("sample") << QString() << QStringList() << notInUse << QString() << u"end-area"_s;
+        QTest::newRow("with areas") << QString() << QStringList{u"--areas"_s} << notInUse << QString() << u"end-area"_s;
+        QTest::newRow("executed levels") << executed << QStringList{u"--executed"_s} << inUse << QString()
+                                         << u"end-area"_s;
         QTest::newRow("executed levels with areas")
-            << QString::fromLatin1(kExecutedEverywhere) << QStringList{u"--executed"_s, u"--areas"_s}
-            << u"Executed levels: in use"_s;
+            << executed << QStringList{u"--executed"_s, u"--areas"_s} << inUse << QString() << u"end-area"_s;
+        QTest::newRow("--method prismoidal")
+            << QString() << QStringList{u"--method"_s, u"prismoidal"_s} << notInUse << QString() << u"prismoidal"_s;
+        QTest::newRow("--method simpson, executed levels with areas")
+            << executed << QStringList{u"--executed"_s, u"--areas"_s, u"--method"_s, u"simpson"_s} << inUse
+            << QString() << u"simpson"_s;
+        QTest::newRow("the project's prismoidal") << QString() << QStringList() << notInUse << u"prismoidal"_s
+                                                  << u"prismoidal"_s;
+        QTest::newRow("--method end-area over the project's")
+            << QString() << QStringList{u"--method"_s, u"end-area"_s} << notInUse << u"simpson"_s << u"end-area"_s;
     }
     void figuresAsQuantities()
     {
         QFETCH(QString, fixture);
         QFETCH(QStringList, options);
         QFETCH(QString, executedNote);
+        QFETCH(QString, stored);
+        QFETCH(QString, method);
         TestProject project(true, fixture);
+        if (!stored.isEmpty())
+            VolumeMethods::write(project.db(), VolumeMethods::fromKey(stored).value());
         const QStringList section = {project.path(), u"--section"_s, u"1"_s};
         const QStringList executed = options.contains(u"--executed"_s) ? QStringList{u"--executed"_s} : QStringList();
-        const CliResult quantities = runCli(QStringList{u"quantities"_s} + section + executed);
+        const CliResult quantities =
+            runCli(QStringList{u"quantities"_s} + section + executed + QStringList{u"--method"_s, method});
         QCOMPARE(quantities.exitCode, 0);
 
         QTemporaryDir dir;
@@ -71,13 +90,14 @@ private slots:
         const QStringList pages = pdfPagesText(pdf, true);
         QVERIFY(!pages.isEmpty());
 
+        const QString methodNote = u"Volume method: "_s + VolumeMethods::title(VolumeMethods::fromKey(method).value());
         QStringList lines;
         for (int i = 0; i < pages.size(); ++i) {
             const QString& page = pages.at(i);
             QVERIFY2(page.contains(u"Page %1 of %2"_s.arg(i + 1).arg(pages.size())), qPrintable(u"page %1"_s.arg(i + 1)));
             QVERIFY(page.contains(u"Package: Demo Package"_s));
             QVERIFY(page.contains(u"Section: Main Canal"_s));
-            QVERIFY(page.contains(u"Volume method: Average end area"_s));
+            QVERIFY2(page.contains(methodNote), qPrintable(methodNote));
             QVERIFY(page.contains(executedNote));
             QVERIFY(QRegularExpression(u"Chainage\\s+Cut Area\\s+Fill Area\\s+Cut Volume\\s+Fill Volume"_s)
                         .match(page)
@@ -85,13 +105,19 @@ private slots:
             lines += page.split(u'\n');
         }
         // The CSV rows without their empty cells, each found as a line of
-        // its own after the one before.
+        // its own after the one before; the report's totals row is "Total"
+        // whatever the method, which its heading names instead.
         qsizetype at = 0;
-        for (const QString& row : quantities.out.mid(1)) {
-            const QStringList expected = row.split(u',', Qt::SkipEmptyParts);
+        const QStringList rows = quantities.out.mid(1);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QStringList expected = rows.at(r).split(u',', Qt::SkipEmptyParts);
+            if (r == rows.size() - 1) {
+                QVERIFY(expected.first().startsWith(u"Total"_s));
+                expected.first() = u"Total"_s;
+            }
             while (at < lines.size() && words(lines.at(at)) != expected)
                 ++at;
-            QVERIFY2(at < lines.size(), qPrintable(u"not in the report: "_s + row));
+            QVERIFY2(at < lines.size(), qPrintable(u"not in the report: "_s + rows.at(r)));
             ++at;
         }
         // Without areas there is no other line of figures.
@@ -114,6 +140,18 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         for (const QString& message : check.err)
             QVERIFY2(r.err.contains(message), qPrintable(message));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void refusesUnknownMethod()
+    {
+        TestProject project(true);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"report.pdf"_s);
+        const CliResult r =
+            runCli({u"report"_s, project.path(), u"--section"_s, u"1"_s, u"--pdf"_s, pdf, u"--method"_s, u"average"_s});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(u"--method takes end-area, prismoidal or simpson"_s), qPrintable(r.err.join(u'\n')));
         QVERIFY(!QFile::exists(pdf));
     }
 

@@ -9,6 +9,7 @@
 #include "quantity/ProjectEngines.h"
 #include "exchange/QuantitySheetExport.h"
 #include "core/ProgressSink.h"
+#include "quantity/VolumeMethod.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,7 @@ void addExecutedLevels(Fixture& f)
 class QuantitySheetExportTest : public QObject {
     Q_OBJECT
 private slots:
+    void summaryAgreesWithTheCli_data();
     void summaryAgreesWithTheCli();
     void areaFileHoldsEveryChainage_data();
     void areaFileHoldsEveryChainage();
@@ -127,30 +129,57 @@ private slots:
     void workbookHoldsTheCsvCells();
 };
 
+// The method of the run: the project's, or one set on the exporter over it.
+void QuantitySheetExportTest::summaryAgreesWithTheCli_data()
+{
+    QTest::addColumn<QString>("stored"); // the project's method; empty: none stored
+    QTest::addColumn<QString>("set");    // set on the exporter; empty: none
+    QTest::addColumn<QString>("method"); // the one computed by
+    QTest::newRow("none stored: average end area") << QString() << QString() << u"end-area"_s;
+    QTest::newRow("the project's prismoidal") << u"prismoidal"_s << QString() << u"prismoidal"_s;
+    QTest::newRow("the project's Simpson's rule") << u"simpson"_s << QString() << u"simpson"_s;
+    QTest::newRow("end area set over the project's") << u"simpson"_s << u"end-area"_s << u"end-area"_s;
+    QTest::newRow("prismoidal set over the project's") << u"end-area"_s << u"prismoidal"_s << u"prismoidal"_s;
+}
+
+// Cell by cell the summary of `orvelta-cli quantities --method M`; the
+// heading line names a method other than average end area, whose file keeps
+// the form it has always had.
 void QuantitySheetExportTest::summaryAgreesWithTheCli()
 {
+    QFETCH(QString, stored);
+    QFETCH(QString, set);
+    QFETCH(QString, method);
     Fixture f;
+    if (!stored.isEmpty())
+        f.document.setVolumeMethod(VolumeMethods::fromKey(stored).value());
+    if (!set.isEmpty())
+        f.exporter.setVolumeMethod(VolumeMethods::fromKey(set).value());
+    const VolumeMethod computed = VolumeMethods::fromKey(method).value();
     QString error;
     QCOMPARE(f.exporter.write(f.path("q.csv"), QString(), &error), QuantitySheetExport::Result::Written);
     QVERIFY(error.isEmpty());
     QVERIFY2(f.errors.messages.isEmpty(), qPrintable(f.errors.messages.join(u'\n')));
     const QStringList exported = lines(f.path("q.csv"));
-    QCOMPARE(exported.first(), QStringLiteral("Package,Demo Package,Section,Main Canal,Date,2026-12-18"));
+    const QString heading = u"Package,Demo Package,Section,Main Canal,Date,2026-12-18"_s;
+    QCOMPARE(exported.first(), computed == VolumeMethod::EndArea
+                                   ? heading
+                                   : heading + u",Method,"_s + VolumeMethods::title(computed));
     QCOMPARE(exported.last(), QString()); // the last line ends with CR LF too
 
     if (!cliBuilt())
         QSKIP("orvelta-cli is not built beside the tests");
     const QStringList cli = cliOutput({QStringLiteral("quantities"), f.project.path(), QStringLiteral("--section"),
-                                    QStringLiteral("1")});
+                                       QStringLiteral("1"), u"--method"_s, method});
     QCOMPARE(cli.size(), 1 + 101 + 1);
     // Header, rows and totals, cell by cell; the one difference is the
-    // label "Total" that the command line puts where the window's totals
-    // row has an empty chainage cell.
+    // label "Total" (with the method's name after it) that the command line
+    // puts where the window's totals row has an empty chainage cell.
     QCOMPARE(exported.size() - 2, cli.size());
     for (int i = 0; i < cli.size(); ++i) {
         QStringList expected = cli[i].split(u',');
         if (i == cli.size() - 1) {
-            QCOMPARE(expected.first(), QStringLiteral("Total"));
+            QVERIFY(expected.first().startsWith(u"Total"_s));
             expected.first().clear();
         }
         QCOMPARE(exported[i + 1].split(u','), expected);
@@ -355,23 +384,30 @@ void QuantitySheetExportTest::workbookHoldsTheCsvCells_data()
 {
     QTest::addColumn<bool>("executed");
     QTest::addColumn<bool>("withAreas");
-    QTest::newRow("sample") << false << false;
-    QTest::newRow("sample with areas") << false << true;
-    QTest::newRow("executed levels with areas") << true << true;
+    QTest::addColumn<QString>("stored"); // the project's method; empty: none stored
+    QTest::newRow("sample") << false << false << QString();
+    QTest::newRow("sample with areas") << false << true << QString();
+    QTest::newRow("executed levels with areas") << true << true << QString();
+    QTest::newRow("prismoidal") << false << false << u"prismoidal"_s;
+    QTest::newRow("Simpson's rule with areas") << false << true << u"simpson"_s;
 }
 
 // The workbook read by openpyxl (tests/readers/check_workbook.py): each
 // cell of the CSV files of the same run is a number cell of its value in a
-// format of its decimals, the headings bold, the titles frozen.
+// format of its decimals, the headings bold, the titles frozen, the method
+// the one the CSV names.
 void QuantitySheetExportTest::workbookHoldsTheCsvCells()
 {
     QFETCH(bool, executed);
     QFETCH(bool, withAreas);
+    QFETCH(QString, stored);
     if (!hasPythonModule(u"openpyxl"_s))
         QSKIP("openpyxl (python3-openpyxl) is not installed");
     Fixture f;
     if (executed)
         addExecutedLevels(f);
+    if (!stored.isEmpty())
+        f.document.setVolumeMethod(VolumeMethods::fromKey(stored).value());
     const QString summary = f.path("q.csv");
     const QString areas = withAreas ? QuantitySheetExport::areasPathFor(summary) : QString();
     const QString book = f.path("q.xlsx");

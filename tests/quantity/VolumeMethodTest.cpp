@@ -107,6 +107,17 @@ void VolumeMethodTest::textbookVolumes_data()
     const QList<double> lake{2050, 8400, 16300, 24600, 31500};
     QTest::newRow("contour example, end areas") << VolumeMethod::EndArea << contours << lake << QList<double>() << 330375.0;
     QTest::newRow("contour example, Simpson") << VolumeMethod::Simpson << contours << lake << QList<double>() << 330250.0;
+    // A worked storage example: a reservoir whose contours at 200, 220, 240,
+    // 260, 280 and 300 m enclose 150, 175, 210, 270, 320 and 400 km²; by the
+    // trapezoidal (end-area) rule 25,000 km²·m; by the prismoidal rule over
+    // the first four intervals 17,800 and the last interval by end areas
+    // 7,200, together also 25,000 (Simpson's rule with one interval left over).
+    const QList<double> storageContours{200, 220, 240, 260, 280, 300};
+    const QList<double> storage{150, 175, 210, 270, 320, 400};
+    QTest::newRow("storage example, end areas") << VolumeMethod::EndArea << storageContours << storage
+                                                << QList<double>() << 25000.0;
+    QTest::newRow("storage example, Simpson") << VolumeMethod::Simpson << storageContours << storage
+                                              << QList<double>() << 17800.0 + 7200.0;
     // The frustum of a square pyramid, base 6 m, top 2 m, 10 m high:
     // V = h/3 · (A1 + A2 + √(A1·A2)) = 10/3 · (36 + 4 + 12) = 173.333 m³; its
     // mid-section is 4 × 4. End areas overstate it (200 m³).

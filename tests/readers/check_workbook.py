@@ -5,7 +5,8 @@ usage: check_workbook.py BOOK.xlsx SUMMARY.csv [AREAS.csv]
 
 Every CSV cell that holds a number must be a number cell of the same value
 whose number format shows the CSV's decimals; text stays text; an empty CSV
-cell is an empty cell. Prints one line per fault and exits 1 when there is
+cell is an empty cell. The workbook's Method line must name the volume
+method that the CSV names (see method_of). Prints one line per fault and exits 1 when there is
 any, else prints the number of cells compared.
 """
 import csv
@@ -60,12 +61,24 @@ def compare_cell(sheet, row, column, text, bold=None):
     return 1
 
 
-def compare_heading(sheet, heading):
-    # CSV: Package,P,Section,S,Date,D; orvelta-cli prints no such line, and
-    # then only the method and a date are compared.
+def method_of(rows):
+    """The volume method a summary CSV names: the Method cell at the end of
+    the exported sheet's heading line, or the name in the totals label of
+    orvelta-cli ("Total (Prismoidal)"); average end area where it names none."""
+    heading, label = rows[0], rows[-1][0]
+    if heading[0] == "Package" and "Method" in heading:
+        return heading[heading.index("Method") + 1]
+    if label.startswith("Total (") and label.endswith(")"):
+        return label[len("Total ("):-1]
+    return "Average end area"
+
+
+def compare_heading(sheet, heading, method):
+    # CSV: Package,P,Section,S,Date,D[,Method,M]; orvelta-cli prints no such
+    # line, and then only the method and a date are compared.
     if heading is None:
         heading = [None, sheet["B1"].value, None, sheet["B2"].value, None, None]
-    expected = [("Package", heading[1]), ("Section", heading[3]), ("Method", "Average end area")]
+    expected = [("Package", heading[1]), ("Section", heading[3]), ("Method", method)]
     labels = {sheet.cell(row=r, column=1).value: r for r in range(1, 6)}
     for label, value in expected:
         if label not in labels:
@@ -82,11 +95,11 @@ def compare_heading(sheet, heading):
             fault(f"{sheet.title}!A{r}: heading label not bold")
 
 
-def check_quantities(sheet, rows):
+def check_quantities(sheet, rows, method):
     # The summary as orvelta-cli prints it starts with the titles.
     if rows[0][0] != "Package":
         rows = [None] + rows
-    compare_heading(sheet, rows[0])
+    compare_heading(sheet, rows[0], method)
     compared = 0
     first = 7  # heading lines 1-5, an empty row 6, titles in row 7
     for column, title in enumerate(rows[1], start=1):
@@ -109,8 +122,8 @@ def check_quantities(sheet, rows):
     return compared
 
 
-def check_areas(sheet, rows):
-    compare_heading(sheet, rows[0])
+def check_areas(sheet, rows, method):
+    compare_heading(sheet, rows[0], method)
     compared = 0
     row_number = 7
     for line in rows[1:]:
@@ -134,9 +147,10 @@ def main():
     if book.sheetnames != expected_sheets:
         fault(f"sheets {book.sheetnames}, expected {expected_sheets}")
         return
-    compared = check_quantities(book["Quantities"], summary)
+    method = method_of(summary)
+    compared = check_quantities(book["Quantities"], summary, method)
     if areas:
-        compared += check_areas(book["Areas"], areas)
+        compared += check_areas(book["Areas"], areas, method_of(areas))
     print(f"{compared} cells compared")
 
 
