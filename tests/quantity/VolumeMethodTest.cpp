@@ -107,6 +107,11 @@ void VolumeMethodTest::textbookVolumes_data()
     const QList<double> lake{2050, 8400, 16300, 24600, 31500};
     QTest::newRow("contour example, end areas") << VolumeMethod::EndArea << contours << lake << QList<double>() << 330375.0;
     QTest::newRow("contour example, Simpson") << VolumeMethod::Simpson << contours << lake << QList<double>() << 330250.0;
+    // The same by the prismoidal formula over the two 10 m prismoids, the
+    // contours at 275 and 285 m their mid-sections.
+    QTest::newRow("contour example, prismoidal") << VolumeMethod::Prismoidal << QList<double>{270, 280, 290}
+                                                 << QList<double>{2050, 16300, 31500} << QList<double>{8400, 24600}
+                                                 << 330250.0;
     // A worked storage example: a reservoir whose contours at 200, 220, 240,
     // 260, 280 and 300 m enclose 150, 175, 210, 270, 320 and 400 km²; by the
     // trapezoidal (end-area) rule 25,000 km²·m; by the prismoidal rule over
