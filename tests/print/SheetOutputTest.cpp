@@ -100,7 +100,7 @@ private:
     int m_pages;
 };
 
-// A sheet of two pages: six small blocks, four a page.
+// A sheet of two pages: six small blocks at 1:200, four a page.
 std::unique_ptr<CrossSectionSheets> smallSheets()
 {
     std::vector<CrossSectionBlock> blocks;
@@ -114,7 +114,9 @@ std::unique_ptr<CrossSectionSheets> smallSheets()
         b.leftExtent = b.rightExtent = 4;
         blocks.push_back(b);
     }
-    auto sheets = std::make_unique<CrossSectionSheets>();
+    CrossSectionSheets::Options options;
+    options.minorScale = 200;
+    auto sheets = std::make_unique<CrossSectionSheets>(options);
     sheets->setBlocks(std::move(blocks), false);
     return sheets;
 }
