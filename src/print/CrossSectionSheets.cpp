@@ -147,11 +147,26 @@ float CrossSectionSheets::headHeightMm() const
     return lines * kHeadLineMm + 1;
 }
 
+float CrossSectionSheets::headWidthMm() const
+{
+    // The longest head line at 8 pt: the executed areas, the areas, the
+    // note of missing executed levels, the chainage.
+    if (m_options.displayQuantity)
+        return m_executed ? 92 : 66;
+    return m_executed ? 52 : 30;
+}
+
+double CrossSectionSheets::tableWidthMm(const CrossSectionBlock& b, int scale) const
+{
+    return kLabelWidthMm + kDataGapMm + 2 * kDataPadMm + (double(b.leftExtent) + double(b.rightExtent)) * 1000.0 / scale;
+}
+
 QSizeF CrossSectionSheets::blockSize(const CrossSectionBlock& b, int scale) const
 {
-    const double mm = 1000.0 / scale;
-    return QSizeF(kLabelWidthMm + kDataGapMm + 2 * kDataPadMm + (double(b.leftExtent) + double(b.rightExtent)) * mm,
-                  headHeightMm() + double(b.axisTop() - b.datum()) * mm + tableHeightMm());
+    // The head's text may reach beyond a narrow table; the block keeps room
+    // for it, so that it does not run into the block beside.
+    return QSizeF(std::max(tableWidthMm(b, scale), double(headWidthMm())),
+                  headHeightMm() + double(b.axisTop() - b.datum()) * 1000.0 / scale + tableHeightMm());
 }
 
 int CrossSectionSheets::chooseScale(double width, double height) const
@@ -287,9 +302,9 @@ void CrossSectionSheets::planPageFrame(std::vector<PageCommand>& out, int page) 
 void CrossSectionSheets::planFrame(std::vector<PageCommand>& out, const CrossSectionBlock& b, float x, float y) const
 {
     const float mm = mmPerMetre();
-    const QSizeF size = blockSize(b);
     const float dataLeft = x + kLabelWidthMm + kDataGapMm;
-    const float right = x + float(size.width());
+    const float right = x + float(tableWidthMm(b, m_scale));
+    const float headRight = x + float(blockSize(b).width());
     const float tableTop = y + headHeightMm() + float(b.axisTop() - b.datum()) * mm;
     const float tableBottom = tableTop + tableHeightMm();
     const float axis = x + kLabelWidthMm;
@@ -307,7 +322,7 @@ void CrossSectionSheets::planFrame(std::vector<PageCommand>& out, const CrossSec
     out.push_back(PageCommand::setLayer(Text));
     for (size_t i = 0; i < head.size(); ++i) {
         const float top = y + float(i) * kHeadLineMm;
-        out.push_back(PageCommand::hText(u(x), u(top), u(std::max(right, x + 120)), u(top + kHeadLineMm), head[i], kLine));
+        out.push_back(PageCommand::hText(u(x), u(top), u(headRight), u(top + kHeadLineMm), head[i], kLine));
     }
 
     // The level axis: a tick and level every step metres above the datum,

@@ -108,6 +108,8 @@ public:
 
 private:
     float headHeightMm() const;
+    float headWidthMm() const;
+    double tableWidthMm(const CrossSectionBlock& b, int scale) const;
     float mmPerMetre() const { return 1000.0f / float(m_scale); }
     void planPageFrame(std::vector<PageCommand>& out, int page) const;
     void planFrame(std::vector<PageCommand>& out, const CrossSectionBlock& b, float x, float y) const;
