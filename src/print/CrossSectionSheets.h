@@ -33,9 +33,10 @@ struct UserSettings;
 class CrossSectionSheets : public PageDrawing {
 public:
     struct Options {
-        // 1:n for offsets and levels; 0 or less: the smallest standard
-        // scale that fits.
+        // 1:n for offsets and levels when every block fits at it; 0 or
+        // less, or a scale too large: the smallest standard scale that fits.
         int minorScale = 0;
+        // Each block shows its areas ("Display quantity on Sheet").
         bool displayQuantity = true;
     };
     struct Heading {
@@ -52,8 +53,6 @@ public:
     // labels whose centres are closer than this would print over each other.
     static constexpr float kLabelGapMm = 2.6f;
     static constexpr float kFigureHeightMm = 6 * 25.4f / 72;
-    // The smallest standard scale the sheets choose themselves.
-    static constexpr int kLargestScale = 50;
 
     enum Layer { Frame = 0, Design = 1, Ground = 2, Executed = 3, Text = 4, Title = 5 };
 
