@@ -1,6 +1,7 @@
 // The cross-section sheets of a 2,000-chainage section: the preview (every
 // chainage computed and laid out, the page window shown with its first
-// page) and the PDF of every page (computed, laid out and written), each
+// page), the PDF of every page (computed, laid out and written) and the
+// PDF of the first 1,000 pages (computed, laid out and written), each
 // beside the plain ordered read of the section's Initial rows, measured
 // work first, alternating over the rounds. Then the quantity report as PDF,
 // with and without the area calculation of each chainage (the quantity run
@@ -48,6 +49,19 @@ struct NoPrompt : Prompt {
         return Answer::No;
     }
     QString input(const QString&, const QString&, const QString&) override { return QString(); }
+};
+
+// The first pages of a drawing, for a figure of a fixed number of pages.
+class FirstPages : public PageDrawing {
+public:
+    FirstPages(const PageDrawing& drawing, int count) : m_drawing(drawing), m_count(std::min(count, drawing.pageCount())) {}
+    int pageCount() const override { return m_count; }
+    QSize pageSizeMm() const override { return m_drawing.pageSizeMm(); }
+    void drawPage(PageSurface& surface, int page) const override { m_drawing.drawPage(surface, page); }
+
+private:
+    const PageDrawing& m_drawing;
+    int m_count;
 };
 
 double plainRead(const Database& db)
@@ -106,7 +120,8 @@ int main(int argc, char* argv[])
     const int pages = loadSheets()->pageCount();
     const QString pdf = QDir::temp().filePath(QStringLiteral("bench_print.pdf"));
 
-    std::vector<double> preview, previewPlain, writing, writingPlain;
+    std::vector<double> preview, previewPlain, writing, writingPlain, thousand, thousandPlain;
+    int thousandPages = 0;
     QElapsedTimer timer;
     for (int r = 0; r < rounds; ++r) {
         timer.start();
@@ -127,6 +142,19 @@ int main(int argc, char* argv[])
         }
         writing.push_back(timer.nsecsElapsed() / 1e6);
         writingPlain.push_back(plainRead(project.db()));
+
+        timer.start();
+        {
+            const std::unique_ptr<CrossSectionSheets> sheets = loadSheets();
+            const FirstPages first(*sheets, 1000);
+            thousandPages = first.pageCount();
+            if (!PageRenderer::writePdf(first, pdf, QStringLiteral("bench"), &error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 2;
+            }
+        }
+        thousand.push_back(timer.nsecsElapsed() / 1e6);
+        thousandPlain.push_back(plainRead(project.db()));
     }
     // The quantity report into a PDF; its page count.
     const auto writeReport = [&](bool withAreas) {
@@ -179,6 +207,9 @@ int main(int argc, char* argv[])
     print("  plain read", previewPlain);
     print("PDF, all pages (10000 ms)", writing);
     print("  plain read", writingPlain);
+    std::printf("PDF of the first %d pages:\n", thousandPages);
+    print("1000 pages PDF (5000 ms)", thousand);
+    print("  plain read", thousandPlain);
     std::printf("quantity report: %d pages, %d with areas\n", reportPages, reportAreaPages);
     print("report PDF", report);
     print("report PDF with areas", reportAreas);

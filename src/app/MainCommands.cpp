@@ -127,11 +127,13 @@ void wireViewers(MainWindow& main)
 // in the page window, which prints them or saves them as PDF.
 void wireSheetPrinting(MainWindow& main, ApplicationState& state)
 {
-    main.setEntryHandler(MenuCommand::OutputXSection, [&main] {
+    // "Plot X Section": the cross-section sheets, by the options of the
+    // X Section tab.
+    main.setEntryHandler(MenuCommand::OutputXSection, [&main, &state] {
         ProjectDocument& document = main.document();
         if (!document.engines() || document.session().sectionId() <= 0)
             return;
-        auto sheets = std::make_unique<CrossSectionSheets>();
+        auto sheets = std::make_unique<CrossSectionSheets>(CrossSectionSheets::options(state.settings));
         QString error;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const CrossSectionSheets::Load loaded = sheets->load(document, main.errors(), &error);

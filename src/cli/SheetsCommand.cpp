@@ -1,6 +1,7 @@
 #include "cli/SheetsCommand.h"
 
 #include "cli/CliQuantitySession.h"
+#include "core/UserSettings.h"
 #include "print/CrossSectionSheets.h"
 #include "print/PageRenderer.h"
 
@@ -27,7 +28,9 @@ int sheetsCommand(const QStringList& args)
     const int status = session.open(rest, QString::fromLatin1(kUsage), CliQuantitySession::Chainage::None, true);
     if (status != kExitOk)
         return status;
-    CrossSectionSheets sheets;
+    UserSettings settings;
+    settings.load();
+    CrossSectionSheets sheets(CrossSectionSheets::options(settings));
     QString error;
     switch (sheets.load(session.document(), session.errors(), &error)) {
     case CrossSectionSheets::Load::Done:

@@ -47,6 +47,15 @@ CrossSectionLayout::CrossSectionLayout(const CrossSection& section, bool execute
         return;
     }
     const double yDatum = kOriginY + m_tableHeight;
+    // Executed levels in use and none at this chainage: the ground alone,
+    // with a note in place of the design line, which has no areas to show.
+    m_executedMissing = executedLevels && section.left.executed.empty() && section.right.executed.empty();
+    if (m_executedMissing) {
+        // At the top of the picture, above the ground line.
+        m_scene.text(QString::fromLatin1(kNoExecutedLevels), {kFrameX + 3.75, m_scene.height - 0.25}, Qt::black);
+        addLine(centreX(), yDatum, kOriginY + 3.5, section.left.ground, section.right.ground, QColor(0, 0, 255));
+        return;
+    }
     addLine(centreX(), yDatum, kOriginY, section.left.designLine(), section.right.designLine(), QColor(255, 0, 0));
     addLine(centreX(), yDatum, kOriginY + 3.5, section.left.ground, section.right.ground, QColor(0, 0, 255));
     if (executedLevels)

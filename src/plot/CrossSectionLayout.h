@@ -27,6 +27,8 @@ public:
     // Values of a point closer than this to the last labelled point of the
     // same side are left out, so that the rotated numbers do not overprint.
     static constexpr double kLabelGap = 0.27;
+    // The note of a chainage without executed levels while they are in use.
+    static constexpr const char* kNoExecutedLevels = "No executed levels at this chainage";
     // Only the first design points count for the extents of the design.
     static constexpr int kDesignExtentPoints = 13;
 
@@ -34,6 +36,9 @@ public:
     CrossSectionLayout(const CrossSection& section, bool executedLevels, const QString& chainageText);
 
     bool hasPoints() const { return m_hasPoints; }
+    // Executed levels are in use and the chainage has none: the picture
+    // shows the ground and the note, without design line or areas.
+    bool executedMissing() const { return m_executedMissing; }
     float minLevel() const { return m_minLevel; }
     float maxLevel() const { return m_maxLevel; }
     float leftExtent() const { return m_leftExtent; }
@@ -57,6 +62,7 @@ private:
                        const QList<QPointF>& offsetsLevelsRight, const QColor& colour);
 
     bool m_hasPoints = false;
+    bool m_executedMissing = false;
     float m_minLevel = 9999;
     float m_maxLevel = 0;
     float m_leftExtent = 0;

@@ -369,9 +369,13 @@ void SectionViewer::drawCrossSection(const CrossSection& section)
 {
     const float chainage = section.chainage;
     m_chainageEdit->setText(fixedText(chainage, 3));
-    m_cutAreaLabel->setText(fixedText(section.cutArea(), 2) + QStringLiteral(" Sqm."));
-    m_fillAreaLabel->setText(fixedText(section.fillArea(), 2) + QStringLiteral(" Sqm."));
     const CrossSectionLayout layout(section, m_session.useExecutedLevels(), fixedText(chainage, 3));
+    // A chainage without executed levels has no areas to show.
+    const auto areaText = [&](float area) {
+        return layout.executedMissing() ? QString() : fixedText(area, 2) + QStringLiteral(" Sqm.");
+    };
+    m_cutAreaLabel->setText(areaText(section.cutArea()));
+    m_fillAreaLabel->setText(areaText(section.fillArea()));
     const PlotScene& scene = layout.scene();
     m_canvas->clear(QSize(pixels(scene.width), pixels(scene.height)));
     m_mapping.surfaceHeight = Twips::fromPixels(m_canvas->height());

@@ -24,13 +24,20 @@ CrossSectionBlock CrossSectionBlock::fromCrossSection(const CrossSection& sectio
 {
     CrossSectionBlock b;
     b.chainage = section.chainage;
-    b.leftDesign = sheetPoints(section.left.designLine());
-    b.rightDesign = sheetPoints(section.right.designLine());
     b.leftGround = sheetPoints(section.left.ground);
     b.rightGround = sheetPoints(section.right.ground);
     if (executed) {
         b.leftExecuted = sheetPoints(section.left.executed);
         b.rightExecuted = sheetPoints(section.right.executed);
+        b.executedMissing = b.leftExecuted.empty() && b.rightExecuted.empty();
+    }
+    if (!b.executedMissing) {
+        b.leftDesign = sheetPoints(section.left.designLine());
+        b.rightDesign = sheetPoints(section.right.designLine());
+        b.cutArea = section.quantityValues[1];
+        b.fillArea = section.quantityValues[2];
+        b.executedCutArea = section.quantityValues[3];
+        b.executedFillArea = section.quantityValues[4];
     }
     const auto widen = [&b](float level) {
         b.minLevel = std::min(b.minLevel, level);
@@ -54,8 +61,10 @@ CrossSectionBlock CrossSectionBlock::fromCrossSection(const CrossSection& sectio
             }
         }
     };
-    measureDesign(section.left, b.leftExtent);
-    measureDesign(section.right, b.rightExtent);
+    if (!b.executedMissing) {
+        measureDesign(section.left, b.leftExtent);
+        measureDesign(section.right, b.rightExtent);
+    }
     return b;
 }
 

@@ -22,6 +22,13 @@ struct CrossSectionBlock {
     std::vector<SheetPoint> leftDesign, rightDesign;
     std::vector<SheetPoint> leftGround, rightGround;
     std::vector<SheetPoint> leftExecuted, rightExecuted;   // empty unless executed levels are in use
+    // Executed levels are in use but the chainage has none: the block
+    // draws the ground alone and says so, without design line or areas.
+    bool executedMissing = false;
+    // The areas of the chainage (m2), as the area calculation shows them:
+    // cut and fill, and with executed levels the executed cut and fill.
+    float cutArea = 0, fillArea = 0;
+    float executedCutArea = 0, executedFillArea = 0;
 
     // The ground points and the first 13 design points of each side (the
     // executed lines take no part) give the level range; a side's extent is

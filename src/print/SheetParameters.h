@@ -1,31 +1,26 @@
 #pragma once
 
-#include "print/PageSurface.h"
-
 #include <QSize>
 
-#include <cmath>
-
-// The layout of the cross-section sheets, in drawing units (one metre of
-// offset or level is one unit, PageSurface::kDrawingScale millimetres on
-// paper): the page frame, where the first block stands, the gap between
-// blocks and the most blocks on one page.
+// The paper of the cross-section sheets, in millimetres: an A4 landscape
+// page, the frame at the printable margins, the title block along the
+// bottom of the frame, the room between the frame and the blocks, the gap
+// between blocks and the most blocks on one page.
 struct SheetParameters {
-    // An A4 landscape page, 297 x 210 mm: 49.5 x 35 units at 6 mm a unit.
-    float pageWidth = 49.5f;
-    float pageHeight = 35.0f;
-    float firstX = 1.0f;
-    // With a gap of 2 the axis of the first block starts topY + gap - 1 =
-    // 1.5 units below the frame, and blocks stand one unit apart.
-    float topY = 0.5f;
-    float gap = 2.0f;
+    int paperWidthMm = 297;
+    int paperHeightMm = 210;
+    float marginMm = 10;
+    float titleHeightMm = 16;
+    float paddingMm = 3;
+    float gapMm = 6;
     int sectionsPerSheet = 4;   // at least 1
 
-    // The page that setPage receives: the frame times the drawing scale, so
-    // that the frame is the page's edge.
-    QSize pageSizeMm() const
-    {
-        return QSize(int(std::lround(pageWidth * PageSurface::kDrawingScale)),
-                     int(std::lround(pageHeight * PageSurface::kDrawingScale)));
-    }
+    QSize pageSizeMm() const { return QSize(paperWidthMm, paperHeightMm); }
+    // The area inside the frame above the title block that the blocks take.
+    float drawLeft() const { return marginMm + paddingMm; }
+    float drawTop() const { return marginMm + paddingMm; }
+    float drawRight() const { return float(paperWidthMm) - marginMm - paddingMm; }
+    float drawBottom() const { return float(paperHeightMm) - marginMm - titleHeightMm - paddingMm; }
+    float drawWidth() const { return drawRight() - drawLeft(); }
+    float drawHeight() const { return drawBottom() - drawTop(); }
 };

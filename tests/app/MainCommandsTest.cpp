@@ -25,6 +25,7 @@
 #include "print/LongSectionSheets.h"
 #include "print/QuantityReport.h"
 #include "sheets/QuantitySummarySheet.h"
+#include "print/CrossSectionSheets.h"
 #include "print/preview/PrintPreviewWindow.h"
 #include "quantity/VolumeMethod.h"
 
@@ -149,6 +150,8 @@ private slots:
     void everyWriteReachesTheOtherWindows_data();
     void everyWriteReachesTheOtherWindows();
     void plotXSectionOpensTheSheets();
+    void plotXSectionFollowsTheOptions_data();
+    void plotXSectionFollowsTheOptions();
     void f1OpensTheActiveWindowsHelpPage();
     void plotXSectionRefusesBadLevels();
     void plotLSectionFollowsTheOptions_data();
@@ -939,6 +942,46 @@ void MainCommandsTest::plotXSectionOpensTheSheets()
     QCOMPARE(window->drawing().pageCount(), 51);
     QVERIFY(!window->pageImage().isNull());
     QCOMPARE(w.errors.messages, QStringList());
+}
+
+// Plot X Section reads the X Section tab: "Minor Scale (units)" is the
+// scale when the sample's 60 m sections fit at it, otherwise the smallest
+// standard one that fits; "Display quantity on Sheet" shows the areas.
+void MainCommandsTest::plotXSectionFollowsTheOptions_data()
+{
+    QTest::addColumn<int>("minorScale");
+    QTest::addColumn<bool>("displayQuantity");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("first run") << 20 << true << 250;
+    QTest::newRow("1:500") << 500 << true << 500;
+    QTest::newRow("1:100 too large") << 100 << false << 250;
+}
+
+void MainCommandsTest::plotXSectionFollowsTheOptions()
+{
+    QFETCH(int, minorScale);
+    QFETCH(bool, displayQuantity);
+    QFETCH(int, scale);
+    WiredMain w;
+    QVERIFY(!w.main->document().engines()->designEngine().loadDesignProfile());
+    w.session.setPackageId(1);
+    w.session.selectSection(1);
+    w.state.settings.minorScale = minorScale;
+    w.state.settings.displayQtyXSection = displayQuantity;
+    w.main->updateMenus();
+    w.trigger(MenuCommand::OutputXSection);
+    QMdiSubWindow* child = w.main->mdiArea()->activeSubWindow();
+    QVERIFY(child);
+    auto* window = qobject_cast<PrintPreviewWindow*>(child->widget());
+    QVERIFY(window);
+    const auto* sheets = dynamic_cast<const CrossSectionSheets*>(&window->drawing());
+    QVERIFY(sheets);
+    QCOMPARE(sheets->scale(), scale);
+    QStringList texts;
+    for (const PageCommand& c : sheets->pageCommands(0))
+        texts << c.text;
+    QVERIFY(texts.contains(QStringLiteral("Scale 1:%1").arg(scale)));
+    QCOMPARE(!texts.filter(QStringLiteral("Cut area ")).isEmpty(), displayQuantity);
 }
 
 // F1 on the page window opens the page window's help page; the help

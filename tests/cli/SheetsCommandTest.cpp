@@ -1,4 +1,5 @@
 #include "CliResult.h"
+#include "PdfText.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
@@ -104,6 +105,69 @@ private slots:
         QCOMPARE(withoutPlatformNotes(sheets.err),
                  check.err + QStringList{u"The level check found bad levels in the section; nothing was written."_s});
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // The PDF read back by pdftotext: the title block of every page, the
+    // scale note, and the areas of a chainage equal to those of
+    // `area-details` for it; with executed levels in use, the executed
+    // areas too, and the note on a chainage without executed levels.
+    void pdfTextAsTheAreaCalculation_data()
+    {
+        QTest::addColumn<bool>("executed");
+        QTest::newRow("design and ground") << false;
+        QTest::newRow("executed levels") << true;
+    }
+    void pdfTextAsTheAreaCalculation()
+    {
+        QFETCH(bool, executed);
+        if (!pdfTextAvailable())
+            QSKIP("pdftotext is not installed");
+        // Executed levels 0.3 m below the ground at chainage 0 only.
+        TestProject project(true, u"INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) SELECT SectionID, "
+                                  u"Chainage, Offset, [Level] - 0.3 FROM Initial WHERE SectionID=1 AND Chainage=0"_s);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"sheets.pdf"_s);
+        QStringList args{u"sheets"_s, project.path(), u"--section"_s, u"1"_s, u"--pdf"_s, pdf};
+        if (executed)
+            args << u"--executed"_s;
+        const CliResult sheets = runCli(args);
+        QCOMPARE(sheets.exitCode, executed ? 1 : 0);   // the chainages without executed levels are reported
+        const QStringList pages = pdfPagesText(pdf, false);
+        QVERIFY(pages.size() > 2);
+        for (int i = 0; i < pages.size(); ++i) {
+            for (const QString& field : {u"CROSS SECTIONS"_s, u"Package: Demo Package"_s, u"Section: Main Canal"_s,
+                                         u"Scale 1:250"_s, u"offsets and levels alike, 1 m = 4.00 mm"_s, u"Date: "_s,
+                                         u"Sheet %1 of %2"_s.arg(i + 1).arg(pages.size())})
+                QVERIFY2(pages[i].contains(field), qPrintable(u"page %1: %2"_s.arg(i + 1).arg(field)));
+        }
+        QVERIFY(pages.first().contains(executed ? u"Chainage 0.000 to 0.000 km"_s : u"Chainage 0.000 to 0.020 km"_s));
+        QVERIFY(pages.last().contains(u"to 2.000 km"_s));
+        QCOMPARE(pages.first().contains(u"Executed levels in use"_s), executed);
+
+        // The summary row of the area calculation: cut and fill in columns
+        // 8 and 9, the executed cut and fill in 15 and 16.
+        const auto summary = [&](const QString& chainage) {
+            QStringList a{u"area-details"_s, project.path(), u"--section"_s, u"1"_s, u"--chainage"_s, chainage};
+            if (executed)
+                a << u"--executed"_s;
+            const CliResult details = runCli(a);
+            return details.out.last().split(u',');
+        };
+        const QStringList first = summary(u"0"_s);
+        QVERIFY(pages.first().contains(u"Cut area %1 m\u00B2"_s.arg(first[8])));
+        QVERIFY(pages.first().contains(u"Fill area %1 m\u00B2"_s.arg(first[9])));
+        QCOMPARE(pages.first().contains(u"Executed cut area %1 m\u00B2"_s.arg(first.value(15))), executed);
+        QCOMPARE(pages.first().contains(u"Executed fill area %1 m\u00B2"_s.arg(first.value(16))), executed);
+        QVERIFY(!pages.first().contains(u"No executed levels at this chainage"_s));
+        const QString second = pages.filter(u"CHAINAGE 0.020 km"_s).value(0);
+        QCOMPARE(second.contains(u"No executed levels at this chainage"_s), executed);
+        QCOMPARE(second.contains(u"Cut area"_s), !executed);
+        if (!executed) {
+            const QStringList middle = summary(u"1"_s);
+            const QString page = pages.filter(u"CHAINAGE 1.000 km"_s).value(0);
+            QVERIFY(page.contains(u"Cut area %1 m\u00B2"_s.arg(middle[8])));
+            QVERIFY(page.contains(u"Fill area %1 m\u00B2"_s.arg(middle[9])));
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "db/NumberFormat.h"
 #include "db/Statement.h"
+#include "plot/CrossSectionLayout.h"
 #include "plot/PlotCanvas.h"
 #include "widgets/Twips.h"
 
@@ -79,6 +80,7 @@ class SectionViewerTest : public QObject {
     Q_OBJECT
 private slots:
     void crossSectionSteps();
+    void chainageWithoutExecutedLevels();
     void goToTypedChainage_data();
     void goToTypedChainage();
     void selectsNearestGroundPoint_data();
@@ -107,6 +109,34 @@ private slots:
     void longSectionNeedsTwoChainages();
     void longSectionReadsTheSectionOnce();
 };
+
+// Executed levels in use, and only chainage 0 has them: chainage 0.020
+// shows the ground, the note "No executed levels at this chainage" and no
+// areas, instead of a cut-off design with 0.00 areas.
+void SectionViewerTest::chainageWithoutExecutedLevels()
+{
+    ViewerHarness h(true, QStringLiteral("INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) SELECT SectionID, "
+                                         "Chainage, Offset, [Level] - 0.3 FROM Initial WHERE SectionID=1 AND Chainage=0"));
+    h.session.setUseExecutedLevels(true);
+    SectionViewer* v = h.open(SectionViewer::Mode::CrossSection);
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.000"));
+    QCOMPARE(v->cutAreaLabel()->text(), areaText(storedCut(h, "0")));
+    v->nextButton()->click();
+    QCOMPARE(v->chainageEdit()->text(), QStringLiteral("0.020"));
+    QCOMPARE(v->cutAreaLabel()->text(), QString());
+    QCOMPARE(v->fillAreaLabel()->text(), QString());
+    ViewerHarness::snapshot(v, QStringLiteral("cross-section-no-executed"));
+
+    const CrossSection section = h.document.computeChainage(0.02f);
+    const CrossSectionLayout layout(section, true, QStringLiteral("0.020"));
+    QVERIFY(layout.executedMissing());
+    QStringList texts;
+    for (const PlotScene::Text& t : layout.scene().texts)
+        texts << t.text;
+    QVERIFY(texts.contains(QStringLiteral("No executed levels at this chainage")));
+    QCOMPARE(layout.scene().polylines.size(), 1);   // the ground alone
+    QVERIFY(!CrossSectionLayout(h.document.computeChainage(0), true, QStringLiteral("0.000")).executedMissing());
+}
 
 void SectionViewerTest::crossSectionSteps()
 {

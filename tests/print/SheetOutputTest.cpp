@@ -8,6 +8,7 @@
 #include "print/PageRenderer.h"
 #include "print/PageSurface.h"
 #include "print/preview/PrintPreviewWindow.h"
+#include "quantity/CrossSection.h"
 #include "quantity/QuantityEngine.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -100,7 +102,7 @@ private:
     int m_pages;
 };
 
-// A sheet of two pages: six small blocks, four a page.
+// A sheet of two pages: six small blocks at 1:200, four a page.
 std::unique_ptr<CrossSectionSheets> smallSheets()
 {
     std::vector<CrossSectionBlock> blocks;
@@ -114,7 +116,9 @@ std::unique_ptr<CrossSectionSheets> smallSheets()
         b.leftExtent = b.rightExtent = 4;
         blocks.push_back(b);
     }
-    auto sheets = std::make_unique<CrossSectionSheets>();
+    CrossSectionSheets::Options options;
+    options.minorScale = 200;
+    auto sheets = std::make_unique<CrossSectionSheets>(options);
     sheets->setBlocks(std::move(blocks), false);
     return sheets;
 }
@@ -149,6 +153,53 @@ private slots:
         QVERIFY(one[0] != one[1]);
         // An A4 landscape page at 40 dpi.
         QCOMPARE(one[0].size(), QSize(468, 331));
+    }
+
+    // The lines of the PDF as poppler draws them at 400 dpi: the frame
+    // 0.25 mm, the ground 0.35 mm and the design 0.5 mm thick, each within
+    // a pixel.
+    void lineWeightsPrint()
+    {
+        CrossSection g;
+        for (CrossSection::Side* side : {&g.left, &g.right}) {
+            side->ground = {{0, 101}, {10, 101}};
+            side->designTemplate = {{0, 100}, {5, 100}};
+        }
+        CrossSectionSheets sheets;
+        sheets.setBlocks({CrossSectionBlock::fromCrossSection(g, false)}, false);
+        QCOMPARE(sheets.scale(), 100);
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(PageRenderer::writePdf(sheets, dir.filePath(QStringLiteral("w.pdf")), QString(), &error));
+        QProcess process;
+        process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("400"), QStringLiteral("-png"),
+                                                   QStringLiteral("-singlefile"), dir.filePath(QStringLiteral("w.pdf")),
+                                                   dir.filePath(QStringLiteral("w"))});
+        QVERIFY(process.waitForFinished(120000) && process.exitCode() == 0);
+        const QImage page(dir.filePath(QStringLiteral("w.png")));
+        QVERIFY(!page.isNull());
+        const auto px = [](double mm) { return int(std::lround(mm * 400 / 25.4)); };
+        // The run of pixels of a colour across a line, in a window of 30 px.
+        const auto run = [&](int x, int y, bool vertical, const std::function<bool(QColor)>& ofLine) {
+            int n = 0;
+            for (int d = -15; d <= 15; ++d)
+                n += ofLine(page.pixelColor(vertical ? x : x + d, vertical ? y + d : y));
+            return n;
+        };
+        const SheetPlacement& at = sheets.pages().front().blocks.front();
+        const QSizeF size = sheets.blockSize(sheets.blocks().front());
+        const double tableTop = at.y + size.height() - sheets.tableHeightMm();
+        const double xc = at.x + CrossSectionSheets::kLabelWidthMm + CrossSectionSheets::kDataGapMm
+                          + CrossSectionSheets::kDataPadMm + 100;
+        const auto dark = [](QColor c) { return c.lightness() < 128; };
+        const auto red = [](QColor c) { return c.red() > 100 && c.green() < 110 && c.blue() < 110; };
+        const auto blue = [](QColor c) { return c.blue() > 95 && c.red() < 110 && c.green() < 110; };
+        const int frame = run(px(10), px(100), false, dark);
+        const int design = run(px(xc + 25), px(tableTop - 10), true, red);     // level 100, datum 99
+        const int ground = run(px(xc + 75), px(tableTop - 20), true, blue);    // level 101
+        QVERIFY2(std::abs(frame - px(0.25)) <= 1, qPrintable(QString::number(frame)));
+        QVERIFY2(std::abs(ground - px(0.35)) <= 1, qPrintable(QString::number(ground)));
+        QVERIFY2(std::abs(design - px(0.5)) <= 1, qPrintable(QString::number(design)));
     }
 
     // The printer draws the pages of the PDF file: a printer writing its

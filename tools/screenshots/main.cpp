@@ -168,8 +168,11 @@ int main(int argc, char** argv)
     // Output > Plot X Section: the page window with the first sheet.
     main.action(MenuCommand::OutputXSection)->trigger();
     save(&main, QStringLiteral("sheets-preview"));
-    if (QWidget* page = main.findChild<QWidget*>(QStringLiteral("PrintPreviewWindow"))) {
+    if (auto* page = main.findChild<PrintPreviewWindow*>(QStringLiteral("PrintPreviewWindow"))) {
         save(page, QStringLiteral("sheets-window"));
+        // The sheets as PDF: the help's picture of a sheet is its first
+        // page, by pdftoppm -r 110 -png -f 1 -singlefile.
+        page->savePdf(QDir(g_out).filePath(QStringLiteral("cross-sections.pdf")));
         // F1 on the page window: its own help page.
         main.helpContents();
         if (HelpWindow* help = main.helpWindow()) {
