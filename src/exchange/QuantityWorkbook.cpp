@@ -2,6 +2,7 @@
 
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/CrossSection.h"
+#include "quantity/MassHaul.h"
 #include "quantity/QuantitySummaryRow.h"
 
 #include <xlsxwriter.h>
@@ -121,6 +122,27 @@ void QuantityWorkbook::areaBlock(const CrossSection& section, bool executed)
     for (int row = 0; row < grid.rowCount(); ++row, ++m_areaRow) {
         for (int column = 0; column < grid.columnCount(); ++column)
             writeCell(m_areas, m_areaRow, column, grid.text(row, column, kPlain));
+    }
+}
+
+void QuantityWorkbook::massHaul(const std::vector<MassHaul::Ordinate>& ordinates)
+{
+    lxw_worksheet* sheet = workbook_add_worksheet(m_book, "Mass haul");
+    if (!sheet) {
+        keep(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return;
+    }
+    const QStringList titles = MassHaul::ordinateTitles();
+    keep(worksheet_set_column(sheet, 0, lxw_col_t(titles.size() - 1), kColumnWidth, nullptr));
+    for (int column = 0; column < titles.size(); ++column)
+        writeText(sheet, 0, column, titles[column], m_bold);
+    worksheet_freeze_panes(sheet, 1, 0);
+    int row = 1;
+    for (const MassHaul::Ordinate& ordinate : ordinates) {
+        const QStringList cells = MassHaul::ordinateCells(ordinate);
+        for (int column = 0; column < cells.size(); ++column)
+            writeCell(sheet, row, column, cells[column]);
+        ++row;
     }
 }
 

@@ -5,6 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+namespace MassHaul {
+struct Ordinate;
+}
+
 struct CrossSection;
 struct QuantitySummaryRow;
 struct lxw_workbook;
@@ -22,6 +28,10 @@ struct lxw_format;
 // Sheet "Areas", on request: the same heading lines, then each chainage's
 // area calculation in the order of the run, a bold "Chainage" row, the bold
 // column titles and the table's rows, an empty row between chainages.
+//
+// Sheet "Mass haul": the bold column titles (frozen), then the ordinates
+// of the mass-haul diagram of the same run, one row per chainage, as
+// orvelta-cli masshaul prints them (3 decimals).
 //
 // The rows reach the file as they come (libxlsxwriter's constant-memory
 // mode), so its memory stays the same whatever the size of the section.
@@ -44,6 +54,9 @@ public:
     void totals(float totalCutVolume, float totalFillVolume);
     // The area calculation of one chainage; nothing without an Areas sheet.
     void areaBlock(const CrossSection& section, bool executed);
+
+    // The sheet "Mass haul", after the other sheets.
+    void massHaul(const std::vector<MassHaul::Ordinate>& ordinates);
 
     // Writes the file; false with *error the reason in words.
     bool close(QString* error);

@@ -116,9 +116,13 @@ void DrawingAndWorkbookCliTest::workbookHoldsTheSummary_data()
     QTest::addColumn<bool>("executed");
     QTest::newRow("sample") << QString() << false;
     QTest::newRow("executed levels") << kExecutedEverywhere << true;
+    // The adjusted cut differs from the cut.
+    QTest::newRow("earthwork factors")
+        << u"INSERT INTO DesignFactors (DesignID, CutBulking, FillShrinkage) VALUES (1, 1.25, 1.1)"_s << false;
 }
 
-// The workbook holds, cell by cell, the CSV that the same command prints.
+// The workbook holds, cell by cell, the CSV that the same command prints,
+// and on its sheet "Mass haul" the ordinates that masshaul prints.
 void DrawingAndWorkbookCliTest::workbookHoldsTheSummary()
 {
     QFETCH(QString, survey);
@@ -137,12 +141,23 @@ void DrawingAndWorkbookCliTest::workbookHoldsTheSummary()
     file.write(printed.out.join(u'\n').toUtf8() + '\n');
     file.close();
 
+    QStringList massHaulArgs{u"masshaul"_s, project.path(), u"--section"_s, u"1"_s};
+    if (executed)
+        massHaulArgs << u"--executed"_s;
+    const CliResult diagram = runCli(massHaulArgs);
+    QCOMPARE(diagram.exitCode, 0);
+    const QString massHaul = m_folder.filePath(u"masshaul.csv"_s);
+    QFile massHaulFile(massHaul);
+    QVERIFY(massHaulFile.open(QIODevice::WriteOnly));
+    massHaulFile.write(diagram.out.join(u'\n').toUtf8() + '\n');
+    massHaulFile.close();
+
     const QString book = m_folder.filePath(u"q.xlsx"_s);
     const CliResult written = runCli(args + QStringList{u"--xlsx"_s, book});
     QCOMPARE(written.err, QStringList());
     QCOMPARE(written.exitCode, 0);
     QCOMPARE(written.out, QStringList());
-    const CliResult check = runReader(u"check_workbook.py"_s, {book, csv});
+    const CliResult check = runReader(u"check_workbook.py"_s, {book, csv, u"--mass-haul"_s, massHaul});
     QVERIFY2(check.exitCode == 0, qPrintable((check.out + check.err).join(u'\n')));
 }
 
