@@ -174,10 +174,6 @@ bool CrossSectionDxf::write(const QString& path, ProgressSink& progress, QString
 {
     m_outputFailed = false;
     m_document.prepareQuantities();
-    if (quantity().checkLevels()) {
-        *error = QStringLiteral("The level check found bad levels in the section; nothing was exported.");
-        return false;
-    }
     const std::vector<float> list = chainages();
     if (list.empty()) {
         *error = QStringLiteral("The section has no cross-sections to export in that range.");
@@ -208,8 +204,11 @@ bool CrossSectionDxf::write(const QString& path, ProgressSink& progress, QString
             return false;
         }
     } else if (DrawingListener listener(dxf, *out, blocks, list, placed); !m_document.runQuantities(&listener)) {
+        // The run checks the levels on its own read of the section.
         file.cancel();
-        *error = QStringLiteral("The quantity run stopped (the error list says why); nothing was exported.");
+        *error = quantity().lastRunFailed()
+                     ? QStringLiteral("The quantity run stopped (the error list says why); nothing was exported.")
+                     : QStringLiteral("The level check found bad levels in the section; nothing was exported.");
         return false;
     }
     if (placed.size() != list.size()) {

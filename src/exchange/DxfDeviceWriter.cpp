@@ -8,10 +8,9 @@
 
 DxfDeviceWriter::DxfDeviceWriter(QIODevice& device) : DL_WriterA("", DL_Codes::AC1015), m_device(device) {}
 
-DxfDeviceWriter::~DxfDeviceWriter()
-{
-    finish();
-}
+// What finish has not handed over is dropped: a drawing that failed half
+// way leaves its output cancelled.
+DxfDeviceWriter::~DxfDeviceWriter() = default;
 
 void DxfDeviceWriter::finish() const
 {

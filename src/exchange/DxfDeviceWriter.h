@@ -21,7 +21,8 @@ public:
     explicit DxfDeviceWriter(QIODevice& device);
     ~DxfDeviceWriter() override;
 
-    // Hands what is left to the device.
+    // Hands what is left to the device; the drawing calls it once complete
+    // (what is left at destruction is dropped).
     void finish() const;
 
     void dxfReal(int gc, double value) const override;

@@ -99,6 +99,8 @@ private slots:
     void drawingBadPaths();
     void longSectionHoldsTheSeries_data();
     void longSectionHoldsTheSeries();
+    void drawingRefusesBadLevels_data();
+    void drawingRefusesBadLevels();
 
 private:
     QTemporaryDir m_folder;
@@ -285,6 +287,32 @@ void DrawingAndWorkbookCliTest::longSectionHoldsTheSeries()
                                                   scales.captured(1), scales.captured(2), datum, levels}
                                           + chainages);
     QVERIFY2(check.exitCode == 0, qPrintable((check.out + check.err).join(u'\n')));
+}
+
+void DrawingAndWorkbookCliTest::drawingRefusesBadLevels_data()
+{
+    QTest::addColumn<QStringList>("more");
+    QTest::newRow("cross-sections") << QStringList{};
+    QTest::newRow("cross-sections with executed levels") << QStringList{u"--executed"_s};
+    QTest::newRow("long section") << QStringList{u"--long-section"_s};
+    QTest::newRow("long section with executed levels") << QStringList{u"--long-section"_s, u"--executed"_s};
+}
+
+// The messages of the level check, then the refusal; no file.
+void DrawingAndWorkbookCliTest::drawingRefusesBadLevels()
+{
+    QFETCH(QStringList, more);
+    TestProject project(true, u"UPDATE Initial SET [Level]=9e999 WHERE SectionID=1 AND Chainage=0.5 AND Offset=0"_s);
+    const CliResult check = runCli({u"check"_s, project.path(), u"--section"_s, u"1"_s});
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY(!check.err.isEmpty());
+    QTemporaryDir out;
+    const CliResult run =
+        runCli(QStringList{u"dxf"_s, project.path(), u"--section"_s, u"1"_s, out.filePath(u"s.dxf"_s)} + more);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.size() == check.err.size() + 1, qPrintable(run.err.join(u'\n')));
+    QCOMPARE(run.err, check.err + QStringList{u"The level check found bad levels in the section; nothing was exported."_s});
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void DrawingAndWorkbookCliTest::drawingBadPaths_data()
