@@ -7,6 +7,9 @@
 
 #include <xlsxwriter.h>
 
+#include <charconv>
+#include <optional>
+
 namespace {
 
 constexpr auto kPlain = ReportNumber::Style::Plain;
@@ -23,6 +26,29 @@ int decimalsOf(const QString& text)
 {
     const qsizetype point = text.indexOf(u'.');
     return point < 0 ? 0 : int(text.size() - point - 1);
+}
+
+// The value of a plain number text as the sheets' cells hold them (digits,
+// a "." and a leading "-": "-12.340"); none for any other text. Read by
+// std::from_chars, which gives the value strtod gives, several times faster
+// than QString::toDouble, for every cell of every chainage.
+std::optional<double> plainNumber(const QString& text)
+{
+    char bytes[64];
+    const qsizetype size = text.size();
+    if (size == 0 || size > qsizetype(sizeof bytes))
+        return std::nullopt;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0)))
+            return std::nullopt;
+        bytes[i] = char(c);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes, bytes + size, value, std::chars_format::fixed);
+    if (error != std::errc() || end != bytes + size)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -150,13 +176,12 @@ void QuantityWorkbook::writeCell(lxw_worksheet* sheet, int row, int column, cons
 {
     if (text.isEmpty())
         return;
-    bool isNumber = false;
-    const double value = text.toDouble(&isNumber);
-    if (!isNumber) {
+    const std::optional<double> value = plainNumber(text);
+    if (!value) {
         writeText(sheet, row, column, text, bold ? m_bold : nullptr);
         return;
     }
-    keep(worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), value,
+    keep(worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), *value,
                                 numberFormat(decimalsOf(text), bold)));
 }
 

@@ -62,8 +62,9 @@ public:
     bool close(QString* error);
 
 private:
-    // A cell as the CSV sheet holds it: a number when the text is one (in
-    // the format of its decimals), the text otherwise, nothing when empty.
+    // A cell as the CSV sheet holds it: a number when the text is a plain
+    // number (digits, ".", a leading "-"; in the format of its decimals),
+    // the text otherwise, nothing when empty.
     void writeCell(lxw_worksheet* sheet, int row, int column, const QString& text, bool bold = false);
     void writeText(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* format);
     int writeHeading(lxw_worksheet* sheet);
