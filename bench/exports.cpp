@@ -1,9 +1,10 @@
 // The exports of a whole section that other programs open, on a sample of
 // 20,000 chainages x 41 points: the quantity sheet as CSV (the yardstick),
-// the same sheet as an Excel workbook, with and without the area
-// calculation beside the CSV's area file, and the cross-sections as a DXF
-// drawing. Target: the workbook and the drawing each within 3x the CSV
-// export of the same section. Measured work first, alternating over the
+// the same sheet as an Excel workbook (with its mass-haul sheet), with and
+// without the area calculation beside the CSV's area file, and the
+// cross-sections and the longitudinal section as DXF drawings. Target: the
+// workbooks and the drawings each within 3x the CSV export of the same
+// section. Measured work first, alternating over the
 // rounds, min / median / max printed.
 //   bench_exports [--chainages N] [--points M] [--rounds R]
 #include "BenchProject.h"
@@ -14,7 +15,9 @@
 #include "core/ProgressSink.h"
 #include "design/DesignEngine.h"
 #include "exchange/CrossSectionDxf.h"
+#include "exchange/LongSectionDxf.h"
 #include "exchange/QuantitySheetExport.h"
+#include "print/LongSectionSheets.h"
 #include "quantity/QuantityEngine.h"
 
 #include <QCoreApplication>
@@ -80,6 +83,12 @@ int main(int argc, char** argv)
     session.setSectionDescription(QStringLiteral("Bench section"));
     QuantitySheetExport sheet(document);
     CrossSectionDxf drawing(document);
+    // At the sheets' scales for the default L Section options.
+    const LongSectionSheets::Options lSection;
+    LongSectionDxf longSection(document, [&lSection](const LongSectionSeries& series) {
+        const auto [horizontal, vertical] = LongSectionSheets::scales(series, lSection, false);
+        return LongSectionDxf::Scales{horizontal, vertical};
+    });
     NullProgress progress;
     std::printf("section: %d chainages x %d points\n", project.chainages(),
                 BenchProject::argValue(args, QStringLiteral("--points"), 41));
@@ -93,7 +102,8 @@ int main(int argc, char** argv)
     };
     using Written = QuantitySheetExport::Result;
     const std::vector<std::pair<const char*, std::function<void()>>> exports = {
-        {"DXF drawing", [&] { check(drawing.write(out("bench.dxf"), progress, &error)); }},
+        {"DXF cross-sections", [&] { check(drawing.write(out("bench.dxf"), progress, &error)); }},
+        {"DXF long section", [&] { check(longSection.write(out("long.dxf"), &error)); }},
         {"workbook", [&] { check(sheet.writeWorkbook(out("bench.xlsx"), false, &error) == Written::Written); }},
         {"workbook with Areas", [&] { check(sheet.writeWorkbook(out("areas.xlsx"), true, &error) == Written::Written); }},
         {"CSV with the area file",
@@ -110,12 +120,13 @@ int main(int argc, char** argv)
         }
     }
     const double csv = median(ms.back());
-    const double csvWithAreas = median(ms[3]);
+    const double csvWithAreas = median(ms[4]);
     for (size_t i = 0; i < exports.size(); ++i)
         printFigures(exports[i].first, ms[i], csv);
-    const bool met = median(ms[0]) <= 3 * csv && median(ms[1]) <= 3 * csv && median(ms[2]) <= 3 * csvWithAreas;
-    std::printf("target: DXF and workbook within 3x the CSV (the Areas workbook within 3x the CSV with its area "
-                "file): %s\n",
+    const bool met = median(ms[0]) <= 3 * csv && median(ms[1]) <= 3 * csv && median(ms[2]) <= 3 * csv
+                     && median(ms[3]) <= 3 * csvWithAreas;
+    std::printf("target: the DXF drawings and the workbook within 3x the CSV (the Areas workbook within 3x the CSV "
+                "with its area file): %s\n",
                 met ? "met" : "missed");
     return errors.count == 0 ? 0 : 1;
 }

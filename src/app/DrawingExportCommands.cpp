@@ -1,5 +1,6 @@
 #include "app/DrawingExportCommands.h"
 
+#include "app/DrawingExportDialog.h"
 #include "app/MainWindow.h"
 #include "app/MenuCommand.h"
 #include "app/ProgressWindow.h"
@@ -9,11 +10,13 @@
 #include "core/Prompt.h"
 #include "db/DbError.h"
 #include "exchange/CrossSectionDxf.h"
+#include "exchange/LongSectionDxf.h"
+#include "print/LongSectionSheets.h"
 #include "quantity/ProjectEngines.h"
 #include "quantity/QuantityEngine.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -32,40 +35,21 @@ QString suggestedPath(const ProjectSession& session)
     return ExportFolder::filePath(session.databasePath(), name + QStringLiteral(".dxf"));
 }
 
-} // namespace
+// The long section is one read of the section, too short for the progress
+// window.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
 
-DrawingExportCommands::ChooseFile DrawingExportCommands::standardChooser()
+// Writes the drawing; tells the user where it went, or why it did not.
+template <typename Drawing, typename Write>
+void report(MainWindow& main, Drawing& drawing, const Write& write, const QString& path, const QString& what)
 {
-    return [](QWidget* owner, const QString& suggested) {
-        return QFileDialog::getSaveFileName(owner, kTitle, suggested,
-                                            QStringLiteral("DXF drawings (*.dxf);;All files (*)"));
-    };
-}
-
-void DrawingExportCommands::wire(MainWindow& main)
-{
-    main.setEntryHandler(MenuCommand::OutputExportDxf,
-                         [&main] { exportDxf(main, standardChooser()); });
-}
-
-void DrawingExportCommands::exportDxf(MainWindow& main, const ChooseFile& choose)
-{
-    ProjectEngines* engines = main.document().engines();
-    if (main.document().session().sectionId() <= 0 || !engines)
-        return;
-    const QString path = choose(&main, suggestedPath(main.document().session()));
-    if (path.isEmpty())
-        return;
-    ExportFolder::remember(path);
-    // The drawing's cross-sections come from a quantity run, which shows its
-    // progress in the main window's progress window.
-    QuantityEngine& quantity = engines->quantityEngine();
-    quantity.setProgressSink(&main.progress());
-    CrossSectionDxf drawing(main.document());
     QString error;
     bool written = false;
     try {
-        written = drawing.write(path, main.progress(), &error);
+        written = write(&error);
     } catch (const DbError& e) {
         error = e.description();
     }
@@ -78,6 +62,58 @@ void DrawingExportCommands::exportDxf(MainWindow& main, const ChooseFile& choose
             main.errors().showError(error);
         return;
     }
-    main.prompts().information(
-        QStringLiteral("The cross-sections were drawn in %1.").arg(QDir::toNativeSeparators(path)), kTitle);
+    main.prompts().information(QStringLiteral("%1 drawn in %2.").arg(what, QDir::toNativeSeparators(path)), kTitle);
+}
+
+} // namespace
+
+DrawingExportCommands::ChooseFile DrawingExportCommands::standardChooser()
+{
+    return [](QWidget* owner, const QString& suggested) {
+        DrawingExportDialog dialog(suggested, owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return Choice{};
+        return Choice{dialog.chosenPath(), dialog.longSection()};
+    };
+}
+
+void DrawingExportCommands::wire(MainWindow& main, const UserSettings& settings)
+{
+    main.setEntryHandler(MenuCommand::OutputExportDxf,
+                         [&main, &settings] { exportDxf(main, settings, standardChooser()); });
+}
+
+void DrawingExportCommands::exportDxf(MainWindow& main, const UserSettings& settings, const ChooseFile& choose)
+{
+    ProjectEngines* engines = main.document().engines();
+    if (main.document().session().sectionId() <= 0 || !engines)
+        return;
+    const Choice choice = choose(&main, suggestedPath(main.document().session()));
+    const QString& path = choice.path;
+    if (path.isEmpty())
+        return;
+    ExportFolder::remember(path);
+    if (choice.longSection) {
+        // At the scales and datum of the longitudinal-section sheets.
+        const LongSectionSheets::Options options = LongSectionSheets::options(settings);
+        const bool executed = main.document().session().useExecutedLevels();
+        LongSectionDxf drawing(main.document(), [&](const LongSectionSeries& series) {
+            const auto [horizontal, vertical] = LongSectionSheets::scales(series, options, executed);
+            return LongSectionDxf::Scales{horizontal, vertical};
+        });
+        if (options.fixedDatum)
+            drawing.setFixedDatum(options.fixedDatumValue);
+        const auto write = [&](QString* error) {
+            const WaitCursor waiting;
+            return drawing.write(path, error);
+        };
+        report(main, drawing, write, path, QStringLiteral("The longitudinal section was"));
+        return;
+    }
+    // The drawing's cross-sections come from a quantity run, which shows its
+    // progress in the main window's progress window.
+    engines->quantityEngine().setProgressSink(&main.progress());
+    CrossSectionDxf drawing(main.document());
+    report(main, drawing, [&](QString* error) { return drawing.write(path, main.progress(), error); }, path,
+           QStringLiteral("The cross-sections were"));
 }

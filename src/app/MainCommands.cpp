@@ -191,5 +191,5 @@ void MainCommands::wire(MainWindow& main, ApplicationState& state)
     wireSheetPrinting(main, state);
     SurveyExchangeCommands::wire(main);
     QuantityCommands::wire(main, state);
-    DrawingExportCommands::wire(main);
+    DrawingExportCommands::wire(main, state.settings);
 }

@@ -24,6 +24,7 @@ const char* const kUsage =
     "  import-landxml FILE --section ID IN.xml [--alignment NAME] [--surface NAME] [--executed-surface NAME] "
     "[--design-profile]\n"
     "  dxf FILE --section ID OUT.dxf [--executed] [--from C] [--to C]\n"
+    "  dxf FILE --section ID OUT.dxf --long-section [--executed]\n"
     "  upgrade FILE\n";
 
 // After the synopsis. help2man makes the manual page of the whole text: a
@@ -72,7 +73,9 @@ const char* const kDescription =
     "                 vertical profile as design levels\n"
     "  dxf            the cross-sections of a section (or those from C to C), as a\n"
     "                 DXF drawing on the layers GROUND, DESIGN, EXECUTED, TEXT,\n"
-    "                 GRID and FRAME\n"
+    "                 GRID and FRAME; with --long-section its longitudinal section\n"
+    "                 on the same layers, at the scales and datum of the L Section\n"
+    "                 options\n"
     "  upgrade        rewrites a project file of 1 KB cipher pages into 4 KB pages\n"
     "  --help         this text\n"
     "  --version      the version\n"

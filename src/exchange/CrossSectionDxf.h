@@ -38,8 +38,9 @@ public:
     // Only the chainages from..to (either end open).
     void setRange(std::optional<float> from, std::optional<float> to);
 
-    // Runs the level check first (its messages go to the engine's error
-    // sink) and writes nothing when it finds a problem. false with *error
+    // The level check runs on the read that draws the section (its
+    // messages go to the engine's error sink); nothing is written when it
+    // finds a problem. false with *error
     // set when nothing was written; throws DbError on a database failure.
     bool write(const QString& path, ProgressSink& progress, QString* error);
     // The last write failed at its file (refused, or the disk), not at the

@@ -10,6 +10,8 @@
 #include "exchange/QuantityWorkbook.h"
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/CrossSection.h"
+#include "quantity/EarthworkFactors.h"
+#include "quantity/MassHaul.h"
 #include "quantity/QuantityRunListener.h"
 #include "quantity/QuantitySummaryRow.h"
 
@@ -135,7 +137,8 @@ public:
     void summaryRow(int, float chainage, float cutArea, float fillArea, bool hasVolumes, float cutVolume,
                     float fillVolume) override
     {
-        m_book.summaryRow({chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume});
+        m_rows.push_back({chainage, cutArea, fillArea, hasVolumes, cutVolume, fillVolume});
+        m_book.summaryRow(m_rows.back());
     }
     void areasComputed(const CrossSection& section) override { m_book.areaBlock(section, m_executed); }
     void summaryTotals(int, float totalCutVolume, float totalFillVolume) override
@@ -149,9 +152,12 @@ public:
             m_progress->setProperties(caption, 0, true);
     }
     bool complete() const { return m_complete; }
+    // The summary, for the mass-haul diagram.
+    const std::vector<QuantitySummaryRow>& rows() const { return m_rows; }
 
 private:
     QuantityWorkbook& m_book;
+    std::vector<QuantitySummaryRow> m_rows;
     bool m_executed;
     ProgressSink* m_progress;
     bool m_complete = false;
@@ -258,6 +264,14 @@ VolumeMethod QuantitySheetExport::volumeMethod() const
     return m_method ? *m_method : VolumeMethods::read(m_document.database());
 }
 
+std::vector<MassHaul::Ordinate> QuantitySheetExport::massHaulOrdinates(const std::vector<QuantitySummaryRow>& rows) const
+{
+    MassHaul::Parameters parameters;
+    parameters.cutFactor =
+        EarthworkFactors::read(m_document.database(), m_document.session().designId()).cutFactor();
+    return MassHaul::compute(rows, parameters).ordinates;
+}
+
 QString QuantitySheetExport::designName() const
 {
     Statement st = m_document.database().prepare(QStringLiteral("SELECT [Name] FROM DesignList WHERE ID=?"));
@@ -297,6 +311,7 @@ QuantitySheetExport::Result QuantitySheetExport::writeWorkbook(const QString& pa
         target.cancel();
         return Result::RunStopped;
     }
+    book.massHaul(massHaulOrdinates(listener.rows()));
     QString why;
     if (!book.close(&why)) {
         target.fail(why);

@@ -6,13 +6,20 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
+
+namespace MassHaul {
+struct Ordinate;
+}
+struct QuantitySummaryRow;
 
 class ProgressSink;
 class ProjectDocument;
 
 // Writes the quantity summary of the current section to a CSV file, and on
 // request the area calculation of every chainage to a second one; or both
-// as the sheets of one Excel workbook (QuantityWorkbook). The cells
+// as the sheets of one Excel workbook (QuantityWorkbook), with the
+// mass-haul ordinates of the same run. The cells
 // are those of the quantity windows, with "." as the decimal point and no
 // grouping; each file starts with a line naming package, section and date,
 // and the volume method when it is not average end area (whose files keep
@@ -58,6 +65,10 @@ private:
     QString designName() const;
     // The method set, or the project's. Throws DbError.
     VolumeMethod volumeMethod() const;
+    // The ordinates of the mass-haul diagram of the run's summary, by the
+    // design's earthwork factors, on the line 0 (orvelta-cli masshaul's
+    // defaults). Throws DbError.
+    std::vector<MassHaul::Ordinate> massHaulOrdinates(const std::vector<QuantitySummaryRow>& rows) const;
 
     ProjectDocument& m_document;
     ProgressSink* m_progress = nullptr;

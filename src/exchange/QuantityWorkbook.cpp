@@ -2,9 +2,13 @@
 
 #include "quantity/AreaDetailsGrid.h"
 #include "quantity/CrossSection.h"
+#include "quantity/MassHaul.h"
 #include "quantity/QuantitySummaryRow.h"
 
 #include <xlsxwriter.h>
+
+#include <charconv>
+#include <optional>
 
 namespace {
 
@@ -22,6 +26,29 @@ int decimalsOf(const QString& text)
 {
     const qsizetype point = text.indexOf(u'.');
     return point < 0 ? 0 : int(text.size() - point - 1);
+}
+
+// The value of a plain number text as the sheets' cells hold them (digits,
+// a "." and a leading "-": "-12.340"); none for any other text. Read by
+// std::from_chars, which gives the value strtod gives, several times faster
+// than QString::toDouble, for every cell of every chainage.
+std::optional<double> plainNumber(const QString& text)
+{
+    char bytes[64];
+    const qsizetype size = text.size();
+    if (size == 0 || size > qsizetype(sizeof bytes))
+        return std::nullopt;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || (c == u'-' && i == 0)))
+            return std::nullopt;
+        bytes[i] = char(c);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes, bytes + size, value, std::chars_format::fixed);
+    if (error != std::errc() || end != bytes + size)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -124,17 +151,37 @@ void QuantityWorkbook::areaBlock(const CrossSection& section, bool executed)
     }
 }
 
+void QuantityWorkbook::massHaul(const std::vector<MassHaul::Ordinate>& ordinates)
+{
+    lxw_worksheet* sheet = workbook_add_worksheet(m_book, "Mass haul");
+    if (!sheet) {
+        keep(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return;
+    }
+    const QStringList titles = MassHaul::ordinateTitles();
+    keep(worksheet_set_column(sheet, 0, lxw_col_t(titles.size() - 1), kColumnWidth, nullptr));
+    for (int column = 0; column < titles.size(); ++column)
+        writeText(sheet, 0, column, titles[column], m_bold);
+    worksheet_freeze_panes(sheet, 1, 0);
+    int row = 1;
+    for (const MassHaul::Ordinate& ordinate : ordinates) {
+        const QStringList cells = MassHaul::ordinateCells(ordinate);
+        for (int column = 0; column < cells.size(); ++column)
+            writeCell(sheet, row, column, cells[column]);
+        ++row;
+    }
+}
+
 void QuantityWorkbook::writeCell(lxw_worksheet* sheet, int row, int column, const QString& text, bool bold)
 {
     if (text.isEmpty())
         return;
-    bool isNumber = false;
-    const double value = text.toDouble(&isNumber);
-    if (!isNumber) {
+    const std::optional<double> value = plainNumber(text);
+    if (!value) {
         writeText(sheet, row, column, text, bold ? m_bold : nullptr);
         return;
     }
-    keep(worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), value,
+    keep(worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), *value,
                                 numberFormat(decimalsOf(text), bold)));
 }
 

@@ -5,6 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+namespace MassHaul {
+struct Ordinate;
+}
+
 struct CrossSection;
 struct QuantitySummaryRow;
 struct lxw_workbook;
@@ -22,6 +28,10 @@ struct lxw_format;
 // Sheet "Areas", on request: the same heading lines, then each chainage's
 // area calculation in the order of the run, a bold "Chainage" row, the bold
 // column titles and the table's rows, an empty row between chainages.
+//
+// Sheet "Mass haul": the bold column titles (frozen), then the ordinates
+// of the mass-haul diagram of the same run, one row per chainage, as
+// orvelta-cli masshaul prints them (3 decimals).
 //
 // The rows reach the file as they come (libxlsxwriter's constant-memory
 // mode), so its memory stays the same whatever the size of the section.
@@ -45,12 +55,16 @@ public:
     // The area calculation of one chainage; nothing without an Areas sheet.
     void areaBlock(const CrossSection& section, bool executed);
 
+    // The sheet "Mass haul", after the other sheets.
+    void massHaul(const std::vector<MassHaul::Ordinate>& ordinates);
+
     // Writes the file; false with *error the reason in words.
     bool close(QString* error);
 
 private:
-    // A cell as the CSV sheet holds it: a number when the text is one (in
-    // the format of its decimals), the text otherwise, nothing when empty.
+    // A cell as the CSV sheet holds it: a number when the text is a plain
+    // number (digits, ".", a leading "-"; in the format of its decimals),
+    // the text otherwise, nothing when empty.
     void writeCell(lxw_worksheet* sheet, int row, int column, const QString& text, bool bold = false);
     void writeText(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* format);
     int writeHeading(lxw_worksheet* sheet);

@@ -90,6 +90,12 @@ std::unique_ptr<LongSectionSheets> LongSectionSheets::load(const Database& db, Q
                                                Heading{project.package, project.section, project.date, executed});
 }
 
+std::pair<int, int> LongSectionSheets::scales(const LongSectionSeries& series, const Options& options, bool executed)
+{
+    const LongSectionSheets sheets(series, options, Heading{{}, {}, {}, executed});
+    return {sheets.horizontalScale(), sheets.verticalScale()};
+}
+
 int LongSectionSheets::standardScale(double ratio)
 {
     static constexpr std::array<int, 24> kScales = {1,    2,    5,     10,    20,    25,     50,     100,

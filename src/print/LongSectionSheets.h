@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Database;
@@ -64,6 +65,9 @@ public:
     static std::unique_ptr<LongSectionSheets> load(const Database& db, QuantityEngine& quantity, DesignEngine& design,
                                                    int sectionId, bool executed, const UserSettings& settings);
     static Options options(const UserSettings& settings);
+    // The horizontal and vertical scale (1:n) the sheets of these series
+    // take, as their title blocks state them.
+    static std::pair<int, int> scales(const LongSectionSeries& series, const Options& options, bool executed);
 
     int pageCount() const override { return std::max(int(m_pages.size()), 1); }
     QSize pageSizeMm() const override { return m_pageMm; }

@@ -1,11 +1,16 @@
 #include "CliResult.h"
+#include "PdfText.h"
 #include "TestProject.h"
 #include "TestRegistry.h"
 
+#include "db/Database.h"
+#include "db/Statement.h"
 #include "quantity/VolumeMethod.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +23,49 @@ namespace {
 const QString kExecutedEverywhere = QStringLiteral(
     "INSERT INTO Executed (SectionID, Chainage, Offset, [Level], Bank) SELECT SectionID, Chainage, Offset, "
     "[Level] - 0.2 - Chainage / 4 - abs(Offset) / 100, NULL FROM Initial");
+
+// L Section options in the settings store that orvelta-cli reads, for the
+// life of the object; the defaults again afterwards.
+class LongSectionOptions {
+public:
+    explicit LongSectionOptions(const QStringList& assignments)
+    {
+        QSettings store(u"Orvelta"_s, u"Orvelta"_s);
+        for (const QString& assignment : assignments) {
+            const QString key = u"Settings/"_s + assignment.section(u'=', 0, 0);
+            store.setValue(key, assignment.section(u'=', 1));
+            m_keys << key;
+        }
+    }
+    ~LongSectionOptions()
+    {
+        QSettings store(u"Orvelta"_s, u"Orvelta"_s);
+        for (const QString& key : m_keys)
+            store.remove(key);
+    }
+
+private:
+    QStringList m_keys;
+};
+
+// The surveyed rows of section 1 as table,chainage,offset,level.
+void writeLevels(Database& db, const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const QString& table : {u"Initial"_s, u"Executed"_s}) {
+        Statement st = db.prepare(u"SELECT Chainage, Offset, [Level] FROM %1 WHERE SectionID=1 ORDER BY Chainage, "
+                                  "Offset"_s.arg(table));
+        while (st.step()) {
+            file.write(QStringList{table, QString::number(st.columnDouble(0), 'g', 17),
+                                   QString::number(st.columnDouble(1), 'g', 17),
+                                   QString::number(st.columnDouble(2), 'g', 17)}
+                           .join(u',')
+                           .toUtf8()
+                       + '\n');
+        }
+    }
+}
 
 } // namespace
 
@@ -50,6 +98,10 @@ private slots:
     void drawingHoldsTheGeometry();
     void drawingBadPaths_data();
     void drawingBadPaths();
+    void longSectionHoldsTheSeries_data();
+    void longSectionHoldsTheSeries();
+    void drawingRefusesBadLevels_data();
+    void drawingRefusesBadLevels();
 
 private:
     QTemporaryDir m_folder;
@@ -76,10 +128,15 @@ void DrawingAndWorkbookCliTest::workbookHoldsTheSummary_data()
     QTest::newRow("the project's Simpson's rule") << QString() << false << u"simpson"_s << QString() << u"simpson"_s;
     QTest::newRow("--method end-area over the project's")
         << QString() << false << u"prismoidal"_s << u"end-area"_s << u"end-area"_s;
+    // The adjusted cut differs from the cut.
+    QTest::newRow("earthwork factors")
+        << u"INSERT INTO DesignFactors (DesignID, CutBulking, FillShrinkage) VALUES (1, 1.25, 1.1)"_s << false
+        << QString() << QString() << u"end-area"_s;
 }
 
 // The workbook holds, cell by cell, the CSV that `quantities --method M`
-// prints, and names the method.
+// prints, names the method, and holds on its sheet "Mass haul" the
+// ordinates that masshaul prints by the same method.
 void DrawingAndWorkbookCliTest::workbookHoldsTheSummary()
 {
     QFETCH(QString, survey);
@@ -103,6 +160,17 @@ void DrawingAndWorkbookCliTest::workbookHoldsTheSummary()
     file.write(printed.out.join(u'\n').toUtf8() + '\n');
     file.close();
 
+    QStringList massHaulArgs{u"masshaul"_s, project.path(), u"--section"_s, u"1"_s, u"--method"_s, method};
+    if (executed)
+        massHaulArgs << u"--executed"_s;
+    const CliResult diagram = runCli(massHaulArgs);
+    QCOMPARE(diagram.exitCode, 0);
+    const QString massHaul = m_folder.filePath(u"masshaul.csv"_s);
+    QFile massHaulFile(massHaul);
+    QVERIFY(massHaulFile.open(QIODevice::WriteOnly));
+    massHaulFile.write(diagram.out.join(u'\n').toUtf8() + '\n');
+    massHaulFile.close();
+
     const QString book = m_folder.filePath(u"q.xlsx"_s);
     QStringList written = args + QStringList{u"--xlsx"_s, book};
     if (!given.isEmpty())
@@ -111,7 +179,7 @@ void DrawingAndWorkbookCliTest::workbookHoldsTheSummary()
     QCOMPARE(run.err, QStringList());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringList());
-    const CliResult check = runReader(u"check_workbook.py"_s, {book, csv});
+    const CliResult check = runReader(u"check_workbook.py"_s, {book, csv, u"--mass-haul"_s, massHaul});
     QVERIFY2(check.exitCode == 0, qPrintable((check.out + check.err).join(u'\n')));
 }
 
@@ -189,6 +257,87 @@ void DrawingAndWorkbookCliTest::drawingHoldsTheGeometry()
     QVERIFY2(check.exitCode == 0, qPrintable((check.out + check.err).join(u'\n')));
 }
 
+void DrawingAndWorkbookCliTest::longSectionHoldsTheSeries_data()
+{
+    QTest::addColumn<QString>("survey");
+    QTest::addColumn<bool>("executed");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("datum");
+    QTest::newRow("sample") << QString() << false << QStringList{} << u"variable"_s;
+    QTest::newRow("executed levels") << kExecutedEverywhere << true << QStringList{} << u"variable"_s;
+    // The executed centre line ends where the executed levels do.
+    QTest::newRow("executed levels up to 0.5")
+        << kExecutedEverywhere + u" WHERE Chainage <= 0.5"_s << true << QStringList{} << u"variable"_s;
+    QTest::newRow("fixed datum 95, levels at 1:200")
+        << QString() << false << QStringList{u"FixedDatum=True"_s, u"FixedDatumVal=95"_s, u"LSectionScale=200"_s}
+        << u"95"_s;
+}
+
+// Every vertex of the long section is a level of the section, at the
+// scales that its sheets state, above the datum of the L Section options.
+void DrawingAndWorkbookCliTest::longSectionHoldsTheSeries()
+{
+    QFETCH(QString, survey);
+    QFETCH(bool, executed);
+    QFETCH(QStringList, options);
+    QFETCH(QString, datum);
+    if (!hasPythonModule(u"ezdxf"_s))
+        QSKIP("ezdxf (python3-ezdxf) is not installed");
+    if (!pdfTextAvailable())
+        QSKIP("pdftotext is not installed");
+    TestProject project(true, survey);
+    const LongSectionOptions chosen(options);
+    const QStringList more = executed ? QStringList{u"--executed"_s} : QStringList{};
+    const QString sheets = m_folder.filePath(u"lsection.pdf"_s);
+    QCOMPARE(runCli(QStringList{u"lsection"_s, project.path(), u"--section"_s, u"1"_s, u"--pdf"_s, sheets} + more)
+                 .exitCode,
+             0);
+    const QRegularExpressionMatch scales =
+        QRegularExpression(u"Scale: horizontal 1:(\\d+), vertical 1:(\\d+)"_s).match(pdfPagesText(sheets, false).value(0));
+    QVERIFY(scales.hasMatch());
+
+    const QString drawing = m_folder.filePath(u"long.dxf"_s);
+    const CliResult run = runCli(
+        QStringList{u"dxf"_s, project.path(), u"--section"_s, u"1"_s, drawing, u"--long-section"_s} + more);
+    QCOMPARE(run.err, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    const QString levels = m_folder.filePath(u"levels.csv"_s);
+    writeLevels(project.db(), levels);
+    const QStringList chainages = chainagesOf(project.path(), -1e9, 1e9);
+    QVERIFY(chainages.size() > 3);
+    const CliResult check = runReader(u"check_long_section.py"_s,
+                                      QStringList{drawing, cliPath(), project.path(), u"1"_s, executed ? u"1"_s : u"0"_s,
+                                                  scales.captured(1), scales.captured(2), datum, levels}
+                                          + chainages);
+    QVERIFY2(check.exitCode == 0, qPrintable((check.out + check.err).join(u'\n')));
+}
+
+void DrawingAndWorkbookCliTest::drawingRefusesBadLevels_data()
+{
+    QTest::addColumn<QStringList>("more");
+    QTest::newRow("cross-sections") << QStringList{};
+    QTest::newRow("cross-sections with executed levels") << QStringList{u"--executed"_s};
+    QTest::newRow("long section") << QStringList{u"--long-section"_s};
+    QTest::newRow("long section with executed levels") << QStringList{u"--long-section"_s, u"--executed"_s};
+}
+
+// The messages of the level check, then the refusal; no file.
+void DrawingAndWorkbookCliTest::drawingRefusesBadLevels()
+{
+    QFETCH(QStringList, more);
+    TestProject project(true, u"UPDATE Initial SET [Level]=9e999 WHERE SectionID=1 AND Chainage=0.5 AND Offset=0"_s);
+    const CliResult check = runCli({u"check"_s, project.path(), u"--section"_s, u"1"_s});
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY(!check.err.isEmpty());
+    QTemporaryDir out;
+    const CliResult run =
+        runCli(QStringList{u"dxf"_s, project.path(), u"--section"_s, u"1"_s, out.filePath(u"s.dxf"_s)} + more);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.size() == check.err.size() + 1, qPrintable(run.err.join(u'\n')));
+    QCOMPARE(run.err, check.err + QStringList{u"The level check found bad levels in the section; nothing was exported."_s});
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
 void DrawingAndWorkbookCliTest::drawingBadPaths_data()
 {
     QTest::addColumn<QString>("target");
@@ -203,6 +352,14 @@ void DrawingAndWorkbookCliTest::drawingBadPaths_data()
                                     << u"no cross-sections to export in that range"_s;
     QTest::newRow("a range that is no number") << u"OUT/s.dxf"_s << QStringList{u"--to"_s, u"x"_s} << 2
                                                << u"usage: orvelta-cli dxf"_s;
+    const QStringList longSection{u"--long-section"_s};
+    QTest::newRow("long section: a folder that does not exist")
+        << u"OUT/missing/s.dxf"_s << longSection << 2 << u"the folder OUT/missing does not exist"_s;
+    QTest::newRow("long section: a folder") << u"OUT/folder"_s << longSection << 2 << u"OUT/folder is a folder"_s;
+    QTest::newRow("long section: a read-only file")
+        << u"OUT/kept.dxf"_s << longSection << 2 << u"OUT/kept.dxf is read-only"_s;
+    QTest::newRow("long section with a range") << u"OUT/s.dxf"_s << longSection + QStringList{u"--from"_s, u"1"_s}
+                                                << 2 << u"--from and --to choose cross-sections"_s;
 }
 
 // Refused with a message naming the path; nothing is left in the folder

@@ -1,9 +1,12 @@
 """Reads an exported quantity workbook with openpyxl and compares it, cell
 by cell, with the CSV files of the same run.
 
-usage: check_workbook.py BOOK.xlsx SUMMARY.csv [AREAS.csv]
+usage: check_workbook.py BOOK.xlsx SUMMARY.csv [AREAS.csv] [--mass-haul MASSHAUL.csv]
 
-Every CSV cell that holds a number must be a number cell of the same value
+The sheet "Mass haul" follows the others; with --mass-haul it must hold,
+below its bold frozen titles, the ordinate rows of MASSHAUL.csv (what
+orvelta-cli masshaul prints: its titles, then one row per chainage up to
+"Balance Point"), cell by cell. Every CSV cell that holds a number must be a number cell of the same value
 whose number format shows the CSV's decimals; text stays text; an empty CSV
 cell is an empty cell. The workbook's Method line must name the volume
 method that the CSV names (see method_of). Prints one line per fault and exits 1 when there is
@@ -139,11 +142,38 @@ def check_areas(sheet, rows, method):
     return compared
 
 
+def check_mass_haul(sheet, rows):
+    ordinates = []
+    for row in rows[1:]:
+        if not row or row[0] == "Balance Point":
+            break
+        ordinates.append(row)
+    compared = 0
+    for column, title in enumerate(rows[0], start=1):
+        compared += compare_cell(sheet, 1, column, title, bold=True)
+    if sheet.freeze_panes != "A2":
+        fault(f"Mass haul: frozen at {sheet.freeze_panes}, not below the titles (A2)")
+    for number, row in enumerate(ordinates, start=2):
+        for column, text in enumerate(row, start=1):
+            compared += compare_cell(sheet, number, column, text, bold=False)
+    if sheet.max_row != len(ordinates) + 1:
+        fault(f"Mass haul: {sheet.max_row} rows, expected {len(ordinates) + 1}")
+    if len(ordinates) < 2:
+        fault(f"Mass haul: {len(ordinates)} ordinates in the printed diagram")
+    return compared
+
+
 def main():
-    book = openpyxl.load_workbook(sys.argv[1])
-    summary = read_csv(sys.argv[2])
-    areas = read_csv(sys.argv[3]) if len(sys.argv) > 3 else None
-    expected_sheets = ["Quantities"] + (["Areas"] if areas else [])
+    args = sys.argv[1:]
+    mass_haul = None
+    if "--mass-haul" in args:
+        at = args.index("--mass-haul")
+        mass_haul = read_csv(args[at + 1])
+        del args[at:at + 2]
+    book = openpyxl.load_workbook(args[0])
+    summary = read_csv(args[1])
+    areas = read_csv(args[2]) if len(args) > 2 else None
+    expected_sheets = ["Quantities"] + (["Areas"] if areas else []) + ["Mass haul"]
     if book.sheetnames != expected_sheets:
         fault(f"sheets {book.sheetnames}, expected {expected_sheets}")
         return
@@ -151,6 +181,8 @@ def main():
     compared = check_quantities(book["Quantities"], summary, method)
     if areas:
         compared += check_areas(book["Areas"], areas, method_of(areas))
+    if mass_haul:
+        compared += check_mass_haul(book["Mass haul"], mass_haul)
     print(f"{compared} cells compared")
 
 

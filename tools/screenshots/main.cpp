@@ -13,6 +13,7 @@
 #include "app/AboutWindow.h"
 #include "app/OptionsDialog.h"
 #include "app/QuantityCommands.h"
+#include "app/DrawingExportDialog.h"
 #include "app/QuantityExportDialog.h"
 #include "plot/MassHaulWindow.h"
 #include "app/ImportLevelsDialog.h"
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -322,6 +324,14 @@ int main(int argc, char** argv)
         dialog.show();
         std::printf("export dialog starts in %s\n", qPrintable(dialog.directory().absolutePath()));
         save(&dialog, QStringLiteral("export-dialog"));
+    }
+    {
+        // Export DXF's dialog with the longitudinal section chosen.
+        DrawingExportDialog dialog(ExportFolder::filePath(session.databasePath(), QStringLiteral("Main Canal.dxf")),
+                                   &main);
+        dialog.show();
+        dialog.longSectionOption()->setChecked(true);
+        save(&dialog, QStringLiteral("export-dxf-dialog"));
     }
     {
         OptionsDialog options(state.settings, prompt, [&main] { return main.geometryTwips(); }, &main);
