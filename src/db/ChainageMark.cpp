@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <sqlite3.h>
+
 namespace {
 
 // A level-only update moves nothing: only a changed chainage or section
@@ -25,6 +27,13 @@ QStringList markStatements()
                           .arg(name, move);
     }
     return statements;
+}
+
+bool setTriggers(const Database& db, bool on)
+{
+    int now = 0;
+    return sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, &now) == SQLITE_OK
+           && (now != 0) == on;
 }
 
 } // namespace
@@ -62,5 +71,37 @@ void ChainageMark::recordSync(qint64 section) const
     Statement st = m_db.prepare(QStringLiteral(
         "INSERT OR REPLACE INTO main.QuantitySync (SectionID, Mark) SELECT ?, Mark FROM main.ChainageWrites"));
     st.bind(1, section);
+    st.run();
+}
+
+ChainageMark::BulkInsert::BulkInsert(const Database& db) : m_db(db)
+{
+    if (!m_db.inTransaction() || !ChainageMark(m_db).isPresent())
+        return;
+    // Triggers of the file or temporary ones beside the mark's would be
+    // held off too.
+    Statement others = m_db.prepare(QStringLiteral(
+        "SELECT count(*) FROM (SELECT name FROM main.sqlite_master WHERE type='trigger' AND tbl_name='Initial' "
+        "UNION ALL SELECT name FROM sqlite_temp_master WHERE type='trigger' AND tbl_name='Initial') "
+        "WHERE name NOT IN ('InitialChainageInsert', 'InitialChainageDelete', 'InitialChainageUpdate')"));
+    if (!others.step() || others.columnInt64(0) != 0)
+        return;
+    m_held = setTriggers(m_db, false);
+    if (!m_held)
+        setTriggers(m_db, true);
+}
+
+ChainageMark::BulkInsert::~BulkInsert()
+{
+    if (m_held)
+        setTriggers(m_db, true);
+}
+
+void ChainageMark::BulkInsert::inserted(qint64 rows) const
+{
+    if (!m_held || rows == 0)
+        return;
+    Statement st = m_db.prepare(QStringLiteral("UPDATE main.ChainageWrites SET Mark = Mark + ?"));
+    st.bind(1, rows);
     st.run();
 }

@@ -32,6 +32,25 @@ public:
     // cannot be written records nothing.
     void recordSync(qint64 section) const;
 
+    // Held for a bulk insert into Initial inside the caller's transaction:
+    // the connection's triggers are off while it lives (statements prepared
+    // meanwhile fire none), and inserted(rows) moves the counter at once as
+    // far as the rows' own triggers would have, one a row. The triggers
+    // stay on, and inserted() does nothing, for a file without the mark or
+    // with any other trigger on Initial. Throws DbError.
+    class BulkInsert {
+    public:
+        explicit BulkInsert(const Database& db);
+        ~BulkInsert();
+        BulkInsert(const BulkInsert&) = delete;
+        BulkInsert& operator=(const BulkInsert&) = delete;
+        void inserted(qint64 rows) const;
+
+    private:
+        const Database& m_db;
+        bool m_held = false;
+    };
+
 private:
     const Database& m_db;
 };

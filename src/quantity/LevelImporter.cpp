@@ -1,6 +1,7 @@
 #include "quantity/LevelImporter.h"
 
 #include "core/EngineContext.h"
+#include "db/ChainageMark.h"
 #include "db/Database.h"
 #include "db/Single.h"
 #include "quantity/DesignLevelWriter.h"
@@ -144,20 +145,56 @@ LevelImporter::Result LevelImporter::write(const Rows& rows)
     if (!result.problems.empty() || result.unlistedProblems > 0 || rowCount(rows) == 0)
         return result;
 
+    const bool synced = count(rows.initial) > 0 && quantityChainagesSynced();
     if (count(rows.initial) > 0)
         LevelTableWriter(m_db, m_context.sectionId, LevelTable::Initial).append(*rows.initial);
     if (count(rows.executed) > 0)
         LevelTableWriter(m_db, m_context.sectionId, LevelTable::Executed).append(*rows.executed);
     if (count(rows.designLevels) > 0)
         DesignLevelWriter(m_db, m_context.sectionId).append(*rows.designLevels);
-    if (count(rows.initial) > 0)
+    if (synced) {
+        const std::vector<double> added = chainagesOf(*rows.initial);
+        m_quantity.syncQuantityChainages(&added);
+    } else if (count(rows.initial) > 0) {
         m_quantity.syncQuantityChainages();
+    }
     tx.commit();
     if (count(rows.initial) > 0)
         m_context.quantityResyncNeeded = false;
     result.written = {count(rows.initial), count(rows.executed), count(rows.designLevels)};
     result.rowsWritten = rowCount(rows);
     return result;
+}
+
+bool LevelImporter::quantityChainagesSynced() const
+{
+    const qint64 section = m_context.sectionId;
+    Statement st = m_db.prepare(QStringLiteral("SELECT EXISTS (SELECT * FROM Initial WHERE SectionID=? AND Chainage IS "
+                                               "NOT NULL), EXISTS (SELECT * FROM DesignQty WHERE SectionID=?)"));
+    st.bind(1, section).bind(2, section);
+    if (!st.step())
+        return false;
+    const bool levels = st.columnInt64(0) != 0;
+    const bool quantities = st.columnInt64(1) != 0;
+    // A section with neither has nothing to compare.
+    if (!levels && !quantities)
+        return true;
+    // A synchronisation removes the quantity chainages that Initial lacks
+    // only while Initial has chainages.
+    return (levels || !quantities) && !ChainageMark(m_db).moved(section);
+}
+
+std::vector<double> LevelImporter::chainagesOf(const std::vector<LevelCsvRow>& rows)
+{
+    // A file gives its points chainage by chainage: a chainage repeated
+    // from the row above is left out here, any other repeat by the
+    // synchronisation.
+    std::vector<double> chainages;
+    for (const LevelCsvRow& row : rows) {
+        if (chainages.empty() || chainages.back() != row.chainage)
+            chainages.push_back(row.chainage);
+    }
+    return chainages;
 }
 
 std::optional<ChainageRange> LevelImporter::sectionChainages() const

@@ -80,6 +80,14 @@ private:
     Result checkRows(const Rows& rows) const;
     Result write(const Rows& rows);
     static void addStoredPoints(Result& result, const Rows& rows, std::vector<LevelProblem> stored);
+    // Whether the section's DesignQty chainages are those of its Initial
+    // rows, so that rows appended to Initial need only their own chainages
+    // added: the section has neither, or the chainage mark has not moved
+    // since its last synchronisation and that left no quantity chainage
+    // beside Initial's. Throws DbError.
+    bool quantityChainagesSynced() const;
+    // The rows' chainages, each run of one chainage given once.
+    static std::vector<double> chainagesOf(const std::vector<LevelCsvRow>& rows);
     std::optional<ChainageRange> sectionChainages() const;
     std::optional<UnitDoubt> unitDoubt(const LevelCsv& csv) const;
 

@@ -1,5 +1,6 @@
 #include "quantity/LevelTableWriter.h"
 
+#include "db/ChainageMark.h"
 #include "db/Database.h"
 #include "db/Single.h"
 
@@ -82,10 +83,15 @@ void LevelTableWriter::append(const std::vector<LevelCsvRow>& rows) const
 {
     // kRowsPerInsert rows to a statement: the statement's own cost, paid
     // once for them all, is most of the cost of a row of a few columns.
-    // Rows go in in file order; their IDs follow it.
+    // Rows go in in file order; their IDs follow it. The chainage mark of
+    // Initial moves once for them all rather than by a trigger a row, which
+    // would cost as much as the rows themselves.
     const bool executed = m_table == LevelTable::Executed;
     const int columns = executed ? 5 : 4;
     Transaction tx(m_db);
+    std::optional<ChainageMark::BulkInsert> bulk;
+    if (m_table == LevelTable::Initial)
+        bulk.emplace(m_db);
     Statement full = prepareInsert(kRowsPerInsert);
     for (size_t from = 0; from < rows.size(); from += kRowsPerInsert) {
         const size_t count = std::min(kRowsPerInsert, rows.size() - from);
@@ -111,5 +117,8 @@ void LevelTableWriter::append(const std::vector<LevelCsvRow>& rows) const
         }
         insert.run();
     }
+    if (bulk)
+        bulk->inserted(qint64(rows.size()));
+    bulk.reset();
     tx.commit();
 }

@@ -346,7 +346,7 @@ bool QuantityEngine::resyncDue()
     return m_context.quantityResyncNeeded;
 }
 
-void QuantityEngine::syncQuantityChainages()
+void QuantityEngine::syncQuantityChainages(const std::vector<double>* added)
 {
     NullProgress none;
     ProgressSink& progress = m_progress ? *m_progress : none;
@@ -356,6 +356,13 @@ void QuantityEngine::syncQuantityChainages()
     progress.processEvents();
     const CloseProgress closeProgress{progress};
 
+    if (added) {
+        addQuantityChainages(*added);
+        progress.setProperties(QStringLiteral("Deleting old chainages from Quantity..."), 1, false);
+        progress.processEvents();
+        ChainageMark(m_db).recordSync(section);
+        return;
+    }
     Statement count = m_db.prepare(QStringLiteral("SELECT Count(*) FROM DesignQty WHERE SectionID=?"));
     count.bind(1, section);
     const bool hadRows = count.step() && count.columnInt64(0) > 0;
@@ -389,6 +396,42 @@ void QuantityEngine::syncQuantityChainages()
         }
     }
     ChainageMark(m_db).recordSync(section);
+}
+
+void QuantityEngine::addQuantityChainages(std::vector<double> chainages)
+{
+    // In increasing chainage, as the insert of the whole synchronisation
+    // reads them from the (SectionID, Chainage, ...) index; -0 as +0.
+    for (double& chainage : chainages)
+        chainage += 0.0;
+    std::sort(chainages.begin(), chainages.end());
+    chainages.erase(std::unique(chainages.begin(), chainages.end()), chainages.end());
+    // Many chainages to a statement, as the level rows go in: a statement
+    // a chainage costs several times the whole synchronisation.
+    constexpr size_t kPerInsert = 256;
+    const qint64 section = m_context.sectionId;
+    const auto prepare = [this](size_t count) {
+        QStringList values;
+        for (size_t i = 0; i < count; ++i)
+            values << QStringLiteral("(?)");
+        return m_db.prepare(QStringLiteral("WITH Added (Chainage) AS (VALUES ") + values.join(QStringLiteral(", "))
+                            + QStringLiteral(") INSERT INTO DesignQty (Chainage, SectionID) SELECT Chainage, ? FROM Added "
+                                             "WHERE NOT EXISTS (SELECT * FROM DesignQty WHERE SectionID=? "
+                                             "AND DesignQty.Chainage=Added.Chainage)"));
+    };
+    Statement full = prepare(kPerInsert);
+    for (size_t from = 0; from < chainages.size(); from += kPerInsert) {
+        const size_t count = std::min(kPerInsert, chainages.size() - from);
+        std::optional<Statement> last;
+        if (count < kPerInsert)
+            last.emplace(prepare(count));
+        Statement& insert = last ? *last : full;
+        insert.reset();
+        for (size_t i = 0; i < count; ++i)
+            insert.bind(int(i) + 1, chainages[from + i]);
+        insert.bind(int(count) + 1, section).bind(int(count) + 2, section);
+        insert.run();
+    }
 }
 
 void QuantityEngine::readGround(CrossSection& section, const std::vector<LevelRow>& rows, bool& leftFlag,

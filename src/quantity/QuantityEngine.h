@@ -65,8 +65,12 @@ public:
     bool reportMissingCutAndFill();
     void prepareQuantities();
     // Makes the DesignQty chainages of the current section those of Initial,
-    // and records the file's chainage mark with them.
-    void syncQuantityChainages();
+    // and records the file's chainage mark with them. added: the chainages
+    // (in any order, repeated or not) of rows just appended to Initial,
+    // when those rows are all that changed since the section's DesignQty
+    // chainages were last those of Initial; only those missing from
+    // DesignQty are then added, and the section's levels are not read.
+    void syncQuantityChainages(const std::vector<double>* added = nullptr);
     // Whether the next run or preparation synchronises: the session asks
     // for it and the file's chainage mark has moved since the section's
     // last synchronisation (or the file has no mark). Clears the session's
@@ -150,6 +154,8 @@ private:
     };
 
     bool run(QuantityRunListener* listener, RunRows rows);
+    // Adds the chainages that the section's DesignQty rows lack.
+    void addQuantityChainages(std::vector<double> chainages);
     // Ends a run that the level check stopped: the messages, and the
     // synchronisation that the run would have done. Returns false.
     bool stopForCheck(const QStringList& messages, bool resync);

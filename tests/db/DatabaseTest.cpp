@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -170,6 +172,8 @@ private slots:
     void opensAReadOnlyFileAsItIs();
     void chainageMarkMovesWithTheChainages_data();
     void chainageMarkMovesWithTheChainages();
+    void bulkInsertMovesTheMarkAsItsRowsWould_data();
+    void bulkInsertMovesTheMarkAsItsRowsWould();
     void getNextId_data();
     void getNextId();
     void cleanOrphansAfterDeletingAPackage();
@@ -338,6 +342,52 @@ void DatabaseTest::chainageMarkMovesWithTheChainages()
     QCOMPARE(mark.moved(1), moves);
     // Each section has its own synchronised mark.
     QVERIFY(mark.moved(2));
+}
+
+void DatabaseTest::bulkInsertMovesTheMarkAsItsRowsWould_data()
+{
+    QTest::addColumn<bool>("otherTrigger");
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("the mark's triggers only") << false << true;
+    QTest::newRow("another trigger on Initial") << true << true;
+    QTest::newRow("no transaction") << false << false;
+}
+
+void DatabaseTest::bulkInsertMovesTheMarkAsItsRowsWould()
+{
+    QFETCH(bool, otherTrigger);
+    QFETCH(bool, inTransaction);
+    TestProject project(false);
+    const Database& db = project.db();
+    // Another trigger on Initial, here a temporary one, counts its rows.
+    db.execute(u"CREATE TEMP TABLE Counted (N INTEGER)"_s);
+    db.execute(u"INSERT INTO Counted VALUES (0)"_s);
+    if (otherTrigger)
+        db.execute(u"CREATE TEMP TRIGGER CountInitial AFTER INSERT ON Initial BEGIN UPDATE Counted SET N = N + 1; END"_s);
+    const auto mark = [&db] { return db.scalar(u"SELECT Mark FROM ChainageWrites"_s).toLongLong(); };
+    const qint64 before = mark();
+    const QString insert = u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.6, ?, 99)"_s;
+    constexpr int kRows = 5;
+    {
+        std::optional<Transaction> tx;
+        if (inTransaction)
+            tx.emplace(db);
+        const ChainageMark::BulkInsert bulk(db);
+        Statement st = db.prepare(insert);
+        for (int i = 0; i < kRows; ++i) {
+            st.reset();
+            st.bind(1, i);
+            st.run();
+        }
+        bulk.inserted(kRows);
+        if (tx)
+            tx->commit();
+    }
+    QCOMPARE(mark(), before + kRows);
+    QCOMPARE(db.scalar(u"SELECT N FROM Counted"_s).toInt(), otherTrigger ? kRows : 0);
+    // The triggers are on again once it is gone.
+    db.prepare(insert).bind(1, kRows).run();
+    QCOMPARE(mark(), before + kRows + 1);
 }
 
 void DatabaseTest::getNextId_data()

@@ -1,6 +1,7 @@
 #include "SectionImportFixture.h"
 #include "TestRegistry.h"
 
+#include "db/ChainageMark.h"
 #include "db/DbError.h"
 #include "exchange/LevelCsvReader.h"
 #include "quantity/LevelImporter.h"
@@ -65,6 +66,8 @@ private slots:
     void readsSpreadsheetFiles_data();
     void readsSpreadsheetFiles();
     void importsIntoTheSectionAndSynchronisesItsChainages();
+    void synchronisesAsAWholeSynchronisationWould_data();
+    void synchronisesAsAWholeSynchronisationWould();
     void refusesBadFiles_data();
     void refusesBadFiles();
     void saysWhichChainageUnitItChose_data();
@@ -200,6 +203,47 @@ void LevelImporterTest::importsIntoTheSectionAndSynchronisesItsChainages()
              QStringList({u"0.0"_s, u"0.02"_s}));
     QCOMPARE(f.count(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")), section1);
     QVERIFY(!f.context.quantityResyncNeeded);
+}
+
+void LevelImporterTest::synchronisesAsAWholeSynchronisationWould_data()
+{
+    QTest::addColumn<QString>("levels"); // written and synchronised before the import
+    QTest::addColumn<QString>("later");  // written after that synchronisation
+    QTest::addColumn<QStringList>("quantities"); // DesignQty chainages after the import, in row order
+
+    const QString insert = u"INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES "_s;
+    QTest::newRow("empty section") << QString() << QString() << QStringList({u"0.0"_s, u"0.02"_s, u"0.04"_s});
+    QTest::newRow("synchronised levels") << insert + u"(2, 0, 0, 100), (2, 0.06, 0, 100)"_s << QString()
+                                         << QStringList({u"0.0"_s, u"0.06"_s, u"0.02"_s, u"0.04"_s});
+    QTest::newRow("levels added since") << insert + u"(2, 0, 0, 100)"_s << insert + u"(2, 0.08, 0, 100)"_s
+                                        << QStringList({u"0.0"_s, u"0.02"_s, u"0.04"_s, u"0.08"_s});
+    QTest::newRow("quantity chainage without levels")
+        << u"INSERT INTO DesignQty (SectionID, Chainage) VALUES (2, 0.5)"_s << QString()
+        << QStringList({u"0.0"_s, u"0.02"_s, u"0.04"_s});
+    QTest::newRow("quantity chainage added since") << insert + u"(2, 0, 0, 100)"_s
+                                                   << u"INSERT INTO DesignQty (SectionID, Chainage) VALUES (2, 0.5)"_s
+                                                   << QStringList({u"0.0"_s, u"0.02"_s, u"0.04"_s});
+}
+
+void LevelImporterTest::synchronisesAsAWholeSynchronisationWould()
+{
+    QFETCH(QString, levels);
+    QFETCH(QString, later);
+    ImportFixture f;
+    if (!levels.isEmpty()) {
+        f.project.db().execute(levels);
+        f.quantity->syncQuantityChainages();
+    }
+    if (!later.isEmpty())
+        f.project.db().execute(later);
+    // Chainages out of order and repeated apart.
+    const LevelImporter::Result result =
+        f.import("Chainage,Offset,Level\n0.04,-5,101\n0.02,-5,101\n0.04,5,101\n0,-5,101\n", LevelTable::Initial,
+                 ChainageUnit::Kilometres);
+    QVERIFY2(result.problems.empty(), qPrintable(messages(result.problems).join(u'\n')));
+    QCOMPARE(result.rowsWritten, 4);
+    QTEST(f.column(u"SELECT Chainage FROM DesignQty WHERE SectionID=2 ORDER BY rowid"_s), "quantities");
+    QVERIFY(!ChainageMark(f.project.db()).moved(2));
 }
 
 void LevelImporterTest::refusesBadFiles_data()
