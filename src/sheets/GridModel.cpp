@@ -81,10 +81,15 @@ GridModel::GridModel(QObject* parent)
     , m_headerRowColour(kHeaderBack)
     , m_headerColColour(kHeaderBack)
 {
+    connect(&m_count, &BackgroundCount::counted, this, [this](qint64 rows) { takeCount({true, rows, {}}); });
+    connect(&m_count, &BackgroundCount::failed, this,
+            [this](const QString& message) { takeCount({false, 0, message}); });
 }
 
 void GridModel::setRecordset(Recordset* recordset)
 {
+    // A count of the rows read before is of no use now.
+    m_count.cancel();
     beginResetModel();
     if (m_recordset && m_recordset != recordset)
         m_recordset->setCountListener(nullptr);
@@ -125,7 +130,10 @@ int GridModel::rowCount(const QModelIndex& parent) const
 
 int GridModel::countedRows()
 {
-    fetchMore(QModelIndex());
+    if (m_count.isRunning())
+        takeCount(m_count.wait());
+    else if (canFetchMore(QModelIndex()))
+        countHere();
     return rowCount();
 }
 
@@ -136,14 +144,39 @@ bool GridModel::canFetchMore(const QModelIndex& parent) const
 
 void GridModel::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent))
+    if (!canFetchMore(parent) || m_count.isRunning())
         return;
+    // Counting a large section takes a while; its own connection does it
+    // while the window goes on. A database that has no raw key to hand
+    // over (one just made) is counted here.
+    const Database::ReaderKey key = m_recordset->database()->readerKey();
+    if (key.rawKey.isEmpty())
+        countHere();
+    else
+        m_count.start(key, m_recordset->countSql());
+}
+
+void GridModel::countHere()
+{
     try {
         m_recordset->countRows();
     } catch (const DbError& e) {
-        // Not tried again for this binding: each try waits for the lock.
+        takeCount({false, 0, e.description()});
+    }
+}
+
+void GridModel::takeCount(const BackgroundCount::Result& result)
+{
+    if (!m_recordset)
+        return;
+    if (result.ok) {
+        m_recordset->takeCount(result.rows);
+        return;
+    }
+    // Not tried again for this binding: each try waits for the lock.
+    if (!m_countFailed && m_recordset->countPending()) {
         m_countFailed = true;
-        emit countFailed(rowCount(), e.description());
+        emit countFailed(rowCount(), result.error);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/BackgroundCount.h"
 #include "db/Recordset.h"
 
 #include <functional>
@@ -22,8 +23,10 @@ enum class NumberDisplay { AsStored, ThreeDecimals, Significant };
 // The table model of a data sheet: one row per record of a Recordset, one
 // column per field that the sheet shows. A record set of more than one page
 // of rows shows its first page until its rows are counted: the views ask
-// for the count once they have painted (fetchMore), and anything that needs
-// every row counts them first (countedRows). Cell edits are held here as text
+// for the count once they have painted (fetchMore), which runs on a thread
+// of its own (BackgroundCount) while the window goes on, and anything that
+// needs every row counts them first (countedRows), waiting for that count
+// when it is running. Cell edits are held here as text
 // (pending) until writeRow() stores the row; the recordset keeps the values
 // last read from or written to the database.
 //
@@ -51,6 +54,8 @@ public:
     // locked by another program) the grid keeps the rows known so far until
     // its record set is bound again, and says so once (countFailed).
     int countedRows();
+    // Whether the rows are being counted on the count's own thread.
+    bool counting() const { return m_count.isRunning(); }
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -178,6 +183,9 @@ private:
     void emitRow(int row);
     void rowsAboutToBeCounted(int known, int count) override;
     void rowsCounted() override;
+    // The count's result, from the count's thread or from here.
+    void takeCount(const BackgroundCount::Result& result);
+    void countHere();
     void shiftRowsAfterDelete(int row);
     int rowOfRecord(int idField, qint64 id, int near, int reach) const;
     // Whether a row with pending edits may be written: true unless cells of
@@ -186,6 +194,7 @@ private:
     bool keepsEditsOf(int row);
 
     Recordset* m_recordset = nullptr;
+    BackgroundCount m_count;
     bool m_countFailed = false;
     QString m_table;
     QStringList m_fieldsSeen;

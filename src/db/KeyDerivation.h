@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// SQLCipher's derivation of a file's key from its passphrase, done once by
+// us so that every connection to the file can be keyed with the result (the
+// raw key, x'...' in hexadecimal) and none derives it again. The derivation
+// is PBKDF2-HMAC-SHA1 (RFC 8018, section 5.2) over the file's salt, with the
+// iterations and key length of SQLCipher 3's defaults, which are those the
+// project files are made with: a file made by `sqlcipher` with PRAGMA key
+// opens with the raw key, and the other way round.
+class KeyDerivation {
+public:
+    static constexpr int kIterations = 64000;
+    static constexpr int kKeyBytes = 32;
+    static constexpr int kSaltBytes = 16;
+
+    // The raw key of passphrase for salt, as SQLCipher takes it:
+    // "x'<64 hexadecimal digits>'".
+    static QByteArray rawKey(const QByteArray& passphrase, const QByteArray& salt);
+    // The salt of an encrypted file: its first 16 bytes, which SQLCipher
+    // keeps in the clear. Empty when the file is shorter.
+    static QByteArray fileSalt(const QString& path);
+};
