@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QLocale>
+#include <QMetaObject>
 #include <QFont>
 
 #include <algorithm>
@@ -95,6 +96,7 @@ void GridModel::setRecordset(Recordset* recordset)
         m_recordset->setCountListener(nullptr);
     m_recordset = recordset;
     m_countFailed = false;
+    m_shown = recordset ? recordset->knownCount() : 0;
     if (m_recordset)
         m_recordset->setCountListener(this);
     const QStringList fields = recordset ? recordset->fieldNames() : QStringList();
@@ -125,7 +127,7 @@ int GridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_recordset ? m_recordset->knownCount() : m_unboundRows;
+    return m_recordset ? m_shown : m_unboundRows;
 }
 
 int GridModel::countedRows()
@@ -134,6 +136,7 @@ int GridModel::countedRows()
         takeCount(m_count.wait());
     else if (canFetchMore(QModelIndex()))
         countHere();
+    showEveryRow();
     return rowCount();
 }
 
@@ -180,13 +183,31 @@ void GridModel::takeCount(const BackgroundCount::Result& result)
     }
 }
 
-void GridModel::rowsAboutToBeCounted(int known, int count)
-{
-    beginInsertRows(QModelIndex(), known, count - 1);
-}
+void GridModel::rowsAboutToBeCounted(int, int) {}
 
 void GridModel::rowsCounted()
 {
+    showMoreRows();
+}
+
+void GridModel::showMoreRows()
+{
+    if (!m_recordset || m_shown >= m_recordset->knownCount())
+        return;
+    const int last = std::min(m_recordset->knownCount(), m_shown + kRowsPerStep);
+    beginInsertRows(QModelIndex(), m_shown, last - 1);
+    m_shown = last;
+    endInsertRows();
+    if (m_shown < m_recordset->knownCount())
+        QMetaObject::invokeMethod(this, &GridModel::showMoreRows, Qt::QueuedConnection);
+}
+
+void GridModel::showEveryRow()
+{
+    if (!m_recordset || m_shown >= m_recordset->knownCount())
+        return;
+    beginInsertRows(QModelIndex(), m_shown, m_recordset->knownCount() - 1);
+    m_shown = m_recordset->knownCount();
     endInsertRows();
 }
 
@@ -763,8 +784,10 @@ void GridModel::deleteRow(int row)
     if (idField < 0)
         throw DbError(QStringLiteral("The rows of this table have no ID; they cannot be deleted."));
     m_recordset->deleteRecord(row, m_table);
+    showEveryRow();
     beginRemoveRows(QModelIndex(), row, row);
     m_recordset->removeRow(row);
+    m_shown = m_recordset->knownCount();
     shiftRowsAfterDelete(row);
     endRemoveRows();
 }

@@ -26,7 +26,10 @@ enum class NumberDisplay { AsStored, ThreeDecimals, Significant };
 // for the count once they have painted (fetchMore), which runs on a thread
 // of its own (BackgroundCount) while the window goes on, and anything that
 // needs every row counts them first (countedRows), waiting for that count
-// when it is running. Cell edits are held here as text
+// when it is running. Rows counted in the background come to the views a
+// step at a time (kRowsPerStep), each step one event of the window's
+// thread: the views' headers keep an entry per row, and taking millions at
+// once would hold the window up. Cell edits are held here as text
 // (pending) until writeRow() stores the row; the recordset keeps the values
 // last read from or written to the database.
 //
@@ -56,6 +59,9 @@ public:
     int countedRows();
     // Whether the rows are being counted on the count's own thread.
     bool counting() const { return m_count.isRunning(); }
+    // Rows the views are told of in one step once the background count
+    // has come: a few milliseconds of the headers' work.
+    static constexpr int kRowsPerStep = 1 << 17;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -186,6 +192,10 @@ private:
     // The count's result, from the count's thread or from here.
     void takeCount(const BackgroundCount::Result& result);
     void countHere();
+    // Tells the views of the next step of the rows counted, and asks for
+    // the step after it as the next event.
+    void showMoreRows();
+    void showEveryRow();
     void shiftRowsAfterDelete(int row);
     int rowOfRecord(int idField, qint64 id, int near, int reach) const;
     // Whether a row with pending edits may be written: true unless cells of
@@ -196,6 +206,9 @@ private:
     Recordset* m_recordset = nullptr;
     BackgroundCount m_count;
     bool m_countFailed = false;
+    // The rows of the recordset the views know of: those known when it was
+    // bound, then those counted, step by step.
+    int m_shown = 0;
     QString m_table;
     QStringList m_fieldsSeen;
     QList<int> m_columns;                    // grid column -> recordset field
