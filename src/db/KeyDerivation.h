@@ -8,8 +8,10 @@
 // raw key, x'...' in hexadecimal) and none derives it again. The derivation
 // is PBKDF2-HMAC-SHA1 (RFC 8018, section 5.2) over the file's salt, with the
 // iterations and key length of SQLCipher 3's defaults, which are those the
-// project files are made with: a file made by `sqlcipher` with PRAGMA key
-// opens with the raw key, and the other way round.
+// project files are made with, computed by the function of SQLCipher's own
+// crypto library (OpenSSL) that SQLCipher calls for it, in the same time: a
+// file made by `sqlcipher` with PRAGMA key opens with the raw key, and the
+// other way round.
 class KeyDerivation {
 public:
     static constexpr int kIterations = 64000;
