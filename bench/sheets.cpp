@@ -9,7 +9,7 @@
 // rows written by one prepared UPDATE (five rounds). The time until the
 // sheet has counted its rows, which it does after the first paint, is
 // printed beside the open, and so is the longest time the window's thread
-// was held up from the end of the open until the count had come: a timer
+// was held up from the end of the open until its views knew every row: a timer
 // of 1 ms on that thread notes the longest gap between its ticks, less the
 // interval.
 //   bench_sheets [--chainages N] [--points M]     (default 20000 x 41)
@@ -192,6 +192,7 @@ int main(int argc, char* argv[])
         }
         return timer.nsecsElapsed() / 1e6;
     };
+    const int sectionRows = db.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")).toInt();
     // The measured work: the Initial sheet opened and its first screen
     // painted. The sheet counts its rows after that paint; the time until
     // it knows them (from the start of the open) goes to counted, and the
@@ -206,18 +207,21 @@ int main(int argc, char* argv[])
         opened->grid()->view()->viewport()->repaint();
         const double took = timer.nsecsElapsed() / 1e6;
         // The window's events run as they would after the open, until
-        // the count has come (or 10 s have passed).
+        // the views know every row (or 10 s have passed).
         {
             LatencyProbe probe;
             QEventLoop loop;
             QAbstractItemModel* model = opened->grid()->view()->model();
-            QObject::connect(model, &QAbstractItemModel::rowsInserted, &loop, &QEventLoop::quit);
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, &loop, [&] {
+                if (model->rowCount() >= sectionRows)
+                    loop.quit();
+            });
             QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-            if (model->rowCount() <= Recordset::kPageRows)
+            if (model->rowCount() < sectionRows)
                 loop.exec();
             blocked.push_back(probe.longestBlock());
         }
-        if (opened->grid()->view()->model()->rowCount() <= Recordset::kPageRows)
+        if (opened->grid()->view()->model()->rowCount() != sectionRows)
             std::exit(1);
         counted.push_back(timer.nsecsElapsed() / 1e6);
         opened->subWindow()->close();
@@ -265,12 +269,12 @@ int main(int argc, char* argv[])
     line("plain ordered read of the same rows, warm", warmRead, " ms");
     line("  ratio sheet / read, warm (each round)", ratios(warmOpen, warmRead), "");
     std::printf("target: the sheet open under 100 ms, cold (a new connection, first query) and warm\n");
-    line("rows counted after the first screen, from the start of the open, cold from the disk", diskCounted, " ms");
-    line("rows counted after the first screen, from the start of the open, cold", coldCounted, " ms");
-    line("rows counted after the first screen, from the start of the open, warm", warmCounted, " ms");
-    line("window's thread held up longest from the open's end to the count, cold from the disk", diskBlocked, " ms");
-    line("window's thread held up longest from the open's end to the count, cold", coldBlocked, " ms");
-    line("window's thread held up longest from the open's end to the count, warm", warmBlocked, " ms");
+    line("every row shown after the first screen, from the start of the open, cold from the disk", diskCounted, " ms");
+    line("every row shown after the first screen, from the start of the open, cold", coldCounted, " ms");
+    line("every row shown after the first screen, from the start of the open, warm", warmCounted, " ms");
+    line("window's thread held up longest from the open's end to every row shown, cold from the disk", diskBlocked, " ms");
+    line("window's thread held up longest from the open's end to every row shown, cold", coldBlocked, " ms");
+    line("window's thread held up longest from the open's end to every row shown, warm", warmBlocked, " ms");
     std::printf("target: the window's thread never held up more than 16 ms by the count\n");
 
     DataSheetWindow* sheet = SheetLayouts::newSheet(&area, state, document, prompt, errors);
