@@ -256,10 +256,11 @@ bool Database::keyAndCheck(QByteArray key, int knownPageSize, QString* error)
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     }
     // The page size must be set before the first read. A wrong key, or a
-    // page size other than the file's, shows only at that read. The key is
-    // derived once per connection, so trying the older page size after the
-    // newer costs no second derivation. A page size known beforehand (a new
-    // file, a file with a journal) is the only one tried.
+    // page size other than the file's, shows only at that read. A raw key
+    // is used as it is and a passphrase derived once per connection, so
+    // trying the older page size after the newer costs no second
+    // derivation. A page size known beforehand (a new file, a file with a
+    // journal, a reader's) is the only one tried.
     const auto readSchema = [this](int pageSize) {
         m_pageSize = pageSize;
         const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);

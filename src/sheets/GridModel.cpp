@@ -183,6 +183,7 @@ void GridModel::takeCount(const BackgroundCount::Result& result)
     }
 }
 
+// The views learn of counted rows in steps, once they are counted.
 void GridModel::rowsAboutToBeCounted(int, int) {}
 
 void GridModel::rowsCounted()
