@@ -46,6 +46,21 @@ int stopRequested(void* stop)
     return static_cast<const std::atomic_bool*>(stop)->load() ? 1 : 0;
 }
 
+// The salt of the connection's file (KeyDerivation), read through the
+// connection's own handle of the file: opening the file again and closing
+// it would drop every lock this process holds on it, POSIX locks being the
+// process's. Empty when the file is shorter.
+QByteArray fileSalt(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return QByteArray();
+    QByteArray salt(KeyDerivation::kSaltBytes, '\0');
+    if (file->pMethods->xRead(file, salt.data(), int(salt.size()), 0) != SQLITE_OK)
+        return QByteArray();
+    return salt;
+}
+
 QString describeOpenFailure(const QString& path, const QString& reason)
 {
     return QStringLiteral("Cannot open the project database \"%1\": %2").arg(path, reason);
@@ -163,7 +178,7 @@ bool Database::open(const QString& path, const QString& password, QString* error
     }
     // SQLCipher would derive the same key from the password; keyed with it
     // already derived, this connection and every reader skip that work.
-    const QByteArray salt = KeyDerivation::fileSalt(path);
+    const QByteArray salt = fileSalt(m_db);
     QByteArray passphrase = password.toUtf8();
     QByteArray rawKey = salt.isEmpty() ? QByteArray() : KeyDerivation::rawKey(passphrase, salt);
     Credentials::wipe(passphrase);

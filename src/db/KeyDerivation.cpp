@@ -2,8 +2,6 @@
 
 #include "db/Credentials.h"
 
-#include <QFile>
-
 #include <openssl/evp.h>
 
 QByteArray KeyDerivation::rawKey(const QByteArray& passphrase, const QByteArray& salt)
@@ -24,13 +22,4 @@ QByteArray KeyDerivation::rawKey(const QByteArray& passphrase, const QByteArray&
     spec.append("x'").append(hex).append('\'');
     Credentials::wipe(hex);
     return spec;
-}
-
-QByteArray KeyDerivation::fileSalt(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray salt = file.read(kSaltBytes);
-    return salt.size() == kSaltBytes ? salt : QByteArray();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 // SQLCipher's derivation of a file's key from its passphrase, done once by
 // us so that every connection to the file can be keyed with the result (the
@@ -20,8 +19,7 @@ public:
 
     // The raw key of passphrase for salt, as SQLCipher takes it:
     // "x'<64 hexadecimal digits>'".
+    // Empty when the derivation fails. The salt is the file's first 16
+    // bytes, which SQLCipher keeps in the clear.
     static QByteArray rawKey(const QByteArray& passphrase, const QByteArray& salt);
-    // The salt of an encrypted file: its first 16 bytes, which SQLCipher
-    // keeps in the clear. Empty when the file is shorter.
-    static QByteArray fileSalt(const QString& path);
 };

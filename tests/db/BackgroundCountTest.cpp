@@ -7,6 +7,7 @@
 #include "db/KeyDerivation.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -57,7 +58,10 @@ void BackgroundCountTest::theRawKeyIsSqlCiphersOwn()
     QCOMPARE(key.rawKey.size(), 2 + 2 * KeyDerivation::kKeyBytes + 1);
     QVERIFY(key.rawKey.startsWith("x'"));
     QVERIFY(!key.rawKey.contains(TestEnvironment::password().toUtf8()));
-    QCOMPARE(key.rawKey, KeyDerivation::rawKey(TestEnvironment::password().toUtf8(), KeyDerivation::fileSalt(project.path())));
+    QFile file(project.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray salt = file.read(KeyDerivation::kSaltBytes);
+    QCOMPARE(key.rawKey, KeyDerivation::rawKey(TestEnvironment::password().toUtf8(), salt));
     // Another salt, another key.
     QVERIFY(key.rawKey != KeyDerivation::rawKey(TestEnvironment::password().toUtf8(), QByteArray(16, 'a')));
     db.close();
