@@ -29,7 +29,9 @@ enum class NumberDisplay { AsStored, ThreeDecimals, Significant };
 // when it is running. Rows counted in the background come to the views a
 // step at a time (kRowsPerStep), each step one event of the window's
 // thread: the views' headers keep an entry per row, and taking millions at
-// once would hold the window up. Cell edits are held here as text
+// once would hold the window up. (Each step also costs the headers a pass
+// over every row they hold, some 13 ms at 3.3 million rows, which no
+// step size takes away.) Cell edits are held here as text
 // (pending) until writeRow() stores the row; the recordset keeps the values
 // last read from or written to the database.
 //
@@ -61,7 +63,7 @@ public:
     bool counting() const { return m_count.isRunning(); }
     // Rows the views are told of in one step once the background count
     // has come: a few milliseconds of the headers' work.
-    static constexpr int kRowsPerStep = 1 << 17;
+    static constexpr int kRowsPerStep = 1 << 16;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
