@@ -357,6 +357,10 @@ void GridControlTest::theCountRunsBesideTheWindow()
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(w->grid()->text(rows - 1, 0), model->text(rows - 1, 0));
     QVERIFY(h.errors.messages.isEmpty());
+    // The last rows, reached through the rows the count brought.
+    w->grid()->setBottomRow(rows - 1);
+    QCOMPARE(w->grid()->bottomRow(), rows - 1);
+    SheetHarness::snapshot(&h.area, u"sheets-initial-counted-last-rows"_s);
 }
 
 void GridControlTest::endingTheSheetMidCountIsClean_data()
