@@ -8,7 +8,10 @@
 // storing the 10,000 changed rows and undoing the paste, beside the same
 // rows written by one prepared UPDATE (five rounds). The time until the
 // sheet has counted its rows, which it does after the first paint, is
-// printed beside the open.
+// printed beside the open, and so is the longest time the window's thread
+// was held up from the end of the open until its views knew every row: a timer
+// of 1 ms on that thread notes the longest gap between its ticks, less the
+// interval.
 //   bench_sheets [--chainages N] [--points M]     (default 20000 x 41)
 #include "core/ApplicationState.h"
 #include "document/ProjectDocument.h"
@@ -26,7 +29,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -74,6 +79,39 @@ void dropFromSystemCache(const QString& path)
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
 }
+
+// The longest time the thread's event loop was held up while it ran, from
+// the gaps between the ticks of a 1 ms timer.
+class LatencyProbe {
+public:
+    LatencyProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kIntervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    // The longest gap so far less the interval, in ms.
+    double longestBlock()
+    {
+        tick();
+        return std::max(0.0, m_longest - kIntervalMs);
+    }
+
+private:
+    static constexpr int kIntervalMs = 1;
+    void tick()
+    {
+        const double now = m_clock.nsecsElapsed() / 1e6;
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_longest = 0;
+};
 
 double ms(QElapsedTimer& t)
 {
@@ -154,10 +192,12 @@ int main(int argc, char* argv[])
         }
         return timer.nsecsElapsed() / 1e6;
     };
+    const int sectionRows = db.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")).toInt();
     // The measured work: the Initial sheet opened and its first screen
     // painted. The sheet counts its rows after that paint; the time until
-    // it knows them (from the start of the open) goes to counted.
-    const auto openSheet = [&](std::vector<double>& counted) {
+    // it knows them (from the start of the open) goes to counted, and the
+    // longest the window's thread was held up meanwhile to blocked.
+    const auto openSheet = [&](std::vector<double>& counted, std::vector<double>& blocked) {
         QElapsedTimer timer;
         timer.start();
         DataSheetWindow* opened = SheetLayouts::newSheet(&area, state, document, prompt, errors);
@@ -166,7 +206,22 @@ int main(int argc, char* argv[])
         opened->subWindow()->resize(600, 700);
         opened->grid()->view()->viewport()->repaint();
         const double took = timer.nsecsElapsed() / 1e6;
-        if (opened->grid()->rows() <= Recordset::kPageRows)
+        // The window's events run as they would after the open, until
+        // the views know every row (or 10 s have passed).
+        {
+            LatencyProbe probe;
+            QEventLoop loop;
+            QAbstractItemModel* model = opened->grid()->view()->model();
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, &loop, [&] {
+                if (model->rowCount() >= sectionRows)
+                    loop.quit();
+            });
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            if (model->rowCount() < sectionRows)
+                loop.exec();
+            blocked.push_back(probe.longestBlock());
+        }
+        if (opened->grid()->view()->model()->rowCount() != sectionRows)
             std::exit(1);
         counted.push_back(timer.nsecsElapsed() / 1e6);
         opened->subWindow()->close();
@@ -180,15 +235,16 @@ int main(int argc, char* argv[])
     constexpr int kRounds = 5;
     std::vector<double> diskOpen, diskRead, coldOpen, coldRead, warmOpen, warmRead;
     std::vector<double> diskCounted, coldCounted, warmCounted;
+    std::vector<double> diskBlocked, coldBlocked, warmBlocked;
     for (int r = 0; r < kRounds; ++r) {
         reopenCold(true);
-        diskOpen.push_back(openSheet(diskCounted));
-        warmOpen.push_back(openSheet(warmCounted));
+        diskOpen.push_back(openSheet(diskCounted, diskBlocked));
+        warmOpen.push_back(openSheet(warmCounted, warmBlocked));
         reopenCold(true);
         diskRead.push_back(plainRead());
         warmRead.push_back(plainRead());
         reopenCold(false);
-        coldOpen.push_back(openSheet(coldCounted));
+        coldOpen.push_back(openSheet(coldCounted, coldBlocked));
         reopenCold(false);
         coldRead.push_back(plainRead());
     }
@@ -213,9 +269,13 @@ int main(int argc, char* argv[])
     line("plain ordered read of the same rows, warm", warmRead, " ms");
     line("  ratio sheet / read, warm (each round)", ratios(warmOpen, warmRead), "");
     std::printf("target: the sheet open under 100 ms, cold (a new connection, first query) and warm\n");
-    line("rows counted after the first screen, from the start of the open, cold from the disk", diskCounted, " ms");
-    line("rows counted after the first screen, from the start of the open, cold", coldCounted, " ms");
-    line("rows counted after the first screen, from the start of the open, warm", warmCounted, " ms");
+    line("every row shown after the first screen, from the start of the open, cold from the disk", diskCounted, " ms");
+    line("every row shown after the first screen, from the start of the open, cold", coldCounted, " ms");
+    line("every row shown after the first screen, from the start of the open, warm", warmCounted, " ms");
+    line("window's thread held up longest from the open's end to every row shown, cold from the disk", diskBlocked, " ms");
+    line("window's thread held up longest from the open's end to every row shown, cold", coldBlocked, " ms");
+    line("window's thread held up longest from the open's end to every row shown, warm", warmBlocked, " ms");
+    std::printf("target: the window's thread never held up more than 16 ms by the count\n");
 
     DataSheetWindow* sheet = SheetLayouts::newSheet(&area, state, document, prompt, errors);
     if (!SheetLayouts::showLevelSheet(sheet, SheetKind::Initial))

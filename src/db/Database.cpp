@@ -3,6 +3,7 @@
 #include "db/ChainageMark.h"
 #include "db/Credentials.h"
 #include "db/DbError.h"
+#include "db/KeyDerivation.h"
 #include "db/ProjectUpgrade.h"
 
 #include <QFileInfo>
@@ -24,6 +25,40 @@ constexpr int kBusyTimeoutMs = 3000;
 void jetIsNull(sqlite3_context* context, int, sqlite3_value** argv)
 {
     sqlite3_result_int(context, sqlite3_value_type(argv[0]) == SQLITE_NULL ? 1 : 0);
+}
+
+// A reader's wait for a lock: as the busy timeout, but over once it is
+// asked to stop.
+int waitUnlessStopped(void* stop, int tries)
+{
+    constexpr int kSleepMs = 10;
+    if (static_cast<const std::atomic_bool*>(stop)->load() || tries * kSleepMs >= kBusyTimeoutMs)
+        return 0;
+    sqlite3_sleep(kSleepMs);
+    return 1;
+}
+
+// A reader's progress check, every kStopCheckSteps steps of a statement:
+// non-zero interrupts it.
+constexpr int kStopCheckSteps = 1000;
+int stopRequested(void* stop)
+{
+    return static_cast<const std::atomic_bool*>(stop)->load() ? 1 : 0;
+}
+
+// The salt of the connection's file (KeyDerivation), read through the
+// connection's own handle of the file: opening the file again and closing
+// it would drop every lock this process holds on it, POSIX locks being the
+// process's. Empty when the file is shorter.
+QByteArray fileSalt(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return QByteArray();
+    QByteArray salt(KeyDerivation::kSaltBytes, '\0');
+    if (file->pMethods->xRead(file, salt.data(), int(salt.size()), 0) != SQLITE_OK)
+        return QByteArray();
+    return salt;
 }
 
 QString describeOpenFailure(const QString& path, const QString& reason)
@@ -103,6 +138,7 @@ void Database::adopt(Database& other)
     m_path = std::exchange(other.m_path, QString());
     m_pageSize = other.m_pageSize;
     m_readOnly = std::exchange(other.m_readOnly, false);
+    m_rawKey = std::exchange(other.m_rawKey, QByteArray());
 }
 
 void Database::close()
@@ -113,6 +149,8 @@ void Database::close()
     }
     m_path.clear();
     m_readOnly = false;
+    m_stop = nullptr;
+    Credentials::wipe(m_rawKey);
 }
 
 bool Database::open(const QString& path, const QString& password, QString* error)
@@ -138,11 +176,24 @@ bool Database::open(const QString& path, const QString& password, QString* error
         close();
         return false;
     }
-    if (!keyAndCheck(password, journalPageSize(path), error) || !hasTables(error)) {
+    // SQLCipher would derive the same key from the password; keyed with it
+    // already derived, this connection and every reader skip that work.
+    const QByteArray salt = fileSalt(m_db);
+    QByteArray passphrase = password.toUtf8();
+    QByteArray rawKey = salt.isEmpty() ? QByteArray() : KeyDerivation::rawKey(passphrase, salt);
+    Credentials::wipe(passphrase);
+    if (rawKey.isEmpty()) {
+        *error = describeOpenFailure(path, QStringLiteral("wrong password or not a project database."));
+        close();
+        return false;
+    }
+    if (!keyAndCheck(rawKey, journalPageSize(path), error) || !hasTables(error)) {
+        Credentials::wipe(rawKey);
         *error = describeOpenFailure(path, *error);
         close();
         return false;
     }
+    m_rawKey = std::move(rawKey);
     m_path = path;
     m_readOnly = !writable;
     // A read-only file is used as it is: reads work, only slower without
@@ -171,7 +222,7 @@ bool Database::create(const QString& path, const QString& password, QString* err
     }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-    if (rc != SQLITE_OK || !keyAndCheck(password, kPageSize, error)) {
+    if (rc != SQLITE_OK || !keyAndCheck(password.toUtf8(), kPageSize, error)) {
         if (rc != SQLITE_OK)
             *error = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         close();
@@ -181,22 +232,50 @@ bool Database::create(const QString& path, const QString& password, QString* err
     return true;
 }
 
-bool Database::keyAndCheck(const QString& password, int knownPageSize, QString* error)
+bool Database::openReader(const ReaderKey& key, QString* error, const std::atomic_bool* stop)
+{
+    close();
+    m_stop = stop;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFile::encodeName(key.path).constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = describeOpenFailure(key.path, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)));
+        close();
+        return false;
+    }
+    if (key.rawKey.isEmpty() || !keyAndCheck(key.rawKey, key.pageSize, error) || !hasTables(error)) {
+        if (key.rawKey.isEmpty())
+            *error = QStringLiteral("wrong password or not a project database.");
+        *error = describeOpenFailure(key.path, *error);
+        close();
+        return false;
+    }
+    m_path = key.path;
+    m_readOnly = true;
+    return true;
+}
+
+bool Database::keyAndCheck(QByteArray key, int knownPageSize, QString* error)
 {
     // SQLCipher keeps its own copy of the key, and wipes it when done.
-    QByteArray key = password.toUtf8();
     const int keyed = sqlite3_key(m_db, key.constData(), int(key.size()));
     Credentials::wipe(key);
     if (keyed != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(m_db));
         return false;
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (m_stop) {
+        sqlite3_busy_handler(m_db, waitUnlessStopped, const_cast<std::atomic_bool*>(m_stop));
+        sqlite3_progress_handler(m_db, kStopCheckSteps, stopRequested, const_cast<std::atomic_bool*>(m_stop));
+    } else {
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    }
     // The page size must be set before the first read. A wrong key, or a
-    // page size other than the file's, shows only at that read. The key is
-    // derived once per connection, so trying the older page size after the
-    // newer costs no second derivation. A page size known beforehand (a new
-    // file, a file with a journal) is the only one tried.
+    // page size other than the file's, shows only at that read. A raw key
+    // is used as it is and a passphrase derived once per connection, so
+    // trying the older page size after the newer costs no second
+    // derivation. A page size known beforehand (a new file, a file with a
+    // journal, a reader's) is the only one tried.
     const auto readSchema = [this](int pageSize) {
         m_pageSize = pageSize;
         const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);

@@ -2,8 +2,11 @@
 
 #include "db/Statement.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+
+#include <atomic>
 
 struct sqlite3;
 
@@ -34,7 +37,26 @@ public:
     // without write permission opens read-only and is left exactly as it is.
     // A writable file loses what a killed upgrade left beside it.
     // On failure returns false, leaves the file unchanged and sets *error.
+    // The key is derived from the password once (KeyDerivation) and the
+    // connection keyed with the result, which it keeps for readers.
     bool open(const QString& path, const QString& password, QString* error);
+
+    // What another connection needs to read the same file without deriving
+    // its key again: the file, its cipher page size and its raw key. The
+    // key is never logged or shown.
+    struct ReaderKey {
+        QString path;
+        int pageSize = kPageSize;
+        QByteArray rawKey;
+    };
+    // The key of the open file; empty when closed or made by create().
+    ReaderKey readerKey() const { return {m_path, m_pageSize, m_rawKey}; }
+    // Opens key.path read-only with the raw key, for reads on a thread of
+    // their own (a connection is used by one thread at a time). A wrong key
+    // or a file that is not a project fails as open() does. Once *stop is
+    // set (from any thread), a statement of the connection ends with an
+    // interruption and a wait for a lock ends at once.
+    bool openReader(const ReaderKey& key, QString* error, const std::atomic_bool* stop = nullptr);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
@@ -74,7 +96,8 @@ public:
 
 private:
     // knownPageSize: the file's page size when known before reading, else 0.
-    bool keyAndCheck(const QString& password, int knownPageSize, QString* error);
+    // Keys the connection with key, a passphrase or a raw key.
+    bool keyAndCheck(QByteArray key, int knownPageSize, QString* error);
     bool configure(QString* error);
     bool hasTables(QString* error);
     // Removes the temporary copy (and its journal) of an upgrade that was
@@ -90,6 +113,8 @@ private:
     QString m_path;
     int m_pageSize = kPageSize;
     bool m_readOnly = false;
+    QByteArray m_rawKey;
+    const std::atomic_bool* m_stop = nullptr; // a reader's; see openReader
 };
 
 // A write transaction for the scope: begins with BEGIN IMMEDIATE, so that

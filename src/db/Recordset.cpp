@@ -195,9 +195,16 @@ void Recordset::countRows() const
     if (!m_countPending)
         return;
     Statement count = m_db->prepare(countSql());
+    takeCount(count.step() ? count.columnInt64(0) : 0);
+}
+
+void Recordset::takeCount(qint64 counted) const
+{
+    if (!m_countPending)
+        return;
     // Rows deleted since the first page was read leave it as it was read.
     const int known = m_rowCount;
-    const int rows = std::max(known, count.step() ? int(count.columnInt64(0)) : 0);
+    const int rows = std::max(known, int(counted));
     // Counted from here on: whatever the listener's views ask meanwhile
     // does not count again.
     m_countPending = false;

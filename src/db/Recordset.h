@@ -52,6 +52,7 @@ public:
     void requery();
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    const Database* database() const { return m_db; }
     const QString& source() const { return m_sql; }
 
     // Restricts the rows to those matching criteria, an SQL condition on the
@@ -82,6 +83,9 @@ public:
     // Counts the rows when not yet counted, telling the listener. Throws
     // DbError.
     void countRows() const;
+    // Takes the rows of countSql() counted elsewhere (on another connection)
+    // as countRows() would take its own count; nothing when already counted.
+    void takeCount(qint64 counted) const;
     // Not owned; nullptr for none.
     void setCountListener(CountListener* listener) { m_countListener = listener; }
 

@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QLocale>
+#include <QMetaObject>
 #include <QFont>
 
 #include <algorithm>
@@ -81,15 +82,21 @@ GridModel::GridModel(QObject* parent)
     , m_headerRowColour(kHeaderBack)
     , m_headerColColour(kHeaderBack)
 {
+    connect(&m_count, &BackgroundCount::counted, this, [this](qint64 rows) { takeCount({true, rows, {}}); });
+    connect(&m_count, &BackgroundCount::failed, this,
+            [this](const QString& message) { takeCount({false, 0, message}); });
 }
 
 void GridModel::setRecordset(Recordset* recordset)
 {
+    // A count of the rows read before is of no use now.
+    m_count.cancel();
     beginResetModel();
     if (m_recordset && m_recordset != recordset)
         m_recordset->setCountListener(nullptr);
     m_recordset = recordset;
     m_countFailed = false;
+    m_shown = recordset ? recordset->knownCount() : 0;
     if (m_recordset)
         m_recordset->setCountListener(this);
     const QStringList fields = recordset ? recordset->fieldNames() : QStringList();
@@ -120,12 +127,16 @@ int GridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_recordset ? m_recordset->knownCount() : m_unboundRows;
+    return m_recordset ? m_shown : m_unboundRows;
 }
 
 int GridModel::countedRows()
 {
-    fetchMore(QModelIndex());
+    if (m_count.isRunning())
+        takeCount(m_count.wait());
+    else if (canFetchMore(QModelIndex()))
+        countHere();
+    showEveryRow();
     return rowCount();
 }
 
@@ -136,24 +147,68 @@ bool GridModel::canFetchMore(const QModelIndex& parent) const
 
 void GridModel::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent))
+    if (!canFetchMore(parent) || m_count.isRunning())
         return;
+    // Counting a large section takes a while; its own connection does it
+    // while the window goes on. A database that has no raw key to hand
+    // over (one just made) is counted here.
+    const Database::ReaderKey key = m_recordset->database()->readerKey();
+    if (key.rawKey.isEmpty())
+        countHere();
+    else
+        m_count.start(key, m_recordset->countSql());
+}
+
+void GridModel::countHere()
+{
     try {
         m_recordset->countRows();
     } catch (const DbError& e) {
-        // Not tried again for this binding: each try waits for the lock.
-        m_countFailed = true;
-        emit countFailed(rowCount(), e.description());
+        takeCount({false, 0, e.description()});
     }
 }
 
-void GridModel::rowsAboutToBeCounted(int known, int count)
+void GridModel::takeCount(const BackgroundCount::Result& result)
 {
-    beginInsertRows(QModelIndex(), known, count - 1);
+    if (!m_recordset)
+        return;
+    if (result.ok) {
+        m_recordset->takeCount(result.rows);
+        return;
+    }
+    // Not tried again for this binding: each try waits for the lock.
+    if (!m_countFailed && m_recordset->countPending()) {
+        m_countFailed = true;
+        emit countFailed(rowCount(), result.error);
+    }
 }
+
+// The views learn of counted rows in steps, once they are counted.
+void GridModel::rowsAboutToBeCounted(int, int) {}
 
 void GridModel::rowsCounted()
 {
+    showMoreRows();
+}
+
+void GridModel::showMoreRows()
+{
+    if (!m_recordset || m_shown >= m_recordset->knownCount())
+        return;
+    const int last = std::min(m_recordset->knownCount(), m_shown + kRowsPerStep);
+    beginInsertRows(QModelIndex(), m_shown, last - 1);
+    m_shown = last;
+    endInsertRows();
+    if (m_shown < m_recordset->knownCount())
+        QMetaObject::invokeMethod(this, &GridModel::showMoreRows, Qt::QueuedConnection);
+}
+
+void GridModel::showEveryRow()
+{
+    if (!m_recordset || m_shown >= m_recordset->knownCount())
+        return;
+    beginInsertRows(QModelIndex(), m_shown, m_recordset->knownCount() - 1);
+    m_shown = m_recordset->knownCount();
     endInsertRows();
 }
 
@@ -730,8 +785,10 @@ void GridModel::deleteRow(int row)
     if (idField < 0)
         throw DbError(QStringLiteral("The rows of this table have no ID; they cannot be deleted."));
     m_recordset->deleteRecord(row, m_table);
+    showEveryRow();
     beginRemoveRows(QModelIndex(), row, row);
     m_recordset->removeRow(row);
+    m_shown = m_recordset->knownCount();
     shiftRowsAfterDelete(row);
     endRemoveRows();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/BackgroundCount.h"
 #include "db/Recordset.h"
 
 #include <functional>
@@ -22,8 +23,15 @@ enum class NumberDisplay { AsStored, ThreeDecimals, Significant };
 // The table model of a data sheet: one row per record of a Recordset, one
 // column per field that the sheet shows. A record set of more than one page
 // of rows shows its first page until its rows are counted: the views ask
-// for the count once they have painted (fetchMore), and anything that needs
-// every row counts them first (countedRows). Cell edits are held here as text
+// for the count once they have painted (fetchMore), which runs on a thread
+// of its own (BackgroundCount) while the window goes on, and anything that
+// needs every row counts them first (countedRows), waiting for that count
+// when it is running. Rows counted in the background come to the views a
+// step at a time (kRowsPerStep), each step one event of the window's
+// thread: the views' headers keep an entry per row, and taking millions at
+// once would hold the window up. (Each step also costs the headers a pass
+// over every row they hold, some 13 ms at 3.3 million rows, which no
+// step size takes away.) Cell edits are held here as text
 // (pending) until writeRow() stores the row; the recordset keeps the values
 // last read from or written to the database.
 //
@@ -51,6 +59,11 @@ public:
     // locked by another program) the grid keeps the rows known so far until
     // its record set is bound again, and says so once (countFailed).
     int countedRows();
+    // Whether the rows are being counted on the count's own thread.
+    bool counting() const { return m_count.isRunning(); }
+    // Rows the views are told of in one step once the background count
+    // has come: a few milliseconds of the headers' work.
+    static constexpr int kRowsPerStep = 1 << 16;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -178,6 +191,13 @@ private:
     void emitRow(int row);
     void rowsAboutToBeCounted(int known, int count) override;
     void rowsCounted() override;
+    // The count's result, from the count's thread or from here.
+    void takeCount(const BackgroundCount::Result& result);
+    void countHere();
+    // Tells the views of the next step of the rows counted, and asks for
+    // the step after it as the next event.
+    void showMoreRows();
+    void showEveryRow();
     void shiftRowsAfterDelete(int row);
     int rowOfRecord(int idField, qint64 id, int near, int reach) const;
     // Whether a row with pending edits may be written: true unless cells of
@@ -186,7 +206,11 @@ private:
     bool keepsEditsOf(int row);
 
     Recordset* m_recordset = nullptr;
+    BackgroundCount m_count;
     bool m_countFailed = false;
+    // The rows of the recordset the views know of: those known when it was
+    // bound, then those counted, step by step.
+    int m_shown = 0;
     QString m_table;
     QStringList m_fieldsSeen;
     QList<int> m_columns;                    // grid column -> recordset field

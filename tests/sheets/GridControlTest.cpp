@@ -12,6 +12,8 @@
 #include "sheets/SheetLayouts.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QFont>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -47,6 +49,9 @@ private slots:
     void showsTheFirstPageBeforeCountingTheRows_data();
     void showsTheFirstPageBeforeCountingTheRows();
     void aCountRefusedByALockIsReportedOnce();
+    void theCountRunsBesideTheWindow();
+    void endingTheSheetMidCountIsClean_data();
+    void endingTheSheetMidCountIsClean();
 };
 
 void GridControlTest::modelPassesTesterThroughEdits()
@@ -331,6 +336,77 @@ void GridControlTest::aCountRefusedByALockIsReportedOnce()
     w->refreshData();
     QCOMPARE(g->rows(), rows);
     QCOMPARE(h.errors.messages.size(), 1);
+}
+
+void GridControlTest::theCountRunsBesideTheWindow()
+{
+    SheetHarness h;
+    const int rows = h.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")).toInt();
+    DataSheetWindow* w = SheetLayouts::newSheet(&h.area, h.state, h.document, h.prompt, h.errors);
+    QVERIFY(SheetLayouts::showLevelSheet(w, SheetKind::Initial));
+    GridModel* model = w->grid()->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    // Asked for as the view asks after its first paint: the count is on
+    // its way and arrives through the window's events.
+    model->fetchMore(QModelIndex());
+    QVERIFY(model->counting());
+    QCOMPARE(model->rowCount(), Recordset::kPageRows);
+    QVERIFY(!model->canFetchMore(QModelIndex()) || model->counting());
+    QTRY_COMPARE(model->rowCount(), rows);
+    QVERIFY(!model->counting());
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(w->grid()->text(rows - 1, 0), model->text(rows - 1, 0));
+    QVERIFY(h.errors.messages.isEmpty());
+    // The last rows, reached through the rows the count brought.
+    w->grid()->setBottomRow(rows - 1);
+    QCOMPARE(w->grid()->bottomRow(), rows - 1);
+    SheetHarness::snapshot(&h.area, u"sheets-initial-counted-last-rows"_s);
+}
+
+void GridControlTest::endingTheSheetMidCountIsClean_data()
+{
+    // Each while the count waits for a lock that another program holds
+    // (it would wait 3 s): the count is stopped, nothing is told, and the
+    // window's thread is not held up.
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the sheet closed") << u"close sheet"_s;
+    QTest::newRow("the document closed") << u"close document"_s;
+}
+
+void GridControlTest::endingTheSheetMidCountIsClean()
+{
+    QFETCH(QString, how);
+    SheetHarness h;
+    const int rows = h.scalar(QStringLiteral("SELECT Count(*) FROM Initial WHERE SectionID=1")).toInt();
+    DataSheetWindow* w = SheetLayouts::newSheet(&h.area, h.state, h.document, h.prompt, h.errors);
+    QVERIFY(SheetLayouts::showLevelSheet(w, SheetKind::Initial));
+    QPointer<GridModel> model = w->grid()->model();
+    Database other;
+    QString error;
+    QVERIFY2(other.open(h.project.path(), TestEnvironment::password(), &error), qPrintable(error));
+    other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    model->fetchMore(QModelIndex());
+    QVERIFY(model->counting());
+    QTest::qWait(100);
+    QElapsedTimer ending;
+    ending.start();
+    if (how == u"close sheet"_s) {
+        w->subWindow()->close();
+        SheetHarness::settle();
+        QVERIFY(!model);
+    } else {
+        h.document.closeDatabase();
+    }
+    QVERIFY2(ending.elapsed() < 1000, qPrintable(QString::number(ending.elapsed())));
+    other.rollback();
+    if (how == u"close document"_s) {
+        // The count has its own connection: it goes on once the lock is
+        // gone and its rows come to the sheet of the closed document.
+        QTRY_COMPARE(model->rowCount(), rows);
+        w->subWindow()->close();
+        SheetHarness::settle();
+    }
+    QVERIFY2(h.errors.messages.isEmpty(), qPrintable(h.errors.messages.join(u'\n')));
 }
 
 ORVELTA_TEST(GridControlTest)
