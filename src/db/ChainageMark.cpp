@@ -9,12 +9,16 @@
 namespace {
 
 // A level-only update moves nothing: only a changed chainage or section
-// can change the list of chainages.
+// can change the list of chainages. The mark has no NOT NULL constraint on
+// purpose: a trigger that writes a constrained column makes SQLite open a
+// statement journal for every row a statement writes to Initial, which
+// made each such write about twenty times dearer; a mark that another
+// program set to NULL counts as moved, and the next write starts it again.
 QStringList markStatements()
 {
-    const QString move = QStringLiteral("BEGIN UPDATE ChainageWrites SET Mark = Mark + 1; END");
+    const QString move = QStringLiteral("BEGIN UPDATE ChainageWrites SET Mark = coalesce(Mark, 0) + 1; END");
     QStringList statements{
-        QStringLiteral("CREATE TABLE IF NOT EXISTS ChainageWrites (Mark INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ChainageWrites (Mark INTEGER)"),
         QStringLiteral("INSERT INTO ChainageWrites (Mark) SELECT 0 WHERE NOT EXISTS (SELECT * FROM ChainageWrites)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS QuantitySync (SectionID INTEGER PRIMARY KEY, Mark INTEGER NOT NULL)"),
     };
@@ -59,7 +63,8 @@ bool ChainageMark::moved(qint64 section) const
     if (!isPresent())
         return true;
     Statement st = m_db.prepare(QStringLiteral(
-        "SELECT (SELECT Mark FROM main.ChainageWrites) IS NOT (SELECT Mark FROM main.QuantitySync WHERE SectionID=?)"));
+        "SELECT (SELECT Mark FROM main.ChainageWrites) IS NULL "
+        "OR (SELECT Mark FROM main.ChainageWrites) IS NOT (SELECT Mark FROM main.QuantitySync WHERE SectionID=?)"));
     st.bind(1, section);
     return !st.step() || st.columnInt64(0) != 0;
 }
@@ -69,7 +74,8 @@ void ChainageMark::recordSync(qint64 section) const
     if (m_db.isReadOnly() || !isPresent())
         return;
     Statement st = m_db.prepare(QStringLiteral(
-        "INSERT OR REPLACE INTO main.QuantitySync (SectionID, Mark) SELECT ?, Mark FROM main.ChainageWrites"));
+        "INSERT OR REPLACE INTO main.QuantitySync (SectionID, Mark) SELECT ?, Mark FROM main.ChainageWrites "
+        "WHERE Mark IS NOT NULL"));
     st.bind(1, section);
     st.run();
 }
@@ -101,7 +107,7 @@ void ChainageMark::BulkInsert::inserted(qint64 rows) const
 {
     if (!m_held || rows == 0)
         return;
-    Statement st = m_db.prepare(QStringLiteral("UPDATE main.ChainageWrites SET Mark = Mark + ?"));
+    Statement st = m_db.prepare(QStringLiteral("UPDATE main.ChainageWrites SET Mark = coalesce(Mark, 0) + ?"));
     st.bind(1, rows);
     st.run();
 }

@@ -320,6 +320,13 @@ void DatabaseTest::chainageMarkMovesWithTheChainages_data()
     QTest::newRow("areas stored") << "UPDATE DesignQty SET AreaCut=5, AreaFill=1" << false;
     QTest::newRow("executed point added")
         << "INSERT INTO Executed (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.6, 0, 99)" << false;
+    // Another program may clear the mark: it then counts as moved, and the
+    // next write of a chainage starts it again.
+    QTest::newRow("mark made Null") << "UPDATE ChainageWrites SET Mark=NULL" << true;
+    QTest::newRow("mark made Null, then a point added")
+        << "UPDATE ChainageWrites SET Mark=NULL; "
+           "INSERT INTO Initial (SectionID, Chainage, Offset, [Level]) VALUES (1, 0.6, 0, 99)"
+        << true;
 }
 
 void DatabaseTest::chainageMarkMovesWithTheChainages()
@@ -338,8 +345,14 @@ void DatabaseTest::chainageMarkMovesWithTheChainages()
     QVERIFY(mark.moved(1));
     mark.recordSync(1);
     QVERIFY(!mark.moved(1));
-    other.execute(write);
+    for (const QString& statement : write.split(u"; "_s))
+        other.execute(statement);
     QCOMPARE(mark.moved(1), moves);
+    // A synchronisation after the write is recorded, unless the mark is
+    // Null, which stays moved.
+    mark.recordSync(1);
+    const bool cleared = project.db().scalar(u"SELECT Mark IS NULL FROM ChainageWrites"_s).toBool();
+    QCOMPARE(mark.moved(1), cleared);
     // Each section has its own synchronised mark.
     QVERIFY(mark.moved(2));
 }
