@@ -17,9 +17,9 @@ QByteArray KeyDerivation::rawKey(const QByteArray& passphrase, const QByteArray&
     }
     QByteArray hex = key.toHex();
     Credentials::wipe(key);
-    QByteArray spec;
-    spec.reserve(hex.size() + 3);
-    spec.append("x'").append(hex).append('\'');
+    QByteArray literal;
+    literal.reserve(hex.size() + 3);
+    literal.append("x'").append(hex).append('\'');
     Credentials::wipe(hex);
-    return spec;
+    return literal;
 }
