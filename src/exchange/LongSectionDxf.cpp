@@ -31,11 +31,6 @@ constexpr double kTickGapMm = 5.0;
 constexpr int kLeftColour = 4;  // cyan
 constexpr int kRightColour = 6; // magenta
 
-bool drawable(float level)
-{
-    return std::isfinite(level) && level > 0 && level <= LevelLimits::kMaxDrawnLevel;
-}
-
 // The picture in model space: where chainages and levels go, and what it
 // draws.
 class Picture {
@@ -48,7 +43,7 @@ public:
         float low = 1e30f, high = -1e30f;
         for (const QList<SeriesPoint>* line : drawnSeries())
             for (const SeriesPoint& p : *line)
-                if (drawable(p.level)) {
+                if (p.isDrawn()) {
                     low = std::min(low, p.level);
                     high = std::max(high, p.level);
                 }
@@ -100,7 +95,7 @@ private:
         std::vector<QPointF> line;
         line.reserve(size_t(points.size()));
         for (const SeriesPoint& p : points)
-            if (drawable(p.level))
+            if (p.isDrawn())
                 line.emplace_back(x(p.chainage), y(Single::fromFloat(p.level)));
         writePolyline(m_dxf, m_out, line, layer, false, colour);
     }

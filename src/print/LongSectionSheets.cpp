@@ -30,11 +30,6 @@ QString number(double value, int decimals)
     return QLocale().toString(value, 'f', decimals);
 }
 
-bool drawable(float level)
-{
-    return std::isfinite(level) && level > 0 && level <= LevelLimits::kMaxDrawnLevel;
-}
-
 constexpr QSize kA4(297, 210);
 constexpr QSize kA3(420, 297);
 // Room kept above the highest level of a page, in mm.
@@ -130,7 +125,7 @@ void LongSectionSheets::paginate()
         float low = 1e30f, high = -1e30f;
         const auto take = [&](const QList<SeriesPoint>& points) {
             for (const SeriesPoint& p : points)
-                if (p.chainage >= page.from && p.chainage <= page.to && drawable(p.level)) {
+                if (p.chainage >= page.from && p.chainage <= page.to && p.isDrawn()) {
                     low = std::min(low, p.level);
                     high = std::max(high, p.level);
                 }
@@ -317,7 +312,7 @@ void LongSectionSheets::planSeries(std::vector<PageCommand>& out, const Page& pa
     const float rowBottom = tableTop() + (row + 1) * kRowHeightMm;
     float last = -1e9f;
     for (const SeriesPoint& p : points) {
-        if (p.chainage < page.from || p.chainage > page.to || !drawable(p.level))
+        if (p.chainage < page.from || p.chainage > page.to || !p.isDrawn())
             continue;
         const float xc = x(page, p.chainage);
         line.insert(line.end(), {double(u(xc)), double(u(y(page, p.level))), 0.0});

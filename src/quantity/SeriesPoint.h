@@ -1,6 +1,10 @@
 #pragma once
 
+#include "quantity/LevelLimits.h"
+
 #include <QList>
+
+#include <cmath>
 
 // One point of a series of the longitudinal section. interpolated is set
 // only for design points without a DesignLevels row of their own.
@@ -8,6 +12,11 @@ struct SeriesPoint {
     float chainage = 0;
     float level = 0;
     bool interpolated = false;
+
+    // Whether the longitudinal drawings (sheets and DXF) draw the point: a
+    // level of 0 or below stands for no level, and one beyond the drawn
+    // range is left out.
+    bool isDrawn() const { return std::isfinite(level) && level > 0 && level <= LevelLimits::kMaxDrawnLevel; }
 };
 
 // The series of the longitudinal section, each in chainage order: the design
