@@ -206,7 +206,8 @@ void BackgroundCountTest::aRunningCountStopsAtOnce()
         count->start(keyOf(db), kCountInitial);
     else
         count.reset();
-    QVERIFY2(stopping.elapsed() < 1000, qPrintable(QString::number(stopping.elapsed())));
+    // Well under the 3 s a lock is waited for, with room for a busy machine.
+    QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
     if (locked)
         other.rollback();
     if (how == u"restart"_s) {

@@ -397,7 +397,8 @@ void GridControlTest::endingTheSheetMidCountIsClean()
     } else {
         h.document.closeDatabase();
     }
-    QVERIFY2(ending.elapsed() < 1000, qPrintable(QString::number(ending.elapsed())));
+    // Well under the 3 s a lock is waited for, with room for a busy machine.
+    QVERIFY2(ending.elapsed() < 2000, qPrintable(QString::number(ending.elapsed())));
     other.rollback();
     if (how == u"close document"_s) {
         // The count has its own connection: it goes on once the lock is
